@@ -23,3 +23,26 @@ function(tarvik_test name)
     PROPERTIES LABELS ${A_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# tarvik_add_subdirectories(): adds every folder below the current one that has a CMakeLists.txt,
+# in sorted order. Folder CMakeLists files never add their own subfolders; this finds them all,
+# and target references between folders resolve whatever the order.
+function(tarvik_add_subdirectories)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(dir ${l} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# tarvik_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program in build/bench/, run by scripts/bench.
+function(tarvik_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE TARVIK_SOURCE_RESOURCES="${CMAKE_SOURCE_DIR}/resources/Resources")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

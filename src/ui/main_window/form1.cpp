@@ -9,6 +9,7 @@
 
 Form1::Form1() : buf99(std::make_unique<SharedBuffer>()) {
     buf99->reset();
+    InitializeComponent();
     setObjectName("Form1");
     resize(776, 695);
     statusBar()->setObjectName("statusStrip1");

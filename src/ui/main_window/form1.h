@@ -17,6 +17,9 @@ public:
     SharedBuffer& buffer() { return *buf99; }
 
 private:
+    // Builds every control of the window (form1_components.cpp).
+    void InitializeComponent();
+
     std::unique_ptr<SharedBuffer> buf99;
 };
 
