@@ -28,34 +28,42 @@ bool fits(std::size_t offset, std::size_t length, std::size_t size) {
 
 } // namespace
 
-void copyImageToMain(std::span<const LayoutRun> runs, int layout, std::span<const std::uint8_t> image,
-                     std::span<std::uint8_t> main, const ElementFilter& filter) {
+namespace {
+
+// Calls fn(run, element, imageOffset, mainOffset) for every element of the runs present in
+// `layout` that fits both buffers (a run past either end is a table fault the coverage tests catch).
+template <typename Fn>
+void forEachElement(std::span<const LayoutRun> runs, int layout, std::size_t imageSize, std::size_t mainSize,
+                    Fn&& fn) {
     for (const LayoutRun& r : runs) {
         const std::int32_t base = r.offsetIn(layout);
         if (base == kAbsent) continue;
         for (int e = 0; e < r.count; ++e) {
-            const std::size_t src = std::size_t(base) + r.imageStride * std::size_t(e);
-            const std::size_t dst = r.mainOffset + r.mainStride * std::size_t(e);
-            if (!fits(src, r.length, image.size()) || !fits(dst, r.length, main.size())) continue;
-            if (filter && !filter(r, e)) continue;
-            std::memcpy(main.data() + dst, image.data() + src, r.length);
+            const std::size_t img = std::size_t(base) + r.imageStride * std::size_t(e);
+            const std::size_t mainAt = r.mainOffset + r.mainStride * std::size_t(e);
+            if (fits(img, r.length, imageSize) && fits(mainAt, r.length, mainSize)) fn(r, e, img, mainAt);
         }
     }
+}
+
+} // namespace
+
+void copyImageToMain(std::span<const LayoutRun> runs, int layout, std::span<const std::uint8_t> image,
+                     std::span<std::uint8_t> main, const ElementFilter& filter) {
+    forEachElement(runs, layout, image.size(), main.size(),
+                   [&](const LayoutRun& r, int e, std::size_t img, std::size_t mainAt) {
+                       if (filter && !filter(r, e)) return;
+                       std::memcpy(main.data() + mainAt, image.data() + img, r.length);
+                   });
 }
 
 void copyMainToImage(std::span<const LayoutRun> runs, int layout, std::span<const std::uint8_t> main,
                      std::span<std::uint8_t> image, const LayoutFamily& family) {
     std::fill(image.begin(), image.end(), std::uint8_t{0});
-    for (const LayoutRun& r : runs) {
-        const std::int32_t base = r.offsetIn(layout);
-        if (base == kAbsent) continue;
-        for (int e = 0; e < r.count; ++e) {
-            const std::size_t dst = std::size_t(base) + r.imageStride * std::size_t(e);
-            const std::size_t src = r.mainOffset + r.mainStride * std::size_t(e);
-            if (!fits(dst, r.length, image.size()) || !fits(src, r.length, main.size())) continue;
-            std::memcpy(image.data() + dst, main.data() + src, r.length);
-        }
-    }
+    forEachElement(runs, layout, image.size(), main.size(),
+                   [&](const LayoutRun& r, int, std::size_t img, std::size_t mainAt) {
+                       std::memcpy(image.data() + img, main.data() + mainAt, r.length);
+                   });
     const std::size_t size = image.size();
     if (size < family.trailerSize()) return;
     if (family.crc != CrcPlacement::None && family.crc16) {
