@@ -1,28 +1,15 @@
 #include "link/usb/site_values.h"
 
 #include "core/error_log.h"
-#include "core/paths.h"
+#include "core/site_settings.h"
 #include "link/usb/hidapi_backend.h"
-
-#include <QFile>
 
 namespace usb {
 
-QString siteValue(const QString& key) {
-    QFile f(paths::resourcePath("site.dat"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    while (!f.atEnd()) {
-        QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
-        const int eq = line.indexOf('=');
-        if (eq > 0 && line.left(eq).trimmed() == key) return line.mid(eq + 1).trimmed();
-    }
-    return {};
-}
-
 std::optional<UsbIds> navroUsbIds() {
+    const SiteSettings& s = SiteSettings::instance();
     UsbIds ids;
-    if (!parseUsbId(siteValue("NavroVid"), ids.vid) || !parseUsbId(siteValue("NavroPid"), ids.pid)) {
+    if (!parseUsbId(s.navroVid(), ids.vid) || !parseUsbId(s.navroPid(), ids.pid)) {
         ErrorToFile("USB: NavroVid/NavroPid missing or malformed in Resources/site.dat");
         return std::nullopt;
     }
@@ -30,8 +17,8 @@ std::optional<UsbIds> navroUsbIds() {
 }
 
 FactoryPasswords factoryPasswords() {
-    return {siteValue("FactoryConfigPassword4"), siteValue("FactoryConfigPassword6"),
-            siteValue("FactorySecondPassword4"), siteValue("FactorySecondPassword6")};
+    const SiteSettings& s = SiteSettings::instance();
+    return {s.firstPassHid(), s.value("FirstPassHID6"), s.secondPassHid(), s.value("SecondPassHID6")};
 }
 
 } // namespace usb

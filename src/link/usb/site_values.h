@@ -1,15 +1,12 @@
 #pragma once
-// Installation values the USB link needs from Resources/site.dat: the device's vendor and product
-// ids and the factory-default passwords. Never hard-coded, never logged.
+// The installation values the USB link needs (Resources/site.dat through SiteSettings): the
+// device's vendor and product ids and the factory-default passwords. Never logged.
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
 namespace usb {
-
-// One value of Resources/site.dat by key; empty when the file or the key is missing.
-QString siteValue(const QString& key);
 
 struct UsbIds {
     std::uint16_t vid = 0;
