@@ -297,6 +297,11 @@ void MainTimers::morvikTalvaneStep() {
         if (c_.services.sendLine(line)) st.FlAdditionalMod = next;
         rearmFollowUp();  // a failed send repeats the step
     };
+    auto crovanStatus = [&] {
+        c_.services.sendLine("getcrovanstatus\r");
+        st.FlAdditionalMod = 7;
+        c_.timers.start(TimerId::FollowUp, 200);
+    };
     auto finish = [&](bool showRevisions) {
         c_.timers.stop(TimerId::FollowUp);
         postPageState(r, PageStateCode::ReadOk);
@@ -327,21 +332,14 @@ void MainTimers::morvikTalvaneStep() {
             st.FlAdditionalMod = 6;
             c_.timers.start(TimerId::FollowUp, 1000);
         } else if (talvane && r.LayoutIndex >= 9) {
-            c_.services.sendLine("getcrovanstatus\r");
-            st.FlAdditionalMod = 7;
-            c_.timers.start(TimerId::FollowUp, 200);
+            crovanStatus();
         } else {
             finish(true);
         }
         break;
     case 6:
-        if (talvane && r.LayoutIndex >= 9 && r.ModelVariant == 0) {
-            c_.services.sendLine("getcrovanstatus\r");
-            st.FlAdditionalMod = 7;
-            c_.timers.start(TimerId::FollowUp, 200);
-        } else {
-            finish(true);
-        }
+        if (talvane && r.LayoutIndex >= 9 && r.ModelVariant == 0) crovanStatus();
+        else finish(true);
         break;
     case 7:
         finish(true);

@@ -2,6 +2,8 @@
 // What the status pump and the main-window timers need from the rest of the program: the
 // timers themselves, the window (status strip, busy switch, start page, message boxes) and the
 // services of other components (USB line, wizard, wireless windows, pages, firmware manager).
+#include "core/msg_icon.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +50,6 @@ public:
 
 // ---- window ---------------------------------------------------------------------------------
 
-enum class MsgIcon { Error, Question, Warning, Information };
 
 class PumpView {
 public:
