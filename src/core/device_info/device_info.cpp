@@ -1,10 +1,10 @@
 #include "core/device_info/device_info.h"
 
-#include "core/dispatch/device_codes.h"
+#include "core/device_code.h"
 
 namespace {
 
-using namespace device_code;
+using namespace devcode;
 
 struct FixedCounts { std::uint8_t code; int zones; int outputs; };  // -1: "--"
 constexpr FixedCounts kFixed[] = {
@@ -13,7 +13,7 @@ constexpr FixedCounts kFixed[] = {
     {Dustan,    5,     2},
     {Gandor,    5,     1},
     {Lorvik,    5,     1},
-    {Pemalo,    3,     2},
+    {SarnetPemalo, 3,  2},
     {Jastel,    3,     2},
     {Vitrol,    3,     1},
     {Holmira,   3,     1},

@@ -1,6 +1,6 @@
 #include "core/dispatch/device_commands.h"
 
-#include "core/dispatch/device_codes.h"
+#include "core/device_code.h"
 #include "core/error_log.h"
 
 #include <cstring>
@@ -9,15 +9,16 @@ using namespace dispatch_text;
 
 namespace {
 bool hasQuickStart(std::uint8_t code) {
-    return code == device_code::Velmora || code == device_code::Sokira || code == device_code::Tundel;
+    return code == devcode::Velmora || code == devcode::Sokira || code == devcode::Tundel;
 }
 } // namespace
 
-DeviceCommands::DeviceCommands(DispatchHost& host, SharedBuffer& buffer, DispatchTable& table)
-    : host_(host), buffer_(buffer), table_(table) {}
+DeviceCommands::DeviceCommands(DispatchHost& host, SharedBuffer& buffer, MainWindowState& state,
+                               PumpTimers& timers, DispatchTable& table)
+    : host_(host), buffer_(buffer), state_(state), timers_(timers), table_(table) {}
 
 void DeviceCommands::notConnected() {
-    host_.showMessage(kNotConnected, "Information", MessageIcon::Information);
+    host_.showMessage(kNotConnected, "Information", MsgIcon::Information);
 }
 
 void DeviceCommands::runPage(const DispatchRow& row, DispatchContext& ctx) {
@@ -29,7 +30,7 @@ void DeviceCommands::runPage(const DispatchRow& row, DispatchContext& ctx) {
 }
 
 void DeviceCommands::ShowUSBdeviceTab() {
-    SelectedDevicePage = kUsbRecord;
+    state_.SelectedDevicePage = kUsbRecord;
     FlLoadingConfig = 1;
     DevicePageRecord& r = buffer_.records[kUsbRecord];
     host_.setSelectDeviceMenuEnabled(r.ConnState != 1);
@@ -44,7 +45,7 @@ void DeviceCommands::ShowUSBdeviceTab() {
 
 void DeviceCommands::ShowTCPdeviceTab(int record) {
     if (record < 0 || record > 1) return;
-    SelectedDevicePage = kRemoteRecord;
+    state_.SelectedDevicePage = kRemoteRecord;
     FlLoadingConfig = 1;
     DevicePageRecord& r = buffer_.records[record];
     const DispatchRow& row = table_.row(r.DeviceCode);
@@ -97,7 +98,7 @@ void DeviceCommands::selectDeviceOffline(std::uint8_t code) {
 MenuSet DeviceCommands::CommandMeniu(std::uint8_t code) const {
     MenuSet m;
     m.disconnectEnabled =
-        SelectedDevicePage == kRemoteRecord && buffer_.records[kRemoteRecord].ConnState == 1;
+        remoteShown() && buffer_.records[kRemoteRecord].ConnState == 1;
     if (code == 0) {
         m.startPage = m.setup = m.update = true;
         m.helpBySetting = true;
@@ -118,7 +119,7 @@ MenuSet DeviceCommands::CommandMeniu(std::uint8_t code) const {
     m.files = row.menu & MenuFiles;
     m.clock = row.menu & MenuClock;
     const bool log = (row.menu & MenuLog) &&
-                     buffer_.records[SelectedDevicePage].LayoutIndex >= row.logMenuFromLayout;
+                     shownRecord().LayoutIndex >= row.logMenuFromLayout;
     m.getLog = m.clearLog = log;
     m.firmwareCheck = row.menu & MenuFirmware;
     m.sms = row.menu & MenuSms;
@@ -128,20 +129,20 @@ MenuSet DeviceCommands::CommandMeniu(std::uint8_t code) const {
 void DeviceCommands::RenewDevIndicationBars() {
     const DevicePageRecord& r = shownRecord();
     IndicationUpdate u;
-    u.record = SelectedDevicePage;
+    u.record = shownIndex();
     u.hasConfig = r.ConfigPresent != 0;
     const std::string_view fw = fieldText(r.FwVersionText);
     u.fwVersion = QString::fromLatin1(fw.data(), qsizetype(fw.size()));
     u.connState = r.ConnState;
-    u.remoteIcon = SelectedDevicePage == kRemoteRecord;
+    u.remoteIcon = remoteShown();
     host_.renewIndications(u);
 }
 
 void DeviceCommands::CommandREAD() {
     DevicePageRecord& r = shownRecord();
     const DispatchRow& row = table_.row(r.PageDeviceCode);
-    const bool reachable = host_.hidConnected() || SelectedDevicePage == kRemoteRecord;
-    DispatchContext ctx = context(SelectedDevicePage);
+    const bool reachable = host_.hidConnected() || remoteShown();
+    DispatchContext ctx = context(shownIndex());
     switch (row.readKind) {
     case ReadKind::None:
         return;
@@ -155,7 +156,7 @@ void DeviceCommands::CommandREAD() {
     case ReadKind::AOrLegacyDisk:
         if (!reachable) {
             if (!host_.legacyDiskPresent()) return notConnected();
-            const DispatchRow& quenta = table_.row(device_code::Quenta);
+            const DispatchRow& quenta = table_.row(devcode::Quenta);
             DispatchContext usb = context(kUsbRecord);
             runPage(quenta, usb);
             if (quenta.readLegacy.present()) quenta.readLegacy.fn(usb);
@@ -165,17 +166,17 @@ void DeviceCommands::CommandREAD() {
     case ReadKind::A:
         if (!reachable) return notConnected();
         r.ReadPurpose = 1;
-        host_.readSettingsFromDevice(SelectedDevicePage);
+        host_.readSettingsFromDevice(shownIndex());
         return;
     case ReadKind::B:
         if (!reachable) return notConnected();
-        host_.readSettingsFromDevice(SelectedDevicePage);
+        host_.readSettingsFromDevice(shownIndex());
         return;
     }
 }
 
 bool DeviceCommands::preWriteCommand() {
-    if (SelectedDevicePage != kUsbRecord || !host_.hidConnected()) return false;
+    if (remoteShown() || !host_.hidConnected()) return false;
     DevicePageRecord& r = buffer_.records[kUsbRecord];
     for (const PreWriteRule& rule : kPreWriteRules) {
         if (r.DeviceCode != rule.code || r.LayoutIndex < rule.fromLayout) continue;
@@ -191,21 +192,21 @@ bool DeviceCommands::preWriteCommand() {
             line = "getbruvaskstatus\r";
         }
         host_.writeToHid(line);
-        host_.setFlagReadOrWrite(rule.pendingAction);
-        host_.armTimer(rule.timer, rule.timerMs);
+        state_.FlagReadOrWrite = rule.pendingAction;
+        timers_.start(rule.timer, rule.timerMs);
         return true;
     }
     return false;
 }
 
 void DeviceCommands::CommandWRITE() {
-    host_.setWriteDelay(18);
+    state_.writeDelay = 18;
     shownRecord().SingleItemWrite = 0;
-    if (SelectedDevicePage == kUsbRecord && buffer_.records[kUsbRecord].ConfigLockTimeout) {
+    if (!remoteShown() && buffer_.records[kUsbRecord].ConfigLockTimeout) {
         // Re-identify first; the identification answer runs the write.
         host_.setIdentificationFollowUp([this] { CommandWRITE(); });
         host_.writeToHid("getvertion\r");
-        host_.armTimer(HostTimer::ReadWatchdog, 3000);
+        timers_.start(TimerId::ReadWatchdog, 3000);
         return;
     }
     if (preWriteCommand()) return;
@@ -218,14 +219,14 @@ void DeviceCommands::main_write_settings() {
     host_.showWriteProgress(r.AnnouncedSize);
     host_.setStatusText(QString(" >> ") + kWritingSettings);
     const DispatchRow& row = table_.row(r.DeviceCode);
-    if (row.legacyWrite) host_.setValueChangeAuto(0);
-    DispatchContext ctx = context(SelectedDevicePage);
+    if (row.legacyWrite) state_.ValueChangeAuto = 0;
+    DispatchContext ctx = context(shownIndex());
     if (row.write.present()) row.write.fn(ctx);
 }
 
 void DeviceCommands::CommandHOME() {
     DevicePageRecord& r = shownRecord();
-    if (r.ConfigPresent) SaveConfigAndPrepareForNew(SelectedDevicePage, r.DeviceCode);
+    if (r.ConfigPresent) SaveConfigAndPrepareForNew(shownIndex(), r.DeviceCode);
     select_page();
     host_.setStatusText(QString());
 }
@@ -233,35 +234,35 @@ void DeviceCommands::CommandHOME() {
 void DeviceCommands::CommandLOADFILE() {
     const DispatchRow& row = table_.row(shownRecord().PageDeviceCode);
     if (!row.load.present())
-        return host_.showMessage(kUnknownLoad, "Error", MessageIcon::Error);
-    DispatchContext ctx = context(SelectedDevicePage);
+        return host_.showMessage(kUnknownLoad, "Error", MsgIcon::Error);
+    DispatchContext ctx = context(shownIndex());
     row.load.fn(ctx);
 }
 
 void DeviceCommands::CommandSAVEFILE() {
     DevicePageRecord& r = shownRecord();
     if (r.ConfigPresent == 0)
-        return host_.showMessage(kNoConfiguration, "Warning", MessageIcon::Error);
+        return host_.showMessage(kNoConfiguration, "Warning", MsgIcon::Error);
     const DispatchRow& row = table_.row(r.PageDeviceCode);
     if (!row.save.present())
-        return host_.showMessage(kUnknownSave, "Error", MessageIcon::Error);
-    DispatchContext ctx = context(SelectedDevicePage);
+        return host_.showMessage(kUnknownSave, "Error", MsgIcon::Error);
+    DispatchContext ctx = context(shownIndex());
     row.save.fn(ctx);
 }
 
 void DeviceCommands::sendSystemLog(const char* command, bool clear, bool setsAction, int followUpMs) {
     if (!host_.writeToHid(command)) return;
     host_.setPageBusy();
-    if (setsAction) host_.setFlagReadOrWrite(clear ? 6 : 4);
-    host_.armTimer(HostTimer::FollowUp, followUpMs);
+    if (setsAction) state_.FlagReadOrWrite = clear ? 6 : 4;
+    timers_.start(TimerId::FollowUp, followUpMs);
 }
 
 void DeviceCommands::eventsLog(bool clear) {
     if (!shownConnected()) return notConnected();
     DevicePageRecord& r = shownRecord();
     const DispatchRow& row = table_.row(r.PageDeviceCode);
-    const bool remote = SelectedDevicePage == kRemoteRecord;
-    DispatchContext ctx = context(SelectedDevicePage);
+    const bool remote = remoteShown();
+    DispatchContext ctx = context(shownIndex());
     switch (row.logKind) {
     case LogKind::None:
         return;
@@ -280,11 +281,11 @@ void DeviceCommands::eventsLog(bool clear) {
     }
     case LogKind::TundelGated:
         if (r.LayoutIndex < 7)
-            return host_.showMessage(kOptionNotAvailable, "Information", MessageIcon::Information);
+            return host_.showMessage(kOptionNotAvailable, "Information", MsgIcon::Information);
         if (remote) return host_.remoteLogRequest(clear);
         if (host_.writeToHid("getgprscfgstatus\r")) {
-            host_.setFlagReadOrWrite(clear ? 6 : 4);
-            host_.armTimer(HostTimer::Busy, 1000);
+            state_.FlagReadOrWrite = clear ? 6 : 4;
+            timers_.start(TimerId::RequestBusy, 1000);
         }
         return;
     }
@@ -292,19 +293,19 @@ void DeviceCommands::eventsLog(bool clear) {
 
 void DeviceCommands::CommandCLOCK() {
     if (!shownConnected()) return notConnected();
-    if (shownRecord().PageDeviceCode == device_code::Mavlet && !host_.mavletClockUsable(SelectedDevicePage))
-        return host_.showMessage(kMavletClock, "Information", MessageIcon::Information);
-    host_.openClockWindow(SelectedDevicePage);
+    if (shownRecord().PageDeviceCode == devcode::Mavlet && !host_.mavletClockUsable(shownIndex()))
+        return host_.showMessage(kMavletClock, "Information", MsgIcon::Information);
+    host_.openClockWindow(shownIndex());
 }
 
 void DeviceCommands::CommandDISCON() {
     if (!shownConnected()) return notConnected();
-    if (SelectedDevicePage == kRemoteRecord) return host_.stopRemoteConnection();
+    if (remoteShown()) return host_.stopRemoteConnection();
     DevicePageRecord& r = buffer_.records[kUsbRecord];
     r.ConnState = 2;
     RenewDevIndicationBars();
     postPageState(r, PageStateCode::Abandoned);
-    host_.showMessage(kDisconnected, "Information", MessageIcon::Information);
+    host_.showMessage(kDisconnected, "Information", MsgIcon::Information);
 }
 
 void DeviceCommands::CommandWIZARD() {
@@ -315,5 +316,5 @@ void DeviceCommands::CommandWIZARD() {
 }
 
 void DeviceCommands::CommandSMS() {
-    if (shownRecord().PageDeviceCode == device_code::Mavlet) host_.openSmsBuilder();
+    if (shownRecord().PageDeviceCode == devcode::Mavlet) host_.openSmsBuilder();
 }

@@ -21,10 +21,13 @@ inline constexpr const char* kWritingSettings = "Writing Settings...";
 
 class DeviceCommands {
 public:
-    DeviceCommands(DispatchHost& host, SharedBuffer& buffer, DispatchTable& table);
+    DeviceCommands(DispatchHost& host, SharedBuffer& buffer, MainWindowState& state, PumpTimers& timers,
+                   DispatchTable& table);
 
     DispatchTable& table() { return table_; }
-    DevicePageRecord& shownRecord() { return buffer_.records[SelectedDevicePage]; }
+    DevicePageRecord& shownRecord() { return buffer_.records[shownIndex()]; }
+    const DevicePageRecord& shownRecord() const { return buffer_.records[shownIndex()]; }
+    int shownIndex() const { return state_.SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord; }
 
     // Page switching.
     void ShowUSBdeviceTab();
@@ -49,12 +52,12 @@ public:
     void CommandWIZARD();
     void CommandSMS();
 
-    int SelectedDevicePage = 0;  // record the visible page uses: 0 USB, 1 remote
-    int FlLoadingConfig = 0;     // control events while filling a page are not user changes
+    int FlLoadingConfig = 0;  // control events while filling a page are not user changes
 
 private:
-    DispatchContext context(int record) { return {*this, host_, buffer_, record}; }
-    bool shownConnected() const { return buffer_.records[SelectedDevicePage].ConnState == 1; }
+    DispatchContext context(int record) { return {*this, host_, buffer_, state_, record}; }
+    bool shownConnected() const { return buffer_.records[shownIndex()].ConnState == 1; }
+    bool remoteShown() const { return shownIndex() == kRemoteRecord; }
     void notConnected();
     void runPage(const DispatchRow& row, DispatchContext& ctx);
     void eventsLog(bool clear);
@@ -63,5 +66,7 @@ private:
 
     DispatchHost& host_;
     SharedBuffer& buffer_;
+    MainWindowState& state_;
+    PumpTimers& timers_;
     DispatchTable& table_;
 };

@@ -1,21 +1,14 @@
 #pragma once
-// What the device commands need from the main window. The window implements it; tests use a
-// fake. Nothing here is model-specific: model routines come from the dispatch table.
+// What the device commands need from the main window beyond its shared state and timers
+// (MainWindowState, PumpTimers). The window implements it; tests use a fake. Nothing here is
+// model-specific: model routines come from the dispatch table.
+#include "core/msg_icon.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-
-enum class MessageIcon { None, Information, Warning, Error };
-
-// The main window's one-shot timers that the commands arm.
-enum class HostTimer {
-    ReadWatchdog,  // timer3
-    Pacing,        // timer2: the write pacing timer (runs the pending write of action 18)
-    Busy,          // requestBusyTimer: runs the pending action
-    FollowUp,      // timer10
-};
 
 struct MenuSet;
 
@@ -32,18 +25,13 @@ class DispatchHost {
 public:
     virtual ~DispatchHost() = default;
 
-    virtual void showMessage(const QString& text, const QString& title, MessageIcon icon) = 0;
+    virtual void showMessage(const QString& text, const QString& title, MsgIcon icon) = 0;
 
     // USB link (the transport's presence, WriteToHid and the command layer's read start).
     virtual bool hidConnected() const = 0;
     virtual bool legacyDiskPresent() const = 0;
     virtual int writeToHid(const QByteArray& line) = 0;  // 1 queued, 0 no device
     virtual void readSettingsFromDevice(int record) = 0;
-    virtual void armTimer(HostTimer timer, int ms) = 0;
-    virtual int flagReadOrWrite() const = 0;
-    virtual void setFlagReadOrWrite(int code) = 0;
-    virtual void setWriteDelay(int ms) = 0;
-    virtual void setValueChangeAuto(int value) = 0;
     // Runs once, on the next identification answer, instead of the normal identification.
     virtual void setIdentificationFollowUp(std::function<void()> action) = 0;
     virtual QByteArray firstPassword() const = 0;

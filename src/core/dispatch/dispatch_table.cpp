@@ -1,6 +1,6 @@
 #include "core/dispatch/dispatch_table.h"
 
-#include "core/dispatch/device_codes.h"
+#include "core/device_code.h"
 
 #include <string>
 #include <type_traits>
@@ -52,7 +52,7 @@ constexpr RowNames kRows[] = {
  {9,  "Lorvik",  "lorvik_page",  "lorvik_VarOut",     "lorvik_VarOut",    nullptr,                "ConfigToDataBufLorvik",  nullptr,                    kWrite,                      "LorvikConfigValidation",  "load_config_lorvik", "save_config_lorvik", nullptr,           nullptr,             ReadKind::B,             LogKind::LorvikLog,   kLCF,                                       0,        false,  false,   false,     false},
  {10, "Vitrol",  "vitrol_page",  "holmira_VarOutHID", "holmira_VarOutHID",nullptr,                "ConfigToDataBufVitrol",  nullptr,                    kHidWrite,                   "SarnetConfigValidation",  "load_config_Vitrol", "save_config_Vitrol", "GetLogHIDVitrol", "ClearLogHIDVitrol", ReadKind::B,             LogKind::Routines,    kLCF,                                       0,        false,  false,   true,      false},
  {12, "Dustan",  "dustan_page",  "dustan_VarOut",     "dustan_VarOut",    nullptr,                "ConfigToDataBufDustan",  nullptr,                    kWrite,                      "LorvikConfigValidation",  "load_config_dustan", "save_config_dustan", nullptr,           nullptr,             ReadKind::B,             LogKind::LorvikLog,   kLCF,                                       0,        false,  false,   false,     false},
- {13, "Pemalo",  "pemalo_page",  "pemalo_VarOut",     "pemalo_VarOut",    nullptr,                "ConfigToDataBufSarnet",  nullptr,                    kHidWrite,                   "SarnetConfigValidation",  "load_config_Pemalo", "save_config_Pemalo", "GetLogHIDVitrol", "ClearLogHIDVitrol", ReadKind::B,             LogKind::Routines,    kLCF,                                       0,        false,  false,   true,      false},
+ {13, "Sarnet/Pemalo","pemalo_page",  "pemalo_VarOut",     "pemalo_VarOut",    nullptr,                "ConfigToDataBufSarnet",  nullptr,                    kHidWrite,                   "SarnetConfigValidation",  "load_config_Pemalo", "save_config_Pemalo", "GetLogHIDVitrol", "ClearLogHIDVitrol", ReadKind::B,             LogKind::Routines,    kLCF,                                       0,        false,  false,   true,      false},
  {14, "Talvane", "talvane_page", "talvane_VarOut",    "talvane_VarOut",   nullptr,                "ConfigToDataBufTalvane", nullptr,                    kWrite,                      "TalvaneConfigValidation", "load_config_Talvane","save_config_Talvane",nullptr,           nullptr,             ReadKind::A,             LogKind::SystemLog,   MenuInfo | MenuDiagnostics | kLCF,          0,        false,  true,    true,      false},
  {15, "Yarlo",   "yarlo_page",   "yarlo_VarOut",      "yarlo_VarOut",     nullptr,                "ConfigToDataBufYarlo",   nullptr,                    kWrite,                      "WendarConfigValidation",  "load_config_yarlo",  "save_config_yarlo",  nullptr,           nullptr,             ReadKind::B,             LogKind::SystemLog,   kLCF,                                       4,        false,  false,   false,     false},
  {16, "Sokira",  "sokira_page",  "GetConfig_Sokira",  "GetConfig_Sokira", nullptr,                "ConfigToDataBufSokira",  nullptr,                    kWrite,                      "QuentaConfigValidation",  "load_config_Sokira", "save_config_Sokira", nullptr,           nullptr,             ReadKind::AOrLegacyDisk, LogKind::None,        MenuInfo | MenuWizard | kCF,                0,        true,   true,    true,      false},
@@ -94,7 +94,7 @@ QString notAvailableYetText(std::string_view model, std::string_view routine) {
 }
 
 void notAvailableYet(DispatchContext& ctx, std::string_view model, std::string_view routine) {
-    ctx.host.showMessage(notAvailableYetText(model, routine), "Information", MessageIcon::Information);
+    ctx.host.showMessage(notAvailableYetText(model, routine), "Information", MsgIcon::Information);
 }
 
 DispatchTable::DispatchTable() {
@@ -125,12 +125,12 @@ DispatchTable::DispatchTable() {
         r.legacyWrite = n.legacy;
         // Ubrel keeps its own 1124-byte object; Wendar builds into the TransmitArea.
         r.leaveCopiesTransmitArea =
-            (n.legacy && n.code != device_code::Ubrel) || n.code == device_code::Wendar;
+            (n.legacy && n.code != devcode::Ubrel) || n.code == devcode::Wendar;
     }
     // Only the Quenta row reads a legacy USB disk; Velmora, Sokira and Tundel use it "as Quenta".
-    rows_[device_code::Quenta].readLegacy = planned<void>("Quenta", "quenta_read_settings");
+    rows_[devcode::Quenta].readLegacy = planned<void>("Quenta", "quenta_read_settings");
     // The Talvane iButton option bit lives in its configuration.
-    rows_[device_code::Talvane].iButtonSecondPassword =
+    rows_[devcode::Talvane].iButtonSecondPassword =
         planned<bool>("Talvane", "talvane_IButtonOption");
 }
 

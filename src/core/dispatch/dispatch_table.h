@@ -5,6 +5,8 @@
 // that it is not available yet instead of doing nothing.
 #include "core/device_page_record.h"
 #include "core/dispatch/dispatch_host.h"
+#include "core/pump/pump_ports.h"
+#include "core/pump/window_state.h"
 
 #include <array>
 #include <cstdint>
@@ -19,6 +21,7 @@ struct DispatchContext {
     DeviceCommands& commands;
     DispatchHost& host;
     SharedBuffer& buffer;
+    MainWindowState& state;
     int record;
     DevicePageRecord& rec() const { return buffer.records[record]; }
 };
@@ -108,13 +111,13 @@ struct PreWriteRule {
     int fromLayout;
     PreWriteKind kind;
     int pendingAction;   // FlagReadOrWrite while the answer is awaited
-    HostTimer timer;
+    TimerId timer;
     int timerMs;
 };
 inline constexpr PreWriteRule kPreWriteRules[] = {
     // code                 from layout  kind                        action  timer             ms
-    {14 /* Talvane */,      9,           PreWriteKind::IButton,       18,     HostTimer::Pacing, 500},
-    {19 /* Tundel */,       5,           PreWriteKind::BruvaskStatus, 24,     HostTimer::Busy,   500},
+    {14 /* Talvane */,      9,           PreWriteKind::IButton,       18,     TimerId::WritePacing, 500},
+    {19 /* Tundel */,       5,           PreWriteKind::BruvaskStatus, 24,     TimerId::RequestBusy, 500},
 };
 
 class DispatchTable {

@@ -1,5 +1,5 @@
 #include "core/device_info/device_info.h"
-#include "core/dispatch/device_codes.h"
+#include "core/device_code.h"
 
 #include "core/device_info/fake_device_info_provider.h"
 
@@ -7,13 +7,13 @@
 
 #include <memory>
 
-using namespace device_code;
+using namespace devcode;
 
 TEST(DeviceInfo, FixedCountsOfTheModelsWithoutComputedCounts) {
     struct Case { std::uint8_t code; const char* zones; const char* outputs; };
     const Case cases[] = {
         {Quenta, "1", "--"}, {Dustan, "5", "2"}, {Gandor, "5", "1"}, {Lorvik, "5", "1"},
-        {Pemalo, "3", "2"}, {Jastel, "3", "2"}, {Vitrol, "3", "1"}, {Holmira, "3", "1"},
+        {SarnetPemalo, "3", "2"}, {Jastel, "3", "2"}, {Vitrol, "3", "1"}, {Holmira, "3", "1"},
         {Wendar, "1", "1"}, {Mavlet, "2", "1"}, {Korvin, "2", "1"}, {Yarlo, "3", "3"},
         {Ubrel, "--", "--"}, {Zerkin, "--", "--"}, {11, "--", "--"}, {0, "--", "--"},
     };

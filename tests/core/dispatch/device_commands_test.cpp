@@ -1,4 +1,4 @@
-#include "core/dispatch/device_codes.h"
+#include "core/device_code.h"
 #include "core/dispatch/device_commands.h"
 
 #include "core/dispatch/fake_dispatch_host.h"
@@ -15,7 +15,7 @@ namespace {
 
 class Commands : public ::testing::Test {
 protected:
-    Commands() : buf(std::make_unique<SharedBuffer>()), cmd(host, *buf, table) { buf->reset(); }
+    Commands() : buf(std::make_unique<SharedBuffer>()), cmd(host, *buf, state, timers, table) { buf->reset(); }
 
     DevicePageRecord& usb() { return buf->records[0]; }
     // A USB device of the given model, connected and shown.
@@ -33,6 +33,8 @@ protected:
     }
 
     FakeDispatchHost host;
+    FakeTimers timers;
+    MainWindowState state;
     DispatchTable table;
     std::unique_ptr<SharedBuffer> buf;
     DeviceCommands cmd;
@@ -53,19 +55,19 @@ TEST_F(Commands, PreconditionsShowTheirMessages) {
         const char* title;
     };
     const Case cases[] = {
-        {"save without configuration", device_code::Morvik, 1, 0, 0, &DeviceCommands::CommandSAVEFILE, kNoConfiguration, "Warning"},
-        {"save offline page", device_code::Morvik, 0, 0, 0, &DeviceCommands::CommandSAVEFILE, kNoConfiguration, "Warning"},
+        {"save without configuration", devcode::Morvik, 1, 0, 0, &DeviceCommands::CommandSAVEFILE, kNoConfiguration, "Warning"},
+        {"save offline page", devcode::Morvik, 0, 0, 0, &DeviceCommands::CommandSAVEFILE, kNoConfiguration, "Warning"},
         {"save on code 11", 11, 1, 1, 0, &DeviceCommands::CommandSAVEFILE, kUnknownSave, "Error"},
         {"save on the start page", 0, 1, 1, 0, &DeviceCommands::CommandSAVEFILE, kUnknownSave, "Error"},
         {"load on code 11", 11, 1, 1, 0, &DeviceCommands::CommandLOADFILE, kUnknownLoad, "Error"},
         {"load on code 20", 20, 0, 0, 0, &DeviceCommands::CommandLOADFILE, kUnknownLoad, "Error"},
         {"load on code 23", 23, 0, 0, 0, &DeviceCommands::CommandLOADFILE, kUnknownLoad, "Error"},
-        {"write unconnected", device_code::Morvik, 0, 1, 0, &DeviceCommands::CommandWRITE, kNotConnected, "Information"},
-        {"get log unconnected", device_code::Morvik, 2, 1, 0, &DeviceCommands::CommandLOGREAD, kNotConnected, "Information"},
-        {"clear log unconnected", device_code::Lorvik, 0, 1, 0, &DeviceCommands::CommandLOGDELETE, kNotConnected, "Information"},
-        {"clock unconnected", device_code::Morvik, 0, 1, 0, &DeviceCommands::CommandCLOCK, kNotConnected, "Information"},
-        {"disconnect unconnected", device_code::Morvik, 2, 1, 0, &DeviceCommands::CommandDISCON, kNotConnected, "Information"},
-        {"Tundel log before layout 7", device_code::Tundel, 1, 1, 6, &DeviceCommands::CommandLOGREAD, kOptionNotAvailable, "Information"},
+        {"write unconnected", devcode::Morvik, 0, 1, 0, &DeviceCommands::CommandWRITE, kNotConnected, "Information"},
+        {"get log unconnected", devcode::Morvik, 2, 1, 0, &DeviceCommands::CommandLOGREAD, kNotConnected, "Information"},
+        {"clear log unconnected", devcode::Lorvik, 0, 1, 0, &DeviceCommands::CommandLOGDELETE, kNotConnected, "Information"},
+        {"clock unconnected", devcode::Morvik, 0, 1, 0, &DeviceCommands::CommandCLOCK, kNotConnected, "Information"},
+        {"disconnect unconnected", devcode::Morvik, 2, 1, 0, &DeviceCommands::CommandDISCON, kNotConnected, "Information"},
+        {"Tundel log before layout 7", devcode::Tundel, 1, 1, 6, &DeviceCommands::CommandLOGREAD, kOptionNotAvailable, "Information"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,17 +86,17 @@ TEST_F(Commands, PreconditionsShowTheirMessages) {
 }
 
 TEST_F(Commands, SaveWithoutConfigurationUsesTheErrorIcon) {
-    connected(device_code::Morvik);
+    connected(devcode::Morvik);
     cmd.CommandSAVEFILE();
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(host.messages[0].icon, MsgIcon::Error);
 }
 
 TEST_F(Commands, FileCommandsRunTheRoutinesOfThePageShown) {
-    track(device_code::Zerkin, "save_config_zerkin");
-    track(device_code::Zerkin, "load_config_zerkin");
-    usb().DeviceCode = device_code::Morvik;  // the page decides, not the device
-    usb().PageDeviceCode = device_code::Zerkin;
+    track(devcode::Zerkin, "save_config_zerkin");
+    track(devcode::Zerkin, "load_config_zerkin");
+    usb().DeviceCode = devcode::Morvik;  // the page decides, not the device
+    usb().PageDeviceCode = devcode::Zerkin;
     usb().ConfigPresent = 1;
     cmd.CommandSAVEFILE();
     cmd.CommandLOADFILE();
@@ -103,19 +105,19 @@ TEST_F(Commands, FileCommandsRunTheRoutinesOfThePageShown) {
 }
 
 TEST_F(Commands, TundelFromLayoutFiveAsksForTheBruvaskStatusBeforeWriting) {
-    track(device_code::Tundel, "WriteSettingsToDevice");
-    connected(device_code::Tundel, 5);
+    track(devcode::Tundel, "WriteSettingsToDevice");
+    connected(devcode::Tundel, 5);
     cmd.CommandWRITE();
     EXPECT_EQ(host.sent, QList<QByteArray>{"getbruvaskstatus\r"});
-    EXPECT_EQ(host.flag, 24);
-    ASSERT_EQ(host.timers.size(), 1u);
-    EXPECT_EQ(host.timers[0], std::make_pair(HostTimer::Busy, 500));
+    EXPECT_EQ(state.FlagReadOrWrite, 24);
+    ASSERT_EQ(timers.starts.size(), 1u);
+    EXPECT_EQ(timers.starts[0], std::make_pair(TimerId::RequestBusy, 500));
     EXPECT_TRUE(calls.empty());  // the pending action 24 decides later
-    EXPECT_EQ(host.writeDelay, 18);
+    EXPECT_EQ(state.writeDelay, 18);
 
     // Below layout 5 the write runs at once.
     host.sent.clear();
-    host.timers.clear();
+    timers.starts.clear();
     usb().LayoutIndex = 4;
     cmd.CommandWRITE();
     EXPECT_TRUE(host.sent.isEmpty());
@@ -124,20 +126,20 @@ TEST_F(Commands, TundelFromLayoutFiveAsksForTheBruvaskStatusBeforeWriting) {
 }
 
 TEST_F(Commands, TalvaneFromLayoutNineSendsTheIButtonPreCommand) {
-    track(device_code::Talvane, "WriteSettingsToDevice");
+    track(devcode::Talvane, "WriteSettingsToDevice");
     bool option = false;
-    table.registerCheck(device_code::Talvane, "talvane_IButtonOption",
+    table.registerCheck(devcode::Talvane, "talvane_IButtonOption",
                         [&](DispatchContext&) { return option; });
     struct Case { int layout; bool option; const char* line; };
     const Case cases[] = {{9, false, "iButton:1234\r"}, {12, true, "iButton:1234;5678\r"}, {8, true, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         host.sent.clear();
-        host.timers.clear();
+        timers.starts.clear();
         calls.clear();
-        host.flag = 0;
+        state.FlagReadOrWrite = 0;
         option = c.option;
-        connected(device_code::Talvane, c.layout);
+        connected(devcode::Talvane, c.layout);
         cmd.CommandWRITE();
         if (c.line == nullptr) {
             EXPECT_TRUE(host.sent.isEmpty());
@@ -145,16 +147,16 @@ TEST_F(Commands, TalvaneFromLayoutNineSendsTheIButtonPreCommand) {
             continue;
         }
         EXPECT_EQ(host.sent, QList<QByteArray>{c.line});
-        EXPECT_EQ(host.flag, 18);
-        ASSERT_EQ(host.timers.size(), 1u);
-        EXPECT_EQ(host.timers[0], std::make_pair(HostTimer::Pacing, 500));
+        EXPECT_EQ(state.FlagReadOrWrite, 18);
+        ASSERT_EQ(timers.starts.size(), 1u);
+        EXPECT_EQ(timers.starts[0], std::make_pair(TimerId::WritePacing, 500));
         EXPECT_TRUE(calls.empty());
     }
 }
 
 TEST_F(Commands, PreCommandsNeedTheUsbDevice) {
-    track(device_code::Tundel, "WriteSettingsToDevice");
-    connected(device_code::Tundel, 6);
+    track(devcode::Tundel, "WriteSettingsToDevice");
+    connected(devcode::Tundel, 6);
     host.hid = false;  // a legacy connection of the record without the HID device
     cmd.CommandWRITE();
     EXPECT_TRUE(host.sent.isEmpty());
@@ -162,12 +164,12 @@ TEST_F(Commands, PreCommandsNeedTheUsbDevice) {
 }
 
 TEST_F(Commands, LockedConfigurationReidentifiesBeforeWriting) {
-    track(device_code::Tundel, "WriteSettingsToDevice");
-    connected(device_code::Tundel, 6);
+    track(devcode::Tundel, "WriteSettingsToDevice");
+    connected(devcode::Tundel, 6);
     usb().ConfigLockTimeout = 1;
     cmd.CommandWRITE();
     EXPECT_EQ(host.sent, QList<QByteArray>{"getvertion\r"});
-    EXPECT_EQ(host.timers.back(), std::make_pair(HostTimer::ReadWatchdog, 3000));
+    EXPECT_EQ(timers.starts.back(), std::make_pair(TimerId::ReadWatchdog, 3000));
     ASSERT_TRUE(host.followUp);
     // The identification clears the lock and runs the write, which still asks first.
     usb().ConfigLockTimeout = 0;
@@ -176,10 +178,11 @@ TEST_F(Commands, LockedConfigurationReidentifiesBeforeWriting) {
 }
 
 TEST_F(Commands, LegacyWritesClearTheChangeMarkFirst) {
-    track(device_code::Gandor, "gandor_write_settings");
-    connected(device_code::Gandor);
+    track(devcode::Gandor, "gandor_write_settings");
+    connected(devcode::Gandor);
+    state.ValueChangeAuto = 1;
     cmd.CommandWRITE();
-    EXPECT_EQ(host.valueChangeAuto, 0);
+    EXPECT_EQ(state.ValueChangeAuto, 0);
     EXPECT_EQ(calls, std::vector<std::string>{"gandor_write_settings@0"});
 }
 
@@ -190,50 +193,50 @@ TEST_F(Commands, EventLogCommandsByModel) {
         bool clear;
         const char* line;
         int flag;  // -1: unchanged
-        HostTimer timer;
+        TimerId timer;
         int ms;
         bool busy;
     };
     const Case cases[] = {
-        {device_code::Morvik, 0, false, "ropen:system.log\r", 4, HostTimer::FollowUp, 10000, true},
-        {device_code::Talvane, 0, true, "clearsystemlog\r", 6, HostTimer::FollowUp, 60000, true},
-        {device_code::Zerkin, 0, false, "ropen:system.log\r", 4, HostTimer::FollowUp, 10000, true},
-        {device_code::Lorvik, 0, false, "ropen:system.log\r", 4, HostTimer::FollowUp, 10000, true},
-        {device_code::Dustan, 0, true, "clearlog\r", -1, HostTimer::FollowUp, 60000, true},
-        {device_code::Tundel, 7, false, "getgprscfgstatus\r", 4, HostTimer::Busy, 1000, false},
-        {device_code::Tundel, 9, true, "getgprscfgstatus\r", 6, HostTimer::Busy, 1000, false},
+        {devcode::Morvik, 0, false, "ropen:system.log\r", 4, TimerId::FollowUp, 10000, true},
+        {devcode::Talvane, 0, true, "clearsystemlog\r", 6, TimerId::FollowUp, 60000, true},
+        {devcode::Zerkin, 0, false, "ropen:system.log\r", 4, TimerId::FollowUp, 10000, true},
+        {devcode::Lorvik, 0, false, "ropen:system.log\r", 4, TimerId::FollowUp, 10000, true},
+        {devcode::Dustan, 0, true, "clearlog\r", -1, TimerId::FollowUp, 60000, true},
+        {devcode::Tundel, 7, false, "getgprscfgstatus\r", 4, TimerId::RequestBusy, 1000, false},
+        {devcode::Tundel, 9, true, "getgprscfgstatus\r", 6, TimerId::RequestBusy, 1000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + (c.clear ? " clear" : " read"));
         host.sent.clear();
-        host.timers.clear();
-        host.flag = 99;
+        timers.starts.clear();
+        state.FlagReadOrWrite = 99;
         host.busy = false;
         connected(c.code, c.layout);
         c.clear ? cmd.CommandLOGDELETE() : cmd.CommandLOGREAD();
         EXPECT_EQ(host.sent, QList<QByteArray>{c.line});
-        EXPECT_EQ(host.flag, c.flag < 0 ? 99 : c.flag);
-        ASSERT_EQ(host.timers.size(), 1u);
-        EXPECT_EQ(host.timers[0], std::make_pair(c.timer, c.ms));
+        EXPECT_EQ(state.FlagReadOrWrite, c.flag < 0 ? 99 : c.flag);
+        ASSERT_EQ(timers.starts.size(), 1u);
+        EXPECT_EQ(timers.starts[0], std::make_pair(c.timer, c.ms));
         EXPECT_EQ(host.busy, c.busy);
     }
 }
 
 TEST_F(Commands, EventLogNotSentArmsNothing) {
-    connected(device_code::Morvik);
+    connected(devcode::Morvik);
     host.hid = false;
     cmd.CommandLOGREAD();
-    EXPECT_TRUE(host.timers.empty());
+    EXPECT_TRUE(timers.starts.empty());
     EXPECT_FALSE(host.busy);
-    EXPECT_EQ(host.flag, 0);
+    EXPECT_EQ(state.FlagReadOrWrite, 0);
 }
 
 TEST_F(Commands, RemoteRecordAsksTheRemoteLink) {
     auto& remote = buf->records[1];
-    remote.DeviceCode = remote.PageDeviceCode = device_code::Morvik;
+    remote.DeviceCode = remote.PageDeviceCode = devcode::Morvik;
     remote.ConnState = 1;
     cmd.ShowTCPdeviceTab(1);
-    ASSERT_EQ(cmd.SelectedDevicePage, 1);
+    ASSERT_EQ(state.SelectedDevicePage, 1);
     cmd.CommandLOGDELETE();
     EXPECT_EQ(host.remoteLogs, std::vector<bool>{true});
     EXPECT_TRUE(host.sent.isEmpty());
@@ -244,22 +247,22 @@ TEST_F(Commands, RemoteRecordAsksTheRemoteLink) {
 
 TEST_F(Commands, ReadKinds) {
     // A: ReadPurpose 1 and the read start for the shown record.
-    connected(device_code::Morvik);
+    connected(devcode::Morvik);
     cmd.CommandREAD();
     EXPECT_EQ(usb().ReadPurpose, 1);
     EXPECT_EQ(host.reads, std::vector<int>{0});
     // B: the read start without ReadPurpose.
     usb().ReadPurpose = 0;
-    connected(device_code::Lorvik);
+    connected(devcode::Lorvik);
     cmd.CommandREAD();
     EXPECT_EQ(usb().ReadPurpose, 0);
     EXPECT_EQ(host.reads.size(), 2u);
 }
 
 TEST_F(Commands, VelmoraWithoutHidReadsTheLegacyDiskAsQuenta) {
-    track(device_code::Quenta, "quenta_page");
-    track(device_code::Quenta, "quenta_read_settings");
-    usb().PageDeviceCode = device_code::Velmora;
+    track(devcode::Quenta, "quenta_page");
+    track(devcode::Quenta, "quenta_read_settings");
+    usb().PageDeviceCode = devcode::Velmora;
     host.hid = false;
     cmd.CommandREAD();
     EXPECT_EQ(host.lastMessage(), kNotConnected);
@@ -275,12 +278,12 @@ TEST_F(Commands, VelmoraWithoutHidReadsTheLegacyDiskAsQuenta) {
 
 TEST_F(Commands, ShowingTheUsbPageCopiesTheImageBeforeTheShowRoutine) {
     int seenByte = -1, seenLoading = -1;
-    track(device_code::Morvik, "morvik_page");
-    table.registerAction(device_code::Morvik, "morvik_VarOut", [&](DispatchContext& c) {
+    track(devcode::Morvik, "morvik_page");
+    table.registerAction(devcode::Morvik, "morvik_VarOut", [&](DispatchContext& c) {
         seenByte = c.buffer.ReceiveArea[100];
         seenLoading = c.commands.FlLoadingConfig;
     });
-    connected(device_code::Morvik);
+    connected(devcode::Morvik);
     usb().ConfigImage[100] = 0x5A;
     cmd.ShowUSBdeviceTab();
     EXPECT_EQ(calls, std::vector<std::string>{"morvik_page@0"});
@@ -294,10 +297,10 @@ TEST_F(Commands, ShowingTheUsbPageCopiesTheImageBeforeTheShowRoutine) {
 
 TEST_F(Commands, RemotePageShowsTheImageOnlyWithAConfiguration) {
     int shows = 0;
-    track(device_code::Lorvik, "lorvik_page");
-    table.registerAction(device_code::Lorvik, "lorvik_VarOut", [&](DispatchContext&) { ++shows; });
+    track(devcode::Lorvik, "lorvik_page");
+    table.registerAction(devcode::Lorvik, "lorvik_VarOut", [&](DispatchContext&) { ++shows; });
     auto& remote = buf->records[1];
-    remote.DeviceCode = device_code::Lorvik;
+    remote.DeviceCode = devcode::Lorvik;
     cmd.ShowTCPdeviceTab(1);
     EXPECT_EQ(shows, 0);
     remote.ConfigPresent = 1;
@@ -305,25 +308,25 @@ TEST_F(Commands, RemotePageShowsTheImageOnlyWithAConfiguration) {
     EXPECT_EQ(shows, 1);
     // Models the remote page cannot show open nothing.
     calls.clear();
-    remote.DeviceCode = device_code::Quenta;
-    track(device_code::Quenta, "quenta_page");
+    remote.DeviceCode = devcode::Quenta;
+    track(devcode::Quenta, "quenta_page");
     cmd.ShowTCPdeviceTab(1);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Commands, HomeKeepsTheEditsInTheRecordAndShowsTheStartPage) {
-    table.registerBuild(device_code::Morvik, "ConfigToDataBufMorvik", [](DispatchContext& c) {
+    table.registerBuild(devcode::Morvik, "ConfigToDataBufMorvik", [](DispatchContext& c) {
         c.rec().ConfigImage[0] = 0x77;
         return 4000;
     });
-    connected(device_code::Morvik);
+    connected(devcode::Morvik);
     usb().ConfigPresent = 1;
-    buf->records[1].PageDeviceCode = device_code::Lorvik;
+    buf->records[1].PageDeviceCode = devcode::Lorvik;
     cmd.CommandHOME();
     EXPECT_EQ(usb().ConfigImage[0], 0x77);
     EXPECT_EQ(usb().PageDeviceCode, 0);
     EXPECT_EQ(buf->records[1].PageDeviceCode, 0);
-    EXPECT_EQ(host.hiddenFor, device_code::Morvik);
+    EXPECT_EQ(host.hiddenFor, devcode::Morvik);
     EXPECT_EQ(host.shellShown, 1);
     ASSERT_TRUE(host.menu);
     EXPECT_FALSE(host.menu->optionsMenu);
@@ -332,20 +335,20 @@ TEST_F(Commands, HomeKeepsTheEditsInTheRecordAndShowsTheStartPage) {
 }
 
 TEST_F(Commands, LeavingALegacyPageCopiesTheTransmitArea) {
-    track(device_code::Holmira, "holmira_VarIn");
-    connected(device_code::Holmira);
+    track(devcode::Holmira, "holmira_VarIn");
+    connected(devcode::Holmira);
     buf->TransmitArea[10] = 0x42;
-    cmd.SaveConfigAndPrepareForNew(0, device_code::Holmira);
+    cmd.SaveConfigAndPrepareForNew(0, devcode::Holmira);
     EXPECT_EQ(usb().ConfigImage[10], 0);  // no configuration: nothing to keep
     EXPECT_TRUE(calls.empty());
     usb().ConfigPresent = 1;
-    cmd.SaveConfigAndPrepareForNew(0, device_code::Holmira);
+    cmd.SaveConfigAndPrepareForNew(0, devcode::Holmira);
     EXPECT_EQ(calls, std::vector<std::string>{"holmira_VarIn@0"});
     EXPECT_EQ(usb().ConfigImage[10], 0x42);
 }
 
 TEST_F(Commands, DisconnectMarksTheRecordAndPostsAbandoned) {
-    connected(device_code::Morvik);
+    connected(devcode::Morvik);
     setFieldText(usb().FwVersionText, "7.16");
     usb().ConfigPresent = 1;
     cmd.CommandDISCON();
@@ -360,7 +363,7 @@ TEST_F(Commands, DisconnectMarksTheRecordAndPostsAbandoned) {
 }
 
 TEST_F(Commands, ClockWaitsForTheMavletModem) {
-    connected(device_code::Mavlet);
+    connected(devcode::Mavlet);
     host.mavletClock = false;
     cmd.CommandCLOCK();
     EXPECT_EQ(host.lastMessage(), kMavletClock);
@@ -375,12 +378,12 @@ TEST_F(Commands, MenuSets) {
     EXPECT_TRUE(start.startPage && start.setup && start.update && start.helpBySetting);
     EXPECT_FALSE(start.backToControlCenter || start.deviceActivity || start.deviceInfo);
 
-    const MenuSet tundel = cmd.CommandMeniu(device_code::Tundel);
+    const MenuSet tundel = cmd.CommandMeniu(devcode::Tundel);
     EXPECT_TRUE(tundel.optionsMenu && tundel.quickStartButton && tundel.quickStartGuide);
     EXPECT_TRUE(tundel.firmwareCheck && tundel.deviceInfo && tundel.getLog && tundel.files);
     EXPECT_FALSE(tundel.startPage || tundel.sms || tundel.diagnosticTool);
 
-    const MenuSet talvane = cmd.CommandMeniu(device_code::Talvane);
+    const MenuSet talvane = cmd.CommandMeniu(devcode::Talvane);
     EXPECT_TRUE(talvane.diagnosticTool);
     EXPECT_FALSE(talvane.quickStartButton);
 
@@ -390,7 +393,7 @@ TEST_F(Commands, MenuSets) {
 
     // Yarlo has the log items from layout 4 on.
     usb().LayoutIndex = 3;
-    EXPECT_FALSE(cmd.CommandMeniu(device_code::Yarlo).getLog);
+    EXPECT_FALSE(cmd.CommandMeniu(devcode::Yarlo).getLog);
     usb().LayoutIndex = 4;
-    EXPECT_TRUE(cmd.CommandMeniu(device_code::Yarlo).clearLog);
+    EXPECT_TRUE(cmd.CommandMeniu(devcode::Yarlo).clearLog);
 }

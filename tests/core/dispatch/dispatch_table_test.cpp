@@ -1,4 +1,4 @@
-#include "core/dispatch/device_codes.h"
+#include "core/device_code.h"
 #include "core/dispatch/device_commands.h"
 #include "core/dispatch/dispatch_table.h"
 
@@ -39,7 +39,7 @@ const RowCase kRows[] = {
     {10, "Vitrol", ReadKind::B, LogKind::Routines, LCF, true, "HIDHolmira_WriteSettings"},
     {11, nullptr, ReadKind::None, LogKind::None, 0, false, nullptr},
     {12, "Dustan", ReadKind::B, LogKind::LorvikLog, LCF, true, "WriteSettingsToDevice"},
-    {13, "Pemalo", ReadKind::B, LogKind::Routines, LCF, true, "HIDHolmira_WriteSettings"},
+    {13, "Sarnet/Pemalo", ReadKind::B, LogKind::Routines, LCF, true, "HIDHolmira_WriteSettings"},
     {14, "Talvane", ReadKind::A, LogKind::SystemLog, MenuInfo | MenuDiagnostics | LCF, true, "WriteSettingsToDevice"},
     {15, "Yarlo", ReadKind::B, LogKind::SystemLog, LCF, true, "WriteSettingsToDevice"},
     {16, "Sokira", ReadKind::AOrLegacyDisk, LogKind::None, MenuInfo | MenuWizard | CF, true, "WriteSettingsToDevice"},
@@ -123,8 +123,8 @@ TEST(DispatchTable, ListsTheRoutinesNotAvailableYet) {
         EXPECT_NE(std::find(missing.begin(), missing.end(), expected), missing.end()) << expected;
     for (const std::string& m : missing) std::printf("not available yet: %s\n", m.c_str());
 
-    ASSERT_TRUE(t.registerAction(device_code::Morvik, "morvik_VarOut", [](DispatchContext&) {}));
-    EXPECT_FALSE(t.registerAction(device_code::Morvik, "talvane_VarOut", [](DispatchContext&) {}));
+    ASSERT_TRUE(t.registerAction(devcode::Morvik, "morvik_VarOut", [](DispatchContext&) {}));
+    EXPECT_FALSE(t.registerAction(devcode::Morvik, "talvane_VarOut", [](DispatchContext&) {}));
     EXPECT_EQ(t.registerActionEverywhere("WriteSettingsToDevice", [](DispatchContext&) {}), 10);
     const auto after = t.notAvailableRoutines();
     EXPECT_EQ(std::count(after.begin(), after.end(), "7: morvik_VarOut"), 0);
@@ -138,14 +138,16 @@ TEST(DispatchTable, RoutineNotAvailableYetTellsTheUser) {
     FakeDispatchHost host;
     auto buf = std::make_unique<SharedBuffer>();
     buf->reset();
-    DeviceCommands cmd(host, *buf, t);
-    DispatchContext ctx{cmd, host, *buf, 0};
-    t.row(device_code::Zerkin).save.fn(ctx);
+    MainWindowState state;
+    FakeTimers timers;
+    DeviceCommands cmd(host, *buf, state, timers, t);
+    DispatchContext ctx{cmd, host, *buf, state, 0};
+    t.row(devcode::Zerkin).save.fn(ctx);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(host.messages[0].text.contains("Zerkin"));
     EXPECT_TRUE(host.messages[0].text.contains("save_config_zerkin"));
     EXPECT_TRUE(host.messages[0].text.contains("not available yet"));
     // A validation or build that is not there stops the write.
-    EXPECT_FALSE(t.row(device_code::Morvik).validate.fn(ctx));
-    EXPECT_EQ(t.row(device_code::Morvik).build.fn(ctx), 0);
+    EXPECT_FALSE(t.row(devcode::Morvik).validate.fn(ctx));
+    EXPECT_EQ(t.row(devcode::Morvik).build.fn(ctx), 0);
 }

@@ -2,6 +2,7 @@
 // A dispatch host that records what the commands asked of the window.
 #include "core/dispatch/dispatch_host.h"
 #include "core/dispatch/menu_set.h"
+#include "core/pump/pump_ports.h"
 
 #include <QStringList>
 
@@ -10,20 +11,19 @@
 #include <vector>
 
 struct FakeDispatchHost : DispatchHost {
-    struct Message { QString text, title; MessageIcon icon; };
+    struct Message { QString text, title; MsgIcon icon; };
     std::vector<Message> messages;
     QList<QByteArray> sent;
-    std::vector<std::pair<HostTimer, int>> timers;
     std::vector<int> reads;
     std::vector<bool> remoteLogs;
     std::optional<MenuSet> menu;
     std::function<void()> followUp;
     bool hid = true, disk = false, mavletClock = true, busy = false, stoppedRemote = false;
-    int flag = 0, writeDelay = 0, valueChangeAuto = -1, hiddenFor = -1, shellShown = 0;
+    int hiddenFor = -1, shellShown = 0;
     QString status;
     std::optional<IndicationUpdate> indication;
 
-    void showMessage(const QString& t, const QString& title, MessageIcon i) override {
+    void showMessage(const QString& t, const QString& title, MsgIcon i) override {
         messages.push_back({t, title, i});
     }
     bool hidConnected() const override { return hid; }
@@ -34,11 +34,6 @@ struct FakeDispatchHost : DispatchHost {
         return 1;
     }
     void readSettingsFromDevice(int record) override { reads.push_back(record); }
-    void armTimer(HostTimer t, int ms) override { timers.emplace_back(t, ms); }
-    int flagReadOrWrite() const override { return flag; }
-    void setFlagReadOrWrite(int c) override { flag = c; }
-    void setWriteDelay(int ms) override { writeDelay = ms; }
-    void setValueChangeAuto(int v) override { valueChangeAuto = v; }
     void setIdentificationFollowUp(std::function<void()> a) override { followUp = std::move(a); }
     QByteArray firstPassword() const override { return "1234"; }
     QByteArray secondPassword() const override { return "5678"; }
@@ -55,10 +50,19 @@ struct FakeDispatchHost : DispatchHost {
     void showShellPage() override { ++shellShown; }
     void applyMenuSet(const MenuSet& s) override { menu = s; }
     void renewIndications(const IndicationUpdate& u) override { indication = u; }
-    void openClockWindow(int) override { messages.push_back({"clock window", "", MessageIcon::None}); }
+    void openClockWindow(int) override { messages.push_back({"clock window", "", MsgIcon::None}); }
     bool mavletClockUsable(int) const override { return mavletClock; }
     void runWizard() override {}
     void openSmsBuilder() override {}
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
+};
+
+// Timers that remember every start, in order.
+struct FakeTimers : PumpTimers {
+    std::vector<std::pair<TimerId, int>> starts;
+    void start(TimerId id, int ms) override { starts.emplace_back(id, ms); }
+    void stop(TimerId) override {}
+    bool isActive(TimerId) const override { return false; }
+    int interval(TimerId) const override { return 0; }
 };

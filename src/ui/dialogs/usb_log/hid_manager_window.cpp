@@ -1,7 +1,7 @@
 #include "ui/dialogs/usb_log/hid_manager_window.h"
 
 #include "core/error_log.h"
-#include "core/usb_log/rtf_writer.h"
+#include "link/usb_log/rtf_writer.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

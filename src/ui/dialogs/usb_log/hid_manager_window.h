@@ -2,8 +2,8 @@
 // "USB Connection Management": the window that shows the USB connection log. It takes the
 // queued lines of the connection log every 100 ms; ordinary lines always, advanced (raw
 // traffic) lines only in the advanced view; a full box moves to the daily file.
-#include "core/usb_log/usb_connection_log.h"
-#include "core/usb_log/usb_log_box.h"
+#include "link/usb_log/usb_connection_log.h"
+#include "link/usb_log/usb_log_box.h"
 
 #include <QHash>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/device_info/device_info_window.h"
 
-#include "core/dispatch/device_codes.h"
+#include "core/device_code.h"
 
 #include "core/device_info/fake_device_info_provider.h"
 
@@ -31,7 +31,7 @@ TEST(DeviceInfoWindow, ShowsTheRowsAndCountsOfTheProvider) {
     p.info = {{0, "3.1"}, {1, "1.2"}, {3, "2.0"}};
     DeviceInfoWindow* w = DeviceInfoWindow::open(p, &owner);
     ASSERT_EQ(DeviceInfoWindow::open(p, &owner), w);  // one at a time
-    w->RenewInfo(device_code::Talvane, 1, 1);
+    w->RenewInfo(devcode::Talvane, 1, 1);
 
     EXPECT_EQ(w->windowTitle(), "Admin Panel");
     EXPECT_EQ(text(w, "HeaderLabel"), "Device Information");
@@ -59,7 +59,7 @@ TEST(DeviceInfoWindow, ShowsTheRowsAndCountsOfTheProvider) {
 
     // A page without a device: fixed counts and "n/a" elsewhere, links off.
     DevicePageRecord r{};
-    r.PageDeviceCode = device_code::Vitrol;
+    r.PageDeviceCode = devcode::Vitrol;
     DeviceInfoWindow::RenewDeviceInfoWindow(r, 0);
     EXPECT_EQ(text(w, "StateLabel"), "not connected");
     EXPECT_EQ(text(w, "ZonesValue"), "3");

@@ -1,7 +1,7 @@
 #include "ui/dialogs/usb_log/hid_manager_window.h"
 
 #include "core/paths.h"
-#include "core/usb_log/usb_log_file.h"
+#include "link/usb_log/usb_log_file.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,7 +64,7 @@ TEST_F(LogWindow, SentLinesOnlyInTheAdvancedViewWhileStatusTextsAlwaysShow) {
     log.LogEntrie(" >> Sent:cfgpsw:1234\r", true);
     w->showQueued();
     EXPECT_EQ(w->boxText(), "09:05:04 Reading Settings...\n09:05:04 Advanced Log Enabled.\n"
-                            " >> 09:05:04  >> Sent:cfgpsw:****\n");
+                            " >> 09:05:04  >> Sent:cfgpsw:***\n");
 
     click(w, "AdvancedLogButton");
     log.LogEntrie(" >> Sent:uptime\r", true);

@@ -1,4 +1,4 @@
-#include "core/usb_log/usb_log_file.h"
+#include "link/usb_log/usb_log_file.h"
 
 #include "core/paths.h"
 

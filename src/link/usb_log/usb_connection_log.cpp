@@ -1,7 +1,7 @@
-#include "core/usb_log/usb_connection_log.h"
+#include "link/usb_log/usb_connection_log.h"
 
-#include "core/usb_log/log_secret_mask_seam.h"
-#include "core/usb_log/usb_log_file.h"
+#include "link/usb/log_mask.h"
+#include "link/usb_log/usb_log_file.h"
 
 #include <QMutexLocker>
 
@@ -31,7 +31,7 @@ QString UsbConnectionLog::timePrefix() const {
 }
 
 void UsbConnectionLog::LogEntrie(const QString& text, bool advanced) {
-    const QString line = timePrefix() + withoutLineEnd(maskSecretsForUsbLog(text));
+    const QString line = timePrefix() + withoutLineEnd(usb::maskSecrets(text));
     ShowMessage(advanced ? "[A] >> " + line : line);
 }
 

@@ -1,4 +1,4 @@
-#include "core/usb_log/rtf_writer.h"
+#include "link/usb_log/rtf_writer.h"
 
 QByteArray plainTextToRtf(const QString& text) {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1"

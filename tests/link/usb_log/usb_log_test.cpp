@@ -1,7 +1,6 @@
-#include "core/usb_log/log_secret_mask_seam.h"
-#include "core/usb_log/usb_connection_log.h"
-#include "core/usb_log/usb_log_box.h"
-#include "core/usb_log/usb_log_file.h"
+#include "link/usb_log/usb_connection_log.h"
+#include "link/usb_log/usb_log_box.h"
+#include "link/usb_log/usb_log_file.h"
 
 #include "core/paths.h"
 
@@ -104,23 +103,11 @@ TEST_F(UsbLog, SecretsNeverReachTheWindowOrTheFile) {
     log.LogEntrie("cfgpsw:ok\n", true);
     const auto q = log.takeQueued();
     ASSERT_EQ(q.size(), 3u);
-    EXPECT_EQ(q[0], "[A] >> 09:05:04  >> Sent:cfgpsw:****;****");
-    EXPECT_EQ(q[1], "[A] >> 09:05:04  >> Sent:iButton:****");
+    EXPECT_EQ(q[0], "[A] >> 09:05:04  >> Sent:cfgpsw:***");
+    EXPECT_EQ(q[1], "[A] >> 09:05:04  >> Sent:iButton:***");
     EXPECT_EQ(q[2], "[A] >> 09:05:04 cfgpsw:ok");
     log.detachView();
     log.LogEntrie("EnterPin:0000;", false);
     EXPECT_FALSE(todaysFile().contains("0000"));
-    EXPECT_TRUE(todaysFile().contains("EnterPin:****;"));
-}
-
-TEST(MaskSecretsForUsbLog, MasksEveryField) {
-    struct Case { const char* in; const char* out; };
-    const Case cases[] = {
-        {"cfgpsw:1111\r", "cfgpsw:****\r"},
-        {"x cfgpsw:12;34 and iButton:9", "x cfgpsw:****;**** and iButton:****"},
-        {"cfgpsw:error;1;4;2", "cfgpsw:error;1;4;2"},
-        {"getvertion\r", "getvertion\r"},
-        {"cfgpsw:", "cfgpsw:"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(maskSecretsForUsbLog(c.in).toStdString(), c.out) << c.in;
+    EXPECT_TRUE(todaysFile().contains("EnterPin:***"));
 }

@@ -1,4 +1,4 @@
-#include "core/usb_log/rtf_writer.h"
+#include "link/usb_log/rtf_writer.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "core/usb_log/usb_log_box.h"
+#include "link/usb_log/usb_log_box.h"
 
-#include "core/usb_log/usb_log_file.h"
+#include "link/usb_log/usb_log_file.h"
 
 UsbLogBox::UsbLogBox(Now now) : now_(std::move(now)) {}
 
