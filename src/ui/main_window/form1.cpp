@@ -1,6 +1,7 @@
 #include "ui/main_window/form1.h"
 
 #include "core/paths.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,6 +15,9 @@ Form1::Form1() : buf99(std::make_unique<SharedBuffer>()) {
     resize(776, 695);
     statusBar()->setObjectName("statusStrip1");
     statusBar()->setStyleSheet("QStatusBar { background-color: rgb(31, 54, 90); }");
+    statusPump_ = std::make_unique<StatusPumpBinding>(*buf99);
+    statusPump_->widgets().window = this;
+    statusPump_->start();  // pump 100 ms, change blink 500 ms
 }
 
 Form1::~Form1() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QApplication;
+class StatusPumpBinding;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -15,12 +16,15 @@ public:
     ~Form1() override;
 
     SharedBuffer& buffer() { return *buf99; }
+    // The status pump with the main-window timers and the window-level state they share.
+    StatusPumpBinding& statusPump() { return *statusPump_; }
 
 private:
     // Builds every control of the window (form1_components.cpp).
     void InitializeComponent();
 
     std::unique_ptr<SharedBuffer> buf99;
+    std::unique_ptr<StatusPumpBinding> statusPump_;
 };
 
 // Program entry after the application object exists: checks the settings files, shows the
