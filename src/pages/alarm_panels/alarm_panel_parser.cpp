@@ -210,6 +210,20 @@ void AlarmPanelParser::onTamperClear(const QByteArray& line, qsizetype at) {
 
 // ---- Password handshake ----
 
+namespace {
+
+PasswordPrompt installerPrompt(const QString& prefill) {
+    PasswordPrompt p;
+    p.title = QStringLiteral("Security Request");
+    p.message = QStringLiteral("Please provide XX").replace(QStringLiteral("XX"), QStringLiteral(":   ")) +
+                QStringLiteral("Installer's Code");
+    p.firstPrefill = prefill;
+    p.iconPath = QString::fromLatin1(kWarningIcon);
+    return p;
+}
+
+} // namespace
+
 void AlarmPanelParser::sendPassword(const QString& first, const QString& second, bool withSecond) {
     candidateFirst_ = first;
     candidateSecond_ = withSecond ? second : QString();
@@ -311,17 +325,12 @@ void AlarmPanelParser::onCfgPswFiveFields(const QList<QByteArray>& f) {
         host_.startPageStatus(QStringLiteral("Security Request"), MsgIcon::Warning, true);
         return;
     }
-    PasswordPrompt p;
-    p.title = QStringLiteral("Security Request");
-    p.message = QStringLiteral("Please provide XX").replace(QStringLiteral("XX"), QStringLiteral(":   ")) +
-                QStringLiteral("Installer's Code");
-    p.firstPrefill = defaults_.config(length);
+    PasswordPrompt p = installerPrompt(defaults_.config(length));
     p.showSecond = second;
     p.secondPrefill = defaults_.second(length);
     p.secondCaption = r.DeviceCode == kDeviceTalvane && r.LayoutIndex >= 9 ? QStringLiteral("Master Code")
                                                                           : QStringLiteral("SMS Password");
     p.triesLine = QStringLiteral("Remaining Attempts") + ": " + QString::number(r.PasswordTries);
-    p.iconPath = QString::fromLatin1(kWarningIcon);
     host_.openPasswordPrompt(p, [this](std::optional<PasswordAnswer> a) {
         if (!a) AnswerToHIDPasswordRequest(QString(), QString());
         else AnswerToHIDPasswordRequest(a->first, a->second);
@@ -394,13 +403,7 @@ void AlarmPanelParser::onCfgPswOtherError() {
         host_.startPageStatus(QStringLiteral("Security Request"), MsgIcon::Warning, true);
         return;
     }
-    PasswordPrompt p;
-    p.title = QStringLiteral("Security Request");
-    p.message = QStringLiteral("Please provide XX").replace(QStringLiteral("XX"), QStringLiteral(":   ")) +
-                QStringLiteral("Installer's Code");
-    p.firstPrefill = first;
-    p.iconPath = QString::fromLatin1(kWarningIcon);
-    const auto a = host_.askPassword(p);
+    const auto a = host_.askPassword(installerPrompt(first));
     if (!a) {
         host_.setIdle();
         postPageState(r, PageStateCode::Abandoned);
@@ -410,6 +413,23 @@ void AlarmPanelParser::onCfgPswOtherError() {
 }
 
 // ---- Disarm loop ----
+
+bool AlarmPanelParser::askDisarmCode(int partition, const QString& prefill) {
+    PasswordPrompt p;
+    p.title = QStringLiteral("Security Request");
+    p.message = QStringLiteral("Please enter master/user code to disarm PartitionXX")
+                    .replace(QStringLiteral("XX"), QString::number(partition + 1)) +
+                ":  ";
+    p.firstPrefill = prefill;
+    p.iconPath = QString::fromLatin1(kWarningIcon);
+    const auto a = host_.askPassword(p);
+    if (!a || a->first.isEmpty()) {
+        failBlocked();
+        return false;
+    }
+    st_.DisarmPassHID = a->first;
+    return true;
+}
 
 AlarmPanelParser::DisarmStep AlarmPanelParser::disarmNext() {
     int partition = -1;
@@ -428,18 +448,7 @@ AlarmPanelParser::DisarmStep AlarmPanelParser::disarmNext() {
     if (st_.DisarmPassHID.isEmpty()) st_.DisarmPassHID = st_.SecondPassHID;
     if (st_.DisarmPassHID.isEmpty()) {
         // No code known: ask for it rather than trying a default one.
-        PasswordPrompt p;
-        p.title = QStringLiteral("Security Request");
-        p.message = QStringLiteral("Please enter master/user code to disarm PartitionXX")
-                        .replace(QStringLiteral("XX"), QString::number(partition + 1)) +
-                    ":  ";
-        p.iconPath = QString::fromLatin1(kWarningIcon);
-        const auto a = host_.askPassword(p);
-        if (!a || a->first.isEmpty()) {
-            failBlocked();
-            return DisarmStep::Stopped;
-        }
-        st_.DisarmPassHID = a->first;
+        if (!askDisarmCode(partition, QString())) return DisarmStep::Stopped;
     }
     ++disarmCommands_;
     disarmSent_ = partition;
@@ -491,19 +500,8 @@ void AlarmPanelParser::onDisarm(const QByteArray& line, qsizetype at) {
         } else if (*code == 0 || *code == 1) {
             int first = 0;
             while (first < 4 && !PartitionCheckStates[std::size_t(first)]) ++first;
-            PasswordPrompt p;
-            p.title = QStringLiteral("Security Request");
-            p.message = QStringLiteral("Please enter master/user code to disarm PartitionXX")
-                            .replace(QStringLiteral("XX"), QString::number(first + 1)) +
-                        ":  ";
-            p.firstPrefill = st_.DisarmPassHID.isEmpty() ? st_.SecondPassHID : st_.DisarmPassHID;
-            p.iconPath = QString::fromLatin1(kWarningIcon);
-            const auto a = host_.askPassword(p);
-            if (!a || a->first.isEmpty()) {
-                failBlocked();
+            if (!askDisarmCode(first, st_.DisarmPassHID.isEmpty() ? st_.SecondPassHID : st_.DisarmPassHID))
                 return;
-            }
-            st_.DisarmPassHID = a->first;
         } else if (*code == 3 || *code == 4) {
             host_.showMessage(QStringLiteral("Can not disarm: system is busy. Please try again later"),
                               QStringLiteral("Warning"), MsgIcon::Warning);

@@ -138,6 +138,7 @@ private:
     void onCfgPswOk();
     enum class DisarmStep { Sent, NoneLeft, Stopped };
     DisarmStep disarmNext();
+    bool askDisarmCode(int partition, const QString& prefill);
     void onCfgPswFiveFields(const QList<QByteArray>& f);
     void onCfgPswFourFields(const QList<QByteArray>& f);
     void onCfgPswOtherError();
