@@ -1,12 +1,13 @@
 #pragma once
 // What page logic (parsers, layout copies, file commands) needs from the window, as a pure
 // interface: the Qt window implements it with widgets; tests implement it with a recorder.
+#include "core/msg_icon.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-enum class MsgIcon { None, Information, Warning, Error };
 
 // The shared password prompt in its password mode.
 struct PasswordPrompt {
