@@ -126,10 +126,7 @@ void UpdateChecker::RunUpdateCheck(const CheckRequest& request) {
         emit checkFinished(false);
         return;
     }
-    m_checkReply = m_nam->get(requestFor(url));
-    connect(m_checkReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kMaxVersionFile) m_checkReply->abort();
-    });
+    m_checkReply = getBounded(url, kMaxVersionFile);
     connect(m_checkReply, &QNetworkReply::finished, this, &UpdateChecker::onVersionFile);
 }
 
@@ -231,10 +228,7 @@ void UpdateChecker::onInstallerFinished() {
     }
     m_installer->close();
     if (m_stopped) {
-        closeDownloadPrompt();
-        m_prompts.showMessage("Error", "Update donwload is stopped.", MessageIcon::Warning);
-        endDownload();
-        emit downloadFinished(false);
+        reportStopped();
         return;
     }
     if (m_tooLarge) {
@@ -246,10 +240,7 @@ void UpdateChecker::onInstallerFinished() {
         return;
     }
     const QUrl sigUrl(m_request.updateFolder + kInstallerName + kSignatureSuffix);
-    m_signatureReply = m_nam->get(requestFor(sigUrl));
-    connect(m_signatureReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kMaxSignature) m_signatureReply->abort();
-    });
+    m_signatureReply = getBounded(sigUrl, kMaxSignature);
     connect(m_signatureReply, &QNetworkReply::finished, this, &UpdateChecker::onSignatureFinished);
 }
 
@@ -258,10 +249,7 @@ void UpdateChecker::onSignatureFinished() {
     m_signatureReply = nullptr;
     reply->deleteLater();
     if (m_stopped) {
-        closeDownloadPrompt();
-        m_prompts.showMessage("Error", "Update donwload is stopped.", MessageIcon::Warning);
-        endDownload();
-        emit downloadFinished(false);
+        reportStopped();
         return;
     }
     const QByteArray sig = reply->error() == QNetworkReply::NoError ? reply->read(kMaxSignature) : QByteArray();
@@ -295,6 +283,21 @@ void UpdateChecker::failDownload(const QString& logText, bool showCorrupted, con
     ErrorToFile("StartSetupDownload: " + logText);
     if (showCorrupted) m_prompts.showMessage("Information", kCorrupted, MessageIcon::Information);
     else m_prompts.showMessage("Error", errorText, MessageIcon::Error);
+    endDownload();
+    emit downloadFinished(false);
+}
+
+QNetworkReply* UpdateChecker::getBounded(const QUrl& url, qint64 maxBytes) {
+    QNetworkReply* reply = m_nam->get(requestFor(url));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes) reply->abort();
+    });
+    return reply;
+}
+
+void UpdateChecker::reportStopped() {
+    closeDownloadPrompt();
+    m_prompts.showMessage("Error", "Update donwload is stopped.", MessageIcon::Warning);
     endDownload();
     emit downloadFinished(false);
 }

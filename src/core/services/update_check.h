@@ -16,6 +16,7 @@ class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTemporaryDir;
+class QUrl;
 
 namespace update {
 
@@ -101,6 +102,8 @@ private:
     void failDownload(const QString& logText, bool showCorrupted, const QString& errorText = {});
     void endDownload();
     void closeDownloadPrompt();
+    void reportStopped();
+    QNetworkReply* getBounded(const QUrl& url, qint64 maxBytes);
 
     UpdatePrompts& m_prompts;
     InstallerLauncher& m_launcher;

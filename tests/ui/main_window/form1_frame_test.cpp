@@ -57,6 +57,12 @@ protected:
         writeFile(res("res.dat"), resDat);
         writeFile(res("bin.dat"), binDat);
     }
+    // What closing writes for binNoAutoCheck: the writer's form of the same settings.
+    static QByteArray canonicalBinNoAutoCheck() {
+        settings::UserSettings u;
+        u.RunAutoUpdateCheck = false;
+        return settings::writeUserSettings(u);
+    }
     QByteArray shippedRes() const { return readFile(TARVIK_SOURCE_RESOURCES "/res.dat"); }
 };
 
@@ -119,9 +125,7 @@ TEST_F(Form1Frame, ClosingLeavesResDatAsReadAndRewritesBinDat) {
         w.close();
     }
     EXPECT_EQ(readFile(res("res.dat")), resDat);
-    settings::UserSettings expected;
-    expected.RunAutoUpdateCheck = false;
-    EXPECT_EQ(readFile(res("bin.dat")), settings::writeUserSettings(expected));
+    EXPECT_EQ(readFile(res("bin.dat")), canonicalBinNoAutoCheck());
 }
 
 TEST_F(Form1Frame, ClosingWithTheManagerToolOpenRewritesResDat) {
@@ -141,9 +145,7 @@ TEST_F(Form1Frame, SigtermClosesTheWindowLikeTheUser) {
     putSettings(shippedRes(), binNoAutoCheck);
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
     EXPECT_EQ(startTarvik(app), 0);
-    settings::UserSettings expected;
-    expected.RunAutoUpdateCheck = false;
-    EXPECT_EQ(readFile(res("bin.dat")), settings::writeUserSettings(expected));
+    EXPECT_EQ(readFile(res("bin.dat")), canonicalBinNoAutoCheck());
 }
 
 TEST_F(Form1Frame, AutomaticUpdateCheckRunsAtLoadWhenEnabled) {
