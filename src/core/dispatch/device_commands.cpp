@@ -318,3 +318,10 @@ void DeviceCommands::CommandWIZARD() {
 void DeviceCommands::CommandSMS() {
     if (shownRecord().PageDeviceCode == devcode::Mavlet) host_.openSmsBuilder();
 }
+
+void DeviceCommands::CommandLOG() { remoteShown() ? host_.openRemoteLog() : host_.openUsbLog(); }
+
+void DeviceCommands::CommandINFO() {
+    const DevicePageRecord& r = shownRecord();
+    host_.openDeviceInfo(r.PageDeviceCode, shownIndex(), r.ConnState);
+}

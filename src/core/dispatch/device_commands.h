@@ -50,6 +50,8 @@ public:
     void CommandCLOCK();
     void CommandDISCON();
     void CommandWIZARD();
+    void CommandLOG();   // "Device Activity" and the tool strip's status button
+    void CommandINFO();  // "Device Info"
     void CommandSMS();
 
     int FlLoadingConfig = 0;  // control events while filling a page are not user changes

@@ -56,5 +56,10 @@ public:
     virtual void openClockWindow(int record) = 0;
     virtual bool mavletClockUsable(int record) const = 0;
     virtual void runWizard() = 0;
+    // "Device Activity": the USB connection log window, or the remote log of subsystem 7.
+    virtual void openUsbLog() = 0;
+    virtual void openRemoteLog() = 0;
+    // "Device Info": opens (or restores) the device-information window and refreshes it.
+    virtual void openDeviceInfo(std::uint8_t code, int record, std::int32_t connState) = 0;
     virtual void openSmsBuilder() = 0;
 };

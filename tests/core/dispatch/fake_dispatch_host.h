@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,13 @@ struct FakeDispatchHost : DispatchHost {
     void openClockWindow(int) override { messages.push_back({"clock window", "", MsgIcon::None}); }
     bool mavletClockUsable(int) const override { return mavletClock; }
     void runWizard() override {}
+    int usbLogs = 0, remoteLogWindows = 0;
+    std::vector<std::tuple<int, int, int>> infos;
+    void openUsbLog() override { ++usbLogs; }
+    void openRemoteLog() override { ++remoteLogWindows; }
+    void openDeviceInfo(std::uint8_t code, int record, std::int32_t conn) override {
+        infos.emplace_back(code, record, conn);
+    }
     void openSmsBuilder() override {}
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }

@@ -1,10 +1,15 @@
 // The Qt side of the pump: real QTimers with explicit intervals, and the pump's postings reaching
 // the status strip, the busy switch and the start page.
+#include "core/paths.h"
+#include "core/site_settings.h"
 #include "ui/main_window/form1.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -99,9 +104,28 @@ TEST_F(PumpBinding, WriteButtonBlinksWhileAChangeIsUnsaved) {
     EXPECT_FALSE(write.isChecked());
 }
 
-TEST_F(PumpBinding, MainWindowRunsThePumpFromStartUp) {
-    Form1 form;
-    EXPECT_TRUE(form.statusPump().timers().isActive(TimerId::Pump));
-    EXPECT_EQ(form.statusPump().timers().interval(TimerId::Pump), 100);
-    EXPECT_TRUE(form.statusPump().timers().isActive(TimerId::Blink));
+TEST_F(PumpBinding, MainWindowStartsThePumpInItsInitialSetUp) {
+    QTemporaryDir folder;
+    paths::setProgramFolder(folder.path());
+    QDir().mkpath(folder.path() + "/Resources");
+    for (const char* name : {"res.dat", "site.dat"})
+        QFile::copy(QString(TARVIK_SOURCE_RESOURCES "/") + name, folder.path() + "/Resources/" + name);
+    QFile bin(folder.path() + "/Resources/bin.dat");  // no update check from a test
+    ASSERT_TRUE(bin.open(QIODevice::WriteOnly));
+    bin.write("Language=0\r\nAutoUpdateCheck=off\r\n");
+    bin.close();
+    SiteSettings::reload();
+    setWindowMessageHookForTests([](const QString&, const QString&, WindowMessageIcon) {});
+    {
+        Form1 form;
+        EXPECT_FALSE(form.statusPump().timers().isActive(TimerId::Pump));
+        form.show();
+        EXPECT_TRUE(form.statusPump().timers().isActive(TimerId::Pump));
+        EXPECT_EQ(form.statusPump().timers().interval(TimerId::Pump), 100);
+        EXPECT_TRUE(form.statusPump().timers().isActive(TimerId::Blink));
+        EXPECT_NE(form.statusPump().widgets().indication, nullptr);
+        EXPECT_TRUE(form.windowState().isTarvikActive);
+        form.hide();
+    }
+    setWindowMessageHookForTests({});
 }
