@@ -67,7 +67,7 @@ const BlockCase kBlocks[] = {
     {{{31, 0xF5}}, 70, {31, 32, 7}},             // the 32nd byte starts an escape pair: 31
     {{{30, 0xF5}, {31, 0xF5}}, 70, {32, 32, 6}}, // 31st is 0xF5 too: the pair is whole
     {{{63, 0xF5}}, 70, {32, 31, 7}},             // counted within each block
-    {{{31, 0xF5}}, 20, {20}},
+    {{{19, 0xF5}}, 20, {20}},
 };
 
 TEST(WriteEncoding, BlocksNeverSplitAnEscapePair) {
