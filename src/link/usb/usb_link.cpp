@@ -51,11 +51,7 @@ bool UsbLink::hasModelParser(std::uint8_t deviceCode) const {
     return it != models_.end() && it->second.parser;
 }
 
-bool UsbLink::SendMsgToDevice(const QByteArray& line) {
-    if (!WriteToHid(line)) return false;
-    timer10_->start(25000);
-    return true;
-}
+bool UsbLink::SendMsgToDevice(const QByteArray& line) { return sendWithFollowUp(line, 25000); }
 
 int UsbLink::CheckHidConnection() {
     if (hid_.HidConnected()) return 1;

@@ -197,6 +197,7 @@ private:
     void lockedConfiguration(int kind, int partitions);
     void resumeAfterPassword();
     void sendPassword(const QString& first, const QString& second);
+    bool sendWithFollowUp(const QByteArray& line, int followUpMs);
     void failPendingOperation();
     void dumpFailed(bool infoIcon);
 

@@ -19,10 +19,23 @@ int boundedNumber(const QByteArray& field, int lo, int hi, int fallback) {
     return ok && v >= lo && v <= hi ? v : fallback;
 }
 
+// "clearevents" for the pending actions 9-11 (server 1 unnumbered on older firmware).
+QByteArray clearEventsCommand(int action, bool numbered) {
+    if (action == kActClearEvents2) return "clearevents:2\r";
+    if (action == kActClearEvents3) return "clearevents:3\r";
+    return numbered ? "clearevents:1\r" : "clearevents\r";
+}
+
 bool isController(std::uint8_t code) { return code == kVitrol || code == kSarnet || code == kJastel; }
 bool isCommunicator(std::uint8_t code) { return code == kWendar || code == kYarlo || code == kZerkin; }
 
 } // namespace
+
+bool UsbLink::sendWithFollowUp(const QByteArray& line, int followUpMs) {
+    if (!WriteToHid(line)) return false;
+    timer10_->start(followUpMs);
+    return true;
+}
 
 void UsbLink::sendPassword(const QString& first, const QString& second) {
     QByteArray cmd = "cfgpsw:" + first.toLatin1();
@@ -86,7 +99,7 @@ void UsbLink::passwordRefused(int fields, const QList<QByteArray>& parts) {
         if (fields >= 5 && FlagReadOrWrite == kActTamperClear) {
             QByteArray cmd = "tampclear:" + FirstPassHID.toLatin1();
             if (second) cmd += ";" + SecondPassHID.toLatin1();
-            if (WriteToHid(cmd + "\r")) timer10_->start(60000);
+            sendWithFollowUp(cmd + "\r", 60000);
             return;
         }
         sendPassword(first, second ? secondPass : QString());
@@ -162,30 +175,25 @@ void UsbLink::resumeAfterPassword() {
             postPageState(r, PageStateCode::WriteError);
         break;
     case kActEventLogRead:
-        if (WriteToHid(tundelNew ? "ropen:notif.log\r" : "ropen:system.log\r")) timer10_->start(10000);
+        sendWithFollowUp(tundelNew ? "ropen:notif.log\r" : "ropen:system.log\r", 10000);
         break;
     case kActWirelessListRead:
-        if (WriteToHid("rfdopen\r")) timer10_->start(10000);
+        sendWithFollowUp("rfdopen\r", 10000);
         break;
     case kActEventLogClear:
-        if (WriteToHid(tundelNew ? "clearnotificationslog\r" : "clearsystemlog\r")) timer10_->start(60000);
+        sendWithFollowUp(tundelNew ? "clearnotificationslog\r" : "clearsystemlog\r", 60000);
         break;
     case kActCloudId:
-        if (WriteToHid("Plumet ID:\r")) timer10_->start(10000);
+        sendWithFollowUp("Plumet ID:\r", 10000);
         break;
     case kActEventListRead:
-        if (WriteToHid("geteventlog\r")) timer10_->start(5000);
+        sendWithFollowUp("geteventlog\r", 5000);
         break;
-    case kActClearEvents1: {
-        const bool numbered = (r.DeviceCode == kTalvane && r.LayoutIndex >= 11) || tundelNew;
-        if (WriteToHid(numbered ? "clearevents:1\r" : "clearevents\r")) timer10_->start(60000);
-        break;
-    }
+    case kActClearEvents1:
     case kActClearEvents2:
-        if (WriteToHid("clearevents:2\r")) timer10_->start(60000);
-        break;
     case kActClearEvents3:
-        if (WriteToHid("clearevents:3\r")) timer10_->start(60000);
+        sendWithFollowUp(
+            clearEventsCommand(FlagReadOrWrite, (r.DeviceCode == kTalvane && r.LayoutIndex >= 11) || tundelNew), 60000);
         break;
     case kActIButtonPreWrite:
         FlagReadOrWrite = kActNone;
@@ -256,16 +264,12 @@ void UsbLink::ProceedHidCommand(int code) {
             postPageState(r, PageStateCode::WriteError);
         break;
     case kActEventListRead:
-        if (WriteToHid("geteventlog\r")) timer10_->start(10000);
+        sendWithFollowUp("geteventlog\r", 10000);
         break;
     case kActClearEvents1:
-        if (WriteToHid(tundelNew ? "clearevents:1\r" : "clearevents\r")) timer10_->start(60000);
-        break;
     case kActClearEvents2:
-        if (WriteToHid("clearevents:2\r")) timer10_->start(60000);
-        break;
     case kActClearEvents3:
-        if (WriteToHid("clearevents:3\r")) timer10_->start(60000);
+        sendWithFollowUp(clearEventsCommand(code, tundelNew), 60000);
         break;
     case kActExtendedStatus:
         WriteToHid("EXTCOMAND=5\r");
