@@ -37,6 +37,8 @@ public:
     void selectDeviceOffline(std::uint8_t code);  // "Select Device" menu: the page without a device
     MenuSet CommandMeniu(std::uint8_t code) const;
     void RenewDevIndicationBars();
+    // Applies the display mode (1 advanced, 0 standard) to the shown page, by its DeviceCode.
+    void SkyriuAtvaizdavimas(int displayMode);
 
     // Commands.
     void CommandREAD();

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct MenuSet;
+struct DisplayChange;
 
 // What the header strip and the start-page panel show for the shown record.
 struct IndicationUpdate {
@@ -52,6 +54,8 @@ public:
     virtual void hideAllPages(std::uint8_t shownPageDeviceCode) = 0;  // HideTabsPics
     virtual void showShellPage() = 0;  // shell tabs at 3, 92 (765 x 545), header hidden, help
     virtual void applyMenuSet(const MenuSet& set) = 0;
+    // The display mode's tabs and controls of the shown page (tabs added back go last).
+    virtual void applyDisplayChanges(const std::vector<DisplayChange>& changes) = 0;
     virtual void renewIndications(const IndicationUpdate& update) = 0;
     virtual void openClockWindow(int record) = 0;
     virtual bool mavletClockUsable(int record) const = 0;

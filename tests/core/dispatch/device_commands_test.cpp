@@ -414,3 +414,14 @@ TEST_F(Commands, DeviceActivityAndDeviceInfoFollowTheShownRecord) {
     EXPECT_EQ(host.remoteLogWindows, 1);
     EXPECT_EQ(host.infos.back(), std::make_tuple(int(devcode::Zerkin), 1, 3));
 }
+
+TEST_F(Commands, DisplayModeGoesByTheDeviceOfTheShownRecord) {
+    connected(devcode::Kemora);
+    usb().PageDeviceCode = devcode::Morvik;
+    usb().ConfigPresent = 1;
+    usb().LayoutIndex = 3;
+    cmd.SkyriuAtvaizdavimas(1);
+    ASSERT_EQ(host.display.size(), 1u);
+    EXPECT_STREQ(host.display[0].item->path, "Management > Event Log");
+    EXPECT_EQ(host.display[0].decision, DisplayDecision::Hide);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A dispatch host that records what the commands asked of the window.
 #include "core/dispatch/dispatch_host.h"
+#include "core/dispatch/display_mode.h"
 #include "core/dispatch/menu_set.h"
 #include "core/pump/pump_ports.h"
 
@@ -50,6 +51,8 @@ struct FakeDispatchHost : DispatchHost {
     void hideAllPages(std::uint8_t code) override { hiddenFor = code; }
     void showShellPage() override { ++shellShown; }
     void applyMenuSet(const MenuSet& s) override { menu = s; }
+    std::vector<DisplayChange> display;
+    void applyDisplayChanges(const std::vector<DisplayChange>& c) override { display = c; }
     void renewIndications(const IndicationUpdate& u) override { indication = u; }
     void openClockWindow(int) override { messages.push_back({"clock window", "", MsgIcon::None}); }
     bool mavletClockUsable(int) const override { return mavletClock; }
