@@ -17,7 +17,7 @@ struct NullSender : LineSender {
 };
 
 struct NullUi : LogUi {
-    void showMessage(const QString&, const QString&, LogMessageIcon) override {}
+    void message(const QString&, const QString&, MsgIcon) override {}
     QString chooseSavePath(LogFileKind) override { return {}; }  // never writes a file
     QString openWithDefaultProgram(const QString&) override { return {}; }
 };
@@ -32,15 +32,16 @@ struct Db : UsersDatabaseLink {
     void HID_WriteUserData() override {}
 };
 
+struct NullTimers : PumpTimers {
+    void start(TimerId, int) override {}
+    void stop(TimerId) override {}
+    bool isActive(TimerId) const override { return false; }
+    int interval(TimerId) const override { return 0; }
+};
+
 struct Host : EventLogHost {
-    std::uint32_t flag = 0;
     Db db;
-    std::uint32_t flagReadOrWrite() const override { return flag; }
-    void setFlagReadOrWrite(std::uint32_t c) override { flag = c; }
-    void stopFollowUpTimer() override {}
-    void startFollowUpTimer(int) override {}
     void setPageIdle() override {}
-    int selectedDevicePage() const override { return static_cast<int>(flag & 1); }
     QString softwareInfo() const override { return {}; }
     QString deviceInfo() const override { return {}; }
     void addPicture(const QString&) override {}
@@ -59,14 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     buffer->reset();
     Host host;
+    MainWindowState state;
+    NullTimers timers;
     NullSender sender;
     NullUi ui;
-    host.flag = data[0] % 30;
+    state.FlagReadOrWrite = data[0] % 30;
+    state.SelectedDevicePage = data[0] & 0x40 ? 1 : 0;
     host.db.mode = data[0] & 0x80 ? 2 : 0;
     buffer->records[0].DeviceCode = data[1];
     buffer->records[0].LayoutIndex = data[1] & 0x0F;
-    LogAnswerParser parser(*buffer, host, sender, ui);
-    if (host.flag == 26) parser.ensureTransfer().FileSize(64);
+    LogAnswerParser parser(*buffer, state, timers, host, sender, ui);
+    if (state.FlagReadOrWrite == 26) parser.ensureTransfer().FileSize(64);
 
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
     while (!rest.empty()) {

@@ -1,5 +1,6 @@
 #include "core/services/event_log/log_answer_parser.h"
 
+#include "core/device_code.h"
 #include "core/error_log.h"
 #include "core/helpers/hex.h"
 
@@ -88,22 +89,6 @@ bool isFileFlag(std::uint32_t f) {
 
 bool isLogFlag(std::uint32_t f) { return f == kFlagSystemLog || f == kFlagDiagnosticLog || f == kFlagWirelessList; }
 
-struct Chunk { int offset; int count; std::string_view hex; };
-
-// "<marker>" offset ":" count ":" hex: exactly four fields.
-std::optional<std::vector<std::string_view>> fourFields(std::string_view text) {
-    auto f = splitFields(text);
-    if (f.size() != 4) return std::nullopt;
-    return f;
-}
-
-std::optional<Chunk> chunkOf(const std::vector<std::string_view>& f) {
-    const auto offset = number(f[1]);
-    const auto count = number(f[2]);
-    if (!offset || !count) return std::nullopt;
-    return Chunk{*offset, *count, trimBlanks(f[3])};
-}
-
 constexpr int kContactIdRecords = 256;
 constexpr std::size_t kContactIdRecordSize = sizeof(ContactIdLogRecord::bytes);
 
@@ -141,14 +126,15 @@ const LogAnswerParser::Row LogAnswerParser::kRows[] = {
     {"ropen:busy", &LogAnswerParser::rowROpenBusy},
 };
 
-LogAnswerParser::LogAnswerParser(SharedBuffer& buffer, EventLogHost& host, LineSender& sender, LogUi& ui,
-                                 EventLogTexts texts)
-    : buffer_(buffer), host_(host), sender_(sender), ui_(ui), texts_(std::move(texts)) {}
+LogAnswerParser::LogAnswerParser(SharedBuffer& buffer, MainWindowState& state, PumpTimers& timers,
+                                 EventLogHost& host, LineSender& sender, LogUi& ui, EventLogTexts texts)
+    : buffer_(buffer), state_(state), timers_(timers), host_(host), sender_(sender), ui_(ui),
+      texts_(std::move(texts)) {}
 
 std::span<const std::string_view> LogAnswerParser::markers() { return kMarkers; }
 
 DevicePageRecord& LogAnswerParser::shown() {
-    const int page = host_.selectedDevicePage();
+    const int page = state_.SelectedDevicePage;
     return buffer_.records[page == kRemoteRecord ? kRemoteRecord : kUsbRecord];
 }
 
@@ -168,22 +154,46 @@ LogManagement& LogAnswerParser::ensureTransfer() {
 }
 
 void LogAnswerParser::showInfo(const QString& text) {
-    ui_.showMessage(text, texts_.information_str, LogMessageIcon::Information);
+    ui_.message(texts_.information_str, text, MsgIcon::Information);
 }
 
 void LogAnswerParser::failTransfer(const QString& message, std::string_view why) {
     ErrorToFile(QStringLiteral("ParseLogDataPackets: ") + qs(why));
-    host_.stopFollowUpTimer();
-    ui_.showMessage(message, QStringLiteral("Error"), LogMessageIcon::Error);
+    timers_.stop(TimerId::FollowUp);
+    ui_.message(QStringLiteral("Error"), message, MsgIcon::Error);
     postPageState(usb(), PageStateCode::ReadError);
     disposeTransfer();
 }
 
 void LogAnswerParser::failContactIdRead(std::string_view why) {
     ErrorToFile(QStringLiteral("ParseLogDataPackets: ") + qs(why));
-    host_.stopFollowUpTimer();
-    host_.setFlagReadOrWrite(0);
+    timers_.stop(TimerId::FollowUp);
+    state_.FlagReadOrWrite = static_cast<int>(0);
     postPageState(usb(), PageStateCode::ReadError);
+}
+
+LogAnswerParser::ChunkRead LogAnswerParser::readChunk(std::string_view text, bool endChunk, Chunk& chunk) {
+    const auto f = splitFields(text);
+    if (f.size() != 4) return ChunkRead::NotThisRow;
+    const auto offset = number(f[1]);
+    const auto count = number(f[2]);
+    if (!offset || !count) {
+        // Numbers the device should never send: the read cannot go on.
+        const std::uint32_t flag = this->flag();
+        if ((isFileFlag(flag) || flag == kFlagImageRead) && transfer_) {
+            failTransfer(flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
+                                                : QStringLiteral("Failed to read Log File"),
+                         "bad chunk numbers");
+        } else if (flag == kFlagEventList) {
+            failContactIdRead("bad event list chunk numbers");
+        }
+        return ChunkRead::Failed;
+    }
+    if (endChunk && *offset == 0 && *count == 0) return ChunkRead::NotThisRow;
+    chunk = Chunk{*offset, *count, trimBlanks(f[3])};
+    usb().ProgressValue = chunk.offset;
+    usb().ProgressOn = 1;
+    return ChunkRead::Ok;
 }
 
 void LogAnswerParser::ParseLogDataPackets(std::string_view line) {
@@ -204,64 +214,50 @@ void LogAnswerParser::ParseLogDataPackets(std::string_view line) {
 }
 
 bool LogAnswerParser::rowFlEnd(std::string_view, std::string_view) {
-    if (host_.flagReadOrWrite() != kFlagImageList) return false;
-    host_.stopFollowUpTimer();
-    ui_.showMessage(QStringLiteral("Image Files List Upload finished."), QStringLiteral("Information"),
-                    LogMessageIcon::Information);
+    if (flag() != kFlagImageList) return false;
+    timers_.stop(TimerId::FollowUp);
+    ui_.message(QStringLiteral("Information"), QStringLiteral("Image Files List Upload finished."), MsgIcon::Information);
     host_.setPageIdle();
-    host_.setFlagReadOrWrite(0);
+    state_.FlagReadOrWrite = static_cast<int>(0);
     return true;
 }
 
 bool LogAnswerParser::rowFl(std::string_view text, std::string_view) {
-    if (host_.flagReadOrWrite() != kFlagImageList) return false;
-    host_.stopFollowUpTimer();
+    if (flag() != kFlagImageList) return false;
+    timers_.stop(TimerId::FollowUp);
     const std::string_view name = trimBlanks(text.substr(2));
     if (name.find(".jpg") != std::string_view::npos) host_.addPicture(qs(name));
-    host_.startFollowUpTimer(3000);
+    timers_.start(TimerId::FollowUp, 3000);
     return true;
 }
 
 bool LogAnswerParser::rowFr(std::string_view text, std::string_view) {
-    if (host_.flagReadOrWrite() != kFlagImageRead) return false;
-    const auto f = fourFields(text);
-    if (!f) return false;
-    const auto chunk = chunkOf(*f);
-    if (!chunk) {
-        if (transfer_) failTransfer(QStringLiteral("Failed to read Log File"), "bad picture chunk numbers");
-        return true;
-    }
-    usb().ProgressValue = chunk->offset;
-    usb().ProgressOn = 1;
+    if (flag() != kFlagImageRead) return false;
+    Chunk chunk;
+    const ChunkRead read = readChunk(text, false, chunk);
+    if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
     if (!transfer_) return true;
-    host_.stopFollowUpTimer();
-    if (!transfer_->UploadData(false, chunk->offset, chunk->count, chunk->hex)) {
+    timers_.stop(TimerId::FollowUp);
+    if (!transfer_->UploadData(false, chunk.offset, chunk.count, chunk.hex)) {
         failTransfer(QStringLiteral("Failed to read Log File"), "bad picture chunk");
         return true;
     }
-    host_.startFollowUpTimer(1000);
+    timers_.start(TimerId::FollowUp, 1000);
     return true;
 }
 
 bool LogAnswerParser::rowFe(std::string_view text, std::string_view) {
-    if (host_.flagReadOrWrite() != kFlagImageRead) return false;
-    const auto f = fourFields(text);
-    if (!f) return false;
-    const auto chunk = chunkOf(*f);
-    if (!chunk) {
-        if (transfer_) failTransfer(QStringLiteral("Failed to read Log File"), "bad picture chunk numbers");
-        return true;
-    }
-    if (chunk->offset == 0 && chunk->count == 0) return false;
-    usb().ProgressValue = chunk->offset;
-    usb().ProgressOn = 1;
+    if (flag() != kFlagImageRead) return false;
+    Chunk chunk;
+    const ChunkRead read = readChunk(text, true, chunk);
+    if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
     if (!transfer_) return true;
-    host_.stopFollowUpTimer();
+    timers_.stop(TimerId::FollowUp);
     transfer_->IsImageFile(true);
-    if (transfer_->UploadData(true, chunk->offset, chunk->count, chunk->hex)) {
+    if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
         postPageState(usb(), PageStateCode::LogReadOk);
     } else {
-        ui_.showMessage(QStringLiteral("Failed to read Log File"), QStringLiteral("Error"), LogMessageIcon::Error);
+        ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to read Log File"), MsgIcon::Error);
         postPageState(usb(), PageStateCode::ReadError);
     }
     disposeTransfer();
@@ -269,17 +265,15 @@ bool LogAnswerParser::rowFe(std::string_view text, std::string_view) {
 }
 
 bool LogAnswerParser::rowDfileFlash(std::string_view text, std::string_view) {
-    if (host_.flagReadOrWrite() != kFlagImageRemove) return false;
-    host_.stopFollowUpTimer();
+    if (flag() != kFlagImageRemove) return false;
+    timers_.stop(TimerId::FollowUp);
     const std::size_t colon = text.find(':');
     const std::string_view answer = text.substr(colon + 1);
     if (startsWithNoCase(answer, "OK")) {
-        ui_.showMessage(QStringLiteral("Image file is removed successfully."), QStringLiteral("Information"),
-                        LogMessageIcon::Information);
+        ui_.message(QStringLiteral("Information"), QStringLiteral("Image file is removed successfully."), MsgIcon::Information);
         host_.removeDeletedPicture();
     } else {
-        ui_.showMessage(QStringLiteral("Error: Failed to remove image file."), QStringLiteral("Error"),
-                        LogMessageIcon::Error);
+        ui_.message(QStringLiteral("Error"), QStringLiteral("Error: Failed to remove image file."), MsgIcon::Error);
     }
     host_.setPageIdle();
     return true;
@@ -297,7 +291,7 @@ bool LogAnswerParser::rowFileInfo(std::string_view text, std::string_view) {
     const auto recsize = after(",recsize:");
     if (!size || !used || !recsize) return true;
 
-    const std::uint32_t flag = host_.flagReadOrWrite();
+    const std::uint32_t flag = this->flag();
     if (isLogFlag(flag)) {
         LogManagement& t = ensureTransfer();
         t.RecordSize(*recsize);
@@ -306,7 +300,7 @@ bool LogAnswerParser::rowFileInfo(std::string_view text, std::string_view) {
         UsersDatabaseLink* db = host_.usersDatabase();
         if (!db) return true;
         if (db->UDatabaseEnabled() != 0) {
-            host_.stopFollowUpTimer();
+            timers_.stop(TimerId::FollowUp);
             db->handleAnswer(qs(text), 0);
         } else if (*recsize > 0) {
             db->setMaxRecordsForDatabase(*size / *recsize);
@@ -319,13 +313,13 @@ bool LogAnswerParser::rowFileInfo(std::string_view text, std::string_view) {
 
 bool LogAnswerParser::rowFileNotFound(std::string_view, std::string_view) {
     postPageState(usb(), PageStateCode::ReadError);
-    host_.stopFollowUpTimer();
+    timers_.stop(TimerId::FollowUp);
     showInfo(texts_.logFileNotFound_str);
     return true;
 }
 
 bool LogAnswerParser::rowSystemLogClear(std::string_view text, std::string_view) {
-    host_.stopFollowUpTimer();
+    timers_.stop(TimerId::FollowUp);
     if (isOk(splitFields(text))) {
         postPageState(usb(), PageStateCode::LogClearOk);
     } else {
@@ -336,56 +330,56 @@ bool LogAnswerParser::rowSystemLogClear(std::string_view text, std::string_view)
 }
 
 void LogAnswerParser::clearFailed() {
-    host_.setFlagReadOrWrite(0);
-    ui_.showMessage(texts_.failedClearCidLog_str, QStringLiteral("Warning"), LogMessageIcon::Warning);
+    state_.FlagReadOrWrite = static_cast<int>(0);
+    ui_.message(QStringLiteral("Warning"), texts_.failedClearCidLog_str, MsgIcon::Warning);
     postPageState(usb(), PageStateCode::LogClearError);
 }
 
 bool LogAnswerParser::rowLogClear(std::string_view text, std::string_view) {
-    host_.stopFollowUpTimer();
+    timers_.stop(TimerId::FollowUp);
     if (!isOk(splitFields(text))) {
         clearFailed();
         return true;
     }
     const std::uint8_t code = usb().DeviceCode;
-    if (code == 9 || code == 12) {
+    if (code == devcode::Lorvik || code == devcode::Dustan) {
         sender_.sendLine("ropen:events.log\r");
-        host_.setFlagReadOrWrite(kFlagEventList);
-        host_.startFollowUpTimer(5000);
-    } else if (code == 7 || code == 14) {
+        state_.FlagReadOrWrite = static_cast<int>(kFlagEventList);
+        timers_.start(TimerId::FollowUp, 5000);
+    } else if (code == devcode::Morvik || code == devcode::Talvane) {
         sender_.sendLine("geteventlog\r");
-        host_.setFlagReadOrWrite(kFlagEventList);
-        host_.startFollowUpTimer(5000);
-    } else if (shown().DeviceCode == 19 && shown().LayoutIndex >= 3) {
+        state_.FlagReadOrWrite = static_cast<int>(kFlagEventList);
+        timers_.start(TimerId::FollowUp, 5000);
+    } else if (shown().DeviceCode == devcode::Tundel && shown().LayoutIndex >= 3) {
         sender_.sendLine("geteventlog\r");
-        host_.startFollowUpTimer(5000);
+        timers_.start(TimerId::FollowUp, 5000);
     }
     return true;
 }
 
 bool LogAnswerParser::rowClearEvents(std::string_view text, std::string_view) {
-    host_.stopFollowUpTimer();
+    timers_.stop(TimerId::FollowUp);
     if (!isOk(splitFields(text))) {
         clearFailed();
         return true;
     }
-    if (shown().DeviceCode == 19 && shown().LayoutIndex >= 3) {
-        const std::uint32_t flag = host_.flagReadOrWrite();
+    if (shown().DeviceCode == devcode::Tundel && shown().LayoutIndex >= 3) {
+        const std::uint32_t flag = this->flag();
         sender_.sendLine(flag == kFlagClearList3   ? "geteventlog3\r"
                          : flag == kFlagClearList2 ? "geteventlog2\r"
                                                    : "geteventlog1\r");
     } else {
         sender_.sendLine("geteventlog\r");
     }
-    host_.startFollowUpTimer(5000);
+    timers_.start(TimerId::FollowUp, 5000);
     return true;
 }
 
 bool LogAnswerParser::rowFileSize(std::string_view text, std::string_view) {
     const auto size = leadingNumber(text.substr(std::string_view("rfilesize:").size()));
     if (!size) return false;
-    host_.stopFollowUpTimer();
-    const std::uint32_t flag = host_.flagReadOrWrite();
+    timers_.stop(TimerId::FollowUp);
+    const std::uint32_t flag = this->flag();
     if (*size > 0) {
         if (*size > kMaxDeviceFileSize) {
             failTransfer(flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
@@ -397,7 +391,7 @@ bool LogAnswerParser::rowFileSize(std::string_view text, std::string_view) {
         postPageState(usb(), PageStateCode::ReadingLog);
         if (isFileFlag(flag)) ensureTransfer().FileSize(*size);
         if (flag == kFlagUsersFile) postPageState(usb(), PageStateCode::ReadingDatabase);
-        host_.startFollowUpTimer(3000);
+        timers_.start(TimerId::FollowUp, 3000);
         return true;
     }
     if (isLogFlag(flag)) {
@@ -434,88 +428,73 @@ bool LogAnswerParser::storeContactIdRecord(int list, int index, std::string_view
 }
 
 bool LogAnswerParser::rowFileData(std::string_view text, std::string_view) {
-    const auto f = fourFields(text);
-    if (!f) return false;
-    const std::uint32_t flag = host_.flagReadOrWrite();
-    const auto chunk = chunkOf(*f);
-    if (!chunk) {
-        if (isFileFlag(flag) && transfer_) failTransfer(QStringLiteral("Failed to read Log File"), "bad chunk numbers");
-        else if (flag == kFlagEventList) failContactIdRead("bad event list chunk numbers");
-        return true;
-    }
-    usb().ProgressValue = chunk->offset;
-    usb().ProgressOn = 1;
+    Chunk chunk;
+    const ChunkRead read = readChunk(text, false, chunk);
+    if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
+    const std::uint32_t flag = this->flag();
     if (isFileFlag(flag) && transfer_) {
-        host_.stopFollowUpTimer();
-        if (!transfer_->UploadData(false, chunk->offset, chunk->count, chunk->hex)) {
+        timers_.stop(TimerId::FollowUp);
+        if (!transfer_->UploadData(false, chunk.offset, chunk.count, chunk.hex)) {
             failTransfer(flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
                                                 : QStringLiteral("Failed to read Log File"),
                          "bad file chunk");
             return true;
         }
-        host_.startFollowUpTimer(1000);
-    } else if (flag == kFlagEventList && chunk->count > 0) {
-        const long long k = (static_cast<long long>(chunk->offset) + chunk->count) / chunk->count - 1;
+        timers_.start(TimerId::FollowUp, 1000);
+    } else if (flag == kFlagEventList && chunk.count > 0) {
+        const long long k = (static_cast<long long>(chunk.offset) + chunk.count) / chunk.count - 1;
         if (k >= 0 && k < 100) {
-            host_.stopFollowUpTimer();
-            if (!storeContactIdRecord(0, static_cast<int>(k), chunk->hex)) {
+            timers_.stop(TimerId::FollowUp);
+            if (!storeContactIdRecord(0, static_cast<int>(k), chunk.hex)) {
                 failContactIdRead("bad hex in event list chunk");
                 return true;
             }
-            host_.startFollowUpTimer(1000);
+            timers_.start(TimerId::FollowUp, 1000);
         }
     }
     return true;
 }
 
 bool LogAnswerParser::rowFileEnd(std::string_view text, std::string_view) {
-    const auto f = fourFields(text);
-    if (!f) return false;
-    const std::uint32_t flag = host_.flagReadOrWrite();
-    const auto chunk = chunkOf(*f);
-    if (!chunk) {
-        if (isFileFlag(flag) && transfer_) failTransfer(QStringLiteral("Failed to read Log File"), "bad chunk numbers");
-        else if (flag == kFlagEventList) failContactIdRead("bad event list chunk numbers");
-        return true;
-    }
-    if (chunk->offset == 0 && chunk->count == 0) return false;
-    usb().ProgressValue = chunk->offset;
-    usb().ProgressOn = 1;
+    Chunk chunk;
+    const ChunkRead read = readChunk(text, true, chunk);
+    if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
+    const std::uint32_t flag = this->flag();
     if (isLogFlag(flag) && transfer_) {
-        host_.stopFollowUpTimer();
-        if (usb().DeviceCode == 19 && flag != kFlagWirelessList) transfer_->PrepareLogStruct();
-        if (transfer_->UploadData(true, chunk->offset, chunk->count, chunk->hex)) {
+        timers_.stop(TimerId::FollowUp);
+        if (usb().DeviceCode == devcode::Tundel && flag != kFlagWirelessList) transfer_->PrepareLogStruct();
+        if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
             postPageState(usb(), PageStateCode::LogReadOk);
         } else {
-            ui_.showMessage(QStringLiteral("Failed to read Log File"), QStringLiteral("Error"), LogMessageIcon::Error);
+            ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to read Log File"), MsgIcon::Error);
             postPageState(usb(), PageStateCode::ReadError);
         }
         disposeTransfer();
     } else if (flag == kFlagUsersFile && transfer_) {
-        host_.stopFollowUpTimer();
+        timers_.stop(TimerId::FollowUp);
         transfer_->IsDatabaseFile(true);
         UsersDatabaseLink* db = host_.usersDatabase();
         transfer_->ProvideRecords = [db](std::span<const std::uint8_t> bytes) {
             if (db) db->provideRecords(bytes);
         };
-        if (transfer_->UploadData(true, chunk->offset, chunk->count, chunk->hex)) {
+        if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
             postPageState(usb(), PageStateCode::DatabaseReadOk);
         } else {
-            ui_.showMessage(QStringLiteral("Failed to read Database File"), QStringLiteral("Error"), LogMessageIcon::Error);
+            ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to read Database File"), MsgIcon::Error);
             postPageState(usb(), PageStateCode::ReadError);
         }
         disposeTransfer();
-    } else if (flag == kFlagEventList && chunk->count > 0) {
+    } else if (flag == kFlagEventList && chunk.count > 0) {
         // The last chunk ends the read: the follow-up timer is not armed again.
-        host_.stopFollowUpTimer();
-        const long long k = (static_cast<long long>(chunk->offset) + chunk->count) / chunk->count - 1;
-        if (k >= 0 && k < 100 && !storeContactIdRecord(0, static_cast<int>(k), chunk->hex)) {
+        timers_.stop(TimerId::FollowUp);
+        const long long k = (static_cast<long long>(chunk.offset) + chunk.count) / chunk.count - 1;
+        if (k >= 0 && k < 100 && !storeContactIdRecord(0, static_cast<int>(k), chunk.hex)) {
             failContactIdRead("bad hex in event list chunk");
             return true;
         }
         const std::uint8_t code = usb().DeviceCode;
-        if (code == 16 || code == 6 || code == 19) host_.fillContactIdTable(0, 100, ContactIdTableForm::Wireless);
-        else if (code == 9 || code == 12) host_.fillContactIdTable(0, 100, ContactIdTableForm::Lorvik);
+        if (code == devcode::Sokira || code == devcode::Velmora || code == devcode::Tundel) host_.fillContactIdTable(0, 100, ContactIdTableForm::Wireless);
+        else if (code == devcode::Lorvik || code == devcode::Dustan) host_.fillContactIdTable(0, 100, ContactIdTableForm::Lorvik);
         postPageState(usb(), PageStateCode::LogReadOkMarked);
     }
     return true;
@@ -536,20 +515,20 @@ bool LogAnswerParser::rowEvData(std::string_view text, std::string_view raw) {
     // The hex field as it arrived, without its last two characters.
     std::string_view hex = raw.substr(raw.find(':') + 1);
     hex = hex.substr(0, hex.size() >= 2 ? hex.size() - 2 : 0);
-    host_.stopFollowUpTimer();
+    timers_.stop(TimerId::FollowUp);
     if (!storeContactIdRecord(list, *index, hex)) {
         failContactIdRead("bad hex in Contact ID record");
         return true;
     }
     if (*index != 99) {
-        host_.startFollowUpTimer(1000);
+        timers_.start(TimerId::FollowUp, 1000);
         return true;
     }
     const std::uint8_t code = usb().DeviceCode;
-    if (code == 16 || code == 6 || code == 19) {
+    if (code == devcode::Sokira || code == devcode::Velmora || code == devcode::Tundel) {
         host_.fillContactIdTable(list, 100, ContactIdTableForm::Wireless);
         postPageState(usb(), PageStateCode::LogReadOkMarked);
-    } else if (code == 7 || code == 14) {
+    } else if (code == devcode::Morvik || code == devcode::Talvane) {
         host_.fillContactIdTable(list, 100, ContactIdTableForm::Talvane);
         if (usb().LayoutIndex < 11 || list == 2) postPageState(usb(), PageStateCode::LogReadOkMarked);
     }
@@ -557,7 +536,7 @@ bool LogAnswerParser::rowEvData(std::string_view text, std::string_view raw) {
 }
 
 bool LogAnswerParser::rowWriteParam(std::string_view text, std::string_view) {
-    host_.stopFollowUpTimer();
+    timers_.stop(TimerId::FollowUp);
     const auto f = splitFields(text);
     const std::string_view answer = f.size() > 1 ? f[1] : std::string_view{};
     if (startsWith(answer, "delete")) {
@@ -587,11 +566,11 @@ bool LogAnswerParser::rowDWrite(std::string_view text, std::string_view) {
             if (db) db->handleAnswer(qs(text), db->UDatabaseEnabled() == 2 ? 150 : 2);
         } else {
             postPageState(usb(), PageStateCode::DatabaseWriteOk);
-            host_.stopFollowUpTimer();
+            timers_.stop(TimerId::FollowUp);
         }
     } else if (startsWith(answer, "busy")) {
-        if (db && host_.flagReadOrWrite() == kFlagUsersFile) {
-            host_.stopFollowUpTimer();
+        if (db && flag() == kFlagUsersFile) {
+            timers_.stop(TimerId::FollowUp);
             db->handleAnswer(qs(text), 0);
         }
     }
@@ -600,8 +579,8 @@ bool LogAnswerParser::rowDWrite(std::string_view text, std::string_view) {
 
 bool LogAnswerParser::rowROpenBusy(std::string_view text, std::string_view) {
     UsersDatabaseLink* db = enabledDatabase();
-    if (db && host_.flagReadOrWrite() == kFlagUsersFile) {
-        host_.stopFollowUpTimer();
+    if (db && flag() == kFlagUsersFile) {
+        timers_.stop(TimerId::FollowUp);
         db->handleAnswer(qs(text), 0);
     }
     return true;

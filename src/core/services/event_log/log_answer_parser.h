@@ -3,6 +3,8 @@
 // database file, camera pictures, Contact ID lists, log-clear answers). Every USB answer line of
 // the alarm-panel, wireless-panel and controller families passes through ParseLogDataPackets.
 #include "core/device_page_record.h"
+#include "core/pump/pump_ports.h"
+#include "core/pump/window_state.h"
 #include "core/services/event_log/line_sender.h"
 #include "core/services/event_log/log_management.h"
 #include "core/services/event_log/log_ui.h"
@@ -50,13 +52,7 @@ enum class ContactIdTableForm { Wireless, Lorvik, Talvane };
 class EventLogHost {
 public:
     virtual ~EventLogHost() = default;
-    virtual std::uint32_t flagReadOrWrite() const = 0;
-    virtual void setFlagReadOrWrite(std::uint32_t code) = 0;
-    // The follow-up timer (one shot).
-    virtual void stopFollowUpTimer() = 0;
-    virtual void startFollowUpTimer(int milliseconds) = 0;
     virtual void setPageIdle() = 0;
-    virtual int selectedDevicePage() const = 0;
     // The window title and the header's device name and firmware text, for saved logs.
     virtual QString softwareInfo() const = 0;
     virtual QString deviceInfo() const = 0;
@@ -70,8 +66,9 @@ public:
 
 class LogAnswerParser {
 public:
-    LogAnswerParser(SharedBuffer& buffer, EventLogHost& host, LineSender& sender, LogUi& ui,
-                    EventLogTexts texts = {});
+    // Acts on record 0, the window's FlagReadOrWrite and its follow-up timer (timer10).
+    LogAnswerParser(SharedBuffer& buffer, MainWindowState& state, PumpTimers& timers, EventLogHost& host,
+                    LineSender& sender, LogUi& ui, EventLogTexts texts = {});
 
     void ParseLogDataPackets(std::string_view line);
 
@@ -108,7 +105,15 @@ private:
     bool rowDWrite(std::string_view text, std::string_view raw);
     bool rowROpenBusy(std::string_view text, std::string_view raw);
 
+    // "<marker>" offset ":" count ":" hex. NotThisRow: not four fields, or an empty end chunk
+    // (later rows look at the line); Failed: numbers that do not parse (the read has ended);
+    // Ok: the chunk, with its offset shown as progress.
+    struct Chunk { int offset = 0; int count = 0; std::string_view hex; };
+    enum class ChunkRead { NotThisRow, Failed, Ok };
+    ChunkRead readChunk(std::string_view text, bool endChunk, Chunk& chunk);
+
     DevicePageRecord& usb() { return buffer_.records[kUsbRecord]; }
+    std::uint32_t flag() const { return static_cast<std::uint32_t>(state_.FlagReadOrWrite); }
     DevicePageRecord& shown();
     UsersDatabaseLink* enabledDatabase();
     void clearFailed();
@@ -118,6 +123,8 @@ private:
     void showInfo(const QString& text);
 
     SharedBuffer& buffer_;
+    MainWindowState& state_;
+    PumpTimers& timers_;
     EventLogHost& host_;
     LineSender& sender_;
     LogUi& ui_;

@@ -95,7 +95,7 @@ QStringList LogManagement::buildLines() const {
 void LogManagement::SaveLogToFile(const QStringList& lines) {
     const LogFileKind kind = isImageFile_ ? LogFileKind::Image : LogFileKind::Text;
     if (kind == LogFileKind::Text && lines.isEmpty()) {
-        ui_.showMessage(QStringLiteral("File is empty."), QStringLiteral("Information"), LogMessageIcon::Information);
+        ui_.message(QStringLiteral("Information"), QStringLiteral("File is empty."), MsgIcon::Information);
         return;
     }
     QString path = ui_.chooseSavePath(kind);
@@ -108,20 +108,20 @@ void LogManagement::SaveLogToFile(const QStringList& lines) {
         const QString error = writeWholeFile(path, bytes);
         if (!error.isEmpty()) {
             ErrorToFile(QStringLiteral("SaveLogToFile: ") + error);
-            ui_.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), LogMessageIcon::Error);
+            ui_.message(QStringLiteral("Error"), QStringLiteral("Error: ") + error, MsgIcon::Error);
             return;
         }
     } else {
         const QString error = writeWholeFile(path, logFileText(softwareInfo_, deviceInfo_, lines));
         if (!error.isEmpty()) {
             ErrorToFile(QStringLiteral("SaveLogToFile: ") + error);
-            ui_.showMessage(QStringLiteral("Failed to save log to file"), QStringLiteral("Error"), LogMessageIcon::Warning);
+            ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to save log to file"), MsgIcon::Warning);
             return;
         }
     }
     const QString openError = ui_.openWithDefaultProgram(path);
     if (!openError.isEmpty()) {
         ErrorToFile(QStringLiteral("SaveLogToFile: ") + openError);
-        ui_.showMessage(openError, QStringLiteral("Error"), LogMessageIcon::Error);
+        ui_.message(QStringLiteral("Error"), openError, MsgIcon::Error);
     }
 }

@@ -45,22 +45,27 @@ struct FakeDatabase : UsersDatabaseLink {
     void HID_WriteUserData() override { ++wholeWrites; }
 };
 
+// Only the follow-up timer matters here: its armed interval, nullopt when stopped.
+struct FakeTimers : PumpTimers {
+    std::optional<int> followUp;
+    void start(TimerId id, int ms) override {
+        if (id == TimerId::FollowUp) followUp = ms;
+    }
+    void stop(TimerId id) override {
+        if (id == TimerId::FollowUp) followUp.reset();
+    }
+    bool isActive(TimerId id) const override { return id == TimerId::FollowUp && followUp.has_value(); }
+    int interval(TimerId) const override { return followUp.value_or(0); }
+};
+
 struct FakeHost : EventLogHost {
-    std::uint32_t flag = 0;
-    std::optional<int> timer;  // armed interval; nullopt when stopped
     int idle = 0;
-    int page = 0;
     QStringList pictures;
     int removedPictures = 0;
     struct Fill { int list, count; ContactIdTableForm form; };
     std::vector<Fill> fills;
     FakeDatabase* db = nullptr;
-    std::uint32_t flagReadOrWrite() const override { return flag; }
-    void setFlagReadOrWrite(std::uint32_t c) override { flag = c; }
-    void stopFollowUpTimer() override { timer.reset(); }
-    void startFollowUpTimer(int ms) override { timer = ms; }
     void setPageIdle() override { ++idle; }
-    int selectedDevicePage() const override { return page; }
     QString softwareInfo() const override { return "Tarvik 3.0.87"; }
     QString deviceInfo() const override { return "Tundel v2.05.01"; }
     void addPicture(const QString& n) override { pictures << n; }
@@ -74,7 +79,7 @@ protected:
     void SetUp() override {
         buffer = std::make_unique<SharedBuffer>();
         buffer->reset();
-        parser = std::make_unique<LogAnswerParser>(*buffer, host, sender, ui);
+        parser = std::make_unique<LogAnswerParser>(*buffer, state, timers, host, sender, ui);
     }
     DevicePageRecord& usb() { return buffer->records[0]; }
     void feed(std::string_view line) { parser->ParseLogDataPackets(line); }
@@ -89,6 +94,8 @@ protected:
     }
 
     std::unique_ptr<SharedBuffer> buffer;
+    MainWindowState state;
+    FakeTimers timers;
     FakeHost host;
     FakeSender sender;
     FakeUi ui;
@@ -140,17 +147,18 @@ TEST_F(LogParserTest, MarkerTableLinesAndOutcomes) {
         SCOPED_TRACE(c.name);
         SetUp();
         host = FakeHost{};
+        state = MainWindowState{};
         sender.sent.clear();
         ui.messages.clear();
-        host.flag = c.flag;
-        host.timer = 999;
+        state.FlagReadOrWrite = static_cast<int>(c.flag);
+        timers.followUp = 999;
         usb().DeviceCode = c.deviceCode;
         feed(c.line);
         EXPECT_EQ(takeState(), c.state);
         EXPECT_EQ(ui.texts(), std::string_view(c.message).empty() ? QStringList{} : QStringList{c.message});
         EXPECT_EQ(sender.sent, std::string_view(c.sent).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent});
-        EXPECT_EQ(host.flag, c.flagAfter);
-        EXPECT_EQ(host.timer, c.timerAfter);
+        EXPECT_EQ(state.FlagReadOrWrite, static_cast<int>(c.flagAfter));
+        EXPECT_EQ(timers.followUp, c.timerAfter);
     }
 }
 
@@ -161,31 +169,31 @@ TEST_F(LogParserTest, MarkerGateListsEveryAnswer) {
 TEST_F(LogParserTest, ClearEventsOnTundelRereadsTheClearedList) {
     buffer->records[1].DeviceCode = 19;
     buffer->records[1].LayoutIndex = 3;
-    host.page = 1;
+    state.SelectedDevicePage = 1;
     for (auto [flag, cmd] : {std::pair{11u, "geteventlog3\r"}, {10u, "geteventlog2\r"}, {9u, "geteventlog1\r"}}) {
         sender.sent.clear();
-        host.flag = flag;
+        state.FlagReadOrWrite = static_cast<int>(flag);
         feed("clearevents:ok\n");
         EXPECT_EQ(sender.sent, std::vector<std::string>{cmd});
-        EXPECT_EQ(host.timer, 5000);
+        EXPECT_EQ(timers.followUp, 5000);
     }
 }
 
 TEST_F(LogParserTest, ContactIdListFromChunksNeverDividesByZero) {
-    host.flag = 8;
+    state.FlagReadOrWrite = static_cast<int>(8);
     usb().DeviceCode = 9;
     const std::uint8_t rec[10] = {0x81, 3, 2, 0, 23, 11, 14, 22, 9, 8};
     feed("rfd:0:0:\n");  // count 0: nothing stored, no division
     feed(chunk("rfd:", 10, rec, 10));
     EXPECT_EQ(std::memcmp(usb().ContactIdLists[0][1].bytes, rec, 10), 0);
-    EXPECT_EQ(host.timer, 1000);
+    EXPECT_EQ(timers.followUp, 1000);
     feed(chunk("rfd:", 5000, rec, 10));  // record 500: beyond the 100 read, ignored
     feed(chunk("rfe:", 990, rec, 10));
     EXPECT_EQ(std::memcmp(usb().ContactIdLists[0][99].bytes, rec, 10), 0);
     ASSERT_EQ(host.fills.size(), 1u);
     EXPECT_EQ(host.fills[0].form, ContactIdTableForm::Lorvik);
     EXPECT_EQ(takeState(), 54);
-    EXPECT_FALSE(host.timer.has_value());  // the end chunk does not leave a follow-up armed
+    EXPECT_FALSE(timers.followUp.has_value());  // the end chunk does not leave a follow-up armed
 }
 
 TEST_F(LogParserTest, EvDataFillsTheRightListAndBoundsTheIndex) {
@@ -201,13 +209,13 @@ TEST_F(LogParserTest, EvDataFillsTheRightListAndBoundsTheIndex) {
     feed("EVDATA3[99]:0102030405060708090AFF\n");
     EXPECT_EQ(takeState(), 54);
     feed("EVDATA[300]:0102\n");  // no such record: nothing written anywhere
-    EXPECT_EQ(host.timer, 1000);
+    EXPECT_EQ(timers.followUp, 1000);
     feed("EVDATA[1]:01:02\n");   // three fields: not a list answer
     EXPECT_EQ(usb().ContactIdLists[0][1].bytes[0], 0);
 }
 
 TEST_F(LogParserTest, BadChunkFailsTheTransfer) {
-    host.flag = 4;
+    state.FlagReadOrWrite = static_cast<int>(4);
     usb().DeviceCode = 7;
     feed("rfilesize:64\n");
     ASSERT_NE(parser->transfer(), nullptr);
@@ -220,7 +228,7 @@ TEST_F(LogParserTest, BadChunkFailsTheTransfer) {
 }
 
 TEST_F(LogParserTest, ChunkBytesPastTheFileSizeAreDropped) {
-    host.flag = 4;
+    state.FlagReadOrWrite = static_cast<int>(4);
     feed("rfilesize:4\n");
     const std::uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     feed(chunk("rfd:", 2, bytes, 8));
@@ -232,7 +240,7 @@ TEST_F(LogParserTest, ChunkBytesPastTheFileSizeAreDropped) {
 TEST_F(LogParserTest, UsersFileGoesToTheDatabase) {
     FakeDatabase db;
     host.db = &db;
-    host.flag = 14;
+    state.FlagReadOrWrite = static_cast<int>(14);
     feed("FILEInfo->rfilesize:520,used:3,recsize:52\n");
     EXPECT_EQ(db.maxRecords, 10);
     feed("FILEInfo->rfilesize:520,used:3,recsize:0\n");  // record length 0: no division
@@ -271,7 +279,7 @@ TEST_F(LogParserTest, FullEventLogReadSavesSortedTextFile) {
     cfg.write("[log events]\n[id:1] System armed[1:User ]\n[id:2] System disarmed\n[/log events]\n");
     cfg.close();
 
-    host.flag = 4;
+    state.FlagReadOrWrite = static_cast<int>(4);
     usb().DeviceCode = 19;
     ui.savePath = dir.filePath("tundel_log");  // typed without an extension
 
@@ -283,7 +291,7 @@ TEST_F(LogParserTest, FullEventLogReadSavesSortedTextFile) {
     EXPECT_EQ(takeState(), 51);
     EXPECT_EQ(usb().ProgressMax, 96);
     feed(chunk("rfd:", 0, store.data(), 32));
-    EXPECT_EQ(host.timer, 1000);
+    EXPECT_EQ(timers.followUp, 1000);
     feed(chunk("rfd:", 32, store.data() + 32, 32));
     feed(chunk("rfe:", 64, store.data() + 64, 32));
     EXPECT_EQ(takeState(), 52);
@@ -303,7 +311,7 @@ TEST_F(LogParserTest, FullEventLogReadSavesSortedTextFile) {
 
 TEST_F(LogParserTest, PictureTransferKeepsItsOwnExtension) {
     QTemporaryDir dir;
-    host.flag = 26;
+    state.FlagReadOrWrite = static_cast<int>(26);
     ui.savePath = dir.filePath("snapshot.desktop");
     LogManagement& t = parser->ensureTransfer();
     ASSERT_TRUE(t.FileSize(3));

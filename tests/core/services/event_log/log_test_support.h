@@ -49,12 +49,12 @@ inline std::string toHex(const std::uint8_t* p, std::size_t n) {
 }
 
 struct FakeUi : LogUi {
-    struct Message { QString text, title; LogMessageIcon icon; };
+    struct Message { QString text, title; MsgIcon icon; };
     std::vector<Message> messages;
     QString savePath;  // empty: the user cancels
     std::vector<LogFileKind> asked;
     QStringList opened;
-    void showMessage(const QString& text, const QString& title, LogMessageIcon icon) override {
+    void message(const QString& title, const QString& text, MsgIcon icon) override {
         messages.push_back({text, title, icon});
     }
     QString chooseSavePath(LogFileKind kind) override {

@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QUrl>
 
-void QtLogUi::showMessage(const QString& text, const QString& title, LogMessageIcon icon) {
-    const QMessageBox::Icon boxIcon = icon == LogMessageIcon::Error     ? QMessageBox::Critical
-                                      : icon == LogMessageIcon::Warning ? QMessageBox::Warning
-                                                                        : QMessageBox::Information;
+void QtLogUi::message(const QString& title, const QString& text, MsgIcon icon) {
+    const QMessageBox::Icon boxIcon = icon == MsgIcon::Error     ? QMessageBox::Critical
+                                      : icon == MsgIcon::Warning ? QMessageBox::Warning
+                                      : icon == MsgIcon::Question ? QMessageBox::Question
+                                      : icon == MsgIcon::None     ? QMessageBox::NoIcon
+                                                                  : QMessageBox::Information;
     QMessageBox box(boxIcon, title, text, QMessageBox::Ok, parent_);
     box.exec();
 }

@@ -10,7 +10,7 @@ class QtLogUi : public LogUi {
 public:
     explicit QtLogUi(QWidget* parent) : parent_(parent) {}
 
-    void showMessage(const QString& text, const QString& title, LogMessageIcon icon) override;
+    void message(const QString& title, const QString& text, MsgIcon icon) override;
     QString chooseSavePath(LogFileKind kind) override;
     QString openWithDefaultProgram(const QString& path) override;
 
