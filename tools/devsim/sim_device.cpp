@@ -1,5 +1,7 @@
 #include "devsim/sim_device.h"
 
+#include "devsim/models/morvik_model.h"
+
 #include <QDateTime>
 #include <QMap>
 
@@ -16,7 +18,11 @@ std::mutex& registryMutex() {
     return m;
 }
 QMap<QByteArray, SimModelFactory>& registry() {
-    static QMap<QByteArray, SimModelFactory> r{{"generic", [] { return makeGenericModel(); }}};
+    static QMap<QByteArray, SimModelFactory> r = [] {
+        QMap<QByteArray, SimModelFactory> m{{"generic", [] { return makeGenericModel(); }}};
+        addMorvikModels(m);
+        return m;
+    }();
     return r;
 }
 

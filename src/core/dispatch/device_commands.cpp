@@ -1,5 +1,7 @@
 #include "core/dispatch/device_commands.h"
 
+#include "core/dispatch/display_mode.h"
+
 #include "core/device_code.h"
 #include "core/error_log.h"
 
@@ -317,4 +319,16 @@ void DeviceCommands::CommandWIZARD() {
 
 void DeviceCommands::CommandSMS() {
     if (shownRecord().PageDeviceCode == devcode::Mavlet) host_.openSmsBuilder();
+}
+
+void DeviceCommands::CommandLOG() { remoteShown() ? host_.openRemoteLog() : host_.openUsbLog(); }
+
+void DeviceCommands::CommandINFO() {
+    const DevicePageRecord& r = shownRecord();
+    host_.openDeviceInfo(r.PageDeviceCode, shownIndex(), r.ConnState);
+}
+
+void DeviceCommands::SkyriuAtvaizdavimas(int displayMode) {
+    const DevicePageRecord& r = shownRecord();
+    host_.applyDisplayChanges(displayModeChanges(r.DeviceCode, r, displayMode));
 }

@@ -37,6 +37,8 @@ public:
     void selectDeviceOffline(std::uint8_t code);  // "Select Device" menu: the page without a device
     MenuSet CommandMeniu(std::uint8_t code) const;
     void RenewDevIndicationBars();
+    // Applies the display mode (1 advanced, 0 standard) to the shown page, by its DeviceCode.
+    void SkyriuAtvaizdavimas(int displayMode);
 
     // Commands.
     void CommandREAD();
@@ -50,6 +52,8 @@ public:
     void CommandCLOCK();
     void CommandDISCON();
     void CommandWIZARD();
+    void CommandLOG();   // "Device Activity" and the tool strip's status button
+    void CommandINFO();  // "Device Info"
     void CommandSMS();
 
     int FlLoadingConfig = 0;  // control events while filling a page are not user changes

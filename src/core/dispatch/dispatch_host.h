@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct MenuSet;
+struct DisplayChange;
 
 // What the header strip and the start-page panel show for the shown record.
 struct IndicationUpdate {
@@ -52,9 +54,16 @@ public:
     virtual void hideAllPages(std::uint8_t shownPageDeviceCode) = 0;  // HideTabsPics
     virtual void showShellPage() = 0;  // shell tabs at 3, 92 (765 x 545), header hidden, help
     virtual void applyMenuSet(const MenuSet& set) = 0;
+    // The display mode's tabs and controls of the shown page (tabs added back go last).
+    virtual void applyDisplayChanges(const std::vector<DisplayChange>& changes) = 0;
     virtual void renewIndications(const IndicationUpdate& update) = 0;
     virtual void openClockWindow(int record) = 0;
     virtual bool mavletClockUsable(int record) const = 0;
     virtual void runWizard() = 0;
+    // "Device Activity": the USB connection log window, or the remote log of subsystem 7.
+    virtual void openUsbLog() = 0;
+    virtual void openRemoteLog() = 0;
+    // "Device Info": opens (or restores) the device-information window and refreshes it.
+    virtual void openDeviceInfo(std::uint8_t code, int record, std::int32_t connState) = 0;
     virtual void openSmsBuilder() = 0;
 };

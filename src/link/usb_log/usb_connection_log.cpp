@@ -1,5 +1,6 @@
 #include "link/usb_log/usb_connection_log.h"
 
+#include "link/usb/hid_control.h"
 #include "link/usb/log_mask.h"
 #include "link/usb_log/usb_log_file.h"
 
@@ -86,4 +87,8 @@ void UsbConnectionLog::setWords(const QHash<QString, QString>& words) {
 QHash<QString, QString> UsbConnectionLog::words() const {
     QMutexLocker lock(&mutex_);
     return words_;
+}
+
+void connectUsbConnectionLog(usb::HIDControl& hid, UsbConnectionLog& log) {
+    hid.setLogSink([&log](const QString& text, bool advanced) { log.LogEntrie(text, advanced); });
 }

@@ -52,3 +52,9 @@ private:
     bool attached_ = false;
     QHash<QString, QString> words_;
 };
+
+namespace usb {
+class HIDControl;
+}
+// Sends the transport's log lines (already masked by it) to the program's connection log.
+void connectUsbConnectionLog(usb::HIDControl& hid, UsbConnectionLog& log = UsbConnectionLog::instance());

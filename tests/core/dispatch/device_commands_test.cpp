@@ -397,3 +397,31 @@ TEST_F(Commands, MenuSets) {
     usb().LayoutIndex = 4;
     EXPECT_TRUE(cmd.CommandMeniu(devcode::Yarlo).clearLog);
 }
+
+TEST_F(Commands, DeviceActivityAndDeviceInfoFollowTheShownRecord) {
+    connected(devcode::Talvane);
+    cmd.CommandLOG();
+    cmd.CommandINFO();
+    EXPECT_EQ(host.usbLogs, 1);
+    ASSERT_EQ(host.infos.size(), 1u);
+    EXPECT_EQ(host.infos[0], std::make_tuple(int(devcode::Talvane), 0, 1));
+
+    buf->records[1].DeviceCode = buf->records[1].PageDeviceCode = devcode::Zerkin;
+    buf->records[1].ConnState = 3;
+    cmd.ShowTCPdeviceTab(1);
+    cmd.CommandLOG();
+    cmd.CommandINFO();
+    EXPECT_EQ(host.remoteLogWindows, 1);
+    EXPECT_EQ(host.infos.back(), std::make_tuple(int(devcode::Zerkin), 1, 3));
+}
+
+TEST_F(Commands, DisplayModeGoesByTheDeviceOfTheShownRecord) {
+    connected(devcode::Kemora);
+    usb().PageDeviceCode = devcode::Morvik;
+    usb().ConfigPresent = 1;
+    usb().LayoutIndex = 3;
+    cmd.SkyriuAtvaizdavimas(1);
+    ASSERT_EQ(host.display.size(), 1u);
+    EXPECT_STREQ(host.display[0].item->path, "Management > Event Log");
+    EXPECT_EQ(host.display[0].decision, DisplayDecision::Hide);
+}

@@ -1,12 +1,14 @@
 #pragma once
 // A dispatch host that records what the commands asked of the window.
 #include "core/dispatch/dispatch_host.h"
+#include "core/dispatch/display_mode.h"
 #include "core/dispatch/menu_set.h"
 #include "core/pump/pump_ports.h"
 
 #include <QStringList>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,10 +51,19 @@ struct FakeDispatchHost : DispatchHost {
     void hideAllPages(std::uint8_t code) override { hiddenFor = code; }
     void showShellPage() override { ++shellShown; }
     void applyMenuSet(const MenuSet& s) override { menu = s; }
+    std::vector<DisplayChange> display;
+    void applyDisplayChanges(const std::vector<DisplayChange>& c) override { display = c; }
     void renewIndications(const IndicationUpdate& u) override { indication = u; }
     void openClockWindow(int) override { messages.push_back({"clock window", "", MsgIcon::None}); }
     bool mavletClockUsable(int) const override { return mavletClock; }
     void runWizard() override {}
+    int usbLogs = 0, remoteLogWindows = 0;
+    std::vector<std::tuple<int, int, int>> infos;
+    void openUsbLog() override { ++usbLogs; }
+    void openRemoteLog() override { ++remoteLogWindows; }
+    void openDeviceInfo(std::uint8_t code, int record, std::int32_t conn) override {
+        infos.emplace_back(code, record, conn);
+    }
     void openSmsBuilder() override {}
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
