@@ -196,6 +196,29 @@ LogAnswerParser::ChunkRead LogAnswerParser::readChunk(std::string_view text, boo
     return ChunkRead::Ok;
 }
 
+void LogAnswerParser::uploadChunk(const Chunk& chunk, const QString& failure) {
+    timers_.stop(TimerId::FollowUp);
+    if (!transfer_->UploadData(false, chunk.offset, chunk.count, chunk.hex)) {
+        failTransfer(failure, "bad file chunk");
+        return;
+    }
+    timers_.start(TimerId::FollowUp, 1000);
+}
+
+void LogAnswerParser::finishTransfer(const Chunk& chunk, PageStateCode done, const QString& failure) {
+    if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
+        postPageState(usb(), done);
+    } else {
+        ui_.message(QStringLiteral("Error"), failure, MsgIcon::Error);
+        postPageState(usb(), PageStateCode::ReadError);
+    }
+    disposeTransfer();
+}
+
+int LogAnswerParser::contactIdChunkIndex(const Chunk& chunk) {
+    return static_cast<int>((static_cast<long long>(chunk.offset) + chunk.count) / chunk.count - 1);
+}
+
 void LogAnswerParser::ParseLogDataPackets(std::string_view line) {
     bool marked = false;
     for (std::string_view m : kMarkers) {
@@ -236,13 +259,7 @@ bool LogAnswerParser::rowFr(std::string_view text, std::string_view) {
     Chunk chunk;
     const ChunkRead read = readChunk(text, false, chunk);
     if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
-    if (!transfer_) return true;
-    timers_.stop(TimerId::FollowUp);
-    if (!transfer_->UploadData(false, chunk.offset, chunk.count, chunk.hex)) {
-        failTransfer(QStringLiteral("Failed to read Log File"), "bad picture chunk");
-        return true;
-    }
-    timers_.start(TimerId::FollowUp, 1000);
+    if (transfer_) uploadChunk(chunk, QStringLiteral("Failed to read Log File"));
     return true;
 }
 
@@ -254,13 +271,7 @@ bool LogAnswerParser::rowFe(std::string_view text, std::string_view) {
     if (!transfer_) return true;
     timers_.stop(TimerId::FollowUp);
     transfer_->IsImageFile(true);
-    if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
-        postPageState(usb(), PageStateCode::LogReadOk);
-    } else {
-        ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to read Log File"), MsgIcon::Error);
-        postPageState(usb(), PageStateCode::ReadError);
-    }
-    disposeTransfer();
+    finishTransfer(chunk, PageStateCode::LogReadOk, QStringLiteral("Failed to read Log File"));
     return true;
 }
 
@@ -433,19 +444,13 @@ bool LogAnswerParser::rowFileData(std::string_view text, std::string_view) {
     if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
     const std::uint32_t flag = this->flag();
     if (isFileFlag(flag) && transfer_) {
-        timers_.stop(TimerId::FollowUp);
-        if (!transfer_->UploadData(false, chunk.offset, chunk.count, chunk.hex)) {
-            failTransfer(flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
-                                                : QStringLiteral("Failed to read Log File"),
-                         "bad file chunk");
-            return true;
-        }
-        timers_.start(TimerId::FollowUp, 1000);
+        uploadChunk(chunk, flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
+                                                  : QStringLiteral("Failed to read Log File"));
     } else if (flag == kFlagEventList && chunk.count > 0) {
-        const long long k = (static_cast<long long>(chunk.offset) + chunk.count) / chunk.count - 1;
+        const int k = contactIdChunkIndex(chunk);
         if (k >= 0 && k < 100) {
             timers_.stop(TimerId::FollowUp);
-            if (!storeContactIdRecord(0, static_cast<int>(k), chunk.hex)) {
+            if (!storeContactIdRecord(0, k, chunk.hex)) {
                 failContactIdRead("bad hex in event list chunk");
                 return true;
             }
@@ -463,13 +468,7 @@ bool LogAnswerParser::rowFileEnd(std::string_view text, std::string_view) {
     if (isLogFlag(flag) && transfer_) {
         timers_.stop(TimerId::FollowUp);
         if (usb().DeviceCode == devcode::Tundel && flag != kFlagWirelessList) transfer_->PrepareLogStruct();
-        if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
-            postPageState(usb(), PageStateCode::LogReadOk);
-        } else {
-            ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to read Log File"), MsgIcon::Error);
-            postPageState(usb(), PageStateCode::ReadError);
-        }
-        disposeTransfer();
+        finishTransfer(chunk, PageStateCode::LogReadOk, QStringLiteral("Failed to read Log File"));
     } else if (flag == kFlagUsersFile && transfer_) {
         timers_.stop(TimerId::FollowUp);
         transfer_->IsDatabaseFile(true);
@@ -477,18 +476,12 @@ bool LogAnswerParser::rowFileEnd(std::string_view text, std::string_view) {
         transfer_->ProvideRecords = [db](std::span<const std::uint8_t> bytes) {
             if (db) db->provideRecords(bytes);
         };
-        if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
-            postPageState(usb(), PageStateCode::DatabaseReadOk);
-        } else {
-            ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to read Database File"), MsgIcon::Error);
-            postPageState(usb(), PageStateCode::ReadError);
-        }
-        disposeTransfer();
+        finishTransfer(chunk, PageStateCode::DatabaseReadOk, QStringLiteral("Failed to read Database File"));
     } else if (flag == kFlagEventList && chunk.count > 0) {
         // The last chunk ends the read: the follow-up timer is not armed again.
         timers_.stop(TimerId::FollowUp);
-        const long long k = (static_cast<long long>(chunk.offset) + chunk.count) / chunk.count - 1;
-        if (k >= 0 && k < 100 && !storeContactIdRecord(0, static_cast<int>(k), chunk.hex)) {
+        const int k = contactIdChunkIndex(chunk);
+        if (k >= 0 && k < 100 && !storeContactIdRecord(0, k, chunk.hex)) {
             failContactIdRead("bad hex in event list chunk");
             return true;
         }

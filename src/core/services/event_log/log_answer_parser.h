@@ -111,6 +111,11 @@ private:
     struct Chunk { int offset = 0; int count = 0; std::string_view hex; };
     enum class ChunkRead { NotThisRow, Failed, Ok };
     ChunkRead readChunk(std::string_view text, bool endChunk, Chunk& chunk);
+    // A middle chunk into the transfer (follow-up re-armed), or the end chunk with its outcome.
+    void uploadChunk(const Chunk& chunk, const QString& failure);
+    void finishTransfer(const Chunk& chunk, PageStateCode done, const QString& failure);
+    // Contact ID record of an event-list chunk (count is non-zero).
+    static int contactIdChunkIndex(const Chunk& chunk);
 
     DevicePageRecord& usb() { return buffer_.records[kUsbRecord]; }
     std::uint32_t flag() const { return static_cast<std::uint32_t>(state_.FlagReadOrWrite); }
