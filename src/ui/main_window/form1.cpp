@@ -7,6 +7,7 @@
 #include "core/site_settings.h"
 #include "core/termination_signals.h"
 #include "ui/main_window/form1_update_prompts.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,12 +63,17 @@ void showWindowMessage(const QString& title, const QString& text, WindowMessageI
 
 int Form1::StartingTarvik = 0;
 
+MainWindowState& Form1::windowState() { return statusPump_->state(); }
+
 Form1::Form1() {
     try {
         createVoiceTrackLists();
         buf99 = std::make_unique<SharedBuffer>();
         buf99->LogTransferFlag = 0;
         buf99->LogDataBlock = nullptr;
+        statusPump_ = std::make_unique<StatusPumpBinding>(*buf99);
+        statusPump_->widgets().window = this;
+        windowState().isTarvikActive = false;  // active once the initial set-up has run
 
         ConfigMorvik = std::make_unique<ConfigStructureMAIN_Morvik>();
         ConfigTalvane = std::make_unique<OpaqueMain<17220>>();
@@ -206,11 +212,11 @@ void Form1::DefaultSettings() {
     SecondPassHID = site.secondPassHid();
     IsPinRequestOpened = false;
     AdminPanelOpened = false;
-    FlAdditionalMod = false;
+    windowState().FlAdditionalMod = 0;
     FlLoadingConfig = false;
     LoadingControls = false;
     ActiveControlSlot = ActiveConditionSlot = ActiveSchedulerSlot = 0;
-    FlAddingTempSensor = false;
+    windowState().FlAddingTempSensor = 0;
     IsWizardPreparing = false;
     IsWizardAutoRunEnabled = false;
     iniTime = 0;
@@ -236,12 +242,12 @@ void Form1::PradiniaiNustatymai() {
     showStartPage();
     if (!controlsList.contains(kQuickStartGuide)) createStartupWizard();
     createHidTransport();
-    writeDelay = 18;
-    writeBuffer.clear();
+    windowState().writeDelay = 18;
+    windowState().writeBuffer.clear();
     if (!controlsList.contains(kRemoteManager)) createRemoteManager();
     if (auto* indication = findChild<QWidget*>("panel103")) indication->resize(310, 70);
     deleteLeftoverInstaller();
-    isTarvikActive = true;
+    windowState().isTarvikActive = true;
     bootModeOn = false;
     startMainTimers();
     prepareModelPages();
@@ -300,7 +306,7 @@ bool Form1::openFile(const QString& path) { return m_fileOpener && m_fileOpener(
 void Form1::setFileOpenerForTests(std::function<bool(const QString&)> opener) { m_fileOpener = std::move(opener); }
 
 void Form1::ShowHelpForm(bool open) {
-    const int record = SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord;
+    const int record = windowState().SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord;
     const QString file = settings::helpFileFor(tarvikSettings, buf99->records[record].PageDeviceCode,
                                                userSettings.ActiveLanguage, paths::programFolder());
     if (!open) {
