@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
@@ -144,8 +145,22 @@ Form1::~Form1() {
 
 void Form1::InitializeComponentMine() {
     setObjectName("Form1");
+    if (auto* controllers = findChild<QTabWidget*>("tabControl4")) {
+        for (int i = 0; i < controllers->count(); ++i) {
+            if (controllers->tabText(i) != "Users Database") continue;
+            auto* connected = new QLabel("Device Database: CONNECTED", controllers->widget(i));
+            connected->setObjectName("DeviceDatabaseConnected_label");
+            QFont font = connected->font();
+            font.setPointSize(9);
+            connected->setFont(font);
+            connected->setAlignment(Qt::AlignCenter);
+            connected->setGeometry(440, 307, 290, 13);
+            connected->hide();
+        }
+    }
     removeTabByText(this, "tabControl12", "develope");
     if (buf99) buf99->reset();
+    if (QObject* separator = findChild<QObject*>("toolStripSeparator5")) separator->setProperty("visible", false);
     resize(776, 695);
     statusBar()->setObjectName("statusStrip1");
     statusBar()->setStyleSheet("QStatusBar { background-color: rgb(31, 54, 90); }");
