@@ -22,23 +22,29 @@ const char* const kModelMenuItemNames[settings::kModelMenuItemCount] = {
     "pemaloToolStripMenuItem", "jastelToolStripMenuItem", "ubrelToolStripMenuItem",
     "wendarToolStripMenuItem", "yarloToolStripMenuItem", "zerkinToolStripMenuItem",
     "mavletToolStripMenuItem", "korvinToolStripMenuItem"};
-constexpr const char* kLanguageItemName = "languageMenuItem%1";    // 0..17
+const char* const kLanguageItemNames[settings::kLanguageSlots] = {
+    "englishToolStripMenuItem", "lietuviskaiToolStripMenuItem", "slovenskyToolStripMenuItem",
+    "russianToolStripMenuItem", "francaiseToolStripMenuItem", "kalba6ToolStripMenuItem",
+    "kalba7ToolStripMenuItem", "kalba8ToolStripMenuItem", "kalba9ToolStripMenuItem",
+    "kalba10ToolStripMenuItem", "kalba11ToolStripMenuItem", "kalba12ToolStripMenuItem",
+    "kalba13ToolStripMenuItem", "kalba14ToolStripMenuItem", "kalba15ToolStripMenuItem",
+    "kalba16ToolStripMenuItem", "kalba17ToolStripMenuItem", "kalba18ToolStripMenuItem"};
 constexpr const char* kSeparatorName = "selectDeviceSeparator%1";  // 1..5
 constexpr const char* kStandardModeItem = "standardModeToolStripMenuItem";
 constexpr const char* kAdvancedModeItem = "advancedModeToolStripMenuItem";
 constexpr const char* kStatusDisplayDropDown = "displayModeDropDownButton";
 constexpr const char* kDisplayModeCombo = "DisplayMode_Combo";
-constexpr const char* kSaveSettingsBox = "saveSettingsCheckBox";
-constexpr const char* kAutoUpdateBox = "autoUpdateCheckBox";
-constexpr const char* kPhoneFormatBox = "phoneFormatCheckBox";
-constexpr const char* kVersionLabel = "tarvikVersionLabel";
-constexpr const char* kLastCheckLabel = "lastCheckLabel";
-constexpr const char* kHelpVersionLabel = "helpVersionLabel";
+constexpr const char* kSaveSettingsBox = "SaveSettings_check";
+constexpr const char* kAutoUpdateBox = "AutoUpdate_check";
+constexpr const char* kPhoneFormatBox = "PhoneFormat_check";
+constexpr const char* kVersionLabel = "TarvikVersion_label";
+constexpr const char* kLastCheckLabel = "LastCheck_label";
+constexpr const char* kHelpVersionLabel = "HelpVersion_label";
 constexpr const char* kStartPageItem = "startPageToolStripMenuItem";
 constexpr const char* kHelpMenu = "helpToolStripMenuItem";
 constexpr const char* kHelpAndSupportItem = "helpAndSupportToolStripMenuItem";
 const char* const kRemoteControls[] = {"remoteStartPanel", "remoteCaptionLabel", "remoteStateLabel",
-                                       "remoteSplitButton"};
+                                       "toolStripSplitButton2"};
 
 QObject* named(QObject* root, const QString& name) { return root->findChild<QObject*>(name); }
 
@@ -61,7 +67,7 @@ void Form1::applySettingsPresentation(const settings::SettingsPresentation& p) {
     setProp(this, kStartPageItem, "checked", true);
 
     for (int i = 0; i < settings::kLanguageSlots; ++i) {
-        const QString name = QString(kLanguageItemName).arg(i);
+        const QString name = kLanguageItemNames[i];
         setProp(this, name, "visible", p.languageItems[i].visible);
         setProp(this, name, "text", p.languageItems[i].caption);
         setProp(this, name, "checked", p.languageItems[i].checked);

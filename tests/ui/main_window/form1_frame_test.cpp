@@ -4,7 +4,10 @@
 #include "core/site_settings.h"
 #include "ui/main_window/form1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
@@ -188,4 +191,42 @@ TEST_F(Form1Frame, HelpAndReleaseNotesOpenOnlyExistingFiles) {
     w.ReleaseNotes_label_Click();
     EXPECT_EQ(opened.back(), res("release_notes.pdf"));
     w.close();
+}
+
+TEST_F(Form1Frame, SettingsReachTheControlsThatExistAndTheSaveBoxIsHonouredAtClose) {
+    QByteArray resDat = shippedRes();
+    resDat.replace("Lang[5]=off", "Lang[5]=on").replace("LangStr[5]=-empty-", "LangStr[5]=Eesti");
+    putSettings(resDat, "Language=5\r\nDisplay=Advanced\r\nAutoUpdateCheck=off\r\nPhoneFormat=on\r\n");
+    Form1 w;
+    auto action = [&w](const char* name) {
+        auto* a = new QAction(&w);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        return a;
+    };
+    QAction* zerkin = action("zerkinToolStripMenuItem");
+    QAction* velmora = action("velmoraToolStripMenuItem");
+    QAction* english = action("englishToolStripMenuItem");
+    QAction* slot6 = action("kalba6ToolStripMenuItem");
+    auto* save = new QCheckBox(&w);
+    save->setObjectName("SaveSettings_check");
+    auto* version = new QLabel(&w);
+    version->setObjectName("TarvikVersion_label");
+    w.show();
+    EXPECT_FALSE(zerkin->isVisible());
+    EXPECT_TRUE(velmora->isVisible());
+    EXPECT_EQ(velmora->text(), "Quenta");
+    EXPECT_FALSE(english->isChecked());
+    EXPECT_TRUE(slot6->isVisible() && slot6->isChecked());
+    EXPECT_EQ(slot6->text(), "Eesti");
+    EXPECT_TRUE(save->isChecked());
+    EXPECT_EQ(version->text(), "v3.0.87 (released at 2012/09/25)");
+
+    // Unticking the save box keeps the stored user lines; only "Saving" and the date change.
+    save->setChecked(false);
+    w.userSettings.ActiveLanguage = 0;
+    w.close();
+    EXPECT_EQ(readFile(res("bin.dat")),
+              "Language=5\r\nDisplay=Advanced\r\nSaving=off\r\nAutoUpdateCheck=off\r\n\r\n"
+              "CDate=no data\r\n\r\n\r\nPhoneFormat=on\r\n");
 }
