@@ -61,6 +61,7 @@ std::uint8_t deviceInfoCode(const DevicePageRecord& record) {
 DeviceInfoView buildDeviceInfo(std::uint8_t code, int record, int state, DeviceInfoProvider& p,
                                const DeviceInfoWords& w) {
     DeviceInfoView v;
+    p.describing(code, record);
     v.name = p.GetDeviceName();
     v.firmware = p.GetDeviceVersion();
     static const char* const kStates[] = {"not connected", "connected", "disconnected", "pending"};

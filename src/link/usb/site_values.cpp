@@ -18,7 +18,8 @@ std::optional<UsbIds> navroUsbIds() {
 
 FactoryPasswords factoryPasswords() {
     const SiteSettings& s = SiteSettings::instance();
-    return {s.firstPassHid(), s.value("FirstPassHID6"), s.secondPassHid(), s.value("SecondPassHID6")};
+    return {s.firstPassHid(), s.value("FirstPassHID6"), s.secondPassHid(), s.value("SecondPassHID6"),
+            s.value("SmsPassDefault")};
 }
 
 } // namespace usb
