@@ -48,7 +48,7 @@ function(tarvik_bench name)
 endfunction()
 
 # tarvik_fuzz(NAME SOURCES ... DEPS ...): a libFuzzer target in build/fuzz/ (only with
-# -DTARVIK_FUZZ=ON and clang), part of tarvik_fuzz_all; scripts/fuzz builds and runs them.
+# -DTARVIK_FUZZ=ON and clang), part of tarvik_fuzz_all; scripts/fuzz runs every program there.
 function(tarvik_fuzz name)
   if(NOT TARVIK_FUZZ)
     return()

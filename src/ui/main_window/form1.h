@@ -4,6 +4,7 @@
 // the program are seams (form1_seams.cpp): each says what it will do once its part exists.
 #include "core/device_page_record.h"
 #include "core/helpers/param_item.h"
+#include "core/pump/window_state.h"
 #include "core/settings.h"
 #include "core/settings_presentation.h"
 #include "pages/alarm_panels/morvik_main.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 class QApplication;
+class StatusPumpBinding;
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -57,6 +59,10 @@ public:
     };
 
     SharedBuffer& buffer() { return *buf99; }
+    // The status pump with the main-window timers, and the window-level state they share
+    // (busy flag, shown record, follow-up step, write pacing, ...).
+    StatusPumpBinding& statusPump() { return *statusPump_; }
+    MainWindowState& windowState();
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -81,24 +87,20 @@ public:
 
     // Program-wide flags that other parts read.
     static int StartingTarvik;
-    bool isTarvikActive = false;
     bool bootModeOn = false;
     bool AdminPanelOpened = false;
     int AutoCheck = 0;
-    int SelectedDevicePage = 0;
 
     // Set by DefaultSettings.
     QString DisarmPassHID;
     QString FirstPassHID;
     QString SecondPassHID;
     bool IsPinRequestOpened = false;
-    bool FlAdditionalMod = false;
     bool FlLoadingConfig = false;
     bool LoadingControls = false;
     int ActiveControlSlot = 0;
     int ActiveConditionSlot = 0;
     int ActiveSchedulerSlot = 0;
-    bool FlAddingTempSensor = false;
     bool IsWizardPreparing = false;
     bool IsWizardAutoRunEnabled = false;
     bool IsWizardEnabled = true;
@@ -118,8 +120,6 @@ public:
     TextTable Paramslist;
     TextTable Commandslist;
     TextTable WarningsList;
-    QList<QByteArray> writeBuffer;
-    int writeDelay = 18;
 
 protected:
     void setVisible(bool visible) override;
@@ -161,6 +161,7 @@ private:
 
     // Shared buffer and MAIN structures, freed last (after every component).
     std::unique_ptr<SharedBuffer> buf99;
+    std::unique_ptr<StatusPumpBinding> statusPump_;
     std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;

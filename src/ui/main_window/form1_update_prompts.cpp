@@ -2,10 +2,9 @@
 
 #include "ui/main_window/form1.h"
 
-#include <QCheckBox>
-#include <QMessageBox>
+#include "ui/dialogs/show_msg_form.h"
+
 #include <QProgressDialog>
-#include <QPushButton>
 
 WindowUpdatePrompts::~WindowUpdatePrompts() { closeDownload(); }
 
@@ -18,15 +17,15 @@ void WindowUpdatePrompts::showMessage(const QString& title, const QString& text,
 
 bool WindowUpdatePrompts::askYesNo(const QString& title, const QString& text, const QString& acceptCaption,
                                    const QString& otherCaption, const QString& doNotAskCaption, bool* doNotAsk) {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, m_parent);
-    QPushButton* accept = acceptCaption.isEmpty() ? nullptr : box.addButton(acceptCaption, QMessageBox::AcceptRole);
-    box.addButton(otherCaption, QMessageBox::RejectRole);
-    if (accept) box.setDefaultButton(accept);
-    auto* check = new QCheckBox(doNotAskCaption);
-    box.setCheckBox(check);
-    box.exec();
-    if (doNotAsk) *doNotAsk = check->isChecked();
-    return accept && box.clickedButton() == accept;
+    ShowMsgForm form(m_parent);
+    form.title_str = title;
+    form.Pranesimas_str = text;
+    form.next_str = acceptCaption;
+    form.stop_str = otherCaption;
+    form.doNotAsk_str = doNotAskCaption;
+    form.exec();
+    if (doNotAsk) *doNotAsk = form.DoNotAsk;
+    return form.StartDownload;
 }
 
 void WindowUpdatePrompts::showDownload(const QString& title, const QString& text, const QString& buttonCaption,
