@@ -73,6 +73,12 @@ Form1::Form1() {
         buf99->LogDataBlock = nullptr;
         statusPump_ = std::make_unique<StatusPumpBinding>(*buf99);
         statusPump_->widgets().window = this;
+        statusPump_->widgets().showMessage = [](const QString& title, const QString& text, MsgIcon icon) {
+            showWindowMessage(title, text,
+                              icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                              : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                         : WindowMessageIcon::Information);
+        };
         windowState().isTarvikActive = false;  // active once the initial set-up has run
 
         ConfigMorvik = std::make_unique<ConfigStructureMAIN_Morvik>();

@@ -120,6 +120,10 @@ void QtPumpView::setStartPageProgress(int record, int maximum, int value) {
 }
 
 void QtPumpView::message(const QString& title, const QString& text, MsgIcon icon) {
+    if (w.showMessage) {
+        w.showMessage(title, text, icon);
+        return;
+    }
     QMessageBox::Icon i = QMessageBox::NoIcon;
     switch (icon) {
     case MsgIcon::Information: i = QMessageBox::Information; break;

@@ -50,6 +50,8 @@ struct PumpWidgets {
     std::function<bool()> devicePageShown;    // a device page (not the start page) is shown
     std::function<bool()> startPageShown;
     std::function<void(int record, const QString&)> connectionLog;
+    // Where message boxes go (the window's own message path); unset: a modal message box.
+    std::function<void(const QString& title, const QString& text, MsgIcon icon)> showMessage;
 };
 
 class QtPumpView final : public PumpView {
