@@ -338,3 +338,16 @@ TEST(StatusPump, WorkerPostingsAreHandedToTheUiThread) {
     EXPECT_EQ(buf->records[0].PendingActionCount, 1);
     EXPECT_EQ(buf->records[0].ProgressValue, 3);
 }
+
+TEST(StatusPump, AFullActionQueueKeepsTheNewestRequests) {
+    PumpRig rig;
+    const C codes[] = {C::WriteOk, C::ReadOk, C::WriteError, C::ClockSet, C::ReadError, C::CfgLoaded,
+                       C::SetClockError, C::ConnectionClosed, C::GprsActive, C::SettingDeviceOff};
+    for (C c : codes) postPageState(rig.rec(), c);
+    ASSERT_EQ(rig.rec().PendingActionCount, DevicePageRecord::kMaxPendingActions);
+    EXPECT_EQ(rig.rec().PendingActions[0], toInt(C::WriteError));
+    EXPECT_EQ(rig.rec().PendingActions[7], toInt(C::SettingDeviceOff));
+    rig.pump.timer8_Tick();
+    EXPECT_EQ(rig.view.messages.size(), 2u);  // 64 and 85 both still act
+    EXPECT_EQ(rig.view.statusText, " >> Setting Device OFF");
+}
