@@ -1,7 +1,11 @@
 // Ordering rules of the pump, progress, firmware questions and the busy switch.
 #include "fake_pump.h"
 
+#include "core/paths.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -340,6 +344,8 @@ TEST(StatusPump, WorkerPostingsAreHandedToTheUiThread) {
 }
 
 TEST(StatusPump, AFullActionQueueKeepsTheNewestRequests) {
+    QTemporaryDir folder;  // the dropped action is written to the error log
+    paths::setProgramFolder(folder.path());
     PumpRig rig;
     const C codes[] = {C::WriteOk, C::ReadOk, C::WriteError, C::ClockSet, C::ReadError, C::CfgLoaded,
                        C::SetClockError, C::ConnectionClosed, C::GprsActive, C::SettingDeviceOff};
@@ -350,4 +356,5 @@ TEST(StatusPump, AFullActionQueueKeepsTheNewestRequests) {
     rig.pump.timer8_Tick();
     EXPECT_EQ(rig.view.messages.size(), 2u);  // 64 and 85 both still act
     EXPECT_EQ(rig.view.statusText, " >> Setting Device OFF");
+    EXPECT_FALSE(QDir(folder.path() + "/Log Files/Errors").entryList(QDir::Files).isEmpty());
 }
