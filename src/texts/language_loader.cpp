@@ -13,7 +13,11 @@ namespace {
 // A language file is a few hundred short lines; anything far larger is not one.
 constexpr qint64 kMaxLanguageFileBytes = 4 * 1024 * 1024;
 
-void logReadError(Section section, const QString& message) {
+void logReadError(Section section, const QString& logName, const QString& message) {
+    if (!logName.isEmpty()) {
+        ErrorToFile(logName + QStringLiteral(": ") + message);
+        return;
+    }
     if (section == Section::Wizard) return;  // the wizard's loader keeps quiet
     ErrorToFile(QStringLiteral("TextFromFile_%1: %2").arg(QString::fromUtf8(sectionInfo(section).name), message));
 }
@@ -35,23 +39,23 @@ int DefaultText(Section section, QStringList& deviceTextBuf) {
     return count;
 }
 
-bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf) {
+bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf, const QString& logName) {
     const QFileInfo info(path);
     if (!info.exists()) return true;
     if (info.size() > kMaxLanguageFileBytes) {
-        logReadError(section, QStringLiteral("%1 is too large (%2 bytes)").arg(path).arg(info.size()));
+        logReadError(section, logName, QStringLiteral("%1 is too large (%2 bytes)").arg(path).arg(info.size()));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        logReadError(section, file.errorString());
+        logReadError(section, logName, file.errorString());
         return false;
     }
     const int count = std::min<int>(sectionInfo(section).count, static_cast<int>(deviceTextBuf.size()));
     for (int i = 0; i < count && !file.atEnd(); ++i) {
         const QByteArray raw = file.readLine();
         if (raw.isEmpty() && file.error() != QFileDevice::NoError) {
-            logReadError(section, file.errorString());
+            logReadError(section, logName, file.errorString());
             return false;
         }
         const QString text = lineText(raw, i == 0);
@@ -89,6 +93,12 @@ void TextFromFile(Section section, int slot, TextTables& tables, TextSink* sink)
 void UpdateText(int slot, TextTables& tables, TextSink* sink) {
     tables.clearTranslations();
     for (Section s : kLoadOrder) TextFromFile(s, slot, tables, sink);
+}
+
+QString mainWindowTitle(const TextTables& tables, const QString& version, bool translationEdition) {
+    QString title = tables.field(QStringLiteral("LangoPav")) + QLatin1Char(' ') + version;
+    if (translationEdition) title += QStringLiteral(" FOR TRANSLATIONS");
+    return title;
 }
 
 void UpdateText(int slot, TextSink* sink) {

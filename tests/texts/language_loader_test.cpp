@@ -225,3 +225,16 @@ TEST(TextTables, ActiveTablesStartInEnglish) {
     EXPECT_EQ(texts::field("Continue_str"), "Continue");
     EXPECT_EQ(texts::translate("Not in any table"), "Not in any table");
 }
+
+TEST_F(LanguageFiles, WindowTitleAndOtherLogNames) {
+    UpdateText(0, tables, nullptr);
+    EXPECT_EQ(mainWindowTitle(tables, "3.0.87", false), "Tarvik 3.0.87");
+    EXPECT_EQ(mainWindowTitle(tables, "3.0.87", true), "Tarvik 3.0.87 FOR TRANSLATIONS");
+
+    // The translation editor reads the same files and logs under its own name.
+    const QString path = languageFilePath(Section::Wizard, 9);
+    QDir().mkpath(path);
+    QStringList buf = defaultTexts(Section::Wizard);
+    EXPECT_FALSE(OverlayLanguageFile(Section::Wizard, path, buf, "EditingText_qs_quenta"));
+    EXPECT_TRUE(errorLogText().contains("EditingText_qs_quenta: "));
+}
