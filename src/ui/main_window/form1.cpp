@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "ui/dispatch/window_dispatch.h"
+
 #include "core/error_log.h"
 #include "core/help_files.h"
 #include "core/paths.h"
@@ -80,6 +82,13 @@ Form1::Form1() {
                                                          : WindowMessageIcon::Information);
         };
         windowState().isTarvikActive = false;  // active once the initial set-up has run
+        dispatch_ = std::make_unique<WindowDispatch>(
+            *this, *buf99, *statusPump_, [](const QString& text, const QString& title, MsgIcon icon) {
+                showWindowMessage(title, text,
+                                  icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                                  : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                             : WindowMessageIcon::Information);
+            });
 
         ConfigMorvik = std::make_unique<ConfigStructureMAIN_Morvik>();
         ConfigTalvane = std::make_unique<OpaqueMain<17220>>();

@@ -1,5 +1,6 @@
 #include "ui/status/status_pump_binding.h"
 
+#include "link/usb_log/usb_connection_log.h"
 #include "ui/start_page/indication_management.h"
 
 #include <QAbstractButton>
@@ -149,6 +150,11 @@ void QtPumpView::connectionLog(int record, const QString& text) {
 StatusPumpBinding::StatusPumpBinding(SharedBuffer& buf, QObject* parent)
     : QObject(parent), buf_(buf), timers_(new QtPumpTimers(this)) {
     rebuild();
+    // Status texts of the USB record are ordinary entries of the USB connection log; the remote
+    // record's log is added by the remote windows.
+    view_.w.connectionLog = [](int record, const QString& text) {
+        if (record == kUsbRecord) UsbConnectionLog::instance().LogEntrie(text, false);
+    };
     timers_->onTimeout = [this](TimerId id) {
         if (id == TimerId::Pump) pump_->timer8_Tick();
         else mainTimers_->onTimeout(id);

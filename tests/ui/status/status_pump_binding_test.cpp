@@ -39,6 +39,7 @@ protected:
         w.busyDisabled = {&menu};
         w.indication = &im;
         w.devicePageShown = [] { return true; };
+        w.connectionLog = [this](int record, const QString& text) { logged[record] << text; };
         im.BackGroundReference(&startPage);
         bar.hide();
     }
@@ -48,6 +49,7 @@ protected:
     QPushButton status{"..."}, write{" Write Settings"};
     QProgressBar bar;
     IndicationManagement im;
+    QStringList logged[2];
 };
 } // namespace
 
@@ -93,6 +95,7 @@ TEST_F(PumpBinding, ReadingShowsOnTheStripAndTheStartPageAndGoesBusy) {
     EXPECT_TRUE(menu.isEnabled());
     EXPECT_TRUE(startPage.findChild<QPushButton*>("usbOpenConfig")->isEnabled());
     EXPECT_TRUE(binding.timers().isActive(TimerId::ClockRefresh));
+    EXPECT_EQ(logged[0], (QStringList{"Reading Settings...", "Read OK"}));
 }
 
 TEST_F(PumpBinding, WriteButtonBlinksWhileAChangeIsUnsaved) {
