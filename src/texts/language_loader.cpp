@@ -22,12 +22,19 @@ void logReadError(Section section, const QString& logName, const QString& messag
     ErrorToFile(QStringLiteral("TextFromFile_%1: %2").arg(QString::fromUtf8(sectionInfo(section).name), message));
 }
 
-// One line of the file without its line end (LF, CR LF or a lone CR at the end).
-QString lineText(QByteArray raw, bool first) {
-    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
-    QString text = QString::fromUtf8(raw);
-    if (first && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    return text;
+// Lays the lines of a language file over the buffer: at most count lines; a line ends at LF,
+// CR LF or CR (the line end is no part of the text); a leading byte-order mark is skipped; an
+// empty line keeps the text that is there.
+void overlayBytes(const QByteArray& data, int count, QStringList& deviceTextBuf) {
+    count = std::min<int>(count, static_cast<int>(deviceTextBuf.size()));
+    const qsizetype size = data.size();
+    qsizetype pos = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (int i = 0; i < count && pos < size; ++i) {
+        qsizetype end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+        if (end > pos) deviceTextBuf[i] = QString::fromUtf8(data.constData() + pos, end - pos);
+        pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
+    }
 }
 
 } // namespace
@@ -51,17 +58,17 @@ bool OverlayLanguageFile(Section section, const QString& path, QStringList& devi
         logReadError(section, logName, file.errorString());
         return false;
     }
-    const int count = std::min<int>(sectionInfo(section).count, static_cast<int>(deviceTextBuf.size()));
-    for (int i = 0; i < count && !file.atEnd(); ++i) {
-        const QByteArray raw = file.readLine();
-        if (raw.isEmpty() && file.error() != QFileDevice::NoError) {
-            logReadError(section, logName, file.errorString());
-            return false;
-        }
-        const QString text = lineText(raw, i == 0);
-        if (!text.isEmpty()) deviceTextBuf[i] = text;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        logReadError(section, logName, file.errorString());
+        return false;
     }
+    overlayBytes(data, sectionInfo(section).count, deviceTextBuf);
     return true;
+}
+
+void OverlayLanguageData(Section section, const QByteArray& data, QStringList& deviceTextBuf) {
+    overlayBytes(data, sectionInfo(section).count, deviceTextBuf);
 }
 
 void UpdateTextSection(Section section, TextTables& tables, TextSink* sink) {

@@ -12,6 +12,7 @@
 #include "texts/text_sections.h"
 #include "texts/text_tables.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,9 @@ int DefaultText(Section section, QStringList& deviceTextBuf);
 // read so far stay. A missing file is not an error.
 bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf,
                          const QString& logName = QString());
+
+// The same overlay from bytes already in memory (the file's whole content).
+void OverlayLanguageData(Section section, const QByteArray& data, QStringList& deviceTextBuf);
 
 // Distributor of a section: tables, fields, dictionary, captions.
 void UpdateTextSection(Section section, TextTables& tables, TextSink* sink);

@@ -30,6 +30,9 @@ public:
     // transport's log lines go to the connection log.
     void attachUsbLink(usb::UsbLink& link);
 
+    // The status strip's USB button: the USB connection log window, whatever page is shown.
+    void openUsbLog() { host_.openUsbLog(); }
+
     // RenewDeviceInfoWindow for a record (status pump: Read OK and connection loss).
     void refreshDeviceInfo(int record);
 
