@@ -34,6 +34,10 @@ int QtPumpTimers::interval(TimerId id) const { return timer(id)->interval(); }
 
 // ---- view -----------------------------------------------------------------------------------
 
+QtPumpView::~QtPumpView() {
+    if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
 void QtPumpView::setStatusText(const QString& text) {
     if (w.statusButton) w.statusButton->setText(text);
 }
@@ -154,6 +158,13 @@ StatusPumpBinding::StatusPumpBinding(SharedBuffer& buf, QObject* parent)
     // record's log is added by the remote windows.
     view_.w.connectionLog = [](int record, const QString& text) {
         if (record == kUsbRecord) UsbConnectionLog::instance().LogEntrie(text, false);
+    };
+    // A page method sets PageDeviceCode; showing the start page clears it on both records.
+    view_.w.devicePageShown = [this] {
+        return buf_.records[state_.SelectedDevicePage == 1 ? 1 : 0].PageDeviceCode != 0;
+    };
+    view_.w.startPageShown = [this] {
+        return buf_.records[0].PageDeviceCode == 0 && buf_.records[1].PageDeviceCode == 0;
     };
     timers_->onTimeout = [this](TimerId id) {
         if (id == TimerId::Pump) pump_->timer8_Tick();

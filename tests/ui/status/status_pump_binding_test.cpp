@@ -132,3 +132,16 @@ TEST_F(PumpBinding, MainWindowStartsThePumpInItsInitialSetUp) {
     }
     setWindowMessageHookForTests({});
 }
+
+TEST_F(PumpBinding, PageShownFollowsThePageDeviceCode) {
+    StatusPumpBinding own(*buf);
+    own.widgets().connectionLog = [](int, const QString&) {};
+    postPageState(buf->records[0], PageStateCode::DeviceInitializing);
+    own.pump().timer8_Tick();
+    EXPECT_TRUE(own.state().isTarvikActive);  // start page: not busy
+    buf->records[0].PageDeviceCode = 7;
+    postPageState(buf->records[0], PageStateCode::DeviceInitializing);
+    own.pump().timer8_Tick();
+    EXPECT_FALSE(own.state().isTarvikActive);
+    own.pump().DevicePageStatus(true);
+}
