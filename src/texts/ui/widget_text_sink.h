@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -23,6 +24,12 @@ public:
     explicit WidgetTextSink(QWidget* root);
 
     void applyCaption(Section section, const QString& english, const QString& text) override;
+    void sectionApplied(Section section, const TextTables& tables) override;
+
+    // Called after each section (the window hands the Mavlet and Korvin texts to an open device
+    // window, and sets its title after the main section).
+    using SectionHook = std::function<void(Section, const TextTables&)>;
+    void setSectionHook(SectionHook hook) { m_hook = std::move(hook); }
 
     // Finds the controls again (after controls were added or captions changed by a page).
     void rescan();
@@ -37,8 +44,13 @@ private:
     void add(QObject* object, Kind kind, int index, const QString& current);
 
     QPointer<QWidget> m_root;
+    SectionHook m_hook;
     bool m_scanned = false;
     QHash<QString, std::vector<Place>> m_places;
 };
+
+// The window's language switch in one call: the ten loaders for the slot on the main window's
+// tables, with the texts put on the controls under `window`.
+void applyLanguage(QWidget* window, int slot, WidgetTextSink::SectionHook hook = {});
 
 } // namespace texts

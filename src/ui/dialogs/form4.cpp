@@ -1,27 +1,18 @@
 #include "ui/dialogs/form4.h"
 
-#include "core/error_log.h"
-#include "core/paths.h"
 #include "core/pump/pump_texts.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShowEvent>
 
 namespace {
 constexpr int kWidth = 400;
-// The installer is a few megabytes; anything announcing more than this is not it.
-constexpr qint64 kMaxInstallerBytes = 512LL * 1024 * 1024;
-const char* const kInstallerName = "update_setup.exe";
 
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); }
 QString kb(qint64 bytes) { return QString::number(std::max<qint64>(0, bytes) / 1024); }
@@ -33,8 +24,6 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
     showError = [this](const QString& title, const QString& text) { QMessageBox::critical(this, title, text); };
     now = [] { return QDateTime::currentDateTime(); };
 }
-
-Form4::~Form4() { abandonDownload(); }
 
 void Form4::showEvent(QShowEvent* e) {
     if (!loaded_) Form4_Load();
@@ -157,42 +146,10 @@ void Form4::buildDownload() {
     button2_->setText(pumpText("Stop") + QStringLiteral(" / ") + pumpText("Close"));
     button2_->setGeometry(kWidth - 160, 165 - 36, 150, 28);
     button2_->setDefault(true);
-    startDownload();
 }
 
-void Form4::startDownload() {
-    const QString folder = downloadFolder.isEmpty() ? paths::programFolder() : downloadFolder;
-    QString base = remoteFTPaddress;
-    if (!base.endsWith('/')) base += '/';
-    const QUrl url(base + QString::fromLatin1(kInstallerName));
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        showError(pumpText("Error"), QStringLiteral("Invalid update folder address: ") + remoteFTPaddress);
-        return;
-    }
-    file_ = new QSaveFile(QDir(folder).filePath(QString::fromLatin1(kInstallerName)), this);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        const QString error = file_->errorString();
-        ErrorToFile(QStringLiteral("Installer download: ") + error);
-        showError(pumpText("Error"), error);
-        return;
-    }
-    net_ = new QNetworkAccessManager(this);
-    reply_ = net_->get(QNetworkRequest(url));
-    connect(reply_, &QNetworkReply::downloadProgress, this, &Form4::onProgress);
-    connect(reply_, &QNetworkReply::readyRead, this, [this] {
-        if (!reply_ || !file_) return;
-        const QByteArray chunk = reply_->readAll();
-        if (file_->size() + chunk.size() > kMaxInstallerBytes) {
-            tooLarge_ = true;
-            reply_->abort();
-            return;
-        }
-        file_->write(chunk);
-    });
-    connect(reply_, &QNetworkReply::finished, this, &Form4::onFinished);
-}
-
-void Form4::onProgress(qint64 received, qint64 total) {
+void Form4::DownloadProgress(qint64 received, qint64 total) {
+    if (!bar_) return;
     info_->setText(downloadingSetupExe_str + QStringLiteral(" [ ") + kb(received) + QStringLiteral(" KB / ") + kb(total) +
                    QStringLiteral(" KB ]"));
     const int percent = total > 0 ? static_cast<int>(std::clamp<qint64>(received * 100 / total, 0, 100)) : 0;
@@ -200,28 +157,9 @@ void Form4::onProgress(qint64 received, qint64 total) {
     percent_->setText(QStringLiteral("%1%").arg(percent));
 }
 
-void Form4::onFinished() {
-    if (!reply_ || !file_) return;
-    QNetworkReply* reply = reply_;
-    reply->deleteLater();
-    reply_ = nullptr;
-    if (reply->error() != QNetworkReply::NoError || tooLarge_) {
-        const QString error = tooLarge_ ? QStringLiteral("The installer is larger than expected.") : reply->errorString();
-        file_->cancelWriting();
-        file_ = nullptr;
-        ErrorToFile(QStringLiteral("Installer download: ") + error);
-        showError(pumpText("Error"), error);
-        return;
-    }
-    file_->write(reply->readAll());
-    if (!file_->commit()) {
-        const QString error = file_->errorString();
-        file_ = nullptr;
-        ErrorToFile(QStringLiteral("Installer download: ") + error);
-        showError(pumpText("Error"), error);
-        return;
-    }
-    file_ = nullptr;
+void Form4::DownloadCompleted() {
+    if (!bar_) return;
+    downloadDone_ = true;
     bar_->hide();
     percent_->hide();
     info_->setText(pumpText("Downloaded. Ready to install..."));
@@ -229,18 +167,9 @@ void Form4::onFinished() {
     accept();
 }
 
-void Form4::abandonDownload() {
-    if (reply_) {
-        QNetworkReply* reply = reply_;
-        reply_ = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    if (file_) {
-        file_->cancelWriting();  // nothing half-downloaded is left behind
-        file_ = nullptr;
-    }
+void Form4::CloseDownload() {
+    downloadDone_ = true;  // no stop request: the download has already ended
+    reject();
 }
 
 void Form4::done(int result) {
@@ -248,6 +177,9 @@ void Form4::done(int result) {
         sent_ = true;
         emit SendPass(QString(), QString());
     }
-    if (RodomasPranesimas == DownloadMode && result != QDialog::Accepted) abandonDownload();
+    if (RodomasPranesimas == DownloadMode && !downloadDone_) {
+        downloadDone_ = true;
+        emit DownloadStopped();
+    }
     QDialog::done(result);
 }

@@ -1,19 +1,16 @@
 #pragma once
 // The multi-purpose modal prompt: the device password (one or two boxes), a date and time, or the
 // download of the tool's installer. The caller sets the inputs, shows it, then reads the outputs.
+// In the download mode the update check fetches and verifies the installer and reports here.
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class QLabel;
 class QLineEdit;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QProgressBar;
 class QPushButton;
-class QSaveFile;
 
 class Form4 : public QDialog {
     Q_OBJECT
@@ -21,7 +18,6 @@ public:
     enum Mode { PasswordMode = 1, DateTimeMode = 2, DownloadMode = 5 };
 
     explicit Form4(QWidget* parent = nullptr);
-    ~Form4() override;
 
     // Inputs.
     int RodomasPranesimas = PasswordMode;
@@ -33,15 +29,19 @@ public:
     QString IconPlace;
     QString Button1_Str = QStringLiteral("Continue");
     QString Button2_Str = QStringLiteral("Close");
-    QString remoteFTPaddress, downloadingSetupExe_str;
+    QString remoteFTPaddress, downloadingSetupExe_str;  // mode 5: update folder and progress text
 
     // Outputs.
     QString EnteredPass, EnteredPass2;
     QString TimeYear, TimeMonth, TimeDay, TimeHour, TimeMinute;
     bool ContinueOrClose = false;
 
-    // Where mode 5 stores the installer (default: the program folder).
-    QString downloadFolder;
+    // Mode 5, from the download: bytes so far; the installer is complete (the window says so,
+    // ContinueOrClose := true, it closes); the download ended otherwise (it just closes).
+    void DownloadProgress(qint64 received, qint64 total);
+    void DownloadCompleted();
+    void CloseDownload();
+
     // Error messages; tests replace the message box.
     std::function<void(const QString& title, const QString& text)> showError;
     // The PC's date and time (tests fix it).
@@ -52,6 +52,8 @@ public:
 signals:
     // Mode 1: the two boxes on accept; two empty texts when the window closes without it.
     void SendPass(const QString& first, const QString& second);
+    // Mode 5: the window closed before the download finished; the download is abandoned.
+    void DownloadStopped();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -63,10 +65,6 @@ private:
     void buildDownload();
     void accept1();
     void accept2();
-    void startDownload();
-    void onProgress(qint64 received, qint64 total);
-    void onFinished();
-    void abandonDownload();
 
     bool loaded_ = false;
     bool sent_ = false;
@@ -81,8 +79,5 @@ private:
     QPushButton* button2_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* percent_ = nullptr;
-    QNetworkAccessManager* net_ = nullptr;
-    QPointer<QNetworkReply> reply_;
-    QSaveFile* file_ = nullptr;
-    bool tooLarge_ = false;
+    bool downloadDone_ = false;
 };

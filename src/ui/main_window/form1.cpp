@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "ui/dispatch/window_dispatch.h"
+
 #include "core/error_log.h"
 #include "core/help_files.h"
 #include "core/paths.h"
@@ -73,7 +75,20 @@ Form1::Form1() {
         buf99->LogDataBlock = nullptr;
         statusPump_ = std::make_unique<StatusPumpBinding>(*buf99);
         statusPump_->widgets().window = this;
+        statusPump_->widgets().showMessage = [](const QString& title, const QString& text, MsgIcon icon) {
+            showWindowMessage(title, text,
+                              icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                              : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                         : WindowMessageIcon::Information);
+        };
         windowState().isTarvikActive = false;  // active once the initial set-up has run
+        dispatch_ = std::make_unique<WindowDispatch>(
+            *this, *buf99, *statusPump_, [](const QString& text, const QString& title, MsgIcon icon) {
+                showWindowMessage(title, text,
+                                  icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                                  : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                             : WindowMessageIcon::Information);
+            });
 
         ConfigMorvik = std::make_unique<ConfigStructureMAIN_Morvik>();
         ConfigTalvane = std::make_unique<OpaqueMain<17220>>();

@@ -24,6 +24,7 @@
 
 class QApplication;
 class StatusPumpBinding;
+class WindowDispatch;
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -63,6 +64,8 @@ public:
     // (busy flag, shown record, follow-up step, write pacing, ...).
     StatusPumpBinding& statusPump() { return *statusPump_; }
     MainWindowState& windowState();
+    // The device commands (Read, Write, Home, files, log, clock, ...) and their dispatch table.
+    WindowDispatch& dispatch() { return *dispatch_; }
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -162,6 +165,7 @@ private:
     // Shared buffer and MAIN structures, freed last (after every component).
     std::unique_ptr<SharedBuffer> buf99;
     std::unique_ptr<StatusPumpBinding> statusPump_;
+    std::unique_ptr<WindowDispatch> dispatch_;
     std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;

@@ -35,7 +35,8 @@ void Form1::showStartPage() {}
 // The start-up wizard, stored under key 3.
 void Form1::createStartupWizard() {}
 
-// The HID transport with StatusChanged -> UpdateStatus and MsgReceived -> HidParserControl.
+// The HID transport with StatusChanged -> UpdateStatus and MsgReceived -> HidParserControl;
+// then dispatch().attachUsbLink(link), before the model parsers register.
 void Form1::createHidTransport() {}
 
 // The remote reply parser with its events, the remote connection manager with the relay-server

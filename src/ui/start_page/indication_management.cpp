@@ -59,6 +59,7 @@ IndicationManagement::IndicationManagement(QWidget* parent) : QWidget(parent) {
     remote_.frame->move(kPanelWidth + 20, 0);
     serverCaption_ = label(remote_.frame, QStringLiteral("remoteServerCaption"), 10, 140, 105);
     server_ = label(remote_.frame, QStringLiteral("remoteServer"), kValueX, 140, 235);
+    serverCaption_->setFont(remote_.statusCaption->font());
     connect(usb_.openConfig, &QPushButton::clicked, this, &IndicationManagement::OpenUsbConfig);
     connect(remote_.openConfig, &QPushButton::clicked, this, &IndicationManagement::OpenRemoteConfig);
     connect(usb_.link, &QPushButton::clicked, this, &IndicationManagement::OpenUsbComManagement);
@@ -109,6 +110,12 @@ IndicationManagement::Panel IndicationManagement::buildPanel(const QString& n) {
     p.typeCaption = label(p.frame, n + QStringLiteral("TypeCaption"), 10, 65, 105);
     p.fwCaption = label(p.frame, n + QStringLiteral("FwCaption"), 10, 90, 105);
     p.stateCaption = label(p.frame, n + QStringLiteral("StateCaption"), 10, 115, 105);
+    // Captions end before the values at 117 pixels.
+    for (QLabel* c : {p.statusCaption, p.typeCaption, p.fwCaption, p.stateCaption}) {
+        QFont cf = c->font();
+        cf.setPointSizeF(cf.pointSizeF() * 0.9);
+        c->setFont(cf);
+    }
     p.status = label(p.frame, n + QStringLiteral("DevState"), kValueX, 40, 235);
     QFont sf = p.status->font();
     sf.setBold(true);

@@ -1,5 +1,6 @@
 #include "ui/status/status_pump_binding.h"
 
+#include "link/usb_log/usb_connection_log.h"
 #include "ui/start_page/indication_management.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,10 @@ bool QtPumpTimers::isActive(TimerId id) const { return timer(id)->isActive(); }
 int QtPumpTimers::interval(TimerId id) const { return timer(id)->interval(); }
 
 // ---- view -----------------------------------------------------------------------------------
+
+QtPumpView::~QtPumpView() {
+    if (busyCursor_) QApplication::restoreOverrideCursor();
+}
 
 void QtPumpView::setStatusText(const QString& text) {
     if (w.statusButton) w.statusButton->setText(text);
@@ -120,6 +125,10 @@ void QtPumpView::setStartPageProgress(int record, int maximum, int value) {
 }
 
 void QtPumpView::message(const QString& title, const QString& text, MsgIcon icon) {
+    if (w.showMessage) {
+        w.showMessage(title, text, icon);
+        return;
+    }
     QMessageBox::Icon i = QMessageBox::NoIcon;
     switch (icon) {
     case MsgIcon::Information: i = QMessageBox::Information; break;
@@ -145,6 +154,18 @@ void QtPumpView::connectionLog(int record, const QString& text) {
 StatusPumpBinding::StatusPumpBinding(SharedBuffer& buf, QObject* parent)
     : QObject(parent), buf_(buf), timers_(new QtPumpTimers(this)) {
     rebuild();
+    // Status texts of the USB record are ordinary entries of the USB connection log; the remote
+    // record's log is added by the remote windows.
+    view_.w.connectionLog = [](int record, const QString& text) {
+        if (record == kUsbRecord) UsbConnectionLog::instance().LogEntrie(text, false);
+    };
+    // A page method sets PageDeviceCode; showing the start page clears it on both records.
+    view_.w.devicePageShown = [this] {
+        return buf_.records[state_.SelectedDevicePage == 1 ? 1 : 0].PageDeviceCode != 0;
+    };
+    view_.w.startPageShown = [this] {
+        return buf_.records[0].PageDeviceCode == 0 && buf_.records[1].PageDeviceCode == 0;
+    };
     timers_->onTimeout = [this](TimerId id) {
         if (id == TimerId::Pump) pump_->timer8_Tick();
         else mainTimers_->onTimeout(id);

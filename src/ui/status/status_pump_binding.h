@@ -47,13 +47,18 @@ struct PumpWidgets {
     std::vector<QPointer<QWidget>> busyDisabled;  // menu strip, tool strip, model tab controls
     std::vector<QPointer<QAction>> languageMenus; // "Language" and "Select Device"
     QPointer<IndicationManagement> indication;
-    std::function<bool()> devicePageShown;    // a device page (not the start page) is shown
+    // A device page (not the start page) is shown; the start page is shown. The binding derives
+    // both from the records' PageDeviceCode until the window sets its own.
+    std::function<bool()> devicePageShown;
     std::function<bool()> startPageShown;
     std::function<void(int record, const QString&)> connectionLog;
+    // Where message boxes go (the window's own message path); unset: a modal message box.
+    std::function<void(const QString& title, const QString& text, MsgIcon icon)> showMessage;
 };
 
 class QtPumpView final : public PumpView {
 public:
+    ~QtPumpView() override;
     PumpWidgets w;
 
     void setStatusText(const QString& text) override;

@@ -79,7 +79,7 @@ TEST(DeviceInfo, WirelessMode) {
 TEST(DeviceInfo, AtzExpansionAndKeypadsOfTheAlarmPanels) {
     FakeDeviceInfoProvider p;
     p.atz = 1;
-    p.info = {{1, "1.2"}, {2, "0.0"}, {3, "0.0"}, {4, "0.7"}, {5, "2.0"}, {6, "3.0"}, {7, "0"}, {8, ""}};
+    p.info = {{1, "1.2"}, {2, "0.0"}, {3, "0.0"}, {4, "0.7"}, {5, "2.0"}, {6, "3.0"}, {7, "0.0.1"}, {8, ""}};
     const DeviceInfoView t = buildDeviceInfo(Talvane, 0, 1, p, DeviceInfoWords());
     EXPECT_EQ(t.atzMode, "ON");
     EXPECT_TRUE(t.zonesLink);

@@ -1,5 +1,6 @@
 #include "texts/ui/widget_text_sink.h"
 
+#include "core/paths.h"
 #include "texts/qstring_print.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -96,4 +98,15 @@ TEST(WidgetTextSink, RefilledListsAreLeftAlone) {
     w.combo->addItems({"Z1", "Z2"});
     sink.applyCaption(Section::Main, "Advanced Mode", "X");
     EXPECT_EQ(w.combo->itemText(1), "Z2");
+}
+
+TEST(WidgetTextSink, ApplyLanguageRunsEverySectionOnTheWindow) {
+    if (!qApp) new QApplication(argc, argv);
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    Window w;
+    std::vector<Section> seen;
+    applyLanguage(&w.root, 0, [&](Section s, const TextTables&) { seen.push_back(s); });
+    EXPECT_EQ(seen, std::vector<Section>(kLoadOrder.begin(), kLoadOrder.end()));
+    EXPECT_EQ(w.files->title(), "Files");
 }

@@ -6,17 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimeZone>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,13 +32,6 @@ T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
-}
-
-// Runs events until the dialog has closed (bounded).
-bool waitClosed(QDialog& d, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (d.isVisible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !d.isVisible();
 }
 
 const QDateTime kNow(QDate(2026, 3, 4), QTime(5, 6), QTimeZone(2 * 3600));
@@ -130,57 +119,47 @@ TEST_F(Prompts, DateTimeNeedsAllFiveBoxes) {
     EXPECT_EQ(f.TimeMinute, "45");
 }
 
-TEST_F(Prompts, InstallerDownloadFinishesAndCloses) {
-    QTemporaryDir server, target;
-    QFile src(server.filePath("update_setup.exe"));
-    ASSERT_TRUE(src.open(QIODevice::WriteOnly));
-    src.write(QByteArray(5000, 'x'));
-    src.close();
+TEST_F(Prompts, InstallerDownloadShowsProgressAndClosesWhenComplete) {
     Form4 f;
     f.RodomasPranesimas = Form4::DownloadMode;
-    f.InfoMsg = "Downloading ";
-    f.downloadingSetupExe_str = "Downloading";
-    f.remoteFTPaddress = QUrl::fromLocalFile(server.path()).toString();
-    f.downloadFolder = target.path();
-    QStringList errors;
-    f.showError = [&](const QString&, const QString& text) { errors << text; };
+    f.InfoMsg = "Downloading setup.exe... ";
+    f.downloadingSetupExe_str = "Downloading setup.exe...";
+    QSignalSpy stopped(&f, &Form4::DownloadStopped);
     f.show();
     EXPECT_EQ(child<QPushButton>(f, "button2")->text(), "Stop / Close");
     EXPECT_FALSE(child<QPushButton>(f, "button1")->isVisible());
-    ASSERT_TRUE(waitClosed(f));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(";").toStdString();
+    EXPECT_EQ(child<QLabel>(f, "InfoMsg")->text(), "Downloading setup.exe... [ 0 KB / 0 KB ]");
+    f.DownloadProgress(512 * 1024, 2048 * 1024);
+    EXPECT_EQ(child<QLabel>(f, "InfoMsg")->text(), "Downloading setup.exe... [ 512 KB / 2048 KB ]");
+    EXPECT_EQ(child<QProgressBar>(f, "downloadBar")->value(), 25);
+    EXPECT_EQ(child<QLabel>(f, "downloadPercent")->text(), "25%");
+    f.DownloadCompleted();
+    EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(f.ContinueOrClose);
-    EXPECT_EQ(QFileInfo(target.filePath("update_setup.exe")).size(), 5000);
+    EXPECT_EQ(child<QLabel>(f, "InfoMsg")->text(), "Downloaded. Ready to install...");
+    EXPECT_EQ(stopped.count(), 0);
 }
 
-TEST_F(Prompts, InstallerDownloadFailureAndStop) {
-    QTemporaryDir empty, target;
-    {
+TEST_F(Prompts, InstallerDownloadStopAndCloseBoxAbandonIt) {
+    for (bool closeBox : {false, true}) {
         Form4 f;
         f.RodomasPranesimas = Form4::DownloadMode;
-        f.remoteFTPaddress = QUrl::fromLocalFile(empty.path()).toString();
-        f.downloadFolder = target.path();
-        QStringList errors;
-        f.showError = [&](const QString& title, const QString&) { errors << title; };
+        QSignalSpy stopped(&f, &Form4::DownloadStopped);
         f.show();
-        QDeadlineTimer deadline(5000);
-        while (errors.isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(errors, QStringList{"Error"});
-        EXPECT_FALSE(f.ContinueOrClose);
-        f.close();
-    }
-    {
-        Form4 f;  // the button abandons the download
-        f.RodomasPranesimas = Form4::DownloadMode;
-        f.remoteFTPaddress = QUrl::fromLocalFile(empty.path()).toString();
-        f.downloadFolder = target.path();
-        f.showError = [](const QString&, const QString&) {};
-        f.show();
-        child<QPushButton>(f, "button2")->click();
+        if (closeBox) f.close();
+        else child<QPushButton>(f, "button2")->click();
         EXPECT_FALSE(f.isVisible());
         EXPECT_FALSE(f.ContinueOrClose);
+        EXPECT_EQ(stopped.count(), 1) << closeBox;
     }
-    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    Form4 ended;  // closed by the download itself: no stop request
+    ended.RodomasPranesimas = Form4::DownloadMode;
+    QSignalSpy stopped(&ended, &Form4::DownloadStopped);
+    ended.show();
+    ended.CloseDownload();
+    EXPECT_FALSE(ended.isVisible());
+    EXPECT_FALSE(ended.ContinueOrClose);
+    EXPECT_EQ(stopped.count(), 0);
 }
 
 TEST_F(Prompts, ShowMsgFormRecordsTheButtonAndTheBox) {

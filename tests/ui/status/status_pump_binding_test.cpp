@@ -39,6 +39,7 @@ protected:
         w.busyDisabled = {&menu};
         w.indication = &im;
         w.devicePageShown = [] { return true; };
+        w.connectionLog = [this](int record, const QString& text) { logged[record] << text; };
         im.BackGroundReference(&startPage);
         bar.hide();
     }
@@ -48,6 +49,7 @@ protected:
     QPushButton status{"..."}, write{" Write Settings"};
     QProgressBar bar;
     IndicationManagement im;
+    QStringList logged[2];
 };
 } // namespace
 
@@ -93,6 +95,7 @@ TEST_F(PumpBinding, ReadingShowsOnTheStripAndTheStartPageAndGoesBusy) {
     EXPECT_TRUE(menu.isEnabled());
     EXPECT_TRUE(startPage.findChild<QPushButton*>("usbOpenConfig")->isEnabled());
     EXPECT_TRUE(binding.timers().isActive(TimerId::ClockRefresh));
+    EXPECT_EQ(logged[0], (QStringList{"Reading Settings...", "Read OK"}));
 }
 
 TEST_F(PumpBinding, WriteButtonBlinksWhileAChangeIsUnsaved) {
@@ -128,4 +131,17 @@ TEST_F(PumpBinding, MainWindowStartsThePumpInItsInitialSetUp) {
         form.hide();
     }
     setWindowMessageHookForTests({});
+}
+
+TEST_F(PumpBinding, PageShownFollowsThePageDeviceCode) {
+    StatusPumpBinding own(*buf);
+    own.widgets().connectionLog = [](int, const QString&) {};
+    postPageState(buf->records[0], PageStateCode::DeviceInitializing);
+    own.pump().timer8_Tick();
+    EXPECT_TRUE(own.state().isTarvikActive);  // start page: not busy
+    buf->records[0].PageDeviceCode = 7;
+    postPageState(buf->records[0], PageStateCode::DeviceInitializing);
+    own.pump().timer8_Tick();
+    EXPECT_FALSE(own.state().isTarvikActive);
+    own.pump().DevicePageStatus(true);
 }
