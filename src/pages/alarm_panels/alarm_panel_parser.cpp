@@ -44,8 +44,8 @@ QString text(std::string_view s) { return QString::fromLatin1(s.data(), qsizetyp
 } // namespace
 
 AlarmPanelParser::AlarmPanelParser(usb::UsbLink& link, MorvikContext& morvik, PageHost& host, AlarmPanelView& view,
-                                   PanelTimers& timers, AlarmPanelState& state)
-    : link_(link), morvik_(morvik), host_(host), view_(view), timers_(timers), st_(state) {}
+                                   AlarmPanelState& state)
+    : link_(link), morvik_(morvik), host_(host), view_(view), st_(state) {}
 
 void registerAlarmPanelParser(usb::UsbLink& link, AlarmPanelParser& parser) {
     for (std::uint8_t code : {std::uint8_t(usb::kMorvik), std::uint8_t(usb::kTalvane)})
@@ -122,18 +122,18 @@ void AlarmPanelParser::onIButtonNew(const QByteArray&, qsizetype) {
 }
 
 void AlarmPanelParser::onServiceMode(const QByteArray& line, qsizetype at) {
-    if (link_.FlagReadOrWrite == 16 || link_.FlagReadOrWrite == 17) link_.timer10().stop();
+    if (link_.FlagReadOrWrite == 16 || link_.FlagReadOrWrite == 17) link_.timers().stop(TimerId::FollowUp);
     view_.ParseServiceModeState(line.mid(at));
 }
 
 void AlarmPanelParser::onVoice(const QByteArray& line, qsizetype at) { view_.voiceAnswer(line.mid(at)); }
 
 void AlarmPanelParser::onWriteError(const QByteArray&, qsizetype) {
-    link_.timer2().stop();
+    link_.timers().stop(TimerId::WritePacing);
     postPageState(rec(), PageStateCode::WriteError);
 }
 
-void AlarmPanelParser::onReplaceTemp(const QByteArray&, qsizetype) { link_.timer10().stop(); }
+void AlarmPanelParser::onReplaceTemp(const QByteArray&, qsizetype) { link_.timers().stop(TimerId::FollowUp); }
 
 void AlarmPanelParser::onImei(const QByteArray& line, qsizetype at) {
     view_.setImei(QString::fromLatin1(withoutLineEnd(line.mid(line.indexOf(':', at) + 1))));
@@ -164,7 +164,7 @@ void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
         if (!b) return;
         key[std::size_t(i)] = *b;
     }
-    link_.timer2().stop();
+    link_.timers().stop(TimerId::WritePacing);
     if (*presentFlag) {
         QString shown;
         for (int i = 5; i >= 0; --i) shown += QString::asprintf("%02X", key[std::size_t(i)]);
@@ -176,15 +176,15 @@ void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
         link_.FlagReadOrWrite = 0;
         view_.main_write_settings();
     } else {
-        link_.timer2().start(500);
+        link_.timers().start(TimerId::WritePacing, 500);
     }
 }
 
 void AlarmPanelParser::onConfigLockTimeout(const QByteArray& line, qsizetype at) {
     rec().ConfigLockTimeout = 1;
-    link_.timer3().stop();
-    link_.timer2().stop();
-    link_.timer10().stop();
+    link_.timers().stop(TimerId::ReadWatchdog);
+    link_.timers().stop(TimerId::WritePacing);
+    link_.timers().stop(TimerId::FollowUp);
     const qsizetype colon = line.indexOf(':', at);
     if (colon < 0) return;
     const auto n = leadingNumber(QByteArrayView(line).sliced(colon + 1));
@@ -196,7 +196,7 @@ void AlarmPanelParser::onConfigLockTimeout(const QByteArray& line, qsizetype at)
 }
 
 void AlarmPanelParser::onTamperClear(const QByteArray& line, qsizetype at) {
-    link_.timer10().stop();
+    link_.timers().stop(TimerId::FollowUp);
     const QByteArray second = line.mid(at + 10);
     if (second.startsWith("ok")) {
         host_.setIdle();
@@ -212,8 +212,8 @@ void AlarmPanelParser::onTamperClear(const QByteArray& line, qsizetype at) {
 // ---- Password handshake (the link's) ----
 
 void AlarmPanelParser::onCfgPsw(const QByteArray& line, qsizetype) {
-    link_.timer2().stop();
-    link_.timer10().stop();
+    link_.timers().stop(TimerId::WritePacing);
+    link_.timers().stop(TimerId::FollowUp);
     link_.handlePasswordAnswer(std::string_view(line.constData(), std::size_t(line.size())));
 }
 
@@ -268,7 +268,7 @@ AlarmPanelParser::DisarmStep AlarmPanelParser::disarmNext() {
     ++disarmCommands_;
     disarmSent_ = partition;
     if (send("disarm:" + link_.DisarmPassHID.toLatin1() + QByteArray::number(partition + 1) + "\r"))
-        link_.timer2().start(500);
+        link_.timers().start(TimerId::WritePacing, 500);
     return DisarmStep::Sent;
 }
 
@@ -281,10 +281,10 @@ void AlarmPanelParser::resumeBlockedAction() {
         if (send("getdatadump\r")) {
             r.ReshowAfterRead = 1;
             link_.ProceedFromStartHidEnabled = true;
-            link_.timer3().start(2000);
+            link_.timers().start(TimerId::ReadWatchdog, 2000);
         }
     } else if (r.BlockedAction == 2) {
-        if (send("writeiapbuf\r")) link_.timer2().start(2000);
+        if (send("writeiapbuf\r")) link_.timers().start(TimerId::WritePacing, 2000);
     }
     r.BlockedAction = 0;
     disarmActive_ = false;
@@ -296,7 +296,7 @@ void AlarmPanelParser::onDisarm(const QByteArray& line, qsizetype at) {
     if (f.size() < 3) return;
     const auto n = number(f[2]);
     if (!n) return;
-    link_.timer2().stop();
+    link_.timers().stop(TimerId::WritePacing);
     auto clearPartition = [&] {
         if (*n >= 0 && *n < 4) link_.PartitionCheckStates[std::size_t(*n)] = false;
         if (disarmSent_ >= 0) link_.PartitionCheckStates[std::size_t(disarmSent_)] = false;
@@ -356,11 +356,11 @@ void AlarmPanelParser::afterDump() {
     switch (r.ReadPurpose) {
     case 1:
         send("getlanguage\r");
-        st_.FlAdditionalMod = 1;
-        link_.timer10().start(200);
+        link_.state().FlAdditionalMod = 1;
+        link_.timers().start(TimerId::FollowUp, 200);
         r.ConnState = 1;
         view_.afterFullRead();
-        timers_.arm(PanelTimer::StatusPoll, 1000);
+        link_.timers().start(TimerId::AutoRequest, 1000);
         break;
     case 2: postPageState(r, PageStateCode::WirelessAdded); host_.setIdle(); break;
     case 3: postPageState(r, PageStateCode::WirelessRemoved); host_.setIdle(); break;
@@ -402,7 +402,7 @@ bool AlarmPanelParser::lockResume() {
 }
 
 void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype) {
-    link_.timer3().stop();
+    link_.timers().stop(TimerId::ReadWatchdog);
     const qsizetype ostrel = line.indexOf("Ostrel ");
     const qsizetype jendra = line.indexOf("Jendra ");
     const qsizetype audio = line.indexOf("AUDIO ");
@@ -415,11 +415,11 @@ void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype)
     if (!ok) return versionNotSupported();
     identified(kDeviceMorvik, QString());
     link_.FlagReadOrWrite = 1;
-    if (send("getdatadump\r")) link_.timer3().start(2000);
+    if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
 }
 
 void AlarmPanelParser::onTalvaneIdentification(const QByteArray& line, qsizetype at, bool krastel) {
-    link_.timer3().stop();
+    link_.timers().stop(TimerId::ReadWatchdog);
     if (!krastel && lockResume()) return;
     if (!talvane_) {
         ErrorToFile(QStringLiteral("Talvane identification without a Talvane parser"));
@@ -432,14 +432,14 @@ void AlarmPanelParser::onTalvaneIdentification(const QByteArray& line, qsizetype
     identified(kDeviceTalvane, krastel ? QStringLiteral("P") : QString());
     if (rec().ConfigPresent && rec().PageDeviceCode == kDeviceTalvane) {
         link_.FlagReadOrWrite = 1;
-        if (send("getdatadump\r")) link_.timer3().start(2000);
+        if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
     } else if (send("uptime\r")) {
-        link_.timer3().start(1000);
+        link_.timers().start(TimerId::ReadWatchdog, 1000);
     }
 }
 
 void AlarmPanelParser::onDravosk(const QByteArray& line, qsizetype at) {
-    link_.timer3().stop();
+    link_.timers().stop(TimerId::ReadWatchdog);
     if (lockResume()) return;
     host_.setIdle();
     if (!host_.isDevicePageShown()) {
@@ -457,26 +457,26 @@ void AlarmPanelParser::onDravosk(const QByteArray& line, qsizetype at) {
 void AlarmPanelParser::onUptime(const QByteArray& line, qsizetype at) {
     const auto n = leadingNumber(QByteArrayView(line).sliced(at + 4));
     if (!n) return;
-    link_.timer3().stop();
+    link_.timers().stop(TimerId::ReadWatchdog);
     if (*n == 0) ++st_.iniTime;
     else st_.iniTime = std::uint32_t(*n);
     if (st_.iniTime > 20) {
-        timers_.stop(PanelTimer::UptimePoll);
+        link_.timers().stop(TimerId::Ini);
         link_.testHIDcount = 3;
         link_.FlagReadOrWrite = 1;
         st_.iniTime = 0;
-        if (send("getdatadump\r")) link_.timer3().start(2000);
+        if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
         return;
     }
     if (host_.isDevicePageShown()) postPageState(rec(), PageStateCode::DeviceInitializing);
     if (link_.ProceedFromStartHidEnabled) {
-        timers_.stop(PanelTimer::UptimePoll);
+        link_.timers().stop(TimerId::Ini);
         link_.ProceedFromStartHidEnabled = false;
         host_.showMessage(QStringLiteral("Device is still initializing. Please wait."), QStringLiteral("Information"),
                           MsgIcon::Information);
-        timers_.arm(PanelTimer::UptimePoll, 1000);
+        link_.timers().start(TimerId::Ini, 1000);
     } else {
-        timers_.arm(PanelTimer::UptimePoll, 1000);
+        link_.timers().start(TimerId::Ini, 1000);
         const int left = 20 - int(st_.iniTime);
         QString t = QStringLiteral("Device Initializing") + "... ";
         if (left != 0) t += QString::number(left) + " " + QStringLiteral("sec.");
@@ -487,7 +487,7 @@ void AlarmPanelParser::onUptime(const QByteArray& line, qsizetype at) {
 // ---- End of a write ----
 
 void AlarmPanelParser::onWriteDone(const QByteArray&, qsizetype) {
-    link_.timer2().stop();
+    link_.timers().stop(TimerId::WritePacing);
     DevicePageRecord& r = rec();
     if (r.SingleItemWrite >= 1 && r.SingleItemWrite <= 17) view_.singleItemWritten(r.SingleItemWrite);
     if (view_.serverSettingsChanged())
@@ -524,7 +524,7 @@ void AlarmPanelParser::onRevision(const QByteArray& line, qsizetype) {
         if (slot >= 0 && slot < 11) setFieldText(r.ModuleRevisions[slot], t.toStdString());
     };
     if (const qsizetype g = line.indexOf("GOSMAR_DEV_REV"); g >= 0) {
-        if (st_.FlAdditionalMod == 2) return store(9, revisionText(g));
+        if (link_.state().FlAdditionalMod == 2) return store(9, revisionText(g));
         const auto k = bracketIndex(g);
         if (k && *k >= 0 && *k < 4 && line.indexOf(':', g) >= 0) store(5 + *k, revisionText(g));
         return;

@@ -3,7 +3,7 @@
 // An ordered table of answer prefixes with one handler each; it drives the read (identification,
 // start-up wait, disarm loop, layout copy after the dump), closes writes and hands status answers
 // to the page. The USB link does the sending, the dump reading and the password handshake; the
-// window is reached only through PageHost/AlarmPanelView and the window's timers.
+// window is reached only through PageHost/AlarmPanelView; timers are the main window's (PumpTimers).
 #include "core/device_page_record.h"
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/morvik_config.h"
@@ -17,20 +17,9 @@
 #include <memory>
 #include <string_view>
 
-// The main-window timers the parser arms beside the link's own (read, write, follow-up).
-enum class PanelTimer { UptimePoll, StatusPoll };
-
-class PanelTimers {
-public:
-    virtual ~PanelTimers() = default;
-    virtual void arm(PanelTimer timer, int ms) = 0;
-    virtual void stop(PanelTimer timer) = 0;
-};
-
 // Parser state the main window keeps beside the link's.
 struct AlarmPanelState {
     std::uint32_t iniTime = 0;                   // device up-time seconds last reported
-    int FlAdditionalMod = 0;                     // step of the follow-up chain
     std::function<void()> LastFuctionExecuted;   // resumed after a connection-lock time-out
     bool IsButtonNewAdded = false;
 };
@@ -73,7 +62,7 @@ public:
     static constexpr int kMaxDisarmCommands = 8;
 
     AlarmPanelParser(usb::UsbLink& link, MorvikContext& morvik, PageHost& host, AlarmPanelView& view,
-                     PanelTimers& timers, AlarmPanelState& state);
+                     AlarmPanelState& state);
 
     void setTalvaneBranch(TalvaneBranch* branch) { talvane_ = branch; }
 
@@ -134,7 +123,6 @@ private:
     MorvikContext& morvik_;
     PageHost& host_;
     AlarmPanelView& view_;
-    PanelTimers& timers_;
     AlarmPanelState& st_;
     TalvaneBranch* talvane_ = nullptr;
 

@@ -44,9 +44,13 @@ struct FuzzPanelView : AlarmPanelView {
     void setIButton(int, const QString&, bool, const std::array<std::uint8_t, 6>&) override {}
 };
 
-struct FuzzTimers : PanelTimers {
-    void arm(PanelTimer, int) override {}
-    void stop(PanelTimer) override {}
+struct FuzzTimers : PumpTimers {
+    int ms[int(TimerId::Count)] = {};
+    bool on[int(TimerId::Count)] = {};
+    void start(TimerId id, int v) override { ms[int(id)] = v, on[int(id)] = true; }
+    void stop(TimerId id) override { on[int(id)] = false; }
+    bool isActive(TimerId id) const override { return on[int(id)]; }
+    int interval(TimerId id) const override { return ms[int(id)]; }
 };
 
 struct MorvikFuzzFixture {
@@ -56,13 +60,14 @@ struct MorvikFuzzFixture {
     usb::FakeTimerHub hub{clock};
     std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
     FuzzUsbHost usbHost;
+    MainWindowState windowState;
+    FuzzTimers timers;
     std::unique_ptr<usb::UsbLink> link;
     std::unique_ptr<ConfigStructureMAIN_Morvik> main = std::make_unique<ConfigStructureMAIN_Morvik>();
     FakePageHost host;
     FakeSections sections;
     MorvikContext ctx{*buf, *main, host, sections};
     FuzzPanelView view;
-    FuzzTimers timers;
     AlarmPanelState state;
     std::unique_ptr<AlarmPanelParser> parser;
 
@@ -77,8 +82,8 @@ struct MorvikFuzzFixture {
         ho.threading = usb::HIDControl::Threading::Manual;
         ho.startTimers = false;
         hid = std::make_unique<usb::HIDControl>(std::move(backend), ho);
-        link = std::make_unique<usb::UsbLink>(*buf, *hid, usbHost, hub, clock);
-        parser = std::make_unique<AlarmPanelParser>(*link, ctx, host, view, timers, state);
+        link = std::make_unique<usb::UsbLink>(*buf, windowState, *hid, usbHost, timers, hub, clock);
+        parser = std::make_unique<AlarmPanelParser>(*link, ctx, host, view, state);
         usbHost.parser = parser.get();
         for (int i = 0; i < 5; ++i) {
             hid->workerStep();

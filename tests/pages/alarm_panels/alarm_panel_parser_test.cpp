@@ -60,8 +60,8 @@ TEST_F(ParserTest, IdentificationSelectsTheLayoutAndAsksForTheDump) {
     EXPECT_EQ(host.startPageName, "Morvik");
     EXPECT_EQ(host.startPageFw, "7.16.3");
     EXPECT_EQ(link.FlagReadOrWrite, usb::kActRead);
-    EXPECT_TRUE(link.timer3().isActive());
-    EXPECT_EQ(link.timer3().interval(), 2000);
+    EXPECT_TRUE(rig.timers->isActive(TimerId::ReadWatchdog));
+    EXPECT_EQ(rig.timers->interval(TimerId::ReadWatchdog), 2000);
     EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
 }
 
@@ -89,9 +89,9 @@ TEST_F(ParserTest, CompleteDumpFillsMainAndStartsTheFollowUps) {
     EXPECT_EQ(rec.ConfigPresent, 1);
     EXPECT_EQ(std::memcmp(&rig.main->ExitDelay, img.constData() + 2816, 4), 0);
     EXPECT_EQ(sent(), QByteArrayList{"getlanguage"});
-    EXPECT_EQ(rig.state.FlAdditionalMod, 1);
-    EXPECT_EQ(link.timer10().interval(), 200);
-    EXPECT_TRUE(rig.windowTimers.running(PanelTimer::StatusPoll));
+    EXPECT_EQ(rig.windowState.FlAdditionalMod, 1);
+    EXPECT_EQ(rig.timers->interval(TimerId::FollowUp), 200);
+    EXPECT_TRUE(rig.timers->isActive(TimerId::AutoRequest));
     EXPECT_EQ(rig.view.fullReads, 1);
     EXPECT_EQ(rig.sections.loads, 1);
 }
@@ -162,14 +162,14 @@ TEST_F(ParserTest, ArmedPanelIsDisarmedPartitionByPartitionThenReadResumes) {
     EXPECT_TRUE(rig.usbHost.questions[0].contains("Can not take action: System is Armed (Partition:1,3)"));
     EXPECT_EQ(rec.BlockedAction, 1);
     EXPECT_EQ(sent(), QByteArrayList{"disarm:25801"});
-    EXPECT_EQ(link.timer2().interval(), 500);
+    EXPECT_EQ(rig.timers->interval(TimerId::WritePacing), 500);
     feed("disarm:ok:0\n");
     EXPECT_EQ(sent(), QByteArrayList{"disarm:25803"});
     feed("disarm:ok:2\n");
     EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
     EXPECT_EQ(rec.ReshowAfterRead, 1);
     EXPECT_EQ(rec.BlockedAction, 0);
-    EXPECT_EQ(link.timer3().interval(), 2000);
+    EXPECT_EQ(rig.timers->interval(TimerId::ReadWatchdog), 2000);
 }
 
 TEST_F(ParserTest, DisarmLoopEndsWhateverTheDeviceEchoes) {
@@ -225,20 +225,20 @@ TEST_F(ParserTest, StartUpWaitCountsThenReads) {
     for (int i = 0; i < 3; ++i) feed("UPT 0\n");
     EXPECT_EQ(rig.state.iniTime, 3u);
     EXPECT_EQ(host.startPage.back(), "Device Initializing... 17 sec.");
-    EXPECT_TRUE(rig.windowTimers.running(PanelTimer::UptimePoll));
+    EXPECT_TRUE(rig.timers->isActive(TimerId::Ini));
     EXPECT_TRUE(sent().isEmpty());
     feed("UPT 25\n");
     EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
     EXPECT_EQ(rig.state.iniTime, 0u);
-    EXPECT_FALSE(rig.windowTimers.running(PanelTimer::UptimePoll));
+    EXPECT_FALSE(rig.timers->isActive(TimerId::Ini));
 }
 
 TEST_F(ParserTest, EndOfWriteAndItsFollowUps) {
     std::memcpy(rig.main->ConfigPassword, "4455", 4);
     rec.SingleItemWrite = 8;
-    link.timer2().start(15000);
+    link.timers().start(TimerId::WritePacing, 15000);
     feed("Irasem Sekmingai\n");
-    EXPECT_FALSE(link.timer2().isActive());
+    EXPECT_FALSE(rig.timers->isActive(TimerId::WritePacing));
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteOk));
     EXPECT_EQ(link.FirstPassHID, "4455");
     EXPECT_EQ(rig.view.singleItems, std::vector<int>{8});
@@ -267,7 +267,7 @@ TEST_F(ParserTest, IButtonKeyReadBeforeAWrite) {
     link.FlagReadOrWrite = usb::kActIButtonPreWrite;
     feed("iButton:0001AABBCCDDEEFF\n");
     EXPECT_EQ(rig.view.iButtons[0], "FFEEDDCCBBAA");
-    EXPECT_EQ(link.timer2().interval(), 500);
+    EXPECT_EQ(rig.timers->interval(TimerId::WritePacing), 500);
     feed("iButton:0400000000000000\n");
     EXPECT_EQ(link.FlagReadOrWrite, 0);
     EXPECT_EQ(rig.view.writeStarts, 1);

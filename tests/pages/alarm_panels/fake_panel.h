@@ -35,14 +35,6 @@ public:
     void setIButton(int row, const QString& t, bool, const std::array<std::uint8_t, 6>&) override { iButtons[row] = t; }
 };
 
-class FakeWindowTimers : public PanelTimers {
-public:
-    std::map<PanelTimer, int> armed;
-    void arm(PanelTimer t, int ms) override { armed[t] = ms; }
-    void stop(PanelTimer t) override { armed.erase(t); }
-    bool running(PanelTimer t) const { return armed.count(t) != 0; }
-};
-
 // The USB host of the window: "Yes, disarm" reaches the alarm-panel parser.
 struct PanelUsbHost : usbtest::RecordingHost {
     AlarmPanelParser* parser = nullptr;
@@ -57,7 +49,9 @@ struct PanelRig {
     usbtest::ProgramFolder folder;
     std::unique_ptr<usbtest::SimLink> sim;
     std::unique_ptr<usb::FakeTimerHub> hub;
+    std::unique_ptr<usbtest::HubPumpTimers> timers;
     std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
+    MainWindowState windowState;
     PanelUsbHost usbHost;
     std::unique_ptr<usb::UsbLink> link;
     std::unique_ptr<ConfigStructureMAIN_Morvik> main = std::make_unique<ConfigStructureMAIN_Morvik>();
@@ -65,7 +59,6 @@ struct PanelRig {
     FakeSections sections;
     MorvikContext ctx{*buf, *main, host, sections};
     FakePanelView view;
-    FakeWindowTimers windowTimers;
     AlarmPanelState state;
     std::unique_ptr<AlarmPanelParser> parser;
 
@@ -74,8 +67,13 @@ struct PanelRig {
         sim = std::make_unique<usbtest::SimLink>(std::move(model));
         hub = std::make_unique<usb::FakeTimerHub>(sim->clock);
         buf->reset();
-        link = std::make_unique<usb::UsbLink>(*buf, *sim->hid, usbHost, *hub, sim->clock);
-        parser = std::make_unique<AlarmPanelParser>(*link, ctx, host, view, windowTimers, state);
+        timers = std::make_unique<usbtest::HubPumpTimers>(*hub);
+        link = std::make_unique<usb::UsbLink>(*buf, windowState, *sim->hid, usbHost, *timers, *hub, sim->clock);
+        // The ticks the status pump routes to the link.
+        timers->onTick = [this](TimerId id) {
+            if (id == TimerId::WriteHid) link->WriteHidTimer_Tick();
+        };
+        parser = std::make_unique<AlarmPanelParser>(*link, ctx, host, view, state);
         usbHost.parser = parser.get();
         registerAlarmPanelParser(*link, *parser);
     }
