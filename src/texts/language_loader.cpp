@@ -97,6 +97,8 @@ void TextFromFile(Section section, int slot, TextTables& tables, TextSink* sink)
     UpdateTextSection(section, tables, sink);
 }
 
+void TextFromFile(Section section, int slot, TextSink* sink) { TextFromFile(section, slot, activeTexts(), sink); }
+
 void UpdateText(int slot, TextTables& tables, TextSink* sink) {
     tables.clearTranslations();
     for (Section s : kLoadOrder) TextFromFile(s, slot, tables, sink);

@@ -25,6 +25,9 @@
 class QApplication;
 class StatusPumpBinding;
 class WindowDispatch;
+namespace usb {
+class UsbLink;
+}
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -66,6 +69,8 @@ public:
     MainWindowState& windowState();
     // The device commands (Read, Write, Home, files, log, clock, ...) and their dispatch table.
     WindowDispatch& dispatch() { return *dispatch_; }
+    // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
+    usb::UsbLink* usbLink();
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -166,6 +171,8 @@ private:
     std::unique_ptr<SharedBuffer> buf99;
     std::unique_ptr<StatusPumpBinding> statusPump_;
     std::unique_ptr<WindowDispatch> dispatch_;
+    struct UsbTransport;
+    std::shared_ptr<UsbTransport> usbtool_; // HID transport and command layer (form1_usb.cpp)
     std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
