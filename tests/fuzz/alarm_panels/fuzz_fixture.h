@@ -16,7 +16,7 @@ struct FuzzUsbHost : usb::UsbHost {
     AlarmPanelParser* parser = nullptr;
     bool isDevicePageShown() const override { return true; }
     void DevicePageStatus(bool) override {}
-    void showMessage(usb::MsgIcon, const QString&, const QString&) override {}
+    void showMessage(MsgIcon, const QString&, const QString&) override {}
     bool askYesNo(const QString&, const QString&) override { return true; }
     void openPasswordPrompt(const usb::PasswordPromptRequest&) override {}
     void openPinWindow(const usb::PinWindowRequest&) override {}
