@@ -193,6 +193,10 @@ public:
     SharedAnswerView& view() { return *view_; }
 
 private:
+    // A typed password waits here until the device accepts it.
+    QString typedFirstPass_, typedSecondPass_;
+    bool typedPassPending_ = false;
+
     void SwitchToDeviceByVertionString(std::string_view text, bool& stop);
     void SwitchToDeviceParsers(const char* text, int length);
     void passwordRefused(int fields, const QList<QByteArray>& parts);
