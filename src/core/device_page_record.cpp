@@ -1,5 +1,11 @@
 #include "core/device_page_record.h"
 
+#include "core/error_log.h"
+#include "core/page_state_table.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -17,31 +23,55 @@ void ResetDeviceInfo(DevicePageRecord& record) {
 }
 
 bool isActionCode(PageStateCode code) {
-    switch (code) {
-    case PageStateCode::RereadAfterAdd:
-    case PageStateCode::RereadAfterRemove:
-    case PageStateCode::IButtonReread:
-    case PageStateCode::FwNewAvailable:
-    case PageStateCode::FwUpgradeRecommended:
-    case PageStateCode::FwNeedsToolUpgrade:
-    case PageStateCode::FwRecommendedNeedsToolUpgrade:
-    case PageStateCode::FwUpToDate:
-    case PageStateCode::FwInstalling:
-    case PageStateCode::FwReflashing:
-        return true;
-    default:
-        return false;
-    }
+    const PageStateRow* row = findPageStateRow(toInt(code));
+    return row != nullptr && row->effect != StateEffect::None;
 }
 
-void postPageState(DevicePageRecord& record, PageStateCode code) {
-    if (isActionCode(code) && record.PendingActionCount < DevicePageRecord::kMaxPendingActions)
+namespace {
+
+// True when the caller may touch the shared buffer directly: the UI thread, or no application
+// object at all (tests and tools without an event loop).
+bool onUiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+void postOnUiThread(DevicePageRecord& record, PageStateCode code) {
+    if (isActionCode(code)) {
+        if (record.PendingActionCount >= DevicePageRecord::kMaxPendingActions) {
+            // Full: the oldest action gives way, so the newest request is the one that runs.
+            ErrorToFile(QStringLiteral("Page state queue full: action %1 dropped")
+                            .arg(record.PendingActions[0]));
+            std::memmove(record.PendingActions, record.PendingActions + 1,
+                         sizeof(record.PendingActions[0]) * (DevicePageRecord::kMaxPendingActions - 1));
+            record.PendingActionCount = DevicePageRecord::kMaxPendingActions - 1;
+        }
         record.PendingActions[record.PendingActionCount++] = toInt(code);
+    }
     record.PageState = toInt(code);
     record.StateChanged = 1;
 }
 
+} // namespace
+
+void postPageState(DevicePageRecord& record, PageStateCode code) {
+    if (onUiThread()) {
+        postOnUiThread(record, code);
+        return;
+    }
+    // A worker's outcome is handed to the UI thread first; only that thread touches the record.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&record, code] { postOnUiThread(record, code); },
+        Qt::QueuedConnection);
+}
+
 void postProgress(DevicePageRecord& record, std::int32_t maximum, std::int32_t value) {
+    if (!onUiThread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&record, maximum, value] { postProgress(record, maximum, value); },
+            Qt::QueuedConnection);
+        return;
+    }
     record.ProgressMax = maximum;
     record.ProgressValue = value;
     record.ProgressOn = 1;

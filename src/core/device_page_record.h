@@ -87,13 +87,15 @@ struct SharedBuffer {
 // VersionKnown = 0 and FwVersionText empty.
 void ResetDeviceInfo(DevicePageRecord& record);
 
-// Codes whose pump row starts an action (a question, an install, a re-read): queued per record.
+// Codes whose pump row has a further effect (a question, an install, a re-read, a message, a
+// password taken over, ...): queued per record so none is lost to a later posting.
 bool isActionCode(PageStateCode code);
 
 // Post an outcome: PageState = code, then StateChanged = 1. Action codes are queued as well.
+// Called off the UI thread, the posting is handed to the UI thread (queued) first.
 void postPageState(DevicePageRecord& record, PageStateCode code);
 
-// Post a progress value: ProgressMax, ProgressValue, then ProgressOn = 1.
+// Post a progress value: ProgressMax, ProgressValue, then ProgressOn = 1 (UI thread, as above).
 void postProgress(DevicePageRecord& record, std::int32_t maximum, std::int32_t value);
 
 // Store text into a fixed 8-bit field: cut to the field length minus one, NUL-terminated.

@@ -3,8 +3,9 @@
 #include "core/paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 
 QString errorLogFileName(const QDateTime& when) {
     const QDate d = when.date();
@@ -23,11 +24,22 @@ QString errorLogLinePrefix(const QTime& t) {
         .arg(t.msec(), 3, 10, QChar('0'));
 }
 
+QByteArray errorLogLine(const QTime& time, QString text) {
+    // One entry is one line: line breaks inside the text (stack traces) become blanks.
+    text.replace("\r\n", " ");
+    text.replace('\r', ' ');
+    text.replace('\n', ' ');
+    return (errorLogLinePrefix(time) + text + "\r\n").toUtf8();
+}
+
 void ErrorToFile(const QString& text) {
+    // Workers (HID, remote, downloads) log too: one writer at a time keeps lines whole.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
     const QDateTime now = QDateTime::currentDateTime();
     const QString name = errorLogFileName(now);
     QDir().mkpath(QFileInfo(name).absolutePath());
     QFile f(name);
-    if (!f.open(QIODevice::Append | QIODevice::Text)) return;
-    f.write((errorLogLinePrefix(now.time()) + text + "\n").toUtf8());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    f.write(errorLogLine(now.time(), text));
 }

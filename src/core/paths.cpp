@@ -41,8 +41,9 @@ void initProgramFolder() {
         folderRef() = appDir;
         return;
     }
+    // XDG: an unset or relative XDG_DATA_HOME means ~/.local/share.
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.local/share";
     const QString user = base + "/tarvik";
     QDir().mkpath(user + "/Resources");
     seedFolder(appDir + "/Resources", user + "/Resources");

@@ -1,33 +1,352 @@
 #include "ui/main_window/form1.h"
 
+#include "core/error_log.h"
+#include "core/help_files.h"
 #include "core/paths.h"
+#include "core/services/update_check.h"
+#include "core/site_settings.h"
+#include "core/termination_signals.h"
+#include "ui/main_window/form1_update_prompts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <exception>
 
-Form1::Form1() : buf99(std::make_unique<SharedBuffer>()) {
-    buf99->reset();
-    InitializeComponent();
+namespace {
+
+WindowMessageHook& messageHook() {
+    static WindowMessageHook hook;
+    return hook;
+}
+
+// The reserved SMS words that names may not use.
+const char* const kKeyWords[] = {
+    "out", "in", "nr1", "nr2", "nr3", "nr4", "on", "off", "timeout", "z1", "z2", "z3",
+    "z4", "z5", "z6", "c1", "c2", "info", "status", "siren", "psw", "mic", "del", "helpnr",
+    "24on", "fon", "sms", "str", "inout", "resetib", "ibprog", "24off", "foff", "m", "set"};
+
+void removeTabByText(QWidget* root, const char* tabControl, const QString& text) {
+    auto* tabs = root->findChild<QTabWidget*>(tabControl);
+    if (!tabs) return;
+    for (int i = tabs->count() - 1; i >= 0; --i)
+        if (tabs->tabText(i) == text) tabs->removeTab(i);
+}
+
+QString exceptionText(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
+
+} // namespace
+
+void setWindowMessageHookForTests(WindowMessageHook hook) { messageHook() = std::move(hook); }
+
+void showWindowMessage(const QString& title, const QString& text, WindowMessageIcon icon) {
+    if (messageHook()) {
+        messageHook()(title, text, icon);
+        return;
+    }
+    const QMessageBox::Icon i = icon == WindowMessageIcon::Error     ? QMessageBox::Critical
+                                : icon == WindowMessageIcon::Warning ? QMessageBox::Warning
+                                                                     : QMessageBox::Information;
+    QMessageBox box(i, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+int Form1::StartingTarvik = 0;
+
+Form1::Form1() {
+    try {
+        createVoiceTrackLists();
+        buf99 = std::make_unique<SharedBuffer>();
+        buf99->LogTransferFlag = 0;
+        buf99->LogDataBlock = nullptr;
+
+        ConfigMorvik = std::make_unique<ConfigStructureMAIN_Morvik>();
+        ConfigTalvane = std::make_unique<OpaqueMain<17220>>();
+        ConfigVelmora = std::make_unique<OpaqueMain<4408>>();
+        ConfigSokira = std::make_unique<OpaqueMain<5916>>();
+        ConfigTundel = std::make_unique<OpaqueMain<5484>>();
+        ConfigWendar = std::make_unique<OpaqueMain<2608>>();
+        ConfigYarlo = std::make_unique<OpaqueMain<5380>>();
+        ConfigZerkin = std::make_unique<OpaqueMain<5744>>();
+        ConfigGandor = std::make_unique<OpaqueMain<556>>();
+        ConfigLorvik = std::make_unique<OpaqueMain<1248>>();
+        ConfigDustan = std::make_unique<OpaqueMain<1296>>();
+        ConfigHolmira = std::make_unique<OpaqueMain<440>>();
+        ConfigVitrol = std::make_unique<OpaqueMain<900>>();
+        ConfigSarnet = std::make_unique<OpaqueMain<876>>();
+        ConfigJastel = std::make_unique<OpaqueMain<896>>();
+        ContactIDObject = std::make_unique<OpaqueMain<1124>>();
+
+        Paramslist.assign(200, {});
+        Commandslist.assign(200, {});
+        WarningsList.assign(2000, {});
+        for (const char* w : kKeyWords) KeyWord << w;
+
+        InitializeComponent();
+        InitializeComponentMine();
+
+        controlsList.clear();
+        m_usbParamList.clear();
+        m_remoteParamList.clear();
+
+        m_fileOpener = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        m_updatePrompts = std::make_unique<WindowUpdatePrompts>(this);
+        m_installerLauncher = std::make_unique<WindowInstallerLauncher>([this](const QString& p) { return openFile(p); });
+        m_updateChecker = new update::UpdateChecker(*m_updatePrompts, *m_installerLauncher,
+                                                    SiteSettings::instance().updatePublicKeyPem(), this);
+        connect(m_updateChecker, &update::UpdateChecker::checkDateChanged, this, [this](const QString& date) {
+            userSettings.UpdateCheckDate = date;
+            applySettingsPresentation(settings::presentSettings(tarvikSettings, userSettings));
+        });
+        connect(m_updateChecker, &update::UpdateChecker::closeRequested, this, &QWidget::close);
+
+        auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+        connect(f1, &QShortcut::activated, this, [this] {
+            if (!m_contextHelpFile.isEmpty()) openFile(m_contextHelpFile);
+        });
+    } catch (...) {
+        // The half-built window goes away with the exception.
+        disposeHidTransport();
+        throw;
+    }
+}
+
+Form1::~Form1() {
+    // Components and controls first, then the MAIN structures and the shared buffer.
+    disposeHidTransport();
+    for (int key : controlsList.keys()) disposeComponent(key);
+    delete m_updateChecker;
+    m_updateChecker = nullptr;
+    const QObjectList kids = children();
+    for (QObject* child : kids)
+        if (child->isWidgetType()) delete child;
+}
+
+void Form1::InitializeComponentMine() {
     setObjectName("Form1");
+    removeTabByText(this, "tabControl12", "develope");
+    if (buf99) buf99->reset();
     resize(776, 695);
     statusBar()->setObjectName("statusStrip1");
     statusBar()->setStyleSheet("QStatusBar { background-color: rgb(31, 54, 90); }");
+    if (auto* header = findChild<QWidget*>("panel117")) header->setFixedHeight(90);
+    if (auto* indication = findChild<QWidget*>("panel103")) {
+        indication->move(320, 20);
+        indication->setAttribute(Qt::WA_TranslucentBackground);
+        indication->setAutoFillBackground(false);
+    }
 }
 
-Form1::~Form1() = default;
+void Form1::setVisible(bool visible) {
+    // The load sequence runs once, before the window is first shown.
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        Form1_Load();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void Form1::Form1_Load() {
+    StartingTarvik = 1;
+    try {
+        PreparingTarvik();
+        if (userSettings.RunAutoUpdateCheck) {
+            AutoCheck = 1;
+            RunUpdateCheck();
+        }
+    } catch (const std::exception& e) {
+        ErrorToFile("Form1_Load: " + exceptionText(e));
+    } catch (...) {
+        ErrorToFile("Form1_Load: unknown error");
+    }
+    StartingTarvik = 0;
+}
+
+int Form1::PreparingTarvik() {
+    DefaultSettings();
+    settings::TarvikSettingsFromFile(tarvikSettings);
+    const settings::FileResult user = settings::SoftwareSetupFromFile(userSettings);
+    if (!user.ok) showWindowMessage("Error", user.error, WindowMessageIcon::Error);
+    loadLanguageTexts();
+    ShowTarvikSettings();
+    PradiniaiNustatymai();
+    return 1;
+}
+
+void Form1::DefaultSettings() {
+    tarvikSettings = settings::defaultTarvikSettings(SiteSettings::instance());
+    createDeviceManagerLists();
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    const SiteSettings& site = SiteSettings::instance();
+    DisarmPassHID.clear();
+    FirstPassHID = site.firstPassHid();
+    SecondPassHID = site.secondPassHid();
+    IsPinRequestOpened = false;
+    AdminPanelOpened = false;
+    FlAdditionalMod = false;
+    FlLoadingConfig = false;
+    LoadingControls = false;
+    ActiveControlSlot = ActiveConditionSlot = ActiveSchedulerSlot = 0;
+    FlAddingTempSensor = false;
+    IsWizardPreparing = false;
+    IsWizardAutoRunEnabled = false;
+    iniTime = 0;
+    GSMLevel = 0;
+    IsWizardEnabled = true;
+    IsAutoCheckFwRequered = true;
+    IsClockSetOn = true;
+    IsLoadingOtherConfigVersion = 255;
+    stopwatch.start();
+    for (DevicePageRecord& r : buf99->records) {
+        r.ConnState = 0;
+        r.WriteProtocol = -1;
+    }
+    if (!controlsList.contains(kIndicationManagement)) createIndicationManager();
+}
+
+void Form1::ShowTarvikSettings() {
+    tarvikSettings.Help[settings::kKorvin].on[0] = true;
+    applySettingsPresentation(settings::presentSettings(tarvikSettings, userSettings));
+}
+
+void Form1::PradiniaiNustatymai() {
+    showStartPage();
+    if (!controlsList.contains(kQuickStartGuide)) createStartupWizard();
+    createHidTransport();
+    writeDelay = 18;
+    writeBuffer.clear();
+    if (!controlsList.contains(kRemoteManager)) createRemoteManager();
+    if (auto* indication = findChild<QWidget*>("panel103")) indication->resize(310, 70);
+    deleteLeftoverInstaller();
+    isTarvikActive = true;
+    bootModeOn = false;
+    startMainTimers();
+    prepareModelPages();
+    removeTabByText(this, "tabControl8", "[ferlan] Settings");
+    removeTabByText(this, "tabControl8", "[ferlan] Parameters");
+}
+
+void Form1::deleteLeftoverInstaller() {
+    const QString leftover = paths::programFolder() + "/update_setup.exe";
+    if (QFileInfo::exists(leftover) && !QFile::remove(leftover))
+        ErrorToFile("PradiniaiNustatymai: can not delete update_setup.exe");
+    update::UpdateChecker::removeLeftoverDownloads();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!m_closed) {
+        m_closed = true;
+        Form1_FormClosing();
+    }
+    event->accept();
+    QMainWindow::closeEvent(event);
+    Form1_FormClosed();
+}
+
+void Form1::Form1_FormClosing() {
+    try {
+        collectUserSettingsFromWindow();
+        const settings::FileResult saved = settings::SavingSetupToFile(userSettings);
+        if (!saved.ok) showWindowMessage("Error", saved.error, WindowMessageIcon::Error);
+        stopAutoRequestOnClose();
+        releaseDeviceManagers();
+        disposeComponent(kQuickStartGuide);
+        disposeComponent(kRemoteManager);
+        disposeComponent(kFwUpdateManager);
+        clearCommunicatorComponents();
+    } catch (const std::exception& e) {
+        ErrorToFile("Form1_FormClosing: " + exceptionText(e));
+    } catch (...) {
+        ErrorToFile("Form1_FormClosing: unknown error");
+    }
+}
+
+void Form1::Form1_FormClosed() {
+    // res.dat is the installation's file: rewritten only while the manager tool edits it.
+    if (AdminPanelOpened) settings::SavingTarvikSettingsToFile(tarvikSettings);
+}
+
+void Form1::disposeComponent(int key) {
+    if (QObject* c = controlsList.take(key)) delete c;
+}
+
+// ---- Help, release notes, update check ----
+
+bool Form1::openFile(const QString& path) { return m_fileOpener && m_fileOpener(path); }
+
+void Form1::setFileOpenerForTests(std::function<bool(const QString&)> opener) { m_fileOpener = std::move(opener); }
+
+void Form1::ShowHelpForm(bool open) {
+    const int record = SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord;
+    const QString file = settings::helpFileFor(tarvikSettings, buf99->records[record].PageDeviceCode,
+                                               userSettings.ActiveLanguage, paths::programFolder());
+    if (!open) {
+        m_contextHelpFile = file;
+        return;
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !openFile(file))
+        showWindowMessage("Information", "Can not open Help: Missing or corrupted file.",
+                          WindowMessageIcon::Information);
+}
+
+void Form1::helpToolStripMenuItem_Click() {
+    if (tarvikSettings.HelpOn) ShowHelpForm(true);
+    else showWindowMessage("Information", "Help files is not released.", WindowMessageIcon::Information);
+}
+
+void Form1::ReleaseNotes_label_Click() {
+    const QString notes = paths::resourcePath("release_notes.pdf");
+    if (!QFileInfo(notes).isFile()) {
+        showWindowMessage("Information", "No info is provided yet.", WindowMessageIcon::Information);
+        return;
+    }
+    if (!openFile(notes))
+        showWindowMessage("Error", "Error:can not open release_notes.pdf", WindowMessageIcon::Error);
+}
+
+void Form1::RunUpdate_label_Click() {
+    AutoCheck = 0;
+    RunUpdateCheck();
+}
+
+void Form1::RunUpdateCheck() {
+    update::CheckRequest r;
+    r.updateFolder = tarvikSettings.remoteFTPaddress;
+    r.versionFileName = tarvikSettings.TarvikVer_filename;
+    r.currentVersion = tarvikSettings.TarvikVersion;
+    r.manual = AutoCheck == 0;
+    r.adminPanelOpened = AdminPanelOpened;
+    r.translationEdition = userSettings.IsTranslationTarvikEdition;
+    m_updateChecker->RunUpdateCheck(r);
+}
+
+void Form1::StartSetupDownload() { m_updateChecker->StartSetupDownload(); }
+
+// ---- Entry ----
 
 int runTarvik(QApplication& app) {
     paths::initProgramFolder();
-    for (const char* name : {"res.dat", "bin.dat"}) {
-        if (!QFileInfo::exists(paths::resourcePath(name))) {
-            QMessageBox::critical(nullptr, "Error",
-                                  "Can not start Tarvik software - corrupted or missing data files.");
-            return 1;
-        }
+    return startTarvik(app);
+}
+
+int startTarvik(QApplication& app) {
+    // Visual styles and text rendering are the toolkit's own; nothing to switch.
+    if (!settings::settingsFilesPresent()) {
+        showWindowMessage("Error", "Can not start Tarvik software - corrupted or missing data files.",
+                          WindowMessageIcon::Error);
+        return kStartupFailedExitCode;
     }
     Form1 window;
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     window.show();
     return app.exec();
 }

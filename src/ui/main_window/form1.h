@@ -1,13 +1,45 @@
 #pragma once
-// The main window: it owns the shared buffer and the per-model structures, builds the controls,
-// runs the load sequence and the shut-down order.
+// The main window: it owns the shared buffer and the per-model MAIN structures, builds the
+// controls, runs the load sequence and the shut-down order. Steps that belong to other parts of
+// the program are seams (form1_seams.cpp): each says what it will do once its part exists.
 #include "core/device_page_record.h"
+#include "core/helpers/param_item.h"
+#include "core/settings.h"
+#include "core/settings_presentation.h"
+#include "pages/alarm_panels/morvik_main.h"
 #include "ui/main_window/form1_ui.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QMainWindow>
+#include <QMap>
+#include <QStringList>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QApplication;
+namespace update {
+class UpdateChecker;
+class UpdatePrompts;
+class InstallerLauncher;
+} // namespace update
+
+// A model's MAIN structure whose layout is not built yet: a fixed block of its size.
+template <std::size_t N>
+struct OpaqueMain {
+    std::uint8_t bytes[N];
+};
+
+// Where the window's messages go: a message box, or a test's recorder.
+enum class WindowMessageIcon { Information, Warning, Error };
+using WindowMessageHook = std::function<void(const QString& title, const QString& text, WindowMessageIcon icon)>;
+void setWindowMessageHookForTests(WindowMessageHook hook);
+void showWindowMessage(const QString& title, const QString& text, WindowMessageIcon icon);
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -15,17 +47,155 @@ public:
     Form1();
     ~Form1() override;
 
+    // Keys of controlsList: the one instance of each component.
+    enum ComponentKey : int {
+        kRemoteManager = 0,
+        kLogManagement = 1,
+        kIndicationManagement = 2,
+        kQuickStartGuide = 3,
+        kDeviceInfoWindow = 4,
+        kFwUpdateManager = 5,
+    };
+
     SharedBuffer& buffer() { return *buf99; }
     Form1Ui& components() { return *ui; } // the outline built by InitializeComponent
+
+    // Load sequence and its steps.
+    int PreparingTarvik();
+    void DefaultSettings();
+    void ShowTarvikSettings();
+    void PradiniaiNustatymai();
+
+    // Help, release notes and the software update check.
+    void ShowHelpForm(bool open);
+    void helpToolStripMenuItem_Click();
+    void ReleaseNotes_label_Click();
+    void RunUpdate_label_Click();
+    void RunUpdateCheck();
+    void StartSetupDownload();
+    update::UpdateChecker* updateChecker() const { return m_updateChecker; }
+    // Opens a file with the desktop's handler (help files, release notes, the verified installer).
+    void setFileOpenerForTests(std::function<bool(const QString& path)> opener);
+
+    // Settings of the two files (res.dat, bin.dat) as the window holds them.
+    settings::TarvikSettings tarvikSettings;
+    settings::UserSettings userSettings;
+
+    // Program-wide flags that other parts read.
+    static int StartingTarvik;
+    bool isTarvikActive = false;
+    bool bootModeOn = false;
+    bool AdminPanelOpened = false;
+    int AutoCheck = 0;
+    int SelectedDevicePage = 0;
+
+    // Set by DefaultSettings.
+    QString DisarmPassHID;
+    QString FirstPassHID;
+    QString SecondPassHID;
+    bool IsPinRequestOpened = false;
+    bool FlAdditionalMod = false;
+    bool FlLoadingConfig = false;
+    bool LoadingControls = false;
+    int ActiveControlSlot = 0;
+    int ActiveConditionSlot = 0;
+    int ActiveSchedulerSlot = 0;
+    bool FlAddingTempSensor = false;
+    bool IsWizardPreparing = false;
+    bool IsWizardAutoRunEnabled = false;
+    bool IsWizardEnabled = true;
+    bool IsAutoCheckFwRequered = true;
+    bool IsClockSetOn = true;
+    int IsLoadingOtherConfigVersion = 255;
+    int iniTime = 0;
+    int GSMLevel = 0;
+    QElapsedTimer stopwatch;
+
+    // Objects that live as long as the window.
+    QMap<int, QObject*> controlsList;
+    std::map<std::uint32_t, ParamItem> m_usbParamList;
+    std::map<std::uint32_t, ParamItem> m_remoteParamList;
+    QStringList KeyWord;
+    using TextTable = std::vector<std::array<QString, 4>>;
+    TextTable Paramslist;
+    TextTable Commandslist;
+    TextTable WarningsList;
+    QList<QByteArray> writeBuffer;
+    int writeDelay = 18;
+
+protected:
+    void setVisible(bool visible) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Builds every control of the window (form1_components.cpp).
     void InitializeComponent();
+    // The window's own adjustments after the controls exist.
+    void InitializeComponentMine();
 
+    void Form1_Load();
+    void Form1_FormClosing();
+    void Form1_FormClosed();
+
+    // Applies the settings view to whichever controls exist (form1_settings_view.cpp).
+    void applySettingsPresentation(const settings::SettingsPresentation& p);
+    // The Setup tab's boxes, when they exist, give the values written to bin.dat.
+    void collectUserSettingsFromWindow();
+    void deleteLeftoverInstaller();
+    bool openFile(const QString& path);
+
+    // ---- Seams (form1_seams.cpp) ----
+    void createVoiceTrackLists();
+    void createIndicationManager();
+    void createDeviceManagerLists();
+    void loadLanguageTexts();
+    void showStartPage();
+    void createStartupWizard();
+    void createHidTransport();
+    void createRemoteManager();
+    void startMainTimers();
+    void prepareModelPages();
+    void stopAutoRequestOnClose();
+    void releaseDeviceManagers();
+    void clearCommunicatorComponents();
+    void disposeComponent(int key);
+    void disposeHidTransport();
+
+    // Shared buffer and MAIN structures, freed last (after every component).
     std::unique_ptr<SharedBuffer> buf99;
+    std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
+    std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
+    std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
+    std::unique_ptr<OpaqueMain<5916>> ConfigSokira;
+    std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
+    std::unique_ptr<OpaqueMain<2608>> ConfigWendar;
+    std::unique_ptr<OpaqueMain<5380>> ConfigYarlo;
+    std::unique_ptr<OpaqueMain<5744>> ConfigZerkin;
+    std::unique_ptr<OpaqueMain<556>> ConfigGandor;
+    std::unique_ptr<OpaqueMain<1248>> ConfigLorvik;
+    std::unique_ptr<OpaqueMain<1296>> ConfigDustan;
+    std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
+    std::unique_ptr<OpaqueMain<900>> ConfigVitrol;
+    std::unique_ptr<OpaqueMain<876>> ConfigSarnet;
+    std::unique_ptr<OpaqueMain<896>> ConfigJastel;
+    std::unique_ptr<OpaqueMain<1124>> ContactIDObject; // the Ubrel image, also the current Contact ID object
+
+    std::unique_ptr<update::UpdatePrompts> m_updatePrompts;
+    std::unique_ptr<update::InstallerLauncher> m_installerLauncher;
+    update::UpdateChecker* m_updateChecker = nullptr;
+    std::function<bool(const QString& path)> m_fileOpener;
+    QString m_contextHelpFile;
+    bool m_loaded = false;
+    bool m_closed = false;
     std::unique_ptr<Form1Ui> ui;
 };
 
-// Program entry after the application object exists: checks the settings files, shows the
-// window and runs the event loop. Returns the process exit status.
+// The exit status when the settings files are missing.
+inline constexpr int kStartupFailedExitCode = 1;
+
+// Program entry after the application object exists: decides the program folder, then runs
+// startTarvik. Returns the process exit status.
 int runTarvik(QApplication& app);
+// Checks the settings files in the current program folder, shows the window, closes it on
+// SIGTERM/SIGINT as if the user had, and runs the event loop.
+int startTarvik(QApplication& app);

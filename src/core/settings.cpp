@@ -1,0 +1,430 @@
+#include "core/settings.h"
+
+#include "core/error_log.h"
+#include "core/paths.h"
+#include "core/site_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <functional>
+
+namespace settings {
+
+const std::array<ModelInfo, kModelCount> kModels = {{
+    // key        display name  help folder  help file
+    {"Quenta",    "Quenta",     "quenta",    "Quenta_en.chm"},
+    {"Sokira",    "Sokira",     "quenta",    "Quenta_en.chm"},
+    {"Tundel",    "Tundel",     "quenta",    "Quenta_en.chm"},
+    {"Kemora",    "Kemora",     "morvik",    "Morvik_en.chm"},
+    {"Morvik",    "Morvik",     "morvik",    "Morvik_en.chm"},
+    {"Talvane",   "Talvane",    "morvik",    "Morvik_en.chm"},
+    {"Gandor",    "Gandor",     "gandor",    "Gandor_en.chm"},
+    {"Lorvik",    "Lorvik",     "lorvik",    "Lorvik_en.chm"},
+    {"Dustan",    "Dustan",     "dustan",    "Dustan_en.chm"},
+    {"Holmira",   "Holmira",    "holmira",   "Holmira_en.chm"},
+    {"Vitrol",    "Vitrol",     "vitrol",    "Vitrol_en.chm"},
+    {"Sarnet",    "Sarnet",     "sarnet",    "Sarnet_en.chm"},
+    {"Jastel",    "Jastel",     "jastel",    "Jastel_en.chm"},
+    {"Ubrel",     "Ubrel",      "ubrel",     "Ubrel_en.chm"},
+    {"Wendar",    "Wendar",     "wendar",    "Wendar_en.chm"},
+    {"Yarlo",     "Yarlo",      "yarlo",     "Yarlo_en.chm"},
+    {"Zerkin",    "Zerkin",     "yarlo",     "Yarlo_en.chm"},
+    {"Mavlet",    "Mavlet",     "mavlet",    "Mavlet_en.chm"},
+    {"Korvin",    "Korvin",     "korvin",    "Korvin_en.chm"},
+}};
+
+const std::array<const char*, kPeripheralCount> kPeripherals = {
+    "Pelvok", "Tramek", "Dramik", "Folbrin", "Kelvask", "Porvel", "Zolvar",
+    "Merivo", "Jorvel", "Lankor", "Zenvok", "Hulmek", "Tolmir", "Vesnor",
+    "Palvek", "Tilvor", "Pravon", "Selkur", "Gosmar", "Vermask", "Belvun"};
+
+namespace {
+
+constexpr const char* kGeneralHelpKey = "Gen";
+constexpr const char* kGeneralHelpFolder = "general";
+constexpr const char* kGeneralHelpFile = "general_en.chm";
+
+QString helpKey(int owner) { return owner == kHelpGen ? kGeneralHelpKey : kModels[owner].key; }
+
+// Help owners in the order res.dat lists them: the models without Zerkin, then the general help.
+std::array<int, kHelpOwnerCount - 1> writtenHelpOwners() {
+    std::array<int, kHelpOwnerCount - 1> owners{};
+    int n = 0;
+    for (int m = 0; m < kModelCount; ++m)
+        if (m != kZerkin) owners[n++] = m;
+    owners[n] = kHelpGen;
+    return owners;
+}
+
+QString onOff(bool on) { return on ? "on" : "off"; }
+
+// Lines of a settings file: UTF-8 with an optional byte-order mark; CR LF, LF or CR ends.
+QStringList splitLines(const QByteArray& content) {
+    QByteArray bytes = content;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QString text = QString::fromUtf8(bytes);
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    QStringList lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QByteArray joinLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    return out;
+}
+
+// The text after the first "="; a line without one is its own value.
+QString valueOf(const QString& line) {
+    const qsizetype eq = line.indexOf('=');
+    return eq < 0 ? line : line.mid(eq + 1);
+}
+
+bool isOn(const QString& value) { return value.startsWith("on"); }
+
+enum class Index { Ok, OutOfRange, Bad };
+
+// The number between "[" and "]"; only 0..17 address a slot.
+Index bracketIndex(const QString& line, int& index) {
+    const qsizetype open = line.indexOf('[');
+    const qsizetype close = open < 0 ? -1 : line.indexOf(']', open + 1);
+    if (close < 0) return Index::Bad;
+    bool ok = false;
+    const int n = line.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    if (!ok) return Index::Bad;
+    if (n < 0 || n >= kLanguageSlots) return Index::OutOfRange;
+    index = n;
+    return Index::Ok;
+}
+
+// One recognised key of res.dat: the line prefix and what the line does.
+struct ResKey {
+    QString prefix;
+    std::function<bool(const QString& line, TarvikSettings& s)> apply; // false: unparsable line
+};
+
+template <typename Setter>
+ResKey indexed(const QString& prefix, Setter set) {
+    return {prefix, [set](const QString& line, TarvikSettings& s) {
+                int i = 0;
+                switch (bracketIndex(line, i)) {
+                case Index::Bad: return false;
+                case Index::OutOfRange: return true;
+                case Index::Ok: set(s, i, valueOf(line)); return true;
+                }
+                return true;
+            }};
+}
+
+std::vector<ResKey> buildResKeys() {
+    std::vector<ResKey> keys;
+    auto text = [&](const QString& prefix, QString TarvikSettings::*field) {
+        keys.push_back({prefix, [field](const QString& line, TarvikSettings& s) {
+                            s.*field = valueOf(line);
+                            return true;
+                        }});
+    };
+    keys.push_back({"helpSection", [](const QString& l, TarvikSettings& s) {
+                        s.HelpOn = isOn(valueOf(l));
+                        return true;
+                    }});
+    keys.push_back({"header=", [](const QString& l, TarvikSettings& s) {
+                        s.DefaultHeader = l == "header=default";
+                        return true;
+                    }});
+    keys.push_back({"remote=", [](const QString& l, TarvikSettings& s) {
+                        s.RemoteOn = isOn(valueOf(l));
+                        return true;
+                    }});
+    text("ftp server", &TarvikSettings::remoteFTPaddress);
+    text("release date", &TarvikSettings::TarvikVersionRelease);
+    text("remote server", &TarvikSettings::RemoteServerIpAddress);
+    keys.push_back(indexed("Lang[", [](TarvikSettings& s, int i, const QString& v) {
+        s.MainLang[i] = isOn(v);
+    }));
+    keys.push_back(indexed("LangStr[", [](TarvikSettings& s, int i, const QString& v) {
+        s.MainLangStr[i] = v;
+    }));
+    for (int m = 0; m < kModelCount; ++m)
+        keys.push_back({QString("Dev%1=").arg(kModels[m].key),
+                        [m](const QString& l, TarvikSettings& s) {
+                            s.DevOn[m] = isOn(valueOf(l));
+                            return true;
+                        }});
+    for (int m = 0; m < kModelCount; ++m)
+        keys.push_back({QString("Dev%1Str").arg(kModels[m].key),
+                        [m](const QString& l, TarvikSettings& s) {
+                            s.DevStr[m] = valueOf(l);
+                            return true;
+                        }});
+    for (int p = 0; p < kPeripheralCount; ++p)
+        keys.push_back({QString("Dev%1Str").arg(kPeripherals[p]),
+                        [p](const QString& l, TarvikSettings& s) {
+                            s.PeripheralStr[p] = valueOf(l);
+                            return true;
+                        }});
+    text("help release", &TarvikSettings::HelpRelease);
+    text("help version", &TarvikSettings::HelpVersion);
+    for (int owner : writtenHelpOwners()) {
+        const QString k = helpKey(owner);
+        keys.push_back(indexed("help" + k + "[", [owner](TarvikSettings& s, int i, const QString& v) {
+            s.Help[owner].on[i] = isOn(v);
+        }));
+        keys.push_back(indexed("help" + k + "Str[", [owner](TarvikSettings& s, int i,
+                                                            const QString& v) {
+            s.Help[owner].path[i] = v;
+        }));
+    }
+    return keys;
+}
+
+const std::vector<ResKey>& resKeys() {
+    static const std::vector<ResKey> keys = buildResKeys();
+    return keys;
+}
+
+// bin.dat keys with the prefix that recognises their lines.
+constexpr const char* kLanguage = "Language";
+constexpr const char* kDisplay = "Display";
+constexpr const char* kSaving = "Saving";
+constexpr const char* kAutoUpdate = "AutoUpdateCheck";
+constexpr const char* kCDate = "CDate";
+constexpr const char* kNotification = "UpdateNotification";
+constexpr const char* kAdminPanel = "AdminPanel";
+constexpr const char* kDevelopment = "Development";
+constexpr const char* kPhoneFormat = "PhoneFormat";
+constexpr const char* kTranslation = "TranslationEdition";
+constexpr const char* kNoDate = "no data";
+
+} // namespace
+
+TarvikSettings defaultTarvikSettings(const SiteSettings& site) {
+    TarvikSettings s;
+    s.remoteFTPaddress = site.updateFolder();
+    s.TarvikVer_filename = "tarvik_version.txt";
+    s.TarvikVersionParts = {"3", "0", "87"};
+    s.TarvikVersion = "v3.0.87";
+    s.TarvikVersionRelease = "2012/09/25";
+    s.RemoteOn = true;
+    s.RemoteServerIpAddress = site.relayServer();
+    s.DefaultHeader = true;
+    for (int i = 0; i < kLanguageSlots; ++i) {
+        s.MainLang[i] = i == 0;
+        s.MainLangStr[i] = i == 0 ? "English" : "-empty-";
+    }
+    s.HelpOn = true;
+    s.HelpVersion = "v1.3.0";
+    s.HelpRelease = "2012/06/15";
+    for (int m = 0; m < kModelCount; ++m) {
+        s.DevOn[m] = m != kZerkin;
+        s.DevStr[m] = kModels[m].displayName;
+    }
+    for (int p = 0; p < kPeripheralCount; ++p) s.PeripheralStr[p] = kPeripherals[p];
+    for (int owner = 0; owner < kHelpOwnerCount; ++owner) {
+        const bool gen = owner == kHelpGen;
+        const QString folder = gen ? kGeneralHelpFolder : kModels[owner].helpFolder;
+        const QString file = gen ? kGeneralHelpFile : kModels[owner].helpFile;
+        s.Help[owner] = HelpFiles{};
+        s.Help[owner].on[0] = owner != kZerkin;
+        s.Help[owner].path[0] = "\\Resources\\Help\\" + folder + "\\" + file;
+    }
+    return s;
+}
+
+ReadResult readTarvikSettings(const QByteArray& content, TarvikSettings& s) {
+    const QStringList lines = splitLines(content);
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        for (const ResKey& key : resKeys()) {
+            if (!line.startsWith(key.prefix)) continue;
+            if (!key.apply(line, s))
+                return {false, QString("res.dat line %1: bad index in \"%2\"").arg(n + 1).arg(key.prefix)};
+            break;
+        }
+    }
+    return {};
+}
+
+QByteArray writeTarvikSettings(const TarvikSettings& s) {
+    QStringList l;
+    l << "ftp server=" + s.remoteFTPaddress;
+    l << "release date=" + s.TarvikVersionRelease;
+    l << (s.DefaultHeader ? "header=default" : "header=new");
+    l << "remote=" + onOff(s.RemoteOn);
+    l << "remote server=" + s.RemoteServerIpAddress;
+    for (int i = 0; i < kLanguageSlots; ++i) l << QString("Lang[%1]=%2").arg(i).arg(onOff(s.MainLang[i]));
+    for (int i = 0; i < kLanguageSlots; ++i) l << QString("LangStr[%1]=%2").arg(i).arg(s.MainLangStr[i]);
+    for (int m = 0; m < kModelCount; ++m) l << QString("Dev%1=%2").arg(kModels[m].key, onOff(s.DevOn[m]));
+    for (int m = 0; m < kModelCount; ++m) l << QString("Dev%1Str=%2").arg(kModels[m].key, s.DevStr[m]);
+    for (int p = 0; p < kPeripheralCount; ++p)
+        l << QString("Dev%1Str=%2").arg(kPeripherals[p], s.PeripheralStr[p]);
+    l << "helpSection=" + onOff(s.HelpOn);
+    l << "help release=" + s.HelpRelease;
+    l << "help version=" + s.HelpVersion;
+    for (int owner : writtenHelpOwners()) {
+        const QString k = helpKey(owner);
+        for (int i = 0; i < kLanguageSlots; ++i)
+            l << QString("help%1[%2]=%3").arg(k).arg(i).arg(onOff(s.Help[owner].on[i]));
+        for (int i = 0; i < kLanguageSlots; ++i)
+            l << QString("help%1Str[%2]=%3").arg(k).arg(i).arg(s.Help[owner].path[i]);
+    }
+    return joinLines(l);
+}
+
+void readUserSettings(const QByteArray& content, UserSettings& u) {
+    u = UserSettings{};
+    for (const QString& line : splitLines(content)) {
+        if (line.startsWith(kLanguage)) {
+            for (int n = 0; n < kLanguageSlots; ++n)
+                if (line == QString("Language=%1").arg(n)) u.ActiveLanguage = n;
+        } else if (line.startsWith(kDisplay)) {
+            u.DisplayMode = line == "Display=advanced" ? 1 : 0;
+        } else if (line.startsWith(kSaving)) {
+            u.SaveSoftSettings = line == "Saving=on";
+        } else if (line.startsWith(kAutoUpdate)) {
+            u.RunAutoUpdateCheck = line == "AutoUpdateCheck=on";
+        } else if (line.startsWith(kCDate)) {
+            const QString v = line.mid(qsizetype(qstrlen(kCDate)) + 1);
+            u.UpdateCheckDate = v == kNoDate ? "--" : v;
+        } else if (line.startsWith(kNotification)) {
+            u.UpdateNotificationON = line == "UpdateNotification=on";
+        } else if (line.startsWith(kAdminPanel)) {
+            u.AdminPanelON = line == "AdminPanel=on";
+        } else if (line.startsWith(kDevelopment)) {
+            u.DevelopmentON = line == "Development=on";
+        } else if (line.startsWith(kPhoneFormat)) {
+            u.PhoneFormatON = line == "PhoneFormat=on";
+        } else if (line.startsWith(kTranslation)) {
+            u.IsTranslationTarvikEdition = line == "TranslationEdition=on";
+        }
+    }
+}
+
+QByteArray writeUserSettings(const UserSettings& u, const QByteArray& currentFile) {
+    QString language = QString("Language=%1").arg(u.ActiveLanguage);
+    QString display = u.DisplayMode == 1 ? "Display=advanced" : "Display=standart";
+    QString autoUpdate = "AutoUpdateCheck=" + onOff(u.RunAutoUpdateCheck);
+    QString notification = "UpdateNotification=" + onOff(u.UpdateNotificationON);
+    QString admin = "AdminPanel=" + onOff(u.AdminPanelON);
+    QString development = "Development=" + onOff(u.DevelopmentON);
+    QString phone = "PhoneFormat=" + onOff(u.PhoneFormatON);
+    bool translation = u.IsTranslationTarvikEdition;
+    if (!u.SaveSoftSettings) {
+        // Keep the user's stored choices; only the saving switch and the check date change.
+        language = display = autoUpdate = notification = admin = development = phone = QString();
+        translation = false;
+        for (const QString& line : splitLines(currentFile)) {
+            if (line.startsWith(kLanguage)) language = line;
+            else if (line.startsWith(kDisplay)) display = line;
+            else if (line.startsWith(kAutoUpdate)) autoUpdate = line;
+            else if (line.startsWith(kNotification)) notification = line;
+            else if (line.startsWith(kAdminPanel)) admin = line;
+            else if (line.startsWith(kDevelopment)) development = line;
+            else if (line.startsWith(kPhoneFormat)) phone = line;
+            else if (line == "TranslationEdition=on") translation = true;
+        }
+    }
+    QStringList l;
+    l << language << display << ("Saving=" + onOff(u.SaveSoftSettings)) << autoUpdate << notification
+      << ("CDate=" + (u.UpdateCheckDate == "--" ? QString(kNoDate) : u.UpdateCheckDate)) << admin
+      << development << phone;
+    if (translation) l << "TranslationEdition=on";
+    return joinLines(l);
+}
+
+QString resDatPath() { return paths::resourcePath("res.dat"); }
+QString binDatPath() { return paths::resourcePath("bin.dat"); }
+
+bool settingsFilesPresent(QString* missing) {
+    for (const QString& path : {resDatPath(), binDatPath()}) {
+        if (!QFileInfo(path).isFile()) {
+            if (missing) *missing = path;
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Settings files are small; anything much larger is not one of ours.
+constexpr qint64 kMaxSettingsFile = 1024 * 1024;
+
+bool readSmallFile(const QString& path, QByteArray& out, QString& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QString("%1: %2").arg(QFileInfo(path).fileName(), f.errorString());
+        return false;
+    }
+    if (f.size() > kMaxSettingsFile) {
+        error = QString("%1: file too large").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    out = f.readAll();
+    return true;
+}
+
+} // namespace
+
+FileResult TarvikSettingsFromFile(TarvikSettings& s) {
+    if (!QFileInfo::exists(resDatPath())) return {};
+    QByteArray content;
+    QString error;
+    if (!readSmallFile(resDatPath(), content, error)) {
+        ErrorToFile("TarvikSettingsFromFile: " + error);
+        return {false, error};
+    }
+    const ReadResult r = readTarvikSettings(content, s);
+    if (!r.complete) {
+        ErrorToFile("TarvikSettingsFromFile: " + r.error);
+        return {false, r.error};
+    }
+    return {};
+}
+
+FileResult SoftwareSetupFromFile(UserSettings& u) {
+    QByteArray content;
+    QString error;
+    if (!readSmallFile(binDatPath(), content, error)) {
+        readUserSettings({}, u);
+        ErrorToFile("SoftwareSetupFromFile: " + error);
+        return {false, error};
+    }
+    readUserSettings(content, u);
+    return {};
+}
+
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        const QString error = QString("%1: %2").arg(QFileInfo(path).fileName(), f.errorString());
+        f.cancelWriting();
+        return {false, error};
+    }
+    return {};
+}
+
+FileResult SavingTarvikSettingsToFile(const TarvikSettings& s) {
+    FileResult r = writeFileAtomically(resDatPath(), writeTarvikSettings(s));
+    if (!r.ok) ErrorToFile("SavingTarvikSettingsToFile: " + r.error);
+    return r;
+}
+
+FileResult SavingSetupToFile(const UserSettings& u) {
+    QByteArray current;
+    if (!u.SaveSoftSettings) {
+        QString ignored;
+        readSmallFile(binDatPath(), current, ignored);
+    }
+    FileResult r = writeFileAtomically(binDatPath(), writeUserSettings(u, current));
+    if (!r.ok) ErrorToFile("SavingSetupToFile: " + r.error);
+    return r;
+}
+
+} // namespace settings

@@ -1,0 +1,34 @@
+#pragma once
+// Installation values of this build: update folder, relay server, USB ids, factory-default
+// passwords, key material and the update-signing public key. They live in
+// "Resources/site.dat" (key=value lines), are read once and are never written to any log.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+class SiteSettings {
+public:
+    // Parses key=value lines (UTF-8, optional byte-order mark, CR LF or LF, '#' comments).
+    static SiteSettings parse(const QByteArray& content);
+
+    // The installation's values, read from Resources/site.dat on first use.
+    static const SiteSettings& instance();
+    // Tests and tools: replace the loaded values (or reload from the program folder).
+    static void setInstance(const SiteSettings& settings);
+    static void reload();
+
+    QString value(const QString& key, const QString& fallback = {}) const;
+    bool contains(const QString& key) const { return m_values.contains(key); }
+
+    QString updateFolder() const { return value("UpdateFolder"); }
+    QString relayServer() const { return value("RelayServer"); }
+    QString navroVid() const { return value("NavroVid"); }
+    QString navroPid() const { return value("NavroPid"); }
+    QString firstPassHid() const { return value("FirstPassHID"); }
+    QString secondPassHid() const { return value("SecondPassHID"); }
+    // The update-signing public key as PEM text (the file holds its base64 body on one line).
+    QByteArray updatePublicKeyPem() const;
+
+private:
+    QHash<QString, QString> m_values;
+};

@@ -1,0 +1,175 @@
+#include "link/usb/hid_control.h"
+
+#include "core/error_log.h"
+#include "link/usb/log_mask.h"
+
+#include <chrono>
+#include <exception>
+
+namespace usb {
+
+HIDControl::HIDControl(std::unique_ptr<HidBackend> backend, QObject* parent)
+    : HIDControl(std::move(backend), Options{}, parent) {}
+
+HIDControl::HIDControl(std::unique_ptr<HidBackend> backend, Options options, QObject* parent)
+    : QObject(parent), backend_(std::move(backend)), options_(std::move(options)) {
+    if (!options_.sleep) {
+        if (options_.threading == Threading::Worker)
+            options_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        else
+            options_.sleep = [](int) {};
+    }
+    HIDtimer.setInterval(kTickMs);
+    HIDtimer.setTimerType(Qt::PreciseTimer);
+    connect(&HIDtimer, &QTimer::timeout, this, &HIDControl::tick);
+    Respondtimer.setInterval(kRespondMs);
+    connect(&Respondtimer, &QTimer::timeout, this, &HIDControl::respondTimerTick);
+    if (options_.startTimers) HIDtimer.start();
+    if (options_.threading == Threading::Worker) worker_ = std::thread([this] { HidThread(); });
+}
+
+HIDControl::~HIDControl() {
+    CloseThread = true;
+    if (worker_.joinable()) worker_.join();
+    hidDevice.reset();
+}
+
+void HIDControl::RunRespondTimer(bool run) {
+    if (run && !Respondtimer.isActive()) Respondtimer.start();
+    if (!run && Respondtimer.isActive()) Respondtimer.stop();
+}
+
+void HIDControl::respondTimerTick() {
+    Respondtimer.stop();
+    emit StatusChanged(HidStatus);
+}
+
+int HIDControl::WriteToHid(const QByteArray& bytes) {
+    if (!HidStatus) return 0;
+    if (!outgoingMessages.push(bytes)) {
+        ErrorToFile("WriteToHid: send queue is full");
+        return 0;
+    }
+    LogEntrie(" >> Sent:" + QString::fromLatin1(bytes), true);
+    return 1;
+}
+
+bool HIDControl::SendDataToHid(const QByteArray& bytes) {
+    if (!HidStatus) return false;
+    return outgoingMessages.push(bytes);
+}
+
+void HIDControl::LogEntrie(const QString& text, bool advanced) {
+    if (logSink_) logSink_(maskSecrets(text), advanced);
+}
+
+void HIDControl::tick() {
+    try {
+        const bool present = present_.load();
+        if (present != HidStatus) {
+            HidStatus = present;
+            if (!present) ReceivedMsgArray.clear();
+            emit StatusChanged(present);
+        }
+        while (auto payload = incomingMessages.pop())
+            if (!payload->isEmpty()) PacketReceived(*payload);
+    } catch (const std::exception& e) {
+        ErrorToFile(QString("HIDtimer: ") + e.what());
+    }
+}
+
+void HIDControl::PacketReceived(const QByteArray& payload) {
+    QByteArray line;
+    switch (ReceivedMsgArray.feed(payload, line)) {
+    case LineAssembler::Result::Line:
+        emit MsgReceived(line);
+        LogEntrie(QString::fromLatin1(line), true);
+        break;
+    case LineAssembler::Result::Dropped:
+        ErrorToFile(QString("HID: received line without end is longer than %1 bytes - dropped")
+                        .arg(LineAssembler::kMaxLineBytes));
+        break;
+    case LineAssembler::Result::Pending:
+        break;
+    }
+}
+
+void HIDControl::pause(int ms) { options_.sleep(ms); }
+
+void HIDControl::workerStep() {
+    try {
+        const bool present = backend_->pollPresence();
+        present_ = present;
+        if (!present) {
+            if (hidDevice) hidDevice.reset();
+            outgoingMessages.clear();
+            pause(12);
+            return;
+        }
+        if (!hidDevice) {
+            hidDevice = backend_->open();
+            if (!hidDevice) {
+                pause(12);
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        ErrorToFile(QString("HidThread: ") + e.what() + " - [ID:IN_HID:1]");
+        return;
+    }
+
+    try {
+        Report report{};
+        const int n = hidDevice->read(report, options_.readTimeoutMs);
+        if (n < 0) {
+            // The device went away or failed; the next presence test decides what follows.
+            ErrorToFile("HidThread: read failed - [ID:IN_HID:2]");
+            hidDevice.reset();
+            return;
+        }
+        if (n >= 2 && report[1] != 0) {
+            bool oversized = false;
+            QByteArray payload = reportPayload(report, &oversized);
+            if (oversized)
+                ErrorToFile(QString("HidThread: received packet is oversized - %1").arg(int(report[1])));
+            if (!incomingMessages.push(std::move(payload)))
+                ErrorToFile("HidThread: receive queue is full - [ID:IN_HID:3]");
+        }
+    } catch (const std::exception& e) {
+        ErrorToFile(QString("HidThread: ") + e.what() + " - [ID:IN_HID]");
+    }
+
+    try {
+        if (auto message = outgoingMessages.pop()) {
+            if (message->isEmpty())
+                ErrorToFile("Outgoing msg: empty.");
+            else
+                WritingToHid(*hidDevice, *message);
+        }
+    } catch (const std::exception& e) {
+        ErrorToFile(QString("HidThread: ") + e.what() + " - [ID:OUT_HID]");
+    }
+}
+
+void HIDControl::WritingToHid(HidPort& port, const QByteArray& message) {
+    for (const Report& r : splitIntoReports(message)) {
+        pause(8);
+        if (!port.write(r)) {
+            ErrorToFile("HidThread: write failed - [ID:OUT_HID]");
+            return;
+        }
+        pause(4);
+    }
+}
+
+void HIDControl::HidThread() {
+    while (!CloseThread) {
+        try {
+            workerStep();
+        } catch (...) {
+            ErrorToFile("HidThread: unexpected failure - [ID:FULL_HID]");
+        }
+    }
+}
+
+} // namespace usb

@@ -1,0 +1,215 @@
+// Answer parsers and senders that several model families share (USB record).
+#include "core/error_log.h"
+#include "link/usb/usb_link.h"
+
+#include <QStringList>
+
+namespace usb {
+namespace {
+
+QString latin(std::string_view s) { return QString::fromLatin1(s.data(), int(s.size())); }
+
+std::string_view cutAt(std::string_view s, const char* stops) {
+    const auto end = s.find_first_of(stops);
+    return end == std::string_view::npos ? s : s.substr(0, end);
+}
+
+const QString kUsbTitle = QString("[") + "USB CONNECTION" + "] ";
+
+// SMS-language codes in the device's list and the names the combo shows.
+struct LanguageName {
+    const char* code;
+    const char* name; // UTF-8
+};
+constexpr LanguageName kLanguages[] = {
+    {"lt", "Lietuviškai"}, {"en", "English"},   {"sl", "Slovenščina"}, {"si", "Slovenščina"}, {"fi", "Suomi"},
+    {"lv", "Latviešu"},    {"ru", "Русский"},   {"ee", "Eesti"},       {"sk", "Slovenský"},   {"pt", "Português"},
+    {"cz", "Český"},       {"ch", "Český"},     {"is", "Íslenska"},    {"\xB0\xB3", "Русский"}, {"se", "Svenska"},
+    {"it", "Italiano"},    {"es", "Español"},   {"sp", "Español"},     {"ro", "Romana"},      {"no", "Norsk"},
+    {"tr", "Türk"},        {"de", "Deutsch"},   {"pl", "Polski"},      {"gr", "ελληνικά"},    {"fr", "Français"},
+    {"sb", "Cрпски"},      {"hr", "Hrvatski"},  {"nl", "Nederlander"}, {"hu", "Magyar"},      {"dk", "Dansk"},
+    {"mk", "македонски"},
+};
+
+const char* const kSignalTips[] = {"No or bad signal", "Poor signal", "Normal signal", "Good signal",
+                                   "Very good signal"};
+
+} // namespace
+
+// ---- SIM PIN -----------------------------------------------------------------------------------
+
+void UsbLink::ParsePinRequests(std::string_view text) {
+    if (text.find("SIM_PIN_ENTER") != std::string_view::npos && !IsPinRequestOpened) {
+        IsPinRequestOpened = true;
+        host_.openPinWindow({0,
+                             QString("System has detected that the inserted SIM card is with enabled PIN code request") +
+                                 ". " +
+                                 "It is necessary to disable PIN code request on the SIM card to ensure that it will "
+                                 "operate correctly" +
+                                 ".",
+                             kUsbTitle + "System Request", "Enter", "PIN code"});
+    }
+    if (text.find("WrongPin") != std::string_view::npos) {
+        timer10_->stop();
+        IsPinRequestOpened = true;
+        host_.openPinWindow({1, QString("Provided PIN code is incorrect. Please try again") + ".",
+                             kUsbTitle + "System Notification", "Enter", "PIN code"});
+    }
+    if (text.find("EnterPin:OK") != std::string_view::npos) {
+        timer10_->stop();
+        IsPinRequestOpened = false;
+        host_.openPinWindow({3, "PIN code request on the SIM card has been disabled successfully",
+                             kUsbTitle + "System Notification", "OK", QString()});
+    }
+    if (text.find("ENTER_PUK") != std::string_view::npos && !IsPukRequestOpened) {
+        IsPukRequestOpened = true;
+        host_.openPinWindow({2,
+                             QString("SIM card has been locked because of too many incorrect PIN codes") + ". " +
+                                 "Please remove SIM card from the system and unlock it with Your mobile phone" + ".",
+                             kUsbTitle + "System Notification", "OK", QString()});
+    }
+}
+
+bool UsbLink::pinEntered(const QString& pin) {
+    if (pin.isEmpty()) {
+        host_.showMessage(MsgIcon::Warning, "Warning", "Can not proceed: PIN code is not provided.");
+        return false;
+    }
+    SendMsgToDevice("EnterPin:" + pin.toLatin1() + ";\r");
+    IsPinRequestOpened = false;
+    return true;
+}
+
+void UsbLink::pinWindowClosed(int mode) {
+    if (mode == 0 || mode == 1) IsPinRequestOpened = false;
+    if (mode == 2) IsPukRequestOpened = false;
+}
+
+// ---- service mode, clock, GSM level, NST, temperature -----------------------------------------
+
+void UsbLink::ParseServiceModeState(std::string_view text) {
+    DevicePageRecord& r = record();
+    const auto colon = text.find(':');
+    const std::string_view value = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+    const bool off = value.substr(0, 3) == "off";
+    view_->setServiceModeButton(off ? "Enable Service Mode" : "Disable Service Mode", r.DeviceCode == kTundel);
+    r.ServiceMode = off ? 0 : 1;
+    if (FlagReadOrWrite == kActServiceModeOn || FlagReadOrWrite == kActServiceModeOff) {
+        if (FlagReadOrWrite == kActServiceModeOn && off)
+            host_.showMessage(MsgIcon::Information, "Information", "Can not enable Service Mode.");
+        FlagReadOrWrite = kActNone;
+        host_.DevicePageStatus(true);
+    }
+}
+
+void UsbLink::ParseClockpacket(std::string_view text) {
+    clock_->stop();
+    const auto at = text.find("clck ");
+    if (at == std::string_view::npos) return;
+    const QStringList parts = latin(cutAt(text.substr(at + 5), "\r\n")).split(':');
+    if (parts.size() >= 3) {
+        view_->setDeviceTime("Device Time " + parts[0] + ":" + parts[1]);
+        clock_->start(60000);
+    } else {
+        view_->setDeviceTime(QString());
+    }
+}
+
+void UsbLink::ParseGSMLevel(std::string_view text) {
+    const auto at = text.find("EXTCOMAND");
+    if (at == std::string_view::npos) return;
+    const QStringList fields = latin(cutAt(text.substr(at), "\r\n")).split(',');
+    if (fields.size() <= 17 || fields[17].isEmpty()) return;
+    bool ok = false;
+    int level = fields[17].trimmed().toInt(&ok);
+    if (!ok || fields[8].isEmpty()) level = 0;
+    if (level < 0 || level > 4) {
+        // The picture list and the tips have five entries; anything else is no level.
+        ErrorToFile(QString("ParseGSMLevel: level out of range: %1").arg(level));
+        return;
+    }
+    if (level == GSMLevel) return;
+    GSMLevel = level;
+    view_->setGsmLevel(level, kSignalTips[level]);
+}
+
+void UsbLink::ParseNstPacket(std::string_view text) {
+    const auto at = text.find("usernst:");
+    if (at == std::string_view::npos) return;
+    const std::string_view value = cutAt(text.substr(at + 8), "\r\n");
+    if (value.substr(0, 3) == "Err") return;
+    bool ok = false;
+    const qint64 ms = latin(value).trimmed().toLongLong(&ok);
+    if (!ok || ms < 0) {
+        ErrorToFile("ParseNstPacket -> " + latin(value) + " [" + QString::number(value.size()) + "]");
+        return;
+    }
+    view_->setNstSeconds(int(std::min<qint64>(ms / 1000, INT32_MAX)));
+}
+
+void UsbLink::ParseTemperatureInfo(std::string_view text, const QString& unit) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return;
+    const QString value = latin(cutAt(text.substr(colon + 1), ".\r\n")).trimmed();
+    bool ok = false;
+    const int v = value.toInt(&ok);
+    if (ok && v == 1000)
+        view_->setTemperatureText("N/A");
+    else if (ok)
+        view_->setTemperatureText(QString("%1 %2").arg(v).arg(unit));
+    else
+        view_->setTemperatureText("--");
+    host_.DevicePageStatus(true);
+}
+
+// ---- SMS languages ----------------------------------------------------------------------------
+
+void UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte) {
+    const std::string_view list = fieldText(record().SmsLanguageList);
+    QStringList items;
+    const auto colon = list.find(':');
+    if (colon != std::string_view::npos) {
+        std::size_t pos = colon;
+        while (pos < list.size() && (list[pos] == ':' || list[pos] == ',')) {
+            const std::string_view code = list.substr(pos + 1, 2);
+            QString name = "-Unknown-";
+            for (const auto& l : kLanguages)
+                if (code == l.code) name = QString::fromUtf8(l.name);
+            if (!code.empty()) items << name;
+            pos = list.find(',', pos + 1);
+            if (pos == std::string_view::npos) break;
+        }
+    }
+    const int selected = selectedLanguageByte >= 0 && selectedLanguageByte < items.size() ? selectedLanguageByte : 0;
+    view_->setSmsLanguages(deviceCode, items, selected);
+    host_.setValueChangeAuto(3);
+}
+
+// ---- clock setter -------------------------------------------------------------------------------
+
+void UsbLink::SetClockHID(int year, int month, int day, int hour, int minute, int timeZone, bool daylight) {
+    DevicePageRecord& r = record();
+    auto part = [](int v) { return QByteArray::number(v).left(9); };
+    const QByteArray date = part(year) + "." + part(month) + "." + part(day) + " " + part(hour) + ":" + part(minute);
+    if (r.PageDeviceCode == kYarlo || r.PageDeviceCode == kZerkin) {
+        if (WriteToHid("setclock-" + date + "\r")) {
+            host_.DevicePageStatus(false);
+            timer10_->start(10000);
+        }
+        return;
+    }
+    if (r.DeviceCode == kTalvane && r.LayoutIndex >= 13) {
+        WriteToHid("setclock" + date + " tz:" + part(timeZone) + "\r");
+        postPageState(r, PageStateCode::ClockSet);
+        const int zone = (daylight ? timeZone - 1 : timeZone) + 12;
+        if (zone < 0 || zone > 24)
+            view_->setClockZone(false, 12);
+        else
+            view_->setClockZone(daylight, zone);
+        return;
+    }
+    WriteToHid("setclock" + date + "\r");
+    postPageState(r, PageStateCode::ClockSet);
+}
+
+} // namespace usb

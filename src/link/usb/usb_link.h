@@ -1,0 +1,222 @@
+#pragma once
+// UsbLink: the USB command layer above HIDControl, on the UI thread. It dispatches every received
+// line (identification, diagnostic check, the model's parser), starts reads, runs the password
+// handshake and the pending actions, reads the configuration dump and sends writes in the three
+// encodings. Model families plug in through registerModel(); they reach the window only through
+// UsbHost. See src/link/usb/README.md for the API in one page.
+#include "core/device_page_record.h"
+#include "link/usb/dump_reader.h"
+#include "link/usb/hid_control.h"
+#include "link/usb/link_timer.h"
+#include "link/usb/site_values.h"
+#include "link/usb/usb_host.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string_view>
+
+namespace usb {
+
+// Pending-action codes of FlagReadOrWrite (what the awaited answer or the password resumes).
+enum PendingAction : int {
+    kActNone = 0,
+    kActRead = 1,
+    kActWriteAfterCheck = 2,
+    kActWrite = 3,
+    kActEventLogRead = 4,
+    kActWirelessListRead = 5,
+    kActEventLogClear = 6,
+    kActCloudId = 7,
+    kActEventListRead = 8,
+    kActClearEvents1 = 9,
+    kActClearEvents2 = 10,
+    kActClearEvents3 = 11,
+    kActResetToDefault = 12,
+    kActLogFileClear = 13,
+    kActUsersDbRead = 14,
+    kActServiceModeOn = 16,
+    kActServiceModeOff = 17,
+    kActIButtonPreWrite = 18,
+    kActTamperClear = 19,
+    kActDumpChunks = 20,
+    kActNstWrite = 21,
+    kActExtendedStatus = 22,
+    kActFirmwareUpdate = 23,
+    kActPreWriteCheck = 24,
+    kActVoiceList1 = 25,
+    kActVoiceList2 = 26,
+    kActVoiceList3 = 27,
+    kActDiagLogRead = 28,
+};
+
+// Device codes the link itself distinguishes.
+enum DeviceCodeId : std::uint8_t {
+    kQuenta = 1, kVelmora = 6, kMorvik = 7, kWendar = 8, kLorvik = 9, kVitrol = 10, kDustan = 12,
+    kSarnet = 13, kTalvane = 14, kYarlo = 15, kSokira = 16, kMavlet = 17, kKorvin = 18, kTundel = 19,
+    kJastel = 21, kZerkin = 22,
+};
+
+class UsbLink : public QObject {
+    Q_OBJECT
+public:
+    // The clock paces the hex-line write (real: SteadyClock; tests: the fake timers' clock).
+    UsbLink(SharedBuffer& buffer, HIDControl& hid, UsbHost& host, TimerFactory& timers,
+            const Clock& clock = SteadyClock::instance(), QObject* parent = nullptr);
+    ~UsbLink() override;
+
+    // ---- models ----------------------------------------------------------------------------
+    // The answer parser of a device code: called with the line as a NUL-terminated 8-bit text of
+    // at most 2047 characters (length without the NUL).
+    using ModelParser = std::function<void(const char* text, int length)>;
+    struct ModelHooks {
+        ModelParser parser;
+        // Pre-write validation (shows its own message on failure).
+        std::function<bool()> validate;
+        // Builds the layout image for LayoutIndex into the transmit area; its size, 0 on failure.
+        std::function<int(std::uint8_t* transmitArea, std::size_t capacity)> buildImage;
+        // Controllers: "Open Configuration" continues with their own password command.
+        std::function<void()> passwordCommand;
+    };
+    void registerModel(std::uint8_t deviceCode, ModelHooks hooks);
+    void registerModelParser(std::uint8_t deviceCode, ModelParser parser);
+    bool hasModelParser(std::uint8_t deviceCode) const;
+    // The diagnostic packet check every line passes before the model parser (text, length - 1).
+    void setDiagnosticCheck(std::function<void(const char* text, int lengthMinusOne)> check) {
+        diagnosticCheck_ = std::move(check);
+    }
+    void setAnswerView(SharedAnswerView* view) { view_ = view ? view : &noView_; }
+
+    // ---- sending (the only ways page code sends over USB) ------------------------------------
+    // One text command (ends in "\r"); 1 queued, 0 no device.
+    int WriteToHid(const QByteArray& line) { return hid_.WriteToHid(line); }
+    bool SendDataToHid(const QByteArray& block) { return hid_.SendDataToHid(block); }
+    // WriteToHid and, when sent, the follow-up timer armed for 25 s.
+    bool SendMsgToDevice(const QByteArray& line);
+    // 1 present; 0 after "Comunication with Board Not Set! Check connection." (Information).
+    int CheckHidConnection();
+
+    // ---- the HID transport's two events -----------------------------------------------------
+    void UpdateStatus(bool present);
+    void HidParserControl(const QByteArray& line);
+
+    // ---- read ---------------------------------------------------------------------------------
+    // Read command on the USB record: reset, busy, "getvertion\r", read watchdog 3000 ms.
+    bool ReadSettingsFromDevice();
+    enum class DumpOutcome {
+        NotDump,    // the line is no dump message
+        InProgress, // accepted (announcement or chunk); or a re-read was started
+        Complete,   // the image (AnnouncedSize bytes) is decoded in ReceiveArea
+        Failed,     // read error posted (20) with its message
+    };
+    // The read side shared by every full-image model parser.
+    DumpOutcome readDumpLine(std::string_view text, const DumpFamily& family);
+    const DumpReader& dumpReader() const { return dump_; }
+
+    // ---- write --------------------------------------------------------------------------------
+    // Write entry of the newer models on the USB record (validation, layout build, send).
+    void WriteSettingsToDevice();
+    // Queues the encoded lines of the TransmitArea image of the given size and starts sending.
+    bool WriteSettingsToHID(int size);
+    // The pacing tick of the hex-line encoding (WriteHidTimer, writeDelay ms).
+    void WriteHidTimer_Tick();
+    // Block encodings: the device acknowledged ("DSC_OK", "icfgws:ok"): send the next block and
+    // re-arm the write watchdog (1000 ms). False when nothing was left or the send failed.
+    bool sendNextWriteBlock(int watchdogMs = 1000);
+    // "Irasem Sekmingai" / "icfgwe:ok": post 2, stop the write watchdog, ValueChangeAuto := 3.
+    void writeCompleted();
+
+    // ---- password handshake and pending actions ----------------------------------------------
+    // Any line holding "cfgpsw:"; true when it was a password answer and handled.
+    bool handlePasswordAnswer(std::string_view text);
+    void AnswerToHIDPasswordRequest(const QString& first, const QString& second);
+    // The prompt's Continue.
+    void passwordPromptContinue(const QString& first, const QString& second);
+    void ProceedHidCommand(int code);
+    void OpeningUsbComManagement();
+    void OpeningUsbConfig();
+
+    // ---- shared answer parsers (shared_parsers.cpp) ------------------------------------------
+    void ParsePinRequests(std::string_view text);
+    // The PIN window's button in modes 0 and 1: false (window stays) when the PIN is empty.
+    bool pinEntered(const QString& pin);
+    // The PIN window closed without a PIN (modes 0 and 1) or acknowledged (2, 3).
+    void pinWindowClosed(int mode);
+    void ParseServiceModeState(std::string_view text);
+    void ParseClockpacket(std::string_view text);
+    void ParseGSMLevel(std::string_view text);
+    void ParseNstPacket(std::string_view text);
+    void ParseTemperatureInfo(std::string_view text, const QString& unit);
+    void ParseSmartId(std::string_view text);
+    // The SMS-language combo from SmsLanguageList; selected is the MAIN structure's language byte.
+    void PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte);
+    void SetClockHID(int year, int month, int day, int hour, int minute, int timeZone, bool daylight);
+
+    // ---- state (names as the system uses them) ------------------------------------------------
+    int FlagReadOrWrite = kActNone;
+    QString FirstPassHID, SecondPassHID, DisarmPassHID;
+    bool ProceedFromStartHidEnabled = false;
+    bool FlagCheckPSW = false;
+    int testHIDcount = 3;
+    QList<QByteArray> writeBuffer;
+    int writeDelay = 18;
+    int writeLinesTotal = 0;
+    bool IsPinRequestOpened = false;
+    bool IsPukRequestOpened = false;
+    bool IsClockSetOn = true;
+    int GSMLevel = -1;
+    bool IsPendingHIDpacketParse = false;
+    std::array<bool, 4> PartitionCheckStates{};
+    FactoryPasswords factory;
+
+    // Timers (one-shot). The status pump's part wires the ticks of the read watchdog (timer3),
+    // the write pacing/watchdog (timer2), the follow-ups (timer10) and the busy timer; the link
+    // wires WriteHidTimer and the identification retry of "Mavlet STARTED".
+    LinkTimer& timer2() { return *timer2_; }
+    LinkTimer& timer3() { return *timer3_; }
+    LinkTimer& timer10() { return *timer10_; }
+    LinkTimer& requestBusyTimer() { return *busy_; }
+    LinkTimer& WriteHidTimer() { return *writeHid_; }
+    LinkTimer& ClockRefreshTimer() { return *clock_; }
+
+    DevicePageRecord& record() { return buffer_.records[kUsbRecord]; }
+    SharedBuffer& buffer() { return buffer_; }
+    HIDControl& hid() { return hid_; }
+    UsbHost& host() { return host_; }
+    SharedAnswerView& view() { return *view_; }
+
+private:
+    void SwitchToDeviceByVertionString(std::string_view text, bool& stop);
+    void SwitchToDeviceParsers(const char* text, int length);
+    void passwordRefused(int fields, const QList<QByteArray>& parts);
+    void secondRefusal();
+    void lockedConfiguration(int kind, int partitions);
+    void resumeAfterPassword();
+    void sendPassword(const QString& first, const QString& second);
+    bool sendWithFollowUp(const QByteArray& line, int followUpMs);
+    void failPendingOperation();
+    void dumpFailed(bool infoIcon);
+
+    SharedBuffer& buffer_;
+    HIDControl& hid_;
+    UsbHost& host_;
+    SharedAnswerView noView_;
+    SharedAnswerView* view_ = &noView_;
+    std::map<std::uint8_t, ModelHooks> models_;
+    std::function<void(const char*, int)> diagnosticCheck_;
+    DumpReader dump_;
+    bool dumpChunkLogged_ = false;
+    const Clock& clockSource_;
+    std::int64_t pacingStart_ = 0;
+    int pacingTicks_ = 0;
+    std::unique_ptr<LinkTimer> timer2_, timer3_, timer10_, busy_, writeHid_, clock_, mavlet_;
+};
+
+// The armed partitions of a mask as "1,3" ("n/a" when none).
+QString partitionList(int mask);
+
+} // namespace usb

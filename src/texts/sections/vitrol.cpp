@@ -1,0 +1,23 @@
+// Vitrol section: the Vitrol, Sarnet/Pemalo and Jastel pages and the users database.
+#include "texts/sections/section_data.h"
+
+namespace texts::sections {
+namespace {
+
+// table  first  last
+constexpr TableRange kRanges[] = {
+    {T::Tool, 47, 47},
+    {T::UDatabase, 19, 20}, {T::UDatabase, 25, 29},
+};
+
+constexpr NamedText kNamedTexts[] = {
+    {"Can not add new iButton key", "canNotAddKey_str"},
+    {"Please select iButton key.", "selectKey_str"},
+    {"Modem Ready", "modemReady_str"},
+};
+
+} // namespace
+
+const SectionData kVitrol{kRanges, {}, kNamedTexts};
+
+} // namespace texts::sections

@@ -1,0 +1,150 @@
+#include "usb_test_support.h"
+
+namespace {
+
+struct RecordingView : usb::SharedAnswerView {
+    QStringList serviceButton, deviceTime, temperature;
+    QList<int> gsm, nst;
+    QStringList tips;
+    QStringList languages;
+    int selected = -1;
+    void setServiceModeButton(const QString& t, bool) override { serviceButton << t; }
+    void setDeviceTime(const QString& t) override { deviceTime << t; }
+    void setGsmLevel(int l, const QString& tip) override {
+        gsm << l;
+        tips << tip;
+    }
+    void setNstSeconds(int s) override { nst << s; }
+    void setTemperatureText(const QString& t) override { temperature << t; }
+    void setSmsLanguages(std::uint8_t, const QStringList& items, int sel) override {
+        languages = items;
+        selected = sel;
+    }
+};
+
+struct ParserRig : usbtest::LinkRig {
+    RecordingView view;
+    ParserRig() {
+        usbLink->setAnswerView(&view);
+        step(3);
+        settle();
+        link->device().clearReceived();
+    }
+};
+
+std::string extcomand(const QByteArray& field8, const QByteArray& field17) {
+    QList<QByteArray> f(20, "1");
+    f[0] = "EXTCOMAND=5";
+    f[8] = field8;
+    f[17] = field17;
+    return (f.join(',') + "\n").toStdString();
+}
+
+} // namespace
+
+TEST(SharedParsers, ClockShowsDateAndHourMinutesAndRestartsTheRefresh) {
+    ParserRig rig;
+    rig.usbLink->ParseClockpacket("clck 2026.12.21 20:41:07\n");
+    EXPECT_EQ(rig.view.deviceTime.last(), "Device Time 2026.12.21 20:41");
+    EXPECT_EQ(rig.usbLink->ClockRefreshTimer().interval(), 60000);
+    rig.usbLink->ParseClockpacket("clck garbage\n");
+    EXPECT_EQ(rig.view.deviceTime.last(), "");
+    EXPECT_FALSE(rig.usbLink->ClockRefreshTimer().isActive());
+}
+
+TEST(SharedParsers, GsmLevelIsRangeCheckedAndShownOnChange) {
+    ParserRig rig;
+    rig.usbLink->ParseGSMLevel(extcomand("x", "3"));
+    rig.usbLink->ParseGSMLevel(extcomand("x", "3"));
+    rig.usbLink->ParseGSMLevel(extcomand("", "4")); // field 8 empty: level 0
+    rig.usbLink->ParseGSMLevel(extcomand("x", "zz")); // not a number: 0, unchanged
+    rig.usbLink->ParseGSMLevel(extcomand("x", "9"));  // no such picture
+    rig.usbLink->ParseGSMLevel(extcomand("x", "-1"));
+    rig.usbLink->ParseGSMLevel("EXTCOMAND=5,1,2\n");  // too few fields
+    EXPECT_EQ(rig.view.gsm, (QList<int>{3, 0}));
+    EXPECT_EQ(rig.view.tips, (QStringList{"Good signal", "No or bad signal"}));
+    EXPECT_TRUE(rig.folder.errorLog().contains("level out of range"));
+}
+
+TEST(SharedParsers, ServiceModeAnswerSetsTheButtonAndEndsTheRequest) {
+    ParserRig rig;
+    rig.usbLink->FlagReadOrWrite = usb::kActServiceModeOn;
+    rig.usbLink->ParseServiceModeState("servicemode:off\n");
+    EXPECT_EQ(rig.view.serviceButton.last(), "Enable Service Mode");
+    EXPECT_EQ(rig.rec().ServiceMode, 0);
+    EXPECT_EQ(rig.host.messages.last().text, "Can not enable Service Mode.");
+    EXPECT_EQ(rig.usbLink->FlagReadOrWrite, 0);
+    rig.usbLink->ParseServiceModeState("servicemode:on\n");
+    EXPECT_EQ(rig.view.serviceButton.last(), "Disable Service Mode");
+    EXPECT_EQ(rig.rec().ServiceMode, 1);
+    EXPECT_EQ(rig.host.messages.size(), 1);
+}
+
+TEST(SharedParsers, SimPinWindowsAndTheEnteredPin) {
+    ParserRig rig;
+    rig.usbLink->ParsePinRequests("SIM_PIN_ENTER\n");
+    rig.usbLink->ParsePinRequests("SIM_PIN_ENTER\n"); // already open: not again
+    ASSERT_EQ(rig.host.pinWindows.size(), 1);
+    EXPECT_EQ(rig.host.pinWindows[0].mode, 0);
+    EXPECT_EQ(rig.host.pinWindows[0].title, "[USB CONNECTION] System Request");
+    EXPECT_EQ(rig.host.pinWindows[0].text,
+              "System has detected that the inserted SIM card is with enabled PIN code request. It is necessary to "
+              "disable PIN code request on the SIM card to ensure that it will operate correctly.");
+    EXPECT_FALSE(rig.usbLink->pinEntered(""));
+    EXPECT_EQ(rig.host.messages.last().text, "Can not proceed: PIN code is not provided.");
+    EXPECT_TRUE(rig.usbLink->pinEntered("0000"));
+    rig.settle();
+    EXPECT_EQ(rig.commands(), (QList<QByteArray>{"EnterPin:0000;"}));
+    EXPECT_EQ(rig.usbLink->timer10().interval(), 25000);
+    rig.usbLink->ParsePinRequests("WrongPin\n");
+    EXPECT_EQ(rig.host.pinWindows.last().mode, 1);
+    EXPECT_FALSE(rig.usbLink->timer10().isActive());
+    rig.usbLink->ParsePinRequests("EnterPin:OK\n");
+    EXPECT_EQ(rig.host.pinWindows.last().mode, 3);
+    rig.usbLink->ParsePinRequests("ENTER_PUK\n");
+    rig.usbLink->ParsePinRequests("ENTER_PUK\n");
+    EXPECT_EQ(rig.host.pinWindows.last().mode, 2);
+    EXPECT_EQ(rig.host.pinWindows.size(), 4);
+    // The logged PIN is masked.
+    bool masked = false;
+    for (const auto& l : rig.link->logLines) masked |= l.contains("EnterPin:***");
+    EXPECT_TRUE(masked);
+}
+
+TEST(SharedParsers, LanguageListWithAnUnknownCode) {
+    ParserRig rig;
+    setFieldText(rig.rec().SmsLanguageList, "language:en,xx,\xB0\xB3,de");
+    rig.usbLink->PrepareAvailLanguages(14, 3);
+    EXPECT_EQ(rig.view.languages, (QStringList{"English", "-Unknown-", "Русский", "Deutsch"}));
+    EXPECT_EQ(rig.view.selected, 3);
+    rig.usbLink->PrepareAvailLanguages(14, 9); // out of range: the first item
+    EXPECT_EQ(rig.view.selected, 0);
+    EXPECT_EQ(rig.host.valueChangeAuto, 3);
+}
+
+TEST(SharedParsers, NstAndTemperature) {
+    ParserRig rig;
+    rig.usbLink->ParseNstPacket("usernst:5500\r\n");
+    rig.usbLink->ParseNstPacket("usernst:Err\n");
+    rig.usbLink->ParseNstPacket("usernst:abc\n");
+    EXPECT_EQ(rig.view.nst, (QList<int>{5}));
+    EXPECT_TRUE(rig.folder.errorLog().contains("ParseNstPacket -> abc [3]"));
+    rig.usbLink->ParseTemperatureInfo("RTTEMP:23.5\n", "C");
+    rig.usbLink->ParseTemperatureInfo("T:1000\n", "C");
+    rig.usbLink->ParseTemperatureInfo("T:??\n", "C");
+    EXPECT_EQ(rig.view.temperature, (QStringList{"23 C", "N/A", "--"}));
+}
+
+TEST(SharedParsers, ClockSetterByModel) {
+    ParserRig rig;
+    rig.rec().DeviceCode = 14;
+    rig.rec().LayoutIndex = 13;
+    rig.usbLink->SetClockHID(2026, 12, 21, 20, 5, 2, false);
+    rig.rec().LayoutIndex = 3;
+    rig.usbLink->SetClockHID(2026, 12, 21, 20, 5, 2, false);
+    rig.rec().PageDeviceCode = 15;
+    rig.usbLink->SetClockHID(2026, 1, 2, 3, 4, 0, false);
+    rig.settle();
+    EXPECT_EQ(rig.commands(), (QList<QByteArray>{"setclock2026.12.21 20:5 tz:2", "setclock2026.12.21 20:5",
+                                                 "setclock-2026.1.2 3:4"}));
+}

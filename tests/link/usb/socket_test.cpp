@@ -1,0 +1,38 @@
+// The simulator in "another process" (here a thread) over the Unix-domain socket: reports pass
+// unchanged both ways.
+#include "devsim/report_server.h"
+#include "link/usb/socket_backend.h"
+#include "usb_test_support.h"
+
+#include <thread>
+
+TEST(UnixSocketBackend, CarriesReportsToAndFromASimulatorServer) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/sim.sock";
+    devsim::SimHidBackend sim(devsim::makeGenericModel("Generic V2.00"));
+    devsim::ReportServer server(sim, path);
+    ASSERT_TRUE(server.listen());
+    std::thread serving([&] { server.run(); });
+
+    usb::HIDControl::Options o;
+    o.startTimers = false;
+    usb::HIDControl hid(std::make_unique<usb::UnixSocketHidBackend>(path), o);
+    QList<QByteArray> lines;
+    QObject::connect(&hid, &usb::HIDControl::MsgReceived, [&](const QByteArray& l) { lines.append(l); });
+    for (int i = 0; i < 3000 && !hid.HidConnected(); ++i) {
+        hid.tick();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(hid.HidConnected());
+    ASSERT_EQ(hid.WriteToHid("getvertion\r"), 1);
+    for (int i = 0; i < 3000 && lines.isEmpty(); ++i) {
+        hid.tick();
+        QThread::msleep(1);
+    }
+    server.stop();
+    serving.join();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], "Generic V2.00\n");
+    std::lock_guard lock(sim.mutex());
+    EXPECT_EQ(sim.device().receivedCommands(), (QList<QByteArray>{"getvertion"}));
+}

@@ -1,0 +1,78 @@
+#include "devsim/models/morvik_model.h"
+
+#include <cstdint>
+
+namespace devsim {
+
+MorvikModel::MorvikModel(QByteArray version, int imageSize) : version_(std::move(version)), size_(imageSize) {}
+
+QByteArray MorvikModel::initialImage() const {
+    QByteArray img = patternImage(size_, 0xAA553322u);
+    // Wireless slots empty so the image reads like a panel without radio devices.
+    const int wireless = size_ == 6432 ? 3516 : size_ == 6156 ? 3216 : size_ == 5752 ? 3220 : -1;
+    if (wireless >= 0)
+        for (int d = 0; d < 16; ++d) img[wireless + 32 * d] = 0;
+    return img;
+}
+
+bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
+    const bool armedRefusal = armedMask != 0 && !device.failing(Failure::Armed);
+    if (command == "getdatadump" && armedRefusal) {
+        device.answer("cfgpsw:error:2:" + QByteArray::number(armedMask));
+        return true;
+    }
+    if (command == "writeiapbuf") {
+        if (armedRefusal) {
+            device.answer("cfgpsw:error:2:" + QByteArray::number(armedMask));
+            return true;
+        }
+        if (refuseWrites) {
+            device.answer("write:error");
+            return true;
+        }
+        return false;  // the shared handling commits the image and answers "Irasem Sekmingai"
+    }
+    if (command.startsWith("disarm:")) {
+        // "disarm:" code partition (1-4, the last digit); the answer echoes the partition index.
+        const QByteArray body = command.mid(7);
+        if (body.size() < 2) return true;
+        const int partition = body.right(1).toInt();
+        const QByteArray code = body.left(body.size() - 1);
+        if (partition < 1 || partition > 4) {
+            device.answer("disarm:error:0:4");
+        } else if (code != disarmCode) {
+            device.answer("disarm:error:" + QByteArray::number(partition - 1) + ":1");
+        } else {
+            armedMask &= ~(1 << (partition - 1));
+            device.answer("disarm:ok:" + QByteArray::number(partition - 1));
+        }
+        return true;
+    }
+    if (command == "uptime") {
+        device.answer("UPT " + QByteArray::number(uptimeSeconds++));
+        return true;
+    }
+    if (command == "getlanguage") {
+        device.answer(languages);
+        return true;
+    }
+    if (command.startsWith("devrevision:")) {
+        switch (command.mid(12).toInt()) {
+        case 0: device.answer("RF_DEV_REV:1.4"); break;
+        case 1: device.answer("VERMASK_DEV_REV[0]:0.3"); break;
+        case 2: device.answer("GOSMAR_DEV_REV[0]:0.7"); break;
+        case 3: device.answer("BELVUN_DEV_REV[0]:2.1xx"); break;
+        default: break;
+        }
+        return true;
+    }
+    return false;
+}
+
+void addMorvikModels(QMap<QByteArray, SimModelFactory>& registry) {
+    registry.insert("morvik", [] { return std::make_unique<MorvikModel>("Ostrel V7.16.3", 6432); });
+    registry.insert("morvik-17.11b", [] { return std::make_unique<MorvikModel>("Ostrel V17.11.9", 6156); });
+    registry.insert("morvik-audio", [] { return std::make_unique<MorvikModel>("AUDIO V7.9.1", 5752); });
+}
+
+} // namespace devsim

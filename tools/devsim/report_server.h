@@ -1,0 +1,32 @@
+#pragma once
+// Serves a SimHidBackend over a Unix-domain socket (SOCK_SEQPACKET, one 49-byte report per
+// packet), one client at a time, for UnixSocketHidBackend in another process.
+#include "devsim/sim_hid_backend.h"
+
+#include <QString>
+
+#include <atomic>
+
+namespace devsim {
+
+class ReportServer {
+public:
+    ReportServer(SimHidBackend& backend, QString socketPath);
+    ~ReportServer();
+
+    // Binds the socket (an old socket file is replaced). False on failure (logged to stderr).
+    bool listen();
+    // Serves clients until stop() is called.
+    void run();
+    void stop() { stop_ = true; }
+
+private:
+    void serveClient(int fd);
+
+    SimHidBackend& backend_;
+    QString path_;
+    int listenFd_ = -1;
+    std::atomic<bool> stop_{false};
+};
+
+} // namespace devsim

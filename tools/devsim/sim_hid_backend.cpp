@@ -1,0 +1,123 @@
+#include "devsim/sim_hid_backend.h"
+
+#include <chrono>
+#include <thread>
+
+namespace devsim {
+namespace {
+
+class SimPort final : public usb::HidPort {
+public:
+    explicit SimPort(SimHidBackend& b) : b_(b) {}
+    int read(usb::Report& report, int timeoutMs) override { return b_.portRead(report, timeoutMs); }
+    bool write(const usb::Report& report) override { return b_.portWrite(report); }
+
+private:
+    SimHidBackend& b_;
+};
+
+} // namespace
+
+SimHidBackend::SimHidBackend(std::unique_ptr<SimModel> model)
+    : SimHidBackend(std::move(model), SteadyClock::instance(), Options{}) {}
+
+SimHidBackend::SimHidBackend(std::unique_ptr<SimModel> model, const Clock& clock, Options options)
+    : device_(std::move(model)), clock_(clock), options_(options), plugged_(options.pluggedIn) {}
+
+bool SimHidBackend::pollPresence() {
+    std::lock_guard lock(m_);
+    return plugged_;
+}
+
+std::unique_ptr<usb::HidPort> SimHidBackend::open() {
+    std::lock_guard lock(m_);
+    if (!plugged_) return nullptr;
+    return std::make_unique<SimPort>(*this);
+}
+
+void SimHidBackend::plug() {
+    std::lock_guard lock(m_);
+    plugged_ = true;
+}
+
+void SimHidBackend::unplug() {
+    std::lock_guard lock(m_);
+    plugged_ = false;
+    outgoing_.clear();
+}
+
+bool SimHidBackend::pluggedIn() const {
+    std::lock_guard lock(m_);
+    return plugged_;
+}
+
+void SimHidBackend::injectReport(const usb::Report& report) {
+    std::lock_guard lock(m_);
+    outgoing_.push_back(report);
+}
+
+void SimHidBackend::queueLine(const QByteArray& line) {
+    for (int pos = 0; pos < line.size(); pos += usb::kMaxReceivedPayload)
+        outgoing_.push_back(usb::makeReport(line.mid(pos, usb::kMaxReceivedPayload)));
+}
+
+void SimHidBackend::injectLine(const QByteArray& bytes) {
+    std::lock_guard lock(m_);
+    queueLine(bytes);
+}
+
+std::vector<usb::Report> SimHidBackend::writtenReports() const {
+    std::lock_guard lock(m_);
+    return written_;
+}
+
+void SimHidBackend::clearWritten() {
+    std::lock_guard lock(m_);
+    written_.clear();
+}
+
+int SimHidBackend::portRead(usb::Report& report, int timeoutMs) {
+    {
+        std::lock_guard lock(m_);
+        if (!plugged_) return -1;
+        const std::int64_t now = clock_.nowMs();
+        device_.now = now;
+        if (outgoing_.empty())
+            if (auto line = device_.takeAnswer(now)) queueLine(*line);
+        if (device_.unplugRequested) {
+            device_.unplugRequested = false;
+            plugged_ = false;
+            outgoing_.clear();
+            return -1;
+        }
+        if (!outgoing_.empty()) {
+            report = outgoing_.front();
+            outgoing_.pop_front();
+            return usb::kReportSize;
+        }
+        if (!options_.waitForIdle || now - lastIdle_ >= options_.idleIntervalMs) {
+            lastIdle_ = now;
+            report = usb::Report{};
+            return usb::kReportSize;
+        }
+    }
+    const int wait = std::min(timeoutMs, options_.idleIntervalMs);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    std::lock_guard lock(m_);
+    if (!plugged_) return -1;
+    lastIdle_ = clock_.nowMs();
+    report = usb::Report{};
+    return usb::kReportSize;
+}
+
+bool SimHidBackend::portWrite(const usb::Report& report) {
+    std::lock_guard lock(m_);
+    if (!plugged_) return false;
+    written_.push_back(report);
+    device_.now = clock_.nowMs();
+    const int n = std::min<int>(report[1], usb::kMaxSentPayload);
+    device_.receive(QByteArray(reinterpret_cast<const char*>(report.data() + 2), n));
+    return true;
+}
+
+} // namespace devsim

@@ -1,0 +1,66 @@
+#pragma once
+// SimHidBackend: a SimDevice behind the HID backend interface, at the report level. The device
+// sends idle reports at a steady rate, every answer line starts in a fresh report, and a test can
+// plug and unplug it, inject raw reports and read back every report the tool wrote.
+#include "core/clock.h"
+#include "devsim/sim_device.h"
+#include "link/usb/hid_backend.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace devsim {
+
+class SimHidBackend final : public usb::HidBackend {
+public:
+    struct Options {
+        // Time between idle reports. With waitForIdle a read sleeps (real time) up to this long
+        // when nothing is due; without it a read returns at once (tests with a fake clock).
+        int idleIntervalMs = 1;
+        bool waitForIdle = true;
+        bool pluggedIn = true;
+    };
+
+    explicit SimHidBackend(std::unique_ptr<SimModel> model);
+    SimHidBackend(std::unique_ptr<SimModel> model, const Clock& clock, Options options);
+
+    bool pollPresence() override;
+    std::unique_ptr<usb::HidPort> open() override;
+
+    void plug();
+    void unplug();
+    bool pluggedIn() const;
+
+    // A report the device sends next, before any answer (raw: any length byte).
+    void injectReport(const usb::Report& report);
+    // A payload split the way the device splits its lines (47 bytes per report).
+    void injectLine(const QByteArray& bytes);
+
+    // Every report the tool wrote, in order.
+    std::vector<usb::Report> writtenReports() const;
+    void clearWritten();
+
+    // The device; lock mutex() while the worker thread may run.
+    SimDevice& device() { return device_; }
+    std::mutex& mutex() { return m_; }
+
+    // Port side (called by the port, also usable by a report server).
+    int portRead(usb::Report& report, int timeoutMs);
+    bool portWrite(const usb::Report& report);
+
+private:
+    void queueLine(const QByteArray& line);
+
+    mutable std::mutex m_;
+    SimDevice device_;
+    const Clock& clock_;
+    Options options_;
+    bool plugged_;
+    std::deque<usb::Report> outgoing_; // reports the device is about to send
+    std::vector<usb::Report> written_;
+    std::int64_t lastIdle_ = 0;
+};
+
+} // namespace devsim
