@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -110,6 +111,9 @@ void Form1Handlers::wire() {
 
     resizeDisplaySpacer();
     resizeUsbSpacer();
+    // A text set on a strip item (from anywhere) asks the strip for a new layout: the spacers
+    // follow then.
+    if (ui_.statusStrip1) ui_.statusStrip1->installEventFilter(this);
 
     // Shell
     if (ui_.tabControl12) connect(ui_.tabControl12, &QTabWidget::currentChanged, this, &Form1Handlers::shellTabShown);
@@ -192,6 +196,11 @@ void Form1Handlers::pictureBox12_Click() {
 
 bool Form1Handlers::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w == ui_.statusStrip1 && event->type() == QEvent::LayoutRequest) {
+        resizeDisplaySpacer();
+        resizeUsbSpacer();
+        return false;
+    }
     if (w && event->type() == QEvent::Paint && w->objectName() == "ConfigDraft") {
         paintStartPageSeparator(w);
         return false;
@@ -246,7 +255,7 @@ void Form1Handlers::resizeDisplaySpacer() {
     QToolButton* b = ui_.displayModeDropDown;
     b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 36);
     const int w = b->width();
-    ui_.statusSpacer1->setFixedSize(w > 138 ? 100 - (w - 138) : 100 + (138 - w), 19);
+    ui_.statusSpacer1->setFixedSize(std::max(0, w > 138 ? 100 - (w - 138) : 100 + (138 - w)), 19);
 }
 
 // ---- Change tracking ----

@@ -342,6 +342,16 @@ void buildStatusStrip(QMainWindow& window, Form1Ui& ui) {
         return l;
     };
 
+    auto splitButton = [&](const char* name, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(strip);
+        b->setObjectName(name);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        b->setIcon(strip->style()->standardIcon(icon));
+        CustomToolStripRenderer::applySplit(b);
+        strip->addWidget(b);
+        return b;
+    };
+
     ui.statusSpacer1 = spacer("toolStripStatusLabelSpacer1", 100);
     ui.displayModeDropDown = new QToolButton(strip);
     ui.displayModeDropDown->setObjectName("displayModeDropDownButton");
@@ -364,21 +374,11 @@ void buildStatusStrip(QMainWindow& window, Form1Ui& ui) {
     ui.statusSpacer2 = spacer("toolStripStatusLabelSpacer2", 20);
     ui.usbCaptionLabel = label("usbCaptionLabel", "USB Connection:", "rgb(211, 211, 211)");
     ui.usbStateLabel = label("usbStateLabel", "NOT CONNECTED", "rgb(205, 92, 92)");
-    ui.usbSplitButton = new QToolButton(strip);
-    ui.usbSplitButton->setObjectName("toolStripSplitButton1");
-    ui.usbSplitButton->setPopupMode(QToolButton::MenuButtonPopup);
-    ui.usbSplitButton->setIcon(strip->style()->standardIcon(QStyle::SP_DriveHDIcon));
-    CustomToolStripRenderer::applySplit(ui.usbSplitButton);
-    strip->addWidget(ui.usbSplitButton);
+    ui.usbSplitButton = splitButton("toolStripSplitButton1", QStyle::SP_DriveHDIcon);
     ui.statusSpacer3 = spacer("toolStripStatusLabelSpacer3", 2);
     ui.remoteCaptionLabel = label("remoteCaptionLabel", "Remote Connection:", "rgb(211, 211, 211)");
     ui.remoteStateLabel = label("remoteStateLabel", "NOT ACTIVE", "rgb(205, 92, 92)");
-    ui.remoteSplitButton = new QToolButton(strip);
-    ui.remoteSplitButton->setObjectName("toolStripSplitButton2");
-    ui.remoteSplitButton->setPopupMode(QToolButton::MenuButtonPopup);
-    ui.remoteSplitButton->setIcon(strip->style()->standardIcon(QStyle::SP_DriveNetIcon));
-    CustomToolStripRenderer::applySplit(ui.remoteSplitButton);
-    strip->addWidget(ui.remoteSplitButton);
+    ui.remoteSplitButton = splitButton("toolStripSplitButton2", QStyle::SP_DriveNetIcon);
 }
 
 void buildTimers(QMainWindow& window, Form1Ui& ui) {

@@ -154,6 +154,15 @@ TEST_F(OutlineTest, StatusStripSpacersFollowTheirTexts) {
         EXPECT_EQ(ui.statusSpacer1->width(), w > 138 ? 100 - (w - 138) : 100 + (138 - w)) << text;
         EXPECT_EQ(ui.statusSpacer1->height(), 19);
     }
+    // A text set directly on the drop-down (as the settings view does) is followed too.
+    ui.displayModeDropDown->setText("Display: Standard Mode");
+    QCoreApplication::sendPostedEvents();
+    const int w = ui.displayModeDropDown->width();
+    EXPECT_GT(w, 138);
+    EXPECT_EQ(ui.statusSpacer1->width(), 100 - (w - 138));
+    // A text so long that the rule would give a negative width leaves no spacer.
+    h.setDisplayModeText("Display: " + QString(60, 'W'));
+    EXPECT_EQ(ui.statusSpacer1->width(), 0);
 }
 
 TEST_F(OutlineTest, ChangeTrackingSkipsPageFillingAndRunsThePageRules) {
