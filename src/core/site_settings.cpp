@@ -30,8 +30,9 @@ SiteSettings SiteSettings::parse(const QByteArray& content) {
     SiteSettings s;
     QByteArray text = content;
     if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
-    for (QByteArray line : text.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    for (const QByteArray& line : text.split('\n')) {
         const QString l = QString::fromUtf8(line).trimmed();
         if (l.isEmpty() || l.startsWith('#')) continue;
         const qsizetype eq = l.indexOf('=');

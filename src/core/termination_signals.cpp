@@ -12,8 +12,18 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_pending[2] = {0, 0}; // SIGTERM, SIGINT
 
 extern "C" void onTerminationSignal(int sig) {
+    // A second signal of the same kind while the first is still being handled (a window that
+    // does not close) ends the process the default way.
+    volatile std::sig_atomic_t& pending = g_pending[sig == SIGINT ? 1 : 0];
+    if (pending) {
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
+    pending = 1;
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(sig);
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
@@ -30,6 +40,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
             return;
         }
     }
+    g_pending[0] = g_pending[1] = 0;
     struct sigaction sa = {};
     sa.sa_handler = onTerminationSignal;
     sigemptyset(&sa.sa_mask);
@@ -54,5 +65,8 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::onReadable() {
     unsigned char byte = 0;
-    while (::read(g_pipe[0], &byte, 1) == 1) emit terminationRequested(byte);
+    while (::read(g_pipe[0], &byte, 1) == 1) {
+        emit terminationRequested(byte);
+        g_pending[byte == SIGINT ? 1 : 0] = 0;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // SIGTERM and SIGINT as a Qt signal on the UI thread: the handler only writes one byte to a
-// self-pipe (async-signal-safe); a socket notifier turns it into `terminationRequested`.
+// self-pipe (async-signal-safe); a socket notifier turns it into `terminationRequested`. A second
+// signal of the same kind before the first was handled takes the default action (ends the process).
 #include <QObject>
 
 class QSocketNotifier;

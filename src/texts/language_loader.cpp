@@ -13,17 +13,28 @@ namespace {
 // A language file is a few hundred short lines; anything far larger is not one.
 constexpr qint64 kMaxLanguageFileBytes = 4 * 1024 * 1024;
 
-void logReadError(Section section, const QString& message) {
+void logReadError(Section section, const QString& logName, const QString& message) {
+    if (!logName.isEmpty()) {
+        ErrorToFile(logName + QStringLiteral(": ") + message);
+        return;
+    }
     if (section == Section::Wizard) return;  // the wizard's loader keeps quiet
     ErrorToFile(QStringLiteral("TextFromFile_%1: %2").arg(QString::fromUtf8(sectionInfo(section).name), message));
 }
 
-// One line of the file without its line end (LF, CR LF or a lone CR at the end).
-QString lineText(QByteArray raw, bool first) {
-    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
-    QString text = QString::fromUtf8(raw);
-    if (first && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    return text;
+// Lays the lines of a language file over the buffer: at most count lines; a line ends at LF,
+// CR LF or CR (the line end is no part of the text); a leading byte-order mark is skipped; an
+// empty line keeps the text that is there.
+void overlayBytes(const QByteArray& data, int count, QStringList& deviceTextBuf) {
+    count = std::min<int>(count, static_cast<int>(deviceTextBuf.size()));
+    const qsizetype size = data.size();
+    qsizetype pos = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (int i = 0; i < count && pos < size; ++i) {
+        qsizetype end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+        if (end > pos) deviceTextBuf[i] = QString::fromUtf8(data.constData() + pos, end - pos);
+        pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
+    }
 }
 
 } // namespace
@@ -35,29 +46,29 @@ int DefaultText(Section section, QStringList& deviceTextBuf) {
     return count;
 }
 
-bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf) {
+bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf, const QString& logName) {
     const QFileInfo info(path);
     if (!info.exists()) return true;
     if (info.size() > kMaxLanguageFileBytes) {
-        logReadError(section, QStringLiteral("%1 is too large (%2 bytes)").arg(path).arg(info.size()));
+        logReadError(section, logName, QStringLiteral("%1 is too large (%2 bytes)").arg(path).arg(info.size()));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        logReadError(section, file.errorString());
+        logReadError(section, logName, file.errorString());
         return false;
     }
-    const int count = std::min<int>(sectionInfo(section).count, static_cast<int>(deviceTextBuf.size()));
-    for (int i = 0; i < count && !file.atEnd(); ++i) {
-        const QByteArray raw = file.readLine();
-        if (raw.isEmpty() && file.error() != QFileDevice::NoError) {
-            logReadError(section, file.errorString());
-            return false;
-        }
-        const QString text = lineText(raw, i == 0);
-        if (!text.isEmpty()) deviceTextBuf[i] = text;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        logReadError(section, logName, file.errorString());
+        return false;
     }
+    overlayBytes(data, sectionInfo(section).count, deviceTextBuf);
     return true;
+}
+
+void OverlayLanguageData(Section section, const QByteArray& data, QStringList& deviceTextBuf) {
+    overlayBytes(data, sectionInfo(section).count, deviceTextBuf);
 }
 
 void UpdateTextSection(Section section, TextTables& tables, TextSink* sink) {
@@ -72,7 +83,7 @@ void UpdateTextSection(Section section, TextTables& tables, TextSink* sink) {
         if (line.caption && sink && !line.english.isEmpty()) sink->applyCaption(section, line.english, text);
     }
     if (section == Section::Messages) {
-        // The password prompts show "Please provide:   <field caption>".
+        // The password prompts put a field caption in place of "XX": "Please provide :   SMS Password".
         QString prompt = tables.get(Table::Tool, 140);
         tables.set(Table::Tool, 140, prompt.replace(QStringLiteral("XX"), QStringLiteral(":   XX")));
     }
@@ -86,9 +97,17 @@ void TextFromFile(Section section, int slot, TextTables& tables, TextSink* sink)
     UpdateTextSection(section, tables, sink);
 }
 
+void TextFromFile(Section section, int slot, TextSink* sink) { TextFromFile(section, slot, activeTexts(), sink); }
+
 void UpdateText(int slot, TextTables& tables, TextSink* sink) {
     tables.clearTranslations();
     for (Section s : kLoadOrder) TextFromFile(s, slot, tables, sink);
+}
+
+QString mainWindowTitle(const TextTables& tables, const QString& version, bool translationEdition) {
+    QString title = tables.field(QStringLiteral("LangoPav")) + QLatin1Char(' ') + version;
+    if (translationEdition) title += QStringLiteral(" FOR TRANSLATIONS");
+    return title;
 }
 
 void UpdateText(int slot, TextSink* sink) {

@@ -12,6 +12,7 @@
 #include "texts/text_sections.h"
 #include "texts/text_tables.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +38,14 @@ public:
 int DefaultText(Section section, QStringList& deviceTextBuf);
 
 // Overlays the language file on the buffer (at most count lines). Returns false when the file
-// exists but could not be read; the error is written to the error log (not for the wizard), and
-// the texts read so far stay. A missing file is not an error.
-bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf);
+// exists but could not be read; the error is written to the error log as "<logName>: <message>"
+// (logName defaults to "TextFromFile_<section>"; the wizard's loader logs nothing), and the texts
+// read so far stay. A missing file is not an error.
+bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf,
+                         const QString& logName = QString());
+
+// The same overlay from bytes already in memory (the file's whole content).
+void OverlayLanguageData(Section section, const QByteArray& data, QStringList& deviceTextBuf);
 
 // Distributor of a section: tables, fields, dictionary, captions.
 void UpdateTextSection(Section section, TextTables& tables, TextSink* sink);
@@ -47,10 +53,18 @@ void UpdateTextSection(Section section, TextTables& tables, TextSink* sink);
 // Loader of a section: defaults, overlay of the slot's file, distributor.
 void TextFromFile(Section section, int slot, TextTables& tables, TextSink* sink);
 
+// One loader on the main window's tables (the messages loader runs once more during the initial
+// set-up).
+void TextFromFile(Section section, int slot, TextSink* sink = nullptr);
+
 // Runs the ten loaders in their order for a slot (0..17; any other slot gives English).
 void UpdateText(int slot, TextTables& tables, TextSink* sink);
 // The same on the main window's tables (activeTexts()); also hands the status pump its lookup.
 void UpdateText(int slot, TextSink* sink = nullptr);
+
+// The main window's title: the main section's text 0, a blank and the version, followed by
+// " FOR TRANSLATIONS" in the translation edition.
+QString mainWindowTitle(const TextTables& tables, const QString& version, bool translationEdition);
 
 // The loaders by the names the window uses.
 inline void TextFromFile_main(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Main, slot, t, s); }

@@ -6,10 +6,14 @@
 
 TEST(SiteSettings, ParsesKeyValueLines) {
     const SiteSettings s = SiteSettings::parse(
-        "\xEF\xBB\xBF# comment\r\nUpdateFolder=https://u.example.invalid/a=b/\r\n\r\nNavroVid = 12AB\nbroken\n");
+        "\xEF\xBB\xBF# comment\r\nUpdateFolder=https://u.example.invalid/a=b/\r\n\r\nNavroVid = 12AB\nbroken\n"
+        "RelayServer=relay.example.invalid\rNavroPid=0001");
     EXPECT_EQ(s.updateFolder(), "https://u.example.invalid/a=b/");
     EXPECT_EQ(s.navroVid(), "12AB");
     EXPECT_FALSE(s.contains("broken"));
+    // A lone CR ends a line too: no value carries a line break into the files it seeds.
+    EXPECT_EQ(s.relayServer(), "relay.example.invalid");
+    EXPECT_EQ(s.navroPid(), "0001");
     EXPECT_EQ(s.value("missing", "x"), "x");
 }
 

@@ -222,6 +222,51 @@ TEST(TextTables, IndexesOutsideATableAreIgnored) {
 
 TEST(TextTables, ActiveTablesStartInEnglish) {
     EXPECT_EQ(texts::tool(158), "Device Initializing");
+    EXPECT_EQ(texts::tool(140), "Please provide :   XX");
     EXPECT_EQ(texts::field("Continue_str"), "Continue");
     EXPECT_EQ(texts::translate("Not in any table"), "Not in any table");
+}
+
+TEST_F(LanguageFiles, WindowTitleAndOtherLogNames) {
+    UpdateText(0, tables, nullptr);
+    EXPECT_EQ(mainWindowTitle(tables, "3.0.87", false), "Tarvik 3.0.87");
+    EXPECT_EQ(mainWindowTitle(tables, "3.0.87", true), "Tarvik 3.0.87 FOR TRANSLATIONS");
+
+    // The translation editor reads the same files and logs under its own name.
+    const QString path = languageFilePath(Section::Wizard, 9);
+    QDir().mkpath(path);
+    QStringList buf = defaultTexts(Section::Wizard);
+    EXPECT_FALSE(OverlayLanguageFile(Section::Wizard, path, buf, "EditingText_qs_quenta"));
+    EXPECT_TRUE(errorLogText().contains("EditingText_qs_quenta: "));
+}
+
+// Line ends and the byte-order mark, on the Korvin section's first three lines.
+TEST(LanguageData, LineEnds) {
+    struct Case { const char* name; QByteArray data; QStringList first3; };
+    const QStringList d = defaultTexts(Section::Korvin).mid(0, 3);
+    const Case cases[] = {
+        {"LF", "a\nb\nc\n", {"a", "b", "c"}},
+        {"CR LF", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        {"CR", "a\rb\rc", {"a", "b", "c"}},
+        {"BOM and CR LF, empty middle line", "\xEF\xBB\xBF" "a\r\n\r\nc", {"a", d[1], "c"}},
+        {"no final line end, short file", "a", {"a", d[1], d[2]}},
+        {"blank is a text", " \n", {" ", d[1], d[2]}},
+        {"a BOM is never part of a text", "a\n\xEF\xBB\xBF" "b\n", {"a", "b", d[2]}},
+    };
+    for (const Case& c : cases) {
+        QStringList buf(kDeviceTextBufSize);
+        DefaultText(Section::Korvin, buf);
+        OverlayLanguageData(Section::Korvin, c.data, buf);
+        EXPECT_EQ(buf.mid(0, 3), c.first3) << c.name;
+        EXPECT_EQ(buf.size(), kDeviceTextBufSize) << c.name;
+    }
+}
+
+TEST_F(LanguageFiles, OneSectionAgainOnTheActiveTables) {
+    write(Section::Messages, 11, fileWith({{lineOf(Section::Messages, Table::Tool, 281), "Įspėjimas"}}));
+    TextFromFile(Section::Messages, 11);
+    EXPECT_EQ(texts::tool(281), QString::fromUtf8("Įspėjimas"));
+    EXPECT_EQ(texts::tool(413), "Not compatible");  // other sections untouched
+    TextFromFile(Section::Messages, 0);
+    EXPECT_EQ(texts::tool(281), "Warning");
 }

@@ -34,9 +34,10 @@ bool alarmPanel(std::uint8_t c) { return c == Morvik || c == Talvane; }
 
 QString count(int n) { return n < 0 ? QString("--") : QString::number(n); }
 
-// A revision slot holds "0" or "0.0" until the device reports the module.
-bool revisionSet(const QString& r) { return !r.isEmpty() && r != "0" && !r.startsWith("0.0"); }
-QString moduleText(const QString& r) { return revisionSet(r) ? r : QString("n/a"); }
+// Revision slots hold "0.0" until the device reports the module: a keypad revision that is
+// empty or begins "0.0" is not set; a module of "0.0" or empty is "n/a".
+bool revisionSet(const QString& r) { return !r.isEmpty() && !r.startsWith("0.0"); }
+QString moduleText(const QString& r) { return r.isEmpty() || r == "0.0" ? QString("n/a") : r; }
 
 } // namespace
 
@@ -61,6 +62,7 @@ std::uint8_t deviceInfoCode(const DevicePageRecord& record) {
 DeviceInfoView buildDeviceInfo(std::uint8_t code, int record, int state, DeviceInfoProvider& p,
                                const DeviceInfoWords& w) {
     DeviceInfoView v;
+    p.describing(code, record);
     v.name = p.GetDeviceName();
     v.firmware = p.GetDeviceVersion();
     static const char* const kStates[] = {"not connected", "connected", "disconnected", "pending"};

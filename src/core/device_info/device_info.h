@@ -14,6 +14,8 @@
 class DeviceInfoProvider {
 public:
     virtual ~DeviceInfoProvider() = default;
+    // Called first by every refresh: the model and record the answers are for.
+    virtual void describing(std::uint8_t /*code*/, int /*record*/) {}
     virtual QString GetDeviceName() = 0;     // the header's device name, empty without header
     virtual QString GetDeviceVersion() = 0;  // the header's firmware text, empty without one
     virtual int GetZonesCount() = 0;         // active zones of the shown page

@@ -332,3 +332,8 @@ void DeviceCommands::SkyriuAtvaizdavimas(int displayMode) {
     const DevicePageRecord& r = shownRecord();
     host_.applyDisplayChanges(displayModeChanges(r.DeviceCode, r, displayMode));
 }
+
+void DeviceCommands::rebuildUsbPage() {
+    SaveConfigAndPrepareForNew(kUsbRecord, buffer_.records[kUsbRecord].DeviceCode);
+    ShowUSBdeviceTab();
+}

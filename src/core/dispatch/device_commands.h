@@ -25,6 +25,10 @@ public:
                    DispatchTable& table);
 
     DispatchTable& table() { return table_; }
+    // The context a model routine gets for a record (bridges to other layers use it).
+    DispatchContext contextFor(int record) { return context(record); }
+    // After a read: SaveConfigAndPrepareForNew(0, DeviceCode), then ShowUSBdeviceTab().
+    void rebuildUsbPage();
     DevicePageRecord& shownRecord() { return buffer_.records[shownIndex()]; }
     const DevicePageRecord& shownRecord() const { return buffer_.records[shownIndex()]; }
     int shownIndex() const { return state_.SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord; }

@@ -50,13 +50,13 @@ void UsbLink::ParsePinRequests(std::string_view text) {
                              kUsbTitle + "System Request", "Enter", "PIN code"});
     }
     if (text.find("WrongPin") != std::string_view::npos) {
-        timer10_->stop();
+        timers_.stop(TimerId::FollowUp);
         IsPinRequestOpened = true;
         host_.openPinWindow({1, QString("Provided PIN code is incorrect. Please try again") + ".",
                              kUsbTitle + "System Notification", "Enter", "PIN code"});
     }
     if (text.find("EnterPin:OK") != std::string_view::npos) {
-        timer10_->stop();
+        timers_.stop(TimerId::FollowUp);
         IsPinRequestOpened = false;
         host_.openPinWindow({3, "PIN code request on the SIM card has been disabled successfully",
                              kUsbTitle + "System Notification", "OK", QString()});
@@ -103,13 +103,13 @@ void UsbLink::ParseServiceModeState(std::string_view text) {
 }
 
 void UsbLink::ParseClockpacket(std::string_view text) {
-    clock_->stop();
+    timers_.stop(TimerId::ClockRefresh);
     const auto at = text.find("clck ");
     if (at == std::string_view::npos) return;
     const QStringList parts = latin(cutAt(text.substr(at + 5), "\r\n")).split(':');
     if (parts.size() >= 3) {
         view_->setDeviceTime("Device Time " + parts[0] + ":" + parts[1]);
-        clock_->start(60000);
+        timers_.start(TimerId::ClockRefresh, 60000);
     } else {
         view_->setDeviceTime(QString());
     }
@@ -194,7 +194,7 @@ void UsbLink::SetClockHID(int year, int month, int day, int hour, int minute, in
     if (r.PageDeviceCode == kYarlo || r.PageDeviceCode == kZerkin) {
         if (WriteToHid("setclock-" + date + "\r")) {
             host_.DevicePageStatus(false);
-            timer10_->start(10000);
+            timers_.start(TimerId::FollowUp, 10000);
         }
         return;
     }

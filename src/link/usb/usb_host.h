@@ -1,13 +1,13 @@
 #pragma once
 // What the USB command layer needs from the window, as an interface: the Qt side lives in
 // ui/ (QtUsbHost) and in the pages; tests use a recording fake. All calls on the UI thread.
+#include "core/msg_icon.h"
+
 #include <QString>
 #include <cstdint>
 #include <QStringList>
 
 namespace usb {
-
-enum class MsgIcon { Information, Warning, Error, Question };
 
 // The password prompt of the start page's "Open Configuration" (mode 1 of the shared prompt).
 struct PasswordPromptRequest {

@@ -176,6 +176,15 @@ constexpr NamedText kNamedTexts[] = {
     {"Save Software Properties (language, display mode and etc.) when closing"},
     {"Open Manager..."}, {"Release Notes..."}, {"Run Update Check..."}, {"Tarvik Version:"},
     {"Last successful check:"}, {"Launch Quick Start Guide..."}, {"Open Help..."}, {"Tarvik Help:"},
+    // device-information window
+    {"Key-pad"}, {"not connected"}, {"connected"}, {"disconnected"}, {"pending"}, {"ON"}, {"OFF"},
+    {"Device Information"}, {"Admin Panel"}, {"Active Zones:"}, {"Active Outputs:"}, {"Wireless Mode:"},
+    {"ATZ Mode:"}, {"View..."}, {"Peripheral devices / modules"}, {"devices / modules"}, {"version:"},
+    {"Wireless module"},
+    // USB connection log window
+    {"USB Connection Management"}, {"Advanced Log"}, {"Simplified Log"}, {"Log Enabled"}, {"Log Disabled"},
+    {"Log Cleared"}, {"Log saved to file."}, {"Advanced Log Disabled."}, {"Advanced Log Enabled."},
+    {"Clear Log"}, {"Save Log As..."},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "ui/dispatch/window_dispatch.h"
+
 #include "core/error_log.h"
 #include "core/help_files.h"
 #include "core/paths.h"
@@ -7,6 +9,7 @@
 #include "core/site_settings.h"
 #include "core/termination_signals.h"
 #include "ui/main_window/form1_update_prompts.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
@@ -61,12 +65,30 @@ void showWindowMessage(const QString& title, const QString& text, WindowMessageI
 
 int Form1::StartingTarvik = 0;
 
+MainWindowState& Form1::windowState() { return statusPump_->state(); }
+
 Form1::Form1() {
     try {
         createVoiceTrackLists();
         buf99 = std::make_unique<SharedBuffer>();
         buf99->LogTransferFlag = 0;
         buf99->LogDataBlock = nullptr;
+        statusPump_ = std::make_unique<StatusPumpBinding>(*buf99);
+        statusPump_->widgets().window = this;
+        statusPump_->widgets().showMessage = [](const QString& title, const QString& text, MsgIcon icon) {
+            showWindowMessage(title, text,
+                              icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                              : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                         : WindowMessageIcon::Information);
+        };
+        windowState().isTarvikActive = false;  // active once the initial set-up has run
+        dispatch_ = std::make_unique<WindowDispatch>(
+            *this, *buf99, *statusPump_, [](const QString& text, const QString& title, MsgIcon icon) {
+                showWindowMessage(title, text,
+                                  icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                                  : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                             : WindowMessageIcon::Information);
+            });
 
         ConfigMorvik = std::make_unique<ConfigStructureMAIN_Morvik>();
         ConfigTalvane = std::make_unique<OpaqueMain<17220>>();
@@ -132,8 +154,22 @@ Form1::~Form1() {
 
 void Form1::InitializeComponentMine() {
     setObjectName("Form1");
+    if (auto* controllers = findChild<QTabWidget*>("tabControl4")) {
+        for (int i = 0; i < controllers->count(); ++i) {
+            if (controllers->tabText(i) != "Users Database") continue;
+            auto* connected = new QLabel("Device Database: CONNECTED", controllers->widget(i));
+            connected->setObjectName("DeviceDatabaseConnected_label");
+            QFont font = connected->font();
+            font.setPointSize(9);
+            connected->setFont(font);
+            connected->setAlignment(Qt::AlignCenter);
+            connected->setGeometry(440, 307, 290, 13);
+            connected->hide();
+        }
+    }
     removeTabByText(this, "tabControl12", "develope");
     if (buf99) buf99->reset();
+    if (QObject* separator = findChild<QObject*>("toolStripSeparator5")) separator->setProperty("visible", false);
     resize(776, 695);
     statusBar()->setObjectName("statusStrip1");
     statusBar()->setStyleSheet("QStatusBar { background-color: rgb(31, 54, 90); }");
@@ -191,11 +227,11 @@ void Form1::DefaultSettings() {
     SecondPassHID = site.secondPassHid();
     IsPinRequestOpened = false;
     AdminPanelOpened = false;
-    FlAdditionalMod = false;
+    windowState().FlAdditionalMod = 0;
     FlLoadingConfig = false;
     LoadingControls = false;
     ActiveControlSlot = ActiveConditionSlot = ActiveSchedulerSlot = 0;
-    FlAddingTempSensor = false;
+    windowState().FlAddingTempSensor = 0;
     IsWizardPreparing = false;
     IsWizardAutoRunEnabled = false;
     iniTime = 0;
@@ -221,12 +257,12 @@ void Form1::PradiniaiNustatymai() {
     showStartPage();
     if (!controlsList.contains(kQuickStartGuide)) createStartupWizard();
     createHidTransport();
-    writeDelay = 18;
-    writeBuffer.clear();
+    windowState().writeDelay = 18;
+    windowState().writeBuffer.clear();
     if (!controlsList.contains(kRemoteManager)) createRemoteManager();
     if (auto* indication = findChild<QWidget*>("panel103")) indication->resize(310, 70);
     deleteLeftoverInstaller();
-    isTarvikActive = true;
+    windowState().isTarvikActive = true;
     bootModeOn = false;
     startMainTimers();
     prepareModelPages();
@@ -285,7 +321,7 @@ bool Form1::openFile(const QString& path) { return m_fileOpener && m_fileOpener(
 void Form1::setFileOpenerForTests(std::function<bool(const QString&)> opener) { m_fileOpener = std::move(opener); }
 
 void Form1::ShowHelpForm(bool open) {
-    const int record = SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord;
+    const int record = windowState().SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord;
     const QString file = settings::helpFileFor(tarvikSettings, buf99->records[record].PageDeviceCode,
                                                userSettings.ActiveLanguage, paths::programFolder());
     if (!open) {

@@ -4,6 +4,7 @@
 // the program are seams (form1_seams.cpp): each says what it will do once its part exists.
 #include "core/device_page_record.h"
 #include "core/helpers/param_item.h"
+#include "core/pump/window_state.h"
 #include "core/settings.h"
 #include "core/settings_presentation.h"
 #include "pages/alarm_panels/morvik_main.h"
@@ -23,6 +24,11 @@
 #include <vector>
 
 class QApplication;
+class StatusPumpBinding;
+class WindowDispatch;
+namespace usb {
+class UsbLink;
+}
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -59,6 +65,14 @@ public:
 
     SharedBuffer& buffer() { return *buf99; }
     Form1Ui& components() { return *ui; } // the outline built by InitializeComponent
+    // The status pump with the main-window timers, and the window-level state they share
+    // (busy flag, shown record, follow-up step, write pacing, ...).
+    StatusPumpBinding& statusPump() { return *statusPump_; }
+    MainWindowState& windowState();
+    // The device commands (Read, Write, Home, files, log, clock, ...) and their dispatch table.
+    WindowDispatch& dispatch() { return *dispatch_; }
+    // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
+    usb::UsbLink* usbLink();
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -83,24 +97,20 @@ public:
 
     // Program-wide flags that other parts read.
     static int StartingTarvik;
-    bool isTarvikActive = false;
     bool bootModeOn = false;
     bool AdminPanelOpened = false;
     int AutoCheck = 0;
-    int SelectedDevicePage = 0;
 
     // Set by DefaultSettings.
     QString DisarmPassHID;
     QString FirstPassHID;
     QString SecondPassHID;
     bool IsPinRequestOpened = false;
-    bool FlAdditionalMod = false;
     bool FlLoadingConfig = false;
     bool LoadingControls = false;
     int ActiveControlSlot = 0;
     int ActiveConditionSlot = 0;
     int ActiveSchedulerSlot = 0;
-    bool FlAddingTempSensor = false;
     bool IsWizardPreparing = false;
     bool IsWizardAutoRunEnabled = false;
     bool IsWizardEnabled = true;
@@ -120,8 +130,6 @@ public:
     TextTable Paramslist;
     TextTable Commandslist;
     TextTable WarningsList;
-    QList<QByteArray> writeBuffer;
-    int writeDelay = 18;
 
 protected:
     void setVisible(bool visible) override;
@@ -163,6 +171,10 @@ private:
 
     // Shared buffer and MAIN structures, freed last (after every component).
     std::unique_ptr<SharedBuffer> buf99;
+    std::unique_ptr<StatusPumpBinding> statusPump_;
+    std::unique_ptr<WindowDispatch> dispatch_;
+    struct UsbTransport;
+    std::shared_ptr<UsbTransport> usbtool_; // HID transport and command layer (form1_usb.cpp)
     std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;

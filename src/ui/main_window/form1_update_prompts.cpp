@@ -2,10 +2,8 @@
 
 #include "ui/main_window/form1.h"
 
-#include <QCheckBox>
-#include <QMessageBox>
-#include <QProgressDialog>
-#include <QPushButton>
+#include "ui/dialogs/form4.h"
+#include "ui/dialogs/show_msg_form.h"
 
 WindowUpdatePrompts::~WindowUpdatePrompts() { closeDownload(); }
 
@@ -18,39 +16,40 @@ void WindowUpdatePrompts::showMessage(const QString& title, const QString& text,
 
 bool WindowUpdatePrompts::askYesNo(const QString& title, const QString& text, const QString& acceptCaption,
                                    const QString& otherCaption, const QString& doNotAskCaption, bool* doNotAsk) {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, m_parent);
-    QPushButton* accept = acceptCaption.isEmpty() ? nullptr : box.addButton(acceptCaption, QMessageBox::AcceptRole);
-    box.addButton(otherCaption, QMessageBox::RejectRole);
-    if (accept) box.setDefaultButton(accept);
-    auto* check = new QCheckBox(doNotAskCaption);
-    box.setCheckBox(check);
-    box.exec();
-    if (doNotAsk) *doNotAsk = check->isChecked();
-    return accept && box.clickedButton() == accept;
+    ShowMsgForm form(m_parent);
+    form.title_str = title;
+    form.Pranesimas_str = text;
+    form.next_str = acceptCaption;
+    form.stop_str = otherCaption;
+    form.doNotAsk_str = doNotAskCaption;
+    form.exec();
+    if (doNotAsk) *doNotAsk = form.DoNotAsk;
+    return form.StartDownload;
 }
 
 void WindowUpdatePrompts::showDownload(const QString& title, const QString& text, const QString& buttonCaption,
                                        std::function<void()> stop) {
     closeDownload();
-    m_downloadText = text;
-    m_download = new QProgressDialog(text + "[ 0 KB / 0 KB ]", buttonCaption, 0, 100, m_parent);
-    m_download->setWindowTitle(title);
-    m_download->setAutoClose(false);
-    m_download->setAutoReset(false);
-    m_download->setMinimumDuration(0);
-    QObject::connect(m_download.data(), &QProgressDialog::canceled, m_download.data(), [stop] {
+    m_download = new Form4(m_parent);
+    m_download->setAttribute(Qt::WA_DeleteOnClose);
+    m_download->RodomasPranesimas = Form4::DownloadMode;
+    m_download->LangoPav = title;
+    m_download->InfoMsg = text;
+    m_download->downloadingSetupExe_str = text.trimmed();
+    m_download->Button2_Str = buttonCaption;
+    QObject::connect(m_download.data(), &Form4::DownloadStopped, m_download.data(), [stop] {
         if (stop) stop();
     });
     m_download->show();
 }
 
 void WindowUpdatePrompts::downloadProgress(qint64 received, qint64 total) {
-    if (!m_download) return;
-    m_download->setLabelText(QString("%1 [ %2 KB / %3 KB ]").arg(m_downloadText).arg(received / 1024).arg(total / 1024));
-    m_download->setValue(total > 0 ? int(received * 100 / total) : 0);
+    if (m_download) m_download->DownloadProgress(received, total);
 }
 
 void WindowUpdatePrompts::closeDownload() {
-    if (m_download) m_download->deleteLater();
+    if (!m_download) return;
+    Form4* form = m_download;
     m_download = nullptr;
+    form->CloseDownload();  // the download has ended (the check reports how); no stop follows
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The window's side of the software update: its prompts as message boxes and a progress window,
+// The window's side of the software update: its prompts as the shared message window and the
+// installer-download prompt,
 // and the launcher that opens the verified installer with the desktop's handler.
 #include "core/services/update_check.h"
 
 #include <QPointer>
 #include <functional>
 
-class QProgressDialog;
+class Form4;
 class QWidget;
 
 class WindowUpdatePrompts : public update::UpdatePrompts {
@@ -23,8 +24,7 @@ public:
 
 private:
     QWidget* m_parent;
-    QPointer<QProgressDialog> m_download;
-    QString m_downloadText;
+    QPointer<Form4> m_download;
 };
 
 class WindowInstallerLauncher : public update::InstallerLauncher {

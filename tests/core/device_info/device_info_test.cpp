@@ -1,4 +1,5 @@
 #include "core/device_info/device_info.h"
+#include "core/device_info/record_info_provider.h"
 #include "core/device_code.h"
 
 #include "core/device_info/fake_device_info_provider.h"
@@ -78,7 +79,7 @@ TEST(DeviceInfo, WirelessMode) {
 TEST(DeviceInfo, AtzExpansionAndKeypadsOfTheAlarmPanels) {
     FakeDeviceInfoProvider p;
     p.atz = 1;
-    p.info = {{1, "1.2"}, {2, "0.0"}, {3, "0.0"}, {4, "0.7"}, {5, "2.0"}, {6, "3.0"}, {7, "0"}, {8, ""}};
+    p.info = {{1, "1.2"}, {2, "0.0"}, {3, "0.0"}, {4, "0.7"}, {5, "2.0"}, {6, "3.0"}, {7, "0.0.1"}, {8, ""}};
     const DeviceInfoView t = buildDeviceInfo(Talvane, 0, 1, p, DeviceInfoWords());
     EXPECT_EQ(t.atzMode, "ON");
     EXPECT_TRUE(t.zonesLink);
@@ -118,4 +119,38 @@ TEST(DeviceInfo, ItemsNameTheModuleRevisionSlots) {
     EXPECT_EQ(deviceInfoCode(r), Talvane);
     r.ConnState = 2;
     EXPECT_EQ(deviceInfoCode(r), Morvik);
+}
+
+TEST(RecordInfoProvider, AnswersFromTheRecordAndTheFamilies) {
+    auto buf = std::make_unique<SharedBuffer>();
+    buf->reset();
+    setFieldText(buf->records[1].ModuleRevisions[0], "3.2");
+    setFieldText(buf->records[1].ModuleRevisions[10], "1.1");
+    RecordInfoProvider p(*buf);
+    bool atz = false, expansion = false;
+    p.setFamily(Kemora, {nullptr, nullptr, [&] { return atz; }, nullptr});
+    p.setFamily(Sokira, {[] { return 14; }, [] { return 4; }, nullptr, [] { return QString("off"); }});
+    p.kemoraExpansionShown = [&] { return expansion; };
+
+    p.describing(Kemora, 1);
+    EXPECT_EQ(p.GetZonesCount(), 6);
+    EXPECT_EQ(p.GetOutputCount(), 2);
+    atz = expansion = true;
+    EXPECT_EQ(p.GetZonesCount(), 12);
+    EXPECT_EQ(p.GetOutputCount(), 10);
+    EXPECT_EQ(p.GetAtzMode(), 1);
+
+    p.describing(Sokira, 1);
+    EXPECT_EQ(p.GetDeviceInfo(0, 1), "3.2");
+    EXPECT_EQ(p.GetDeviceInfo(2, 1), "1.1");
+    EXPECT_EQ(p.GetDeviceInfo(11, 1), "off");
+    EXPECT_TRUE(p.GetDeviceInfo(0, 2).isEmpty());
+    const DeviceInfoView v = buildDeviceInfo(Sokira, 1, 1, p, DeviceInfoWords());
+    EXPECT_EQ(v.zones, "14");
+    EXPECT_EQ(v.outputs, "4");
+    EXPECT_EQ(v.wirelessMode, "OFF");
+
+    // A family that has not registered yet shows no count.
+    EXPECT_EQ(buildDeviceInfo(Tundel, 0, 1, p, DeviceInfoWords()).zones, "--");
+    EXPECT_TRUE(p.GetDeviceName().isEmpty());
 }

@@ -1,6 +1,13 @@
 #include "core/device_code.h"
 #include "core/dispatch/device_commands.h"
 #include "core/dispatch/dispatch_table.h"
+#include "core/dispatch/hook_dispatch_host.h"
+#include "core/error_log.h"
+#include "core/paths.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/dispatch/fake_dispatch_host.h"
 
@@ -150,4 +157,22 @@ TEST(DispatchTable, RoutineNotAvailableYetTellsTheUser) {
     // A validation or build that is not there stops the write.
     EXPECT_FALSE(t.row(devcode::Morvik).validate.fn(ctx));
     EXPECT_EQ(t.row(devcode::Morvik).build.fn(ctx), 0);
+}
+
+TEST(HookDispatchHost, UnsetHooksMeanNoDeviceAndMessagesReachTheErrorLog) {
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    HookDispatchHost host;
+    EXPECT_FALSE(host.hidConnected());
+    EXPECT_EQ(host.writeToHid("uptime\r"), 0);
+    host.showMessage(dispatch_text::kNotConnected, "Information", MsgIcon::Information);
+    QFile f(errorLogFileName(QDateTime::currentDateTime()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(dispatch_text::kNotConnected));
+
+    QList<QByteArray> sent;
+    host.hid = [] { return true; };
+    host.send = [&](const QByteArray& l) { sent << l; return 1; };
+    EXPECT_EQ(host.writeToHid("uptime\r"), 1);
+    EXPECT_EQ(sent, QList<QByteArray>{"uptime\r"});
 }

@@ -1,7 +1,11 @@
 // Ordering rules of the pump, progress, firmware questions and the busy switch.
 #include "fake_pump.h"
 
+#include "core/paths.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -337,4 +341,20 @@ TEST(StatusPump, WorkerPostingsAreHandedToTheUiThread) {
     EXPECT_EQ(buf->records[0].StateChanged, 1);
     EXPECT_EQ(buf->records[0].PendingActionCount, 1);
     EXPECT_EQ(buf->records[0].ProgressValue, 3);
+}
+
+TEST(StatusPump, AFullActionQueueKeepsTheNewestRequests) {
+    QTemporaryDir folder;  // the dropped action is written to the error log
+    paths::setProgramFolder(folder.path());
+    PumpRig rig;
+    const C codes[] = {C::WriteOk, C::ReadOk, C::WriteError, C::ClockSet, C::ReadError, C::CfgLoaded,
+                       C::SetClockError, C::ConnectionClosed, C::GprsActive, C::SettingDeviceOff};
+    for (C c : codes) postPageState(rig.rec(), c);
+    ASSERT_EQ(rig.rec().PendingActionCount, DevicePageRecord::kMaxPendingActions);
+    EXPECT_EQ(rig.rec().PendingActions[0], toInt(C::WriteError));
+    EXPECT_EQ(rig.rec().PendingActions[7], toInt(C::SettingDeviceOff));
+    rig.pump.timer8_Tick();
+    EXPECT_EQ(rig.view.messages.size(), 2u);  // 64 and 85 both still act
+    EXPECT_EQ(rig.view.statusText, " >> Setting Device OFF");
+    EXPECT_FALSE(QDir(folder.path() + "/Log Files/Errors").entryList(QDir::Files).isEmpty());
 }

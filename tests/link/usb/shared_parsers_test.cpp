@@ -46,10 +46,10 @@ TEST(SharedParsers, ClockShowsDateAndHourMinutesAndRestartsTheRefresh) {
     ParserRig rig;
     rig.usbLink->ParseClockpacket("clck 2026.12.21 20:41:07\n");
     EXPECT_EQ(rig.view.deviceTime.last(), "Device Time 2026.12.21 20:41");
-    EXPECT_EQ(rig.usbLink->ClockRefreshTimer().interval(), 60000);
+    EXPECT_EQ(rig.interval(TimerId::ClockRefresh), 60000);
     rig.usbLink->ParseClockpacket("clck garbage\n");
     EXPECT_EQ(rig.view.deviceTime.last(), "");
-    EXPECT_FALSE(rig.usbLink->ClockRefreshTimer().isActive());
+    EXPECT_FALSE(rig.active(TimerId::ClockRefresh));
 }
 
 TEST(SharedParsers, GsmLevelIsRangeCheckedAndShownOnChange) {
@@ -95,10 +95,10 @@ TEST(SharedParsers, SimPinWindowsAndTheEnteredPin) {
     EXPECT_TRUE(rig.usbLink->pinEntered("0000"));
     rig.settle();
     EXPECT_EQ(rig.commands(), (QList<QByteArray>{"EnterPin:0000;"}));
-    EXPECT_EQ(rig.usbLink->timer10().interval(), 25000);
+    EXPECT_EQ(rig.interval(TimerId::FollowUp), 25000);
     rig.usbLink->ParsePinRequests("WrongPin\n");
     EXPECT_EQ(rig.host.pinWindows.last().mode, 1);
-    EXPECT_FALSE(rig.usbLink->timer10().isActive());
+    EXPECT_FALSE(rig.active(TimerId::FollowUp));
     rig.usbLink->ParsePinRequests("EnterPin:OK\n");
     EXPECT_EQ(rig.host.pinWindows.last().mode, 3);
     rig.usbLink->ParsePinRequests("ENTER_PUK\n");

@@ -95,10 +95,10 @@ TEST_F(Form1Frame, LoadAppliesTheFilesAndTheWindowAdjustments) {
     writeFile(folder.path() + "/update_setup.exe", "left over");
     Form1 w;
     EXPECT_EQ(Form1::StartingTarvik, 0);
-    EXPECT_FALSE(w.isTarvikActive);
+    EXPECT_FALSE(w.windowState().isTarvikActive);
     w.show();
     EXPECT_EQ(Form1::StartingTarvik, 0);
-    EXPECT_TRUE(w.isTarvikActive);
+    EXPECT_TRUE(w.windowState().isTarvikActive);
     EXPECT_EQ(w.size(), QSize(776, 695));
     EXPECT_TRUE(w.statusBar()->styleSheet().contains("rgb(31, 54, 90)"));
     EXPECT_TRUE(w.tarvikSettings.MainLang[3]);

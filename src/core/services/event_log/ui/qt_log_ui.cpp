@@ -1,0 +1,27 @@
+#include "core/services/event_log/ui/qt_log_ui.h"
+
+#include "core/services/event_log/log_file.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+void QtLogUi::message(const QString& title, const QString& text, MsgIcon icon) {
+    const QMessageBox::Icon boxIcon = icon == MsgIcon::Error     ? QMessageBox::Critical
+                                      : icon == MsgIcon::Warning ? QMessageBox::Warning
+                                      : icon == MsgIcon::Question ? QMessageBox::Question
+                                      : icon == MsgIcon::None     ? QMessageBox::NoIcon
+                                                                  : QMessageBox::Information;
+    QMessageBox box(boxIcon, title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+QString QtLogUi::chooseSavePath(LogFileKind kind) {
+    return QFileDialog::getSaveFileName(parent_, QString(), QString(), logSaveFilter(kind));
+}
+
+QString QtLogUi::openWithDefaultProgram(const QString& path) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return {};
+    return QStringLiteral("Could not open ") + path;
+}
