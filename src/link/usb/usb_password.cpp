@@ -163,6 +163,11 @@ void UsbLink::resumeAfterPassword() {
     r.PasswordPending = 0;
     ProceedFromStartHidEnabled = false;
     FlagCheckPSW = false;
+    if (typedPassPending_) {
+        FirstPassHID = typedFirstPass_;
+        if (!typedSecondPass_.isEmpty()) SecondPassHID = typedSecondPass_;
+        typedPassPending_ = false;
+    }
     const bool tundelNew = r.DeviceCode == kTundel && r.LayoutIndex >= 7;
     switch (FlagReadOrWrite) {
     case kActRead:
@@ -213,8 +218,10 @@ void UsbLink::AnswerToHIDPasswordRequest(const QString& first, const QString& se
         postPageState(record(), PageStateCode::Abandoned);
         return;
     }
-    FirstPassHID = first;
-    if (!second.isEmpty()) SecondPassHID = second;
+    // Remembered only once the device accepts it ("cfgpsw:ok").
+    typedFirstPass_ = first;
+    typedSecondPass_ = second;
+    typedPassPending_ = true;
     sendPassword(first, second);
 }
 

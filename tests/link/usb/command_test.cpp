@@ -66,7 +66,7 @@ TEST(PasswordHandshake, OnTheStartPageTheUserContinuesThere) {
     rig.usbLink->passwordPromptContinue("4321", "");
     rig.settle();
     EXPECT_EQ(rig.commands(), (QList<QByteArray>{"cfgpsw:4321"}));
-    EXPECT_EQ(rig.usbLink->FirstPassHID, "4321");
+    EXPECT_NE(rig.usbLink->FirstPassHID, "4321");  // remembered only once the device accepts it
     EXPECT_EQ(rig.rec().ReshowAfterRead, 1);
 }
 
