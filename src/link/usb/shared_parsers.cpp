@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace usb {
 namespace {
 
@@ -210,6 +212,91 @@ void UsbLink::SetClockHID(int year, int month, int day, int hour, int minute, in
     }
     WriteToHid("setclock" + date + "\r");
     postPageState(r, PageStateCode::ClockSet);
+}
+
+} // namespace usb
+
+namespace usb {
+
+// ---- cloud-service id and the Ethernet module ---------------------------------------------------
+
+void UsbLink::ParseSmartId(std::string_view text) {
+    timers_.stop(TimerId::FollowUp);
+    const auto at = text.find("Plumet ID:");
+    if (at == std::string_view::npos) return;
+    QString id = latin(text.substr(at + 10));
+    if (id.startsWith(' ')) id.remove(0, 1);
+    id.replace('\r', ' ');
+    id.remove('\n');
+    if (!factory.cloudIdSentinel.isEmpty() && id.contains(factory.cloudIdSentinel)) {
+        view_->setWizardCloudId(QString("-") + "Can not obtain" + "-");
+        host_.showMessage(MsgIcon::Information, "Information",
+                          "Cloud Services ID is not generated yet. Please try again in 2 minutes.");
+    } else {
+        view_->setCloudId(record().DeviceCode, id);
+    }
+    host_.DevicePageStatus(true);
+}
+
+void UsbLink::ParseCrovanSettings(std::string_view text) {
+    timers_.stop(TimerId::FollowUp);
+    DevicePageRecord& r = record();
+    auto valueAfter = [&](std::string_view prefix) -> std::optional<QString> {
+        const auto at = text.find(prefix);
+        if (at == std::string_view::npos) return std::nullopt;
+        return latin(cutAt(text.substr(at + prefix.size()), "\r\n"));
+    };
+    auto next = [&](const char* command) {
+        if (WriteToHid(command)) timers_.start(TimerId::FollowUp, 1000);
+    };
+    if (auto v = valueAfter("getcrovanver:")) {
+        view_->setCrovanVersion("Crovan-ALARM  v" + v->trimmed());
+        postPageState(r, PageStateCode::ReadOk);
+        return;
+    }
+    if (auto v = valueAfter("crovanstatus:")) {
+        const bool connected = v->trimmed().startsWith("connected");
+        view_->setCrovanConnected(connected);
+        if (!connected) {
+            host_.DevicePageStatus(true);
+            postPageState(r, PageStateCode::ReadOk);
+            return;
+        }
+        if (state_.FlAdditionalMod == 7) { // the post-read sequence ends with the version
+            state_.FlAdditionalMod = 0;
+            next("getcrovanver\r");
+        } else {
+            next("getcrovandhcpstatus\r");
+        }
+        return;
+    }
+    if (auto v = valueAfter("crovandhcp:")) {
+        view_->setCrovanDhcp(!QString(*v).remove(' ').startsWith('0'));
+        next("getcrovanip\r");
+        return;
+    }
+    // Each value answer fills its box and asks for the next value.
+    static const struct {
+        const char* answer;
+        const char* next;
+        bool last;
+    } kChain[] = {
+        {"crovanip:", "getcrovannetmask\r", false},
+        {"crovannetmask:", "getcrovangetaway\r", false},
+        {"crovangetaway:", "getcrovanprimarydns\r", false},
+        {"crovanprimarydns:", "getcrovansecondarydns\r", false},
+        {"crovansecondarydns:", "getcrovanver\r", true},
+        {"crovanweburl:", "getcrovanport\r", false},
+        {"crovanport:", "getcrovanver\r", true},
+    };
+    for (const auto& step : kChain) {
+        if (auto v = valueAfter(step.answer)) {
+            view_->setCrovanValue(QString(step.answer).chopped(1), *v);
+            next(step.next);
+            if (step.last) postPageState(r, PageStateCode::ReadOk);
+            return;
+        }
+    }
 }
 
 } // namespace usb

@@ -114,6 +114,18 @@ public:
         (void)deviceCode;
         (void)id;
     }
+    // A visible start-up wizard's cloud-id text.
+    virtual void setWizardCloudId(const QString& text) { (void)text; }
+    // The Ethernet module: state label ("CONNECTED" green / "NOT CONNECTED" firebrick, the
+    // Talvane LAN option follows it), the DHCP box, a value box by its answer name ("crovanip",
+    // "crovannetmask", ...) and the version labels.
+    virtual void setCrovanConnected(bool connected) { (void)connected; }
+    virtual void setCrovanDhcp(bool on) { (void)on; }
+    virtual void setCrovanValue(const QString& answer, const QString& value) {
+        (void)answer;
+        (void)value;
+    }
+    virtual void setCrovanVersion(const QString& text) { (void)text; }
     // The SMS-language combo of the model's page: items and the selected index.
     virtual void setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) {
         (void)deviceCode;

@@ -158,6 +158,7 @@ public:
     void ParseNstPacket(std::string_view text);
     void ParseTemperatureInfo(std::string_view text, const QString& unit);
     void ParseSmartId(std::string_view text);
+    void ParseCrovanSettings(std::string_view text);
     // The SMS-language combo from SmsLanguageList; selected is the MAIN structure's language byte.
     void PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte);
     void SetClockHID(int year, int month, int day, int hour, int minute, int timeZone, bool daylight);

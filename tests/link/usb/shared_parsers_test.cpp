@@ -16,6 +16,13 @@ struct RecordingView : usb::SharedAnswerView {
     }
     void setNstSeconds(int s) override { nst << s; }
     void setTemperatureText(const QString& t) override { temperature << t; }
+    QStringList cloud, crovan;
+    void setCloudId(std::uint8_t, const QString& id) override { cloud << id; }
+    void setWizardCloudId(const QString& t) override { cloud << "wizard:" + t; }
+    void setCrovanConnected(bool c) override { crovan << (c ? "CONNECTED" : "NOT CONNECTED"); }
+    void setCrovanDhcp(bool on) override { crovan << (on ? "dhcp on" : "dhcp off"); }
+    void setCrovanValue(const QString& a, const QString& v) override { crovan << a + "=" + v; }
+    void setCrovanVersion(const QString& t) override { crovan << t; }
     void setSmsLanguages(std::uint8_t, const QStringList& items, int sel) override {
         languages = items;
         selected = sel;
@@ -147,4 +154,39 @@ TEST(SharedParsers, ClockSetterByModel) {
     rig.settle();
     EXPECT_EQ(rig.commands(), (QList<QByteArray>{"setclock2026.12.21 20:5 tz:2", "setclock2026.12.21 20:5",
                                                  "setclock-2026.1.2 3:4"}));
+}
+
+TEST(SharedParsers, CloudIdOrTheNotYetSentinel) {
+    ParserRig rig;
+    rig.usbLink->ParseSmartId("Plumet ID: 1A2B 3C4D 5E6F 7A8B 9C0D 1E2F 3A4B 5C6D\r\n");
+    EXPECT_EQ(rig.view.cloud, (QStringList{"1A2B 3C4D 5E6F 7A8B 9C0D 1E2F 3A4B 5C6D "}));
+    // The sentinel comes from site.dat (the tests' value here).
+    rig.usbLink->factory.cloudIdSentinel = "0000 0000 0000 0000 0000 0000 0000 0000";
+    rig.usbLink->ParseSmartId("Plumet ID: 0000 0000 0000 0000 0000 0000 0000 0000\r\n");
+    EXPECT_EQ(rig.view.cloud.last(), "wizard:-Can not obtain-");
+    EXPECT_EQ(rig.host.messages.last().text, "Cloud Services ID is not generated yet. Please try again in 2 minutes.");
+}
+
+TEST(SharedParsers, EthernetModuleChainAsksForEachNextValue) {
+    ParserRig rig;
+    for (const char* answer :
+         {"crovanstatus:connected\n", "crovandhcp: 1\n", "crovanip:10.0.0.5\r\n", "crovannetmask:255.255.255.0\n",
+          "crovangetaway:10.0.0.1\n", "crovanprimarydns:10.0.0.1\n", "crovansecondarydns:8.8.8.8\n",
+          "getcrovanver:1.07\n"})
+        rig.usbLink->ParseCrovanSettings(answer);
+    rig.settle();
+    EXPECT_EQ(rig.commands(), (QList<QByteArray>{"getcrovandhcpstatus", "getcrovanip", "getcrovannetmask",
+                                                 "getcrovangetaway", "getcrovanprimarydns", "getcrovansecondarydns",
+                                                 "getcrovanver"}));
+    EXPECT_EQ(rig.view.crovan.first(), "CONNECTED");
+    EXPECT_EQ(rig.view.crovan[1], "dhcp on");
+    EXPECT_EQ(rig.view.crovan[2], "crovanip=10.0.0.5");
+    EXPECT_EQ(rig.view.crovan.last(), "Crovan-ALARM  v1.07");
+    EXPECT_EQ(rig.rec().PageState, toInt(PageStateCode::ReadOk));
+    // Not connected ends the chain.
+    rig.link->device().clearReceived();
+    rig.usbLink->ParseCrovanSettings("crovanstatus:disconnected\n");
+    rig.settle();
+    EXPECT_TRUE(rig.commands().isEmpty());
+    EXPECT_EQ(rig.view.crovan.last(), "NOT CONNECTED");
 }
