@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/settings_presentation.h"
 #include "pages/alarm_panels/morvik_main.h"
+#include "ui/main_window/form1_ui.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -63,6 +64,7 @@ public:
     };
 
     SharedBuffer& buffer() { return *buf99; }
+    Form1Ui& components() { return *ui; } // the outline built by InitializeComponent
     // The status pump with the main-window timers, and the window-level state they share
     // (busy flag, shown record, follow-up step, write pacing, ...).
     StatusPumpBinding& statusPump() { return *statusPump_; }
@@ -197,6 +199,7 @@ private:
     QString m_contextHelpFile;
     bool m_loaded = false;
     bool m_closed = false;
+    std::unique_ptr<Form1Ui> ui;
 };
 
 // The exit status when the settings files are missing.
