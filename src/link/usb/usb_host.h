@@ -126,6 +126,8 @@ public:
         (void)value;
     }
     virtual void setCrovanVersion(const QString& text) { (void)text; }
+    // Reload every section of the alarm-panel page (FlLoadingConfig set meanwhile).
+    virtual void reloadPageSections(std::uint8_t deviceCode) { (void)deviceCode; }
     // The SMS-language combo of the model's page: items and the selected index.
     virtual void setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) {
         (void)deviceCode;
