@@ -121,7 +121,7 @@ TEST_F(OutlineTest, MenuItemsReachTheirSeams) {
     ui.readButton->click();
     EXPECT_EQ(calls, QStringList({"device 7", "device 22", "load", "load", "save", "diagnostics", "read"}));
     // A seam nobody has set does nothing.
-    ui.getLogItem->trigger();
+    ui.checkFirmwareItem->trigger();
 }
 
 TEST_F(OutlineTest, ManagerLabelOnlyWarnsWhileAConfigurationIsLoaded) {
