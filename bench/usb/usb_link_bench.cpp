@@ -4,6 +4,7 @@
 // - a hex-line write against a simulator in real time, compared with the pacing the protocol
 //   imposes (ceil(size / 16) lines x 18 ms): "overhead_pct" is what the tool adds on top.
 #include "link/usb/usb_test_support.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,10 +46,15 @@ void BM_HexLineWritePacing(benchmark::State& state) {
     devsim::SimHidBackend* sim = backend.get();
     usb::HIDControl hid(std::move(backend));
     usb::QtTimerFactory timers;
+    QtPumpTimers pumpTimers;
     auto buf = std::make_unique<SharedBuffer>();
     buf->reset();
+    MainWindowState windowState;
     usbtest::RecordingHost host;
-    usb::UsbLink link(*buf, hid, host, timers);
+    usb::UsbLink link(*buf, windowState, hid, host, pumpTimers, timers);
+    pumpTimers.onTimeout = [&](TimerId id) {
+        if (id == TimerId::WriteHid) link.WriteHidTimer_Tick();
+    };
     auto waitFor = [](const std::function<bool()>& done, int timeoutMs) {
         QElapsedTimer t;
         t.start();

@@ -80,6 +80,6 @@ void postProgress(DevicePageRecord& record, std::int32_t maximum, std::int32_t v
 void setFieldText(char* field, std::size_t fieldSize, std::string_view text) {
     if (fieldSize == 0) return;
     const std::size_t n = std::min(text.size(), fieldSize - 1);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may carry no data pointer
     std::memset(field + n, 0, fieldSize - n);
 }

@@ -83,7 +83,7 @@ void UpdateTextSection(Section section, TextTables& tables, TextSink* sink) {
         if (line.caption && sink && !line.english.isEmpty()) sink->applyCaption(section, line.english, text);
     }
     if (section == Section::Messages) {
-        // The password prompts show "Please provide:   <field caption>".
+        // The password prompts put a field caption in place of "XX": "Please provide :   SMS Password".
         QString prompt = tables.get(Table::Tool, 140);
         tables.set(Table::Tool, 140, prompt.replace(QStringLiteral("XX"), QStringLiteral(":   XX")));
     }
@@ -96,6 +96,8 @@ void TextFromFile(Section section, int slot, TextTables& tables, TextSink* sink)
         OverlayLanguageFile(section, languageFilePath(section, slot), tables.deviceTextBuf());
     UpdateTextSection(section, tables, sink);
 }
+
+void TextFromFile(Section section, int slot, TextSink* sink) { TextFromFile(section, slot, activeTexts(), sink); }
 
 void UpdateText(int slot, TextTables& tables, TextSink* sink) {
     tables.clearTranslations();

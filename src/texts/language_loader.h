@@ -53,6 +53,10 @@ void UpdateTextSection(Section section, TextTables& tables, TextSink* sink);
 // Loader of a section: defaults, overlay of the slot's file, distributor.
 void TextFromFile(Section section, int slot, TextTables& tables, TextSink* sink);
 
+// One loader on the main window's tables (the messages loader runs once more during the initial
+// set-up).
+void TextFromFile(Section section, int slot, TextSink* sink = nullptr);
+
 // Runs the ten loaders in their order for a slot (0..17; any other slot gives English).
 void UpdateText(int slot, TextTables& tables, TextSink* sink);
 // The same on the main window's tables (activeTexts()); also hands the status pump its lookup.

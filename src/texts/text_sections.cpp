@@ -68,7 +68,7 @@ std::vector<LineTarget> buildLines(Section s) {
         LineTarget& line = lines[static_cast<size_t>(next++)];
         line.english = QString::fromUtf8(n.english);
         if (n.field) line.field = QString::fromUtf8(n.field);
-        line.caption = n.field == nullptr;
+        line.caption = true;
     }
     return lines;
 }

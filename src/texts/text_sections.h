@@ -56,8 +56,8 @@ struct TableText {
     const char* field = nullptr;
 };
 
-// A text that is not in a numbered table: a named field, or (field == nullptr) a caption that
-// the controls show with this English default.
+// A text that is not in a numbered table: a caption that controls show with this English
+// default, optionally also kept as a named field of the main window.
 struct NamedText {
     const char* english;
     const char* field = nullptr;
@@ -78,7 +78,7 @@ struct LineTarget {
     std::int16_t index = -1;
     QString field;    // named field, or empty
     QString english;  // default text (may be empty for an entry whose default is not known yet)
-    bool caption = false;  // a control caption: neither a table entry nor a named field
+    bool caption = false;  // also put on the controls that show `english` (named texts)
 };
 
 // The resolved line layout of a section: exactly sectionInfo(s).count lines.

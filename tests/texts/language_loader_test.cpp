@@ -222,6 +222,7 @@ TEST(TextTables, IndexesOutsideATableAreIgnored) {
 
 TEST(TextTables, ActiveTablesStartInEnglish) {
     EXPECT_EQ(texts::tool(158), "Device Initializing");
+    EXPECT_EQ(texts::tool(140), "Please provide :   XX");
     EXPECT_EQ(texts::field("Continue_str"), "Continue");
     EXPECT_EQ(texts::translate("Not in any table"), "Not in any table");
 }
@@ -259,4 +260,13 @@ TEST(LanguageData, LineEnds) {
         EXPECT_EQ(buf.mid(0, 3), c.first3) << c.name;
         EXPECT_EQ(buf.size(), kDeviceTextBufSize) << c.name;
     }
+}
+
+TEST_F(LanguageFiles, OneSectionAgainOnTheActiveTables) {
+    write(Section::Messages, 11, fileWith({{lineOf(Section::Messages, Table::Tool, 281), "Įspėjimas"}}));
+    TextFromFile(Section::Messages, 11);
+    EXPECT_EQ(texts::tool(281), QString::fromUtf8("Įspėjimas"));
+    EXPECT_EQ(texts::tool(413), "Not compatible");  // other sections untouched
+    TextFromFile(Section::Messages, 0);
+    EXPECT_EQ(texts::tool(281), "Warning");
 }

@@ -55,7 +55,7 @@ TEST(TextSections, LayoutOfEverySection) {
     }
 }
 
-// Two sections fill the same table entry only where a later one is meant to win.
+// The ranges of the sections as listed never overlap (a mistyped range shows here).
 TEST(TextSections, SectionsFillDisjointEntries) {
     std::set<std::pair<Table, int>> all;
     for (Section s : kLoadOrder)

@@ -3,6 +3,9 @@
 #include "link/usb/usb_link.h"
 
 #include <QStringList>
+#include <QThread>
+
+#include <optional>
 
 namespace usb {
 namespace {
@@ -39,6 +42,7 @@ const char* const kSignalTips[] = {"No or bad signal", "Poor signal", "Normal si
 // ---- SIM PIN -----------------------------------------------------------------------------------
 
 void UsbLink::ParsePinRequests(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParsePinRequests(copy); })) return;
     if (text.find("SIM_PIN_ENTER") != std::string_view::npos && !IsPinRequestOpened) {
         IsPinRequestOpened = true;
         host_.openPinWindow({0,
@@ -50,13 +54,13 @@ void UsbLink::ParsePinRequests(std::string_view text) {
                              kUsbTitle + "System Request", "Enter", "PIN code"});
     }
     if (text.find("WrongPin") != std::string_view::npos) {
-        timer10_->stop();
+        timers_.stop(TimerId::FollowUp);
         IsPinRequestOpened = true;
         host_.openPinWindow({1, QString("Provided PIN code is incorrect. Please try again") + ".",
                              kUsbTitle + "System Notification", "Enter", "PIN code"});
     }
     if (text.find("EnterPin:OK") != std::string_view::npos) {
-        timer10_->stop();
+        timers_.stop(TimerId::FollowUp);
         IsPinRequestOpened = false;
         host_.openPinWindow({3, "PIN code request on the SIM card has been disabled successfully",
                              kUsbTitle + "System Notification", "OK", QString()});
@@ -88,6 +92,7 @@ void UsbLink::pinWindowClosed(int mode) {
 // ---- service mode, clock, GSM level, NST, temperature -----------------------------------------
 
 void UsbLink::ParseServiceModeState(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseServiceModeState(copy); })) return;
     DevicePageRecord& r = record();
     const auto colon = text.find(':');
     const std::string_view value = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
@@ -103,19 +108,21 @@ void UsbLink::ParseServiceModeState(std::string_view text) {
 }
 
 void UsbLink::ParseClockpacket(std::string_view text) {
-    clock_->stop();
+    if (!onUiThread([this, copy = std::string(text)] { ParseClockpacket(copy); })) return;
+    timers_.stop(TimerId::ClockRefresh);
     const auto at = text.find("clck ");
     if (at == std::string_view::npos) return;
     const QStringList parts = latin(cutAt(text.substr(at + 5), "\r\n")).split(':');
     if (parts.size() >= 3) {
         view_->setDeviceTime("Device Time " + parts[0] + ":" + parts[1]);
-        clock_->start(60000);
+        timers_.start(TimerId::ClockRefresh, 60000);
     } else {
         view_->setDeviceTime(QString());
     }
 }
 
 void UsbLink::ParseGSMLevel(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseGSMLevel(copy); })) return;
     const auto at = text.find("EXTCOMAND");
     if (at == std::string_view::npos) return;
     const QStringList fields = latin(cutAt(text.substr(at), "\r\n")).split(',');
@@ -134,6 +141,7 @@ void UsbLink::ParseGSMLevel(std::string_view text) {
 }
 
 void UsbLink::ParseNstPacket(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseNstPacket(copy); })) return;
     const auto at = text.find("usernst:");
     if (at == std::string_view::npos) return;
     const std::string_view value = cutAt(text.substr(at + 8), "\r\n");
@@ -148,6 +156,7 @@ void UsbLink::ParseNstPacket(std::string_view text) {
 }
 
 void UsbLink::ParseTemperatureInfo(std::string_view text, const QString& unit) {
+    if (!onUiThread([this, copy = std::string(text), unit] { ParseTemperatureInfo(copy, unit); })) return;
     const auto colon = text.find(':');
     if (colon == std::string_view::npos) return;
     const QString value = latin(cutAt(text.substr(colon + 1), ".\r\n")).trimmed();
@@ -164,7 +173,13 @@ void UsbLink::ParseTemperatureInfo(std::string_view text, const QString& unit) {
 
 // ---- SMS languages ----------------------------------------------------------------------------
 
-void UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte) {
+bool UsbLink::onUiThread(std::function<void()> again) {
+    if (QThread::currentThread() == thread()) return true;
+    QMetaObject::invokeMethod(this, std::move(again), Qt::QueuedConnection);
+    return false;
+}
+
+QString UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte) {
     const std::string_view list = fieldText(record().SmsLanguageList);
     QStringList items;
     const auto colon = list.find(':');
@@ -183,6 +198,16 @@ void UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguag
     const int selected = selectedLanguageByte >= 0 && selectedLanguageByte < items.size() ? selectedLanguageByte : 0;
     view_->setSmsLanguages(deviceCode, items, selected);
     host_.setValueChangeAuto(3);
+    return items.value(selected);
+}
+
+void UsbLink::UpdateLanguageList(std::uint8_t deviceCode, int selectedLanguageByte) {
+    const QString name = PrepareAvailLanguages(deviceCode, selectedLanguageByte);
+    if (deviceCode != kMorvik && deviceCode != kTalvane) return;
+    static const QStringList kBytesAsTheyAre{"Svenska", "Norsk", "Suomi", "Deutsch", "Dansk"};
+    if (!kBytesAsTheyAre.contains(name)) return;
+    record().UnicodeBase = 128;
+    view_->reloadPageSections(deviceCode);
 }
 
 // ---- clock setter -------------------------------------------------------------------------------
@@ -194,7 +219,7 @@ void UsbLink::SetClockHID(int year, int month, int day, int hour, int minute, in
     if (r.PageDeviceCode == kYarlo || r.PageDeviceCode == kZerkin) {
         if (WriteToHid("setclock-" + date + "\r")) {
             host_.DevicePageStatus(false);
-            timer10_->start(10000);
+            timers_.start(TimerId::FollowUp, 10000);
         }
         return;
     }
@@ -210,6 +235,93 @@ void UsbLink::SetClockHID(int year, int month, int day, int hour, int minute, in
     }
     WriteToHid("setclock" + date + "\r");
     postPageState(r, PageStateCode::ClockSet);
+}
+
+} // namespace usb
+
+namespace usb {
+
+// ---- cloud-service id and the Ethernet module ---------------------------------------------------
+
+void UsbLink::ParseSmartId(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseSmartId(copy); })) return;
+    timers_.stop(TimerId::FollowUp);
+    const auto at = text.find("Plumet ID:");
+    if (at == std::string_view::npos) return;
+    QString id = latin(text.substr(at + 10));
+    if (id.startsWith(' ')) id.remove(0, 1);
+    id.replace('\r', ' ');
+    id.remove('\n');
+    if (!factory.cloudIdSentinel.isEmpty() && id.contains(factory.cloudIdSentinel)) {
+        view_->setWizardCloudId(QString("-") + "Can not obtain" + "-");
+        host_.showMessage(MsgIcon::Information, "Information",
+                          "Cloud Services ID is not generated yet. Please try again in 2 minutes.");
+    } else {
+        view_->setCloudId(record().DeviceCode, id);
+    }
+    host_.DevicePageStatus(true);
+}
+
+void UsbLink::ParseCrovanSettings(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseCrovanSettings(copy); })) return;
+    timers_.stop(TimerId::FollowUp);
+    DevicePageRecord& r = record();
+    auto valueAfter = [&](std::string_view prefix) -> std::optional<QString> {
+        const auto at = text.find(prefix);
+        if (at == std::string_view::npos) return std::nullopt;
+        return latin(cutAt(text.substr(at + prefix.size()), "\r\n"));
+    };
+    auto next = [&](const char* command) {
+        if (WriteToHid(command)) timers_.start(TimerId::FollowUp, 1000);
+    };
+    if (auto v = valueAfter("getcrovanver:")) {
+        view_->setCrovanVersion("Crovan-ALARM  v" + v->trimmed());
+        postPageState(r, PageStateCode::ReadOk);
+        return;
+    }
+    if (auto v = valueAfter("crovanstatus:")) {
+        const bool connected = v->trimmed().startsWith("connected");
+        view_->setCrovanConnected(connected);
+        if (!connected) {
+            host_.DevicePageStatus(true);
+            postPageState(r, PageStateCode::ReadOk);
+            return;
+        }
+        if (state_.FlAdditionalMod == 7) { // the post-read sequence ends with the version
+            state_.FlAdditionalMod = 0;
+            next("getcrovanver\r");
+        } else {
+            next("getcrovandhcpstatus\r");
+        }
+        return;
+    }
+    if (auto v = valueAfter("crovandhcp:")) {
+        view_->setCrovanDhcp(!QString(*v).remove(' ').startsWith('0'));
+        next("getcrovanip\r");
+        return;
+    }
+    // Each value answer fills its box and asks for the next value.
+    static const struct {
+        const char* answer;
+        const char* next;
+        bool last;
+    } kChain[] = {
+        {"crovanip:", "getcrovannetmask\r", false},
+        {"crovannetmask:", "getcrovangetaway\r", false},
+        {"crovangetaway:", "getcrovanprimarydns\r", false},
+        {"crovanprimarydns:", "getcrovansecondarydns\r", false},
+        {"crovansecondarydns:", "getcrovanver\r", true},
+        {"crovanweburl:", "getcrovanport\r", false},
+        {"crovanport:", "getcrovanver\r", true},
+    };
+    for (const auto& step : kChain) {
+        if (auto v = valueAfter(step.answer)) {
+            view_->setCrovanValue(QString(step.answer).chopped(1), *v);
+            next(step.next);
+            if (step.last) postPageState(r, PageStateCode::ReadOk);
+            return;
+        }
+    }
 }
 
 } // namespace usb

@@ -1,13 +1,13 @@
 #pragma once
 // What the USB command layer needs from the window, as an interface: the Qt side lives in
 // ui/ (QtUsbHost) and in the pages; tests use a recording fake. All calls on the UI thread.
+#include "core/msg_icon.h"
+
 #include <QString>
 #include <cstdint>
 #include <QStringList>
 
 namespace usb {
-
-enum class MsgIcon { Information, Warning, Error, Question };
 
 // The password prompt of the start page's "Open Configuration" (mode 1 of the shared prompt).
 struct PasswordPromptRequest {
@@ -114,6 +114,20 @@ public:
         (void)deviceCode;
         (void)id;
     }
+    // A visible start-up wizard's cloud-id text.
+    virtual void setWizardCloudId(const QString& text) { (void)text; }
+    // The Ethernet module: state label ("CONNECTED" green / "NOT CONNECTED" firebrick, the
+    // Talvane LAN option follows it), the DHCP box, a value box by its answer name ("crovanip",
+    // "crovannetmask", ...) and the version labels.
+    virtual void setCrovanConnected(bool connected) { (void)connected; }
+    virtual void setCrovanDhcp(bool on) { (void)on; }
+    virtual void setCrovanValue(const QString& answer, const QString& value) {
+        (void)answer;
+        (void)value;
+    }
+    virtual void setCrovanVersion(const QString& text) { (void)text; }
+    // Reload every section of the alarm-panel page (FlLoadingConfig set meanwhile).
+    virtual void reloadPageSections(std::uint8_t deviceCode) { (void)deviceCode; }
     // The SMS-language combo of the model's page: items and the selected index.
     virtual void setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) {
         (void)deviceCode;

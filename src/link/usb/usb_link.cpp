@@ -17,20 +17,14 @@ const char* const kCorrupted = "Config structure is corrupted";
 
 } // namespace
 
-UsbLink::UsbLink(SharedBuffer& buffer, HIDControl& hid, UsbHost& host, TimerFactory& timers, const Clock& clock,
-                 QObject* parent)
-    : QObject(parent), buffer_(buffer), hid_(hid), host_(host), clockSource_(clock) {
-    timer2_ = timers.create();
-    timer3_ = timers.create();
-    timer10_ = timers.create();
-    busy_ = timers.create();
-    writeHid_ = timers.create();
-    clock_ = timers.create();
-    mavlet_ = timers.create();
-    writeHid_->onTimeout = [this] { WriteHidTimer_Tick(); };
+UsbLink::UsbLink(SharedBuffer& buffer, MainWindowState& state, HIDControl& hid, UsbHost& host, PumpTimers& timers,
+                 TimerFactory& ownTimers, const Clock& clock, QObject* parent)
+    : QObject(parent), FlagReadOrWrite(state.FlagReadOrWrite),
+      ProceedFromStartHidEnabled(state.ProceedFromStartHidEnabled), testHIDcount(state.testHIDcount),
+      writeDelay(state.writeDelay), writeBuffer(state.writeBuffer), buffer_(buffer), state_(state), timers_(timers),
+      hid_(hid), host_(host), clockSource_(clock) {
+    mavlet_ = ownTimers.create();
     mavlet_->onTimeout = [this] { WriteToHid("getvertion\r"); };
-    busy_->onTimeout = [this] { ProceedHidCommand(FlagReadOrWrite); };
-    clock_->onTimeout = [this] { WriteToHid("clock\r"); };
     factory = factoryPasswords();
     FirstPassHID = factory.config4;
     SecondPassHID = factory.second4;
@@ -49,6 +43,13 @@ void UsbLink::registerModelParser(std::uint8_t deviceCode, ModelParser parser) {
 bool UsbLink::hasModelParser(std::uint8_t deviceCode) const {
     auto it = models_.find(deviceCode);
     return it != models_.end() && it->second.parser;
+}
+
+bool UsbLink::sendFront() {
+    const std::string& line = writeBuffer.front();
+    if (!WriteToHid(QByteArray(line.data(), qsizetype(line.size())))) return false;
+    writeBuffer.pop_front();
+    return true;
 }
 
 bool UsbLink::SendMsgToDevice(const QByteArray& line) { return sendWithFollowUp(line, 25000); }
@@ -78,11 +79,11 @@ void UsbLink::UpdateStatus(bool present) {
         if (r.ConnState != 1) return;
         const int reflash = host_.firmwareReflashState();
         if (reflash == 0) host_.DevicePageStatus(true);
-        timer2_->stop();
-        timer3_->stop();
-        timer10_->stop();
-        writeHid_->stop();
-        clock_->stop();
+        timers_.stop(TimerId::WritePacing);
+        timers_.stop(TimerId::ReadWatchdog);
+        timers_.stop(TimerId::FollowUp);
+        timers_.stop(TimerId::WriteHid);
+        timers_.stop(TimerId::ClockRefresh);
         r.ConnState = 2;
         r.BruvaskVariant = 0;
         r.BlockedAction = 0;
@@ -183,12 +184,12 @@ bool UsbLink::ReadSettingsFromDevice() {
         postPageState(r, PageStateCode::ReadError);
         return false;
     }
-    if (r.DeviceCode != kKorvin && r.DeviceCode != kMavlet) timer3_->start(3000);
+    if (r.DeviceCode != kKorvin && r.DeviceCode != kMavlet) timers_.start(TimerId::ReadWatchdog, 3000);
     return true;
 }
 
 void UsbLink::dumpFailed(bool infoIcon) {
-    timer3_->stop();
+    timers_.stop(TimerId::ReadWatchdog);
     FlagReadOrWrite = kActNone;
     host_.showMessage(infoIcon ? MsgIcon::Information : MsgIcon::Error, "Error",
                       QString(kReadFailed) + " " + kCorrupted);
@@ -202,7 +203,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
     case DumpReader::Kind::NotDump:
         return DumpOutcome::NotDump;
     case DumpReader::Kind::Announce:
-        timer3_->stop();
+        timers_.stop(TimerId::ReadWatchdog);
         dumpChunkLogged_ = false;
         if (step.status != DumpReader::Status::Ok) {
             r.AnnouncedSize = 0;
@@ -218,7 +219,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
         postProgress(r, 2 * dump_.announced(), 0);
         postPageState(r, PageStateCode::ReadingSettings);
         if (family.closesOpenConfiguration) host_.setOpenConfigurationAvailable(false);
-        timer3_->start(family.watchdogMs);
+        timers_.start(TimerId::ReadWatchdog, family.watchdogMs);
         return DumpOutcome::InProgress;
     case DumpReader::Kind::Chunk:
     case DumpReader::Kind::Last:
@@ -226,7 +227,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
     }
 
     if (step.status == DumpReader::Status::NoAnnounce) return DumpOutcome::InProgress; // stray chunk: ignored
-    timer3_->stop();
+    timers_.stop(TimerId::ReadWatchdog);
     if (step.status == DumpReader::Status::BadChunk && !dumpChunkLogged_) {
         dumpChunkLogged_ = true;
         ErrorToFile("Read dump: chunk out of bounds ignored: " +
@@ -235,7 +236,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
     postProgress(r, 2 * dump_.announced(), dump_.hexCount());
     if (step.kind == DumpReader::Kind::Chunk) {
         FlagReadOrWrite = kActDumpChunks;
-        timer3_->start(family.watchdogMs);
+        timers_.start(TimerId::ReadWatchdog, family.watchdogMs);
         return DumpOutcome::InProgress;
     }
 
@@ -259,7 +260,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
         if (testHIDcount >= 1 && testHIDcount <= 3) {
             if (family.logRepeats) ErrorToFile(QString("Repeating read:%1").arg(testHIDcount));
             FlagReadOrWrite = kActRead;
-            if (WriteToHid("getdatadump\r")) timer3_->start(2000);
+            if (WriteToHid("getdatadump\r")) timers_.start(TimerId::ReadWatchdog, 2000);
             return DumpOutcome::InProgress;
         }
         testHIDcount = 3;
@@ -319,8 +320,9 @@ bool UsbLink::WriteSettingsToHID(int size) {
     try {
         writeBuffer.clear();
         size = std::clamp(size, 0, int(sizeof(buffer_.TransmitArea)));
-        writeBuffer = encodeWrite(buffer_.TransmitArea, size, r.WriteProtocol);
-        if (writeBuffer.isEmpty()) {
+        for (const QByteArray& line : encodeWrite(buffer_.TransmitArea, size, r.WriteProtocol))
+            writeBuffer.push_back(line.toStdString());
+        if (writeBuffer.empty()) {
             postPageState(r, PageStateCode::WriteError);
             return true;
         }
@@ -330,17 +332,16 @@ bool UsbLink::WriteSettingsToHID(int size) {
         if (r.WriteProtocol == kHexLines) {
             pacingStart_ = clockSource_.nowMs();
             pacingTicks_ = 0;
-            writeHid_->start(writeDelay);
+            timers_.start(TimerId::WriteHid, writeDelay);
             return true;
         }
-        if (!WriteToHid(writeBuffer.front())) {
+        if (!sendFront()) {
             writeBuffer.clear();
             postPageState(r, PageStateCode::WriteError);
             return true;
         }
-        writeBuffer.removeFirst();
         postProgress(r, writeLinesTotal, writeLinesTotal - int(writeBuffer.size()));
-        timer2_->start(3000);
+        timers_.start(TimerId::WritePacing, 3000);
         FlagReadOrWrite = kActWrite;
         return true;
     } catch (const std::exception& e) {
@@ -352,22 +353,22 @@ bool UsbLink::WriteSettingsToHID(int size) {
 void UsbLink::WriteHidTimer_Tick() {
     DevicePageRecord& r = record();
     try {
-        if (writeBuffer.isEmpty()) return;
-        if (!WriteToHid(writeBuffer.front())) {
+        timers_.stop(TimerId::WriteHid);
+        if (writeBuffer.empty()) return;
+        if (!sendFront()) {
             writeBuffer.clear();
             postPageState(r, PageStateCode::WriteError);
             return;
         }
-        writeBuffer.removeFirst();
         postProgress(r, writeLinesTotal, writeLinesTotal - int(writeBuffer.size()));
-        if (writeBuffer.isEmpty()) {
-            timer2_->start(r.LongWrite ? 120000 : 10000);
+        if (writeBuffer.empty()) {
+            timers_.start(TimerId::WritePacing, r.LongWrite ? 120000 : 10000);
             return;
         }
         // Paced against the start, so the interval does not drift by the time each tick takes.
         ++pacingTicks_;
         const std::int64_t due = pacingStart_ + std::int64_t(pacingTicks_ + 1) * writeDelay;
-        writeHid_->start(int(std::max<std::int64_t>(0, due - clockSource_.nowMs())));
+        timers_.start(TimerId::WriteHid, int(std::max<std::int64_t>(0, due - clockSource_.nowMs())));
     } catch (const std::exception& e) {
         ErrorToFile(QString("WriteHidTimer: ") + e.what());
         writeBuffer.clear();
@@ -377,20 +378,19 @@ void UsbLink::WriteHidTimer_Tick() {
 
 bool UsbLink::sendNextWriteBlock(int watchdogMs) {
     DevicePageRecord& r = record();
-    if (writeBuffer.isEmpty()) return false;
-    if (!WriteToHid(writeBuffer.front())) {
+    if (writeBuffer.empty()) return false;
+    if (!sendFront()) {
         writeBuffer.clear();
         postPageState(r, PageStateCode::WriteError);
         return false;
     }
-    writeBuffer.removeFirst();
     postProgress(r, writeLinesTotal, writeLinesTotal - int(writeBuffer.size()));
-    timer2_->start(watchdogMs);
+    timers_.start(TimerId::WritePacing, watchdogMs);
     return true;
 }
 
 void UsbLink::writeCompleted() {
-    timer2_->stop();
+    timers_.stop(TimerId::WritePacing);
     postPageState(record(), PageStateCode::WriteOk);
     host_.setValueChangeAuto(3);
 }

@@ -5,6 +5,9 @@
 // encodings. Model families plug in through registerModel(); they reach the window only through
 // UsbHost. See src/link/usb/README.md for the API in one page.
 #include "core/device_page_record.h"
+#include "core/msg_icon.h"
+#include "core/pump/pump_ports.h"
+#include "core/pump/window_state.h"
 #include "link/usb/dump_reader.h"
 #include "link/usb/hid_control.h"
 #include "link/usb/link_timer.h"
@@ -16,6 +19,8 @@
 #include <QObject>
 
 #include <array>
+#include <deque>
+#include <string>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -64,9 +69,10 @@ enum DeviceCodeId : std::uint8_t {
 class UsbLink : public QObject {
     Q_OBJECT
 public:
-    // The clock paces the hex-line write (real: SteadyClock; tests: the fake timers' clock).
-    UsbLink(SharedBuffer& buffer, HIDControl& hid, UsbHost& host, TimerFactory& timers,
-            const Clock& clock = SteadyClock::instance(), QObject* parent = nullptr);
+    // The main-window timers and window state are the status pump's (one set for the program);
+    // `ownTimers` makes the link's own retry timer; the clock paces the hex-line write.
+    UsbLink(SharedBuffer& buffer, MainWindowState& state, HIDControl& hid, UsbHost& host, PumpTimers& timers,
+            TimerFactory& ownTimers, const Clock& clock = SteadyClock::instance(), QObject* parent = nullptr);
     ~UsbLink() override;
 
     // ---- models ----------------------------------------------------------------------------
@@ -152,18 +158,24 @@ public:
     void ParseNstPacket(std::string_view text);
     void ParseTemperatureInfo(std::string_view text, const QString& unit);
     void ParseSmartId(std::string_view text);
+    void ParseCrovanSettings(std::string_view text);
     // The SMS-language combo from SmsLanguageList; selected is the MAIN structure's language byte.
-    void PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte);
+    // Returns the selected item's name.
+    QString PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte);
+    // PrepareAvailLanguages and, on the alarm panels with a Latin-script Nordic or German SMS
+    // language, UnicodeBase := 128 and every section of the page reloaded.
+    void UpdateLanguageList(std::uint8_t deviceCode, int selectedLanguageByte);
     void SetClockHID(int year, int month, int day, int hour, int minute, int timeZone, bool daylight);
 
     // ---- state (names as the system uses them) ------------------------------------------------
-    int FlagReadOrWrite = kActNone;
+    // The window state's fields, under the names the command layer uses.
+    int& FlagReadOrWrite;
+    bool& ProceedFromStartHidEnabled;
+    int& testHIDcount;
+    int& writeDelay;                     // 18 ms; 50 on the automatic retry
+    std::deque<std::string>& writeBuffer; // the lines of a write not sent yet
     QString FirstPassHID, SecondPassHID, DisarmPassHID;
-    bool ProceedFromStartHidEnabled = false;
     bool FlagCheckPSW = false;
-    int testHIDcount = 3;
-    QList<QByteArray> writeBuffer;
-    int writeDelay = 18;
     int writeLinesTotal = 0;
     bool IsPinRequestOpened = false;
     bool IsPukRequestOpened = false;
@@ -173,15 +185,10 @@ public:
     std::array<bool, 4> PartitionCheckStates{};
     FactoryPasswords factory;
 
-    // Timers (one-shot). The status pump's part wires the ticks of the read watchdog (timer3),
-    // the write pacing/watchdog (timer2), the follow-ups (timer10) and the busy timer; the link
-    // wires WriteHidTimer and the identification retry of "Mavlet STARTED".
-    LinkTimer& timer2() { return *timer2_; }
-    LinkTimer& timer3() { return *timer3_; }
-    LinkTimer& timer10() { return *timer10_; }
-    LinkTimer& requestBusyTimer() { return *busy_; }
-    LinkTimer& WriteHidTimer() { return *writeHid_; }
-    LinkTimer& ClockRefreshTimer() { return *clock_; }
+    // The main-window timers (ticks run by the status pump's MainTimers: WriteHid ->
+    // WriteHidTimer_Tick, RequestBusy -> ProceedHidCommand(FlagReadOrWrite) through PumpServices).
+    PumpTimers& timers() { return timers_; }
+    MainWindowState& state() { return state_; }
 
     DevicePageRecord& record() { return buffer_.records[kUsbRecord]; }
     SharedBuffer& buffer() { return buffer_; }
@@ -190,6 +197,10 @@ public:
     SharedAnswerView& view() { return *view_; }
 
 private:
+    // A typed password waits here until the device accepts it.
+    QString typedFirstPass_, typedSecondPass_;
+    bool typedPassPending_ = false;
+
     void SwitchToDeviceByVertionString(std::string_view text, bool& stop);
     void SwitchToDeviceParsers(const char* text, int length);
     void passwordRefused(int fields, const QList<QByteArray>& parts);
@@ -198,10 +209,15 @@ private:
     void resumeAfterPassword();
     void sendPassword(const QString& first, const QString& second);
     bool sendWithFollowUp(const QByteArray& line, int followUpMs);
+    bool sendFront(); // the first queued write line; false when not sent
+    // True on the UI thread; elsewhere `again` is queued to the UI thread and false returned.
+    bool onUiThread(std::function<void()> again);
     void failPendingOperation();
     void dumpFailed(bool infoIcon);
 
     SharedBuffer& buffer_;
+    MainWindowState& state_;
+    PumpTimers& timers_;
     HIDControl& hid_;
     UsbHost& host_;
     SharedAnswerView noView_;
@@ -213,7 +229,7 @@ private:
     const Clock& clockSource_;
     std::int64_t pacingStart_ = 0;
     int pacingTicks_ = 0;
-    std::unique_ptr<LinkTimer> timer2_, timer3_, timer10_, busy_, writeHid_, clock_, mavlet_;
+    std::unique_ptr<LinkTimer> mavlet_; // "Mavlet STARTED": ask again after 500 ms
 };
 
 // The armed partitions of a mask as "1,3" ("n/a" when none).

@@ -33,7 +33,7 @@ bool isCommunicator(std::uint8_t code) { return code == kWendar || code == kYarl
 
 bool UsbLink::sendWithFollowUp(const QByteArray& line, int followUpMs) {
     if (!WriteToHid(line)) return false;
-    timer10_->start(followUpMs);
+    timers_.start(TimerId::FollowUp, followUpMs);
     return true;
 }
 
@@ -41,7 +41,7 @@ void UsbLink::sendPassword(const QString& first, const QString& second) {
     QByteArray cmd = "cfgpsw:" + first.toLatin1();
     if (!second.isEmpty()) cmd += ";" + second.toLatin1();
     cmd += "\r";
-    if (WriteToHid(cmd)) timer3_->start(2000);
+    if (WriteToHid(cmd)) timers_.start(TimerId::ReadWatchdog, 2000);
 }
 
 bool UsbLink::handlePasswordAnswer(std::string_view text) {
@@ -84,7 +84,7 @@ void UsbLink::passwordRefused(int fields, const QList<QByteArray>& parts) {
             FlagCheckPSW = true;
             QByteArray cmd = "iButton:" + FirstPassHID.toLatin1();
             if (second) cmd += ";" + SecondPassHID.toLatin1();
-            if (WriteToHid(cmd + "\r")) timer2_->start(500);
+            if (WriteToHid(cmd + "\r")) timers_.start(TimerId::WritePacing, 500);
         } else {
             // The second refusal of the pre-command: the write runs anyway.
             FlagCheckPSW = false;
@@ -110,7 +110,7 @@ void UsbLink::passwordRefused(int fields, const QList<QByteArray>& parts) {
 
 void UsbLink::secondRefusal() {
     DevicePageRecord& r = record();
-    timer3_->stop();
+    timers_.stop(TimerId::ReadWatchdog);
     r.PasswordPending = 1;
     if (!host_.isDevicePageShown() && !ProceedFromStartHidEnabled) {
         host_.DevicePageStatus(true);
@@ -129,7 +129,7 @@ void UsbLink::failPendingOperation() {
 
 void UsbLink::lockedConfiguration(int kind, int partitions) {
     DevicePageRecord& r = record();
-    timer3_->stop();
+    timers_.stop(TimerId::ReadWatchdog);
     r.BlockedAction = FlagReadOrWrite == kActWrite ? 2 : (FlagReadOrWrite == kActRead ? 1 : 0);
     host_.startPageUsbMessage(kind == 2 ? QString("Config Locked") + ": " + "System Armed" : QString("Config Locked"),
                               true);
@@ -156,21 +156,26 @@ void UsbLink::lockedConfiguration(int kind, int partitions) {
 
 void UsbLink::resumeAfterPassword() {
     DevicePageRecord& r = record();
-    timer3_->stop();
-    timer2_->stop();
-    writeHid_->stop();
-    timer10_->stop();
+    timers_.stop(TimerId::ReadWatchdog);
+    timers_.stop(TimerId::WritePacing);
+    timers_.stop(TimerId::WriteHid);
+    timers_.stop(TimerId::FollowUp);
     r.PasswordPending = 0;
     ProceedFromStartHidEnabled = false;
     FlagCheckPSW = false;
+    if (typedPassPending_) {
+        FirstPassHID = typedFirstPass_;
+        if (!typedSecondPass_.isEmpty()) SecondPassHID = typedSecondPass_;
+        typedPassPending_ = false;
+    }
     const bool tundelNew = r.DeviceCode == kTundel && r.LayoutIndex >= 7;
     switch (FlagReadOrWrite) {
     case kActRead:
-        if (WriteToHid("getdatadump\r")) timer3_->start(5000);
+        if (WriteToHid("getdatadump\r")) timers_.start(TimerId::ReadWatchdog, 5000);
         break;
     case kActWrite:
         if (WriteToHid("writeiapbuf\r"))
-            timer2_->start(r.LongWrite ? 120000 : 15000);
+            timers_.start(TimerId::WritePacing, r.LongWrite ? 120000 : 15000);
         else
             postPageState(r, PageStateCode::WriteError);
         break;
@@ -213,8 +218,10 @@ void UsbLink::AnswerToHIDPasswordRequest(const QString& first, const QString& se
         postPageState(record(), PageStateCode::Abandoned);
         return;
     }
-    FirstPassHID = first;
-    if (!second.isEmpty()) SecondPassHID = second;
+    // Remembered only once the device accepts it ("cfgpsw:ok").
+    typedFirstPass_ = first;
+    typedSecondPass_ = second;
+    typedPassPending_ = true;
     sendPassword(first, second);
 }
 
@@ -237,21 +244,21 @@ void UsbLink::ProceedHidCommand(int code) {
     auto sendBusy = [&](const char* line, int followUpMs) {
         if (!WriteToHid(line)) return;
         host_.DevicePageStatus(false);
-        timer10_->start(followUpMs);
+        timers_.start(TimerId::FollowUp, followUpMs);
     };
     switch (code) {
     case kActPreWriteCheck:
         if (WriteToHid("getgprscfgstatus\r")) {
             FlagReadOrWrite = kActWriteAfterCheck;
-            busy_->start(1000);
+            timers_.start(TimerId::RequestBusy, 1000);
         }
         break;
     case kActRead:
         if (r.ConfigPresent && host_.isTundelPageShown()) {
             FlagReadOrWrite = kActRead;
-            if (WriteToHid("getdatadump\r")) timer3_->start(3000);
+            if (WriteToHid("getdatadump\r")) timers_.start(TimerId::ReadWatchdog, 3000);
         } else if (WriteToHid("uptime\r")) {
-            timer3_->start(1000);
+            timers_.start(TimerId::ReadWatchdog, 1000);
         }
         break;
     case kActWriteAfterCheck:
@@ -259,7 +266,7 @@ void UsbLink::ProceedHidCommand(int code) {
         break;
     case kActWrite:
         if (WriteToHid("writeiapbuf\r"))
-            timer2_->start(15000);
+            timers_.start(TimerId::WritePacing, 15000);
         else
             postPageState(r, PageStateCode::WriteError);
         break;
@@ -308,7 +315,7 @@ void UsbLink::OpeningUsbComManagement() {
         r.DeviceCode = 0;
         IsClockSetOn = true;
         ProceedFromStartHidEnabled = true;
-        if (WriteToHid("getvertion\r")) timer3_->start(3000);
+        if (WriteToHid("getvertion\r")) timers_.start(TimerId::ReadWatchdog, 3000);
         return;
     }
     ResetDeviceInfo(r);
@@ -346,9 +353,9 @@ void UsbLink::OpeningUsbConfig() {
         ProceedFromStartHidEnabled = true;
         r.ReshowAfterRead = 1;
         if (r.BlockedAction == 1) {
-            if (WriteToHid("getdatadump\r")) timer3_->start(2000);
+            if (WriteToHid("getdatadump\r")) timers_.start(TimerId::ReadWatchdog, 2000);
         } else if (r.BlockedAction == 2) {
-            if (WriteToHid("writeiapbuf\r")) timer2_->start(2000);
+            if (WriteToHid("writeiapbuf\r")) timers_.start(TimerId::WritePacing, 2000);
         }
         r.BlockedAction = 0;
         return;

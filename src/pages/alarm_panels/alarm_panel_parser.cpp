@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kWarningIcon = "\\Resources\\Pictures\\warning_icon.png";
+constexpr const char* kWarningIcon = "Resources/Pictures/warning_icon.png";
 constexpr int kDeviceMorvik = 7;
 constexpr int kDeviceTalvane = 14;
 
@@ -43,17 +43,22 @@ QString text(std::string_view s) { return QString::fromLatin1(s.data(), qsizetyp
 
 } // namespace
 
-AlarmPanelParser::AlarmPanelParser(SharedBuffer& buf, MorvikContext& morvik, PageHost& host, AlarmPanelView& view,
-                                   UsbLineSender& link, PanelTimers& timers, UsbCommandState& state,
-                                   usb::FactoryPasswords defaults)
-    : buf_(buf), morvik_(morvik), host_(host), view_(view), link_(link), timers_(timers), st_(state),
-      defaults_(std::move(defaults)), buferisMorvik(qsizetype(kDumpChars), '\0') {}
+AlarmPanelParser::AlarmPanelParser(usb::UsbLink& link, MorvikContext& morvik, PageHost& host, AlarmPanelView& view,
+                                   AlarmPanelState& state)
+    : link_(link), morvik_(morvik), host_(host), view_(view), st_(state) {}
+
+void registerAlarmPanelParser(usb::UsbLink& link, AlarmPanelParser& parser) {
+    for (std::uint8_t code : {std::uint8_t(usb::kMorvik), std::uint8_t(usb::kTalvane)})
+        link.registerModelParser(code, [&parser](const char* text, int length) {
+            parser.HidDataParserMorvik(QByteArray(text, length));
+        });
+}
 
 void AlarmPanelParser::failBlocked() {
-    if (rec().BlockedAction == 2 || st_.FlagReadOrWrite == 3) postPageState(rec(), PageStateCode::WriteError);
+    if (rec().BlockedAction == 2 || link_.FlagReadOrWrite == 3) postPageState(rec(), PageStateCode::WriteError);
     else postPageState(rec(), PageStateCode::ReadError);
     rec().BlockedAction = 0;
-    PartitionCheckStates = {};
+    link_.PartitionCheckStates = {};
     disarmActive_ = false;
 }
 
@@ -78,9 +83,7 @@ const AlarmPanelParser::Entry AlarmPanelParser::kAnswers[] = {
     {{"deviceimei:"}, &AlarmPanelParser::onImei, false},
     {{"cfgpsw:"}, &AlarmPanelParser::onCfgPsw, false},
     {{"disarm:"}, &AlarmPanelParser::onDisarm, false},
-    {{"Max index="}, &AlarmPanelParser::onMaxIndex, false},
-    {{"hidcf:"}, &AlarmPanelParser::onChunkPart, false},
-    {{"hiden:"}, &AlarmPanelParser::onChunkLast, false},
+    {{"Max index=", "hidcf:", "hiden:"}, &AlarmPanelParser::onDump, false},
     {{"Talvane "}, &AlarmPanelParser::onTalvane, false},
     {{"Krastel "}, &AlarmPanelParser::onKrastel, false},
     {{"Dravosk "}, &AlarmPanelParser::onDravosk, false},
@@ -98,6 +101,11 @@ void AlarmPanelParser::HidDataParserMorvik(const QByteArray& rawLine) {
     try {
         const qsizetype nul = rawLine.indexOf('\0');
         const QByteArray line = nul >= 0 ? rawLine.left(nul) : rawLine;
+        // The shared parsers first: SIM PIN and clock (the link's), then the wireless-device,
+        // cloud-id, device-file, Ethernet-module, user-time and sensor answers (the page's).
+        const std::string_view text(line.constData(), std::size_t(line.size()));
+        link_.ParsePinRequests(text);
+        if (line.contains("clck ")) link_.ParseClockpacket(text);
         view_.runSharedParsers(line);
         for (const Entry& e : kAnswers) {
             qsizetype at = -1;
@@ -119,18 +127,19 @@ void AlarmPanelParser::onIButtonNew(const QByteArray&, qsizetype) {
 }
 
 void AlarmPanelParser::onServiceMode(const QByteArray& line, qsizetype at) {
-    if (st_.FlagReadOrWrite == 16 || st_.FlagReadOrWrite == 17) timers_.stop(PanelTimer::FollowUp);
-    view_.ParseServiceModeState(line.mid(at));
+    if (link_.FlagReadOrWrite == 16 || link_.FlagReadOrWrite == 17) link_.timers().stop(TimerId::FollowUp);
+    const QByteArray from = line.mid(at);
+    link_.ParseServiceModeState(std::string_view(from.constData(), std::size_t(from.size())));
 }
 
 void AlarmPanelParser::onVoice(const QByteArray& line, qsizetype at) { view_.voiceAnswer(line.mid(at)); }
 
 void AlarmPanelParser::onWriteError(const QByteArray&, qsizetype) {
-    timers_.stop(PanelTimer::Write);
+    link_.timers().stop(TimerId::WritePacing);
     postPageState(rec(), PageStateCode::WriteError);
 }
 
-void AlarmPanelParser::onReplaceTemp(const QByteArray&, qsizetype) { timers_.stop(PanelTimer::FollowUp); }
+void AlarmPanelParser::onReplaceTemp(const QByteArray&, qsizetype) { link_.timers().stop(TimerId::FollowUp); }
 
 void AlarmPanelParser::onImei(const QByteArray& line, qsizetype at) {
     view_.setImei(QString::fromLatin1(withoutLineEnd(line.mid(line.indexOf(':', at) + 1))));
@@ -143,15 +152,13 @@ void AlarmPanelParser::onLanguage(const QByteArray& line, qsizetype at) {
 
 void AlarmPanelParser::onGosmarStatus(const QByteArray& line, qsizetype) { view_.keypadStatus(line, true); }
 void AlarmPanelParser::onVermaskStatus(const QByteArray& line, qsizetype) { view_.keypadStatus(line, false); }
-void AlarmPanelParser::onChunkPart(const QByteArray& line, qsizetype at) { onChunk(line, at, false); }
-void AlarmPanelParser::onChunkLast(const QByteArray& line, qsizetype at) { onChunk(line, at, true); }
 void AlarmPanelParser::onTalvane(const QByteArray& line, qsizetype at) { onTalvaneIdentification(line, at, false); }
 void AlarmPanelParser::onKrastel(const QByteArray& line, qsizetype at) { onTalvaneIdentification(line, at, true); }
 
 // ---- iButton key read (before a Talvane write) ----
 
 void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
-    if (st_.FlagReadOrWrite != 18) return;
+    if (link_.FlagReadOrWrite != 18) return;
     const QByteArray field = withoutLineEnd(line.mid(at + 8));
     if (field.size() < 16 || field.startsWith("error") || field.contains(':')) return;
     const auto slot = number(QByteArrayView(field).first(2));
@@ -163,7 +170,7 @@ void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
         if (!b) return;
         key[std::size_t(i)] = *b;
     }
-    timers_.stop(PanelTimer::Write);
+    link_.timers().stop(TimerId::WritePacing);
     if (*presentFlag) {
         QString shown;
         for (int i = 5; i >= 0; --i) shown += QString::asprintf("%02X", key[std::size_t(i)]);
@@ -172,18 +179,18 @@ void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
         view_.setIButton(*slot, QString(), false, key);
     }
     if (*slot == view_.iButtonRowCount() - 1) {
-        st_.FlagReadOrWrite = 0;
+        link_.FlagReadOrWrite = 0;
         view_.main_write_settings();
     } else {
-        timers_.arm(PanelTimer::Write, 500);
+        link_.timers().start(TimerId::WritePacing, 500);
     }
 }
 
 void AlarmPanelParser::onConfigLockTimeout(const QByteArray& line, qsizetype at) {
     rec().ConfigLockTimeout = 1;
-    timers_.stop(PanelTimer::Read);
-    timers_.stop(PanelTimer::Write);
-    timers_.stop(PanelTimer::FollowUp);
+    link_.timers().stop(TimerId::ReadWatchdog);
+    link_.timers().stop(TimerId::WritePacing);
+    link_.timers().stop(TimerId::FollowUp);
     const qsizetype colon = line.indexOf(':', at);
     if (colon < 0) return;
     const auto n = leadingNumber(QByteArrayView(line).sliced(colon + 1));
@@ -195,7 +202,7 @@ void AlarmPanelParser::onConfigLockTimeout(const QByteArray& line, qsizetype at)
 }
 
 void AlarmPanelParser::onTamperClear(const QByteArray& line, qsizetype at) {
-    timers_.stop(PanelTimer::FollowUp);
+    link_.timers().stop(TimerId::FollowUp);
     const QByteArray second = line.mid(at + 10);
     if (second.startsWith("ok")) {
         host_.setIdle();
@@ -208,208 +215,12 @@ void AlarmPanelParser::onTamperClear(const QByteArray& line, qsizetype at) {
     }
 }
 
-// ---- Password handshake ----
+// ---- Password handshake (the link's) ----
 
-namespace {
-
-PasswordPrompt installerPrompt(const QString& prefill) {
-    PasswordPrompt p;
-    p.title = QStringLiteral("Security Request");
-    p.message = QStringLiteral("Please provide XX").replace(QStringLiteral("XX"), QStringLiteral(":   ")) +
-                QStringLiteral("Installer's Code");
-    p.firstPrefill = prefill;
-    p.iconPath = QString::fromLatin1(kWarningIcon);
-    return p;
-}
-
-} // namespace
-
-void AlarmPanelParser::sendPassword(const QString& first, const QString& second, bool withSecond) {
-    candidateFirst_ = first;
-    candidateSecond_ = withSecond ? second : QString();
-    candidatePending_ = true;
-    const QByteArray cmd = withSecond ? "cfgpsw:" + first.toLatin1() + ";" + second.toLatin1() + "\r"
-                                      : "cfgpsw:" + first.toLatin1() + "\r";
-    if (send(cmd)) timers_.arm(PanelTimer::Read, 2000);
-}
-
-void AlarmPanelParser::onCfgPsw(const QByteArray& line, qsizetype at) {
-    timers_.stop(PanelTimer::Read);
-    timers_.stop(PanelTimer::Write);
-    timers_.stop(PanelTimer::FollowUp);
-    const QList<QByteArray> f = withoutLineEnd(line.mid(at)).split(':');
-    if (f.size() < 2) return;
-    if (f[1].startsWith("ok")) return onCfgPswOk();
-    if (!f[1].startsWith("error")) return;
-    if (f.size() == 5) return onCfgPswFiveFields(f);
-    if (f.size() == 4) return onCfgPswFourFields(f);
-    onCfgPswOtherError();
-}
-
-void AlarmPanelParser::onCfgPswOk() {
-    rec().PasswordPending = 0;
-    st_.ProceedFromStartHidEnabled = false;
-    if (candidatePending_) {
-        // Only a password the device accepted is remembered.
-        st_.FirstPassHID = candidateFirst_;
-        if (!candidateSecond_.isEmpty()) st_.SecondPassHID = candidateSecond_;
-        candidatePending_ = false;
-    }
-    const bool talvane = rec().DeviceCode == kDeviceTalvane;
-    switch (st_.FlagReadOrWrite) {
-    case 1:
-        if (send("getdatadump\r")) timers_.arm(PanelTimer::Read, 5000);
-        break;
-    case 3:
-        if (!send("writeiapbuf\r")) postPageState(rec(), PageStateCode::WriteError);
-        else timers_.arm(PanelTimer::Write, rec().LongWrite ? 120000 : 15000);
-        break;
-    case 4: if (send("ropen:system.log\r")) timers_.arm(PanelTimer::FollowUp, 10000); break;
-    case 5: if (send("rfdopen\r")) timers_.arm(PanelTimer::FollowUp, 10000); break;
-    case 6: if (send("clearsystemlog\r")) timers_.arm(PanelTimer::FollowUp, 60000); break;
-    case 7: if (send("Plumet ID:\r")) timers_.arm(PanelTimer::FollowUp, 10000); break;
-    case 8: if (send("geteventlog\r")) timers_.arm(PanelTimer::FollowUp, 5000); break;
-    case 9:
-        if (send(talvane && rec().LayoutIndex >= 11 ? "clearevents:1\r" : "clearevents\r"))
-            timers_.arm(PanelTimer::FollowUp, 60000);
-        break;
-    case 10: if (send("clearevents:2\r")) timers_.arm(PanelTimer::FollowUp, 60000); break;
-    case 11: if (send("clearevents:3\r")) timers_.arm(PanelTimer::FollowUp, 60000); break;
-    case 18:
-        st_.FlagReadOrWrite = 0;
-        view_.main_write_settings();
-        break;
-    case 21: ErrorToFile(QStringLiteral("PSW ERR: ACTION_WRITING_NST_TIMEOUT")); break;
-    default: break;
-    }
-    st_.FlagCheckPSW = 0;
-}
-
-void AlarmPanelParser::onCfgPswFiveFields(const QList<QByteArray>& f) {
-    DevicePageRecord& r = rec();
-    r.SecondPasswordNeeded = number(f[2]).value_or(0);
-    r.PasswordLength = number(f[3]).value_or(4);
-    r.PasswordTries = number(f[4]).value_or(0);
-    const bool second = r.SecondPasswordNeeded != 0;
-    if (st_.FlagReadOrWrite == 18) {
-        if (st_.FlagCheckPSW == 0) {
-            st_.FlagCheckPSW = 1;
-            const QByteArray cmd = second ? "iButton:" + st_.FirstPassHID.toLatin1() + ";" +
-                                                st_.SecondPassHID.toLatin1() + "\r"
-                                          : "iButton:" + st_.FirstPassHID.toLatin1() + "\r";
-            if (send(cmd)) timers_.arm(PanelTimer::Write, 500);
-        } else {
-            st_.FlagCheckPSW = 0;
-            st_.FlagReadOrWrite = 0;
-            view_.main_write_settings();
-        }
-        return;
-    }
-    if (st_.FlagReadOrWrite == 19) {
-        const QByteArray cmd = second ? "tampclear:" + st_.FirstPassHID.toLatin1() + ";" +
-                                            st_.SecondPassHID.toLatin1() + "\r"
-                                      : "tampclear:" + st_.FirstPassHID.toLatin1() + "\r";
-        if (send(cmd)) timers_.arm(PanelTimer::FollowUp, 60000);
-        return;
-    }
-    const int length = r.PasswordLength == 6 ? 6 : 4;
-    if (st_.FlagCheckPSW == 0) {
-        st_.FlagCheckPSW = 1;
-        const QString first = st_.FirstPassHID.isEmpty() ? defaults_.config(length) : st_.FirstPassHID;
-        const QString sec = st_.SecondPassHID.isEmpty() ? defaults_.second(length) : st_.SecondPassHID;
-        sendPassword(first, sec, second);
-        return;
-    }
-    r.PasswordPending = 1;
-    if (!host_.isDevicePageShown() && !st_.ProceedFromStartHidEnabled) {
-        host_.startPageStatus(QStringLiteral("Security Request"), MsgIcon::Warning, true);
-        return;
-    }
-    PasswordPrompt p = installerPrompt(defaults_.config(length));
-    p.showSecond = second;
-    p.secondPrefill = defaults_.second(length);
-    p.secondCaption = r.DeviceCode == kDeviceTalvane && r.LayoutIndex >= 9 ? QStringLiteral("Master Code")
-                                                                          : QStringLiteral("SMS Password");
-    p.triesLine = QStringLiteral("Remaining Attempts") + ": " + QString::number(r.PasswordTries);
-    host_.openPasswordPrompt(p, [this](std::optional<PasswordAnswer> a) {
-        if (!a) AnswerToHIDPasswordRequest(QString(), QString());
-        else AnswerToHIDPasswordRequest(a->first, a->second);
-    });
-}
-
-void AlarmPanelParser::AnswerToHIDPasswordRequest(const QString& first, const QString& second) {
-    if (first.isEmpty() && second.isEmpty()) {
-        host_.setIdle();
-        postPageState(rec(), PageStateCode::Abandoned);
-        return;
-    }
-    const bool withSecond = rec().SecondPasswordNeeded != 0;
-    sendPassword(first, second.isEmpty() ? st_.SecondPassHID : second, withSecond);
-}
-
-void AlarmPanelParser::onCfgPswFourFields(const QList<QByteArray>& f) {
-    DevicePageRecord& r = rec();
-    const bool write = st_.FlagReadOrWrite == 3;
-    if (st_.FlagReadOrWrite == 1) r.BlockedAction = 1;
-    else if (write) r.BlockedAction = 2;
-    const int reason = number(f[2]).value_or(-1);
-    const int mask = number(f[3]).value_or(0);
-    host_.startPageStatus(reason == 2 ? QStringLiteral("Config Locked") + ": " + QStringLiteral("System Armed")
-                                      : QStringLiteral("Config Locked"),
-                          MsgIcon::Warning, true);
-    const bool pageShown = host_.isDevicePageShown();
-    if (!pageShown && !st_.ProceedFromStartHidEnabled) return;
-    st_.ProceedFromStartHidEnabled = false;
-    auto refuse = [&] {
-        if (pageShown) postPageState(r, write ? PageStateCode::WriteError : PageStateCode::ReadError);
-    };
-    if (reason != 2) {
-        host_.showMessage(QStringLiteral("Unknown password Error. Can not proceed."), QStringLiteral("Error"),
-                          MsgIcon::Error);
-        refuse();
-        return;
-    }
-    QStringList armed;
-    for (int i = 0; i < 4; ++i) {
-        PartitionCheckStates[std::size_t(i)] = (mask >> i) & 1;
-        if (PartitionCheckStates[std::size_t(i)]) armed << QString::number(i + 1);
-    }
-    const QString q = QStringLiteral("Can not take action: System is Armed (Partition:XX)")
-                          .replace(QStringLiteral("XX"), armed.isEmpty() ? QStringLiteral("n/a") : armed.join(',')) +
-                      "\n\n" + QStringLiteral("Do You want to disarm system and then proceed?") + "\n\n";
-    if (!host_.askYesNo(q, QStringLiteral("Warning"))) {
-        refuse();
-        return;
-    }
-    disarmCommands_ = 0;
-    disarmSent_ = -1;
-    disarmActive_ = true;
-    if (disarmNext() == DisarmStep::NoneLeft) resumeBlockedAction();
-}
-
-void AlarmPanelParser::onCfgPswOtherError() {
-    DevicePageRecord& r = rec();
-    const QString first = st_.FirstPassHID.isEmpty() ? defaults_.config(4) : st_.FirstPassHID;
-    if (st_.FlagCheckPSW == 0) {
-        st_.FlagCheckPSW = 1;
-        sendPassword(first, QString(), false);
-        return;
-    }
-    r.PasswordPending = 1;
-    if (!host_.isDevicePageShown() && !st_.ProceedFromStartHidEnabled) {
-        r.SecondPasswordNeeded = 0;
-        r.PasswordLength = 4;
-        r.PasswordTries = 0;
-        host_.startPageStatus(QStringLiteral("Security Request"), MsgIcon::Warning, true);
-        return;
-    }
-    const auto a = host_.askPassword(installerPrompt(first));
-    if (!a) {
-        host_.setIdle();
-        postPageState(r, PageStateCode::Abandoned);
-        return;
-    }
-    sendPassword(a->first, QString(), false);
+void AlarmPanelParser::onCfgPsw(const QByteArray& line, qsizetype) {
+    link_.timers().stop(TimerId::WritePacing);
+    link_.timers().stop(TimerId::FollowUp);
+    link_.handlePasswordAnswer(std::string_view(line.constData(), std::size_t(line.size())));
 }
 
 // ---- Disarm loop ----
@@ -427,14 +238,21 @@ bool AlarmPanelParser::askDisarmCode(int partition, const QString& prefill) {
         failBlocked();
         return false;
     }
-    st_.DisarmPassHID = a->first;
+    link_.DisarmPassHID = a->first;
     return true;
+}
+
+void AlarmPanelParser::startDisarm() {
+    disarmCommands_ = 0;
+    disarmSent_ = -1;
+    disarmActive_ = true;
+    if (disarmNext() == DisarmStep::NoneLeft) resumeBlockedAction();
 }
 
 AlarmPanelParser::DisarmStep AlarmPanelParser::disarmNext() {
     int partition = -1;
     for (int i = 0; i < 4; ++i)
-        if (PartitionCheckStates[std::size_t(i)]) {
+        if (link_.PartitionCheckStates[std::size_t(i)]) {
             partition = i;
             break;
         }
@@ -445,15 +263,18 @@ AlarmPanelParser::DisarmStep AlarmPanelParser::disarmNext() {
         failBlocked();
         return DisarmStep::Stopped;
     }
-    if (st_.DisarmPassHID.isEmpty()) st_.DisarmPassHID = st_.SecondPassHID;
-    if (st_.DisarmPassHID.isEmpty()) {
+    // An empty disarm code takes the second password, but never an unconfirmed factory default.
+    const QString& second = link_.SecondPassHID;
+    if (link_.DisarmPassHID.isEmpty() && second != link_.factory.second4 && second != link_.factory.second6)
+        link_.DisarmPassHID = second;
+    if (link_.DisarmPassHID.isEmpty()) {
         // No code known: ask for it rather than trying a default one.
         if (!askDisarmCode(partition, QString())) return DisarmStep::Stopped;
     }
     ++disarmCommands_;
     disarmSent_ = partition;
-    if (send("disarm:" + st_.DisarmPassHID.toLatin1() + QByteArray::number(partition + 1) + "\r"))
-        timers_.arm(PanelTimer::Write, 500);
+    if (send("disarm:" + link_.DisarmPassHID.toLatin1() + QByteArray::number(partition + 1) + "\r"))
+        link_.timers().start(TimerId::WritePacing, 500);
     return DisarmStep::Sent;
 }
 
@@ -462,14 +283,14 @@ bool AlarmPanelParser::DisarmFirstPartitionInRow() { return disarmNext() == Disa
 void AlarmPanelParser::resumeBlockedAction() {
     DevicePageRecord& r = rec();
     if (r.BlockedAction == 1) {
-        st_.FlagReadOrWrite = 1;
+        link_.FlagReadOrWrite = 1;
         if (send("getdatadump\r")) {
             r.ReshowAfterRead = 1;
-            st_.ProceedFromStartHidEnabled = true;
-            timers_.arm(PanelTimer::Read, 2000);
+            link_.ProceedFromStartHidEnabled = true;
+            link_.timers().start(TimerId::ReadWatchdog, 2000);
         }
     } else if (r.BlockedAction == 2) {
-        if (send("writeiapbuf\r")) timers_.arm(PanelTimer::Write, 2000);
+        if (send("writeiapbuf\r")) link_.timers().start(TimerId::WritePacing, 2000);
     }
     r.BlockedAction = 0;
     disarmActive_ = false;
@@ -481,17 +302,17 @@ void AlarmPanelParser::onDisarm(const QByteArray& line, qsizetype at) {
     if (f.size() < 3) return;
     const auto n = number(f[2]);
     if (!n) return;
-    timers_.stop(PanelTimer::Write);
+    link_.timers().stop(TimerId::WritePacing);
     auto clearPartition = [&] {
-        if (*n >= 0 && *n < 4) PartitionCheckStates[std::size_t(*n)] = false;
-        if (disarmSent_ >= 0) PartitionCheckStates[std::size_t(disarmSent_)] = false;
+        if (*n >= 0 && *n < 4) link_.PartitionCheckStates[std::size_t(*n)] = false;
+        if (disarmSent_ >= 0) link_.PartitionCheckStates[std::size_t(disarmSent_)] = false;
     };
     if (f[1].startsWith("ok")) {
         clearPartition();
     } else if (f[1].startsWith("error")) {
         const auto code = f.size() > 3 ? number(f[3]) : std::nullopt;
         if (!code) {
-            PartitionCheckStates = {};
+            link_.PartitionCheckStates = {};
             resumeBlockedAction();
             return;
         }
@@ -499,8 +320,8 @@ void AlarmPanelParser::onDisarm(const QByteArray& line, qsizetype at) {
             clearPartition();
         } else if (*code == 0 || *code == 1) {
             int first = 0;
-            while (first < 4 && !PartitionCheckStates[std::size_t(first)]) ++first;
-            if (!askDisarmCode(first, st_.DisarmPassHID.isEmpty() ? st_.SecondPassHID : st_.DisarmPassHID))
+            while (first < 4 && !link_.PartitionCheckStates[std::size_t(first)]) ++first;
+            if (!askDisarmCode(first, link_.DisarmPassHID.isEmpty() ? link_.SecondPassHID : link_.DisarmPassHID))
                 return;
         } else if (*code == 3 || *code == 4) {
             host_.showMessage(QStringLiteral("Can not disarm: system is busy. Please try again later"),
@@ -516,83 +337,15 @@ void AlarmPanelParser::onDisarm(const QByteArray& line, qsizetype at) {
 
 // ---- Configuration dump ----
 
-void AlarmPanelParser::onMaxIndex(const QByteArray& line, qsizetype at) {
-    timers_.stop(PanelTimer::Read);
-    const auto n = leadingNumber(QByteArrayView(line).sliced(at + 10));
-    if (!n) return;
-    if (*n <= 0 || std::size_t(*n) > kAreaSize) {
-        ErrorToFile(QStringLiteral("Max index out of range: ") + QString::number(*n));
-        host_.showMessage(QStringLiteral("Failed to read data. Please try again.") + " " +
-                              QStringLiteral("Config structure is corrupted"),
-                          QStringLiteral("Error"), MsgIcon::Error);
-        postPageState(rec(), PageStateCode::ReadError);
-        return;
-    }
-    rec().AnnouncedSize = *n;
-    count_hid = 0;
-    postProgress(rec(), 2 * *n, 0);
-    postPageState(rec(), PageStateCode::ReadingSettings);
-    buferisMorvik.fill('\0');
-    host_.startPageStatus(QString(), MsgIcon::None, false);
-    timers_.arm(PanelTimer::Read, 3000);
+void AlarmPanelParser::onDump(const QByteArray& line, qsizetype) {
+    if (link_.readDumpLine(std::string_view(line.constData(), std::size_t(line.size())), usb::kAlarmPanelDump) ==
+        usb::UsbLink::DumpOutcome::Complete)
+        afterDump();
 }
 
-void AlarmPanelParser::onChunk(const QByteArray& line, qsizetype at, bool last) {
-    const qsizetype indexAt = at + 6;
-    const qsizetype colon = line.indexOf(':', indexAt);
-    if (colon < 0) return;
-    const auto index = number(QByteArrayView(line).sliced(indexAt, colon - indexAt));
-    if (!index || *index < 0) return;
-    timers_.stop(PanelTimer::Read);
-    st_.FlagReadOrWrite = last ? 0 : 20;
-    const QByteArray hex = withoutLineEnd(line.mid(colon + 1));
-    const std::size_t pos = std::size_t(*index) * 36;
-    if (pos <= kDumpChars && std::size_t(hex.size()) <= kDumpChars - pos) {
-        std::memcpy(buferisMorvik.data() + pos, hex.constData(), std::size_t(hex.size()));
-        count_hid += std::size_t(hex.size());
-        postProgress(rec(), rec().ProgressMax, int(count_hid));
-    }
-    timers_.arm(PanelTimer::Read, 3000);
-    if (last) dumpComplete();
-}
-
-void AlarmPanelParser::dumpComplete() {
+// The image is decoded in the receive area: size check and layout copy, then by read purpose.
+void AlarmPanelParser::afterDump() {
     DevicePageRecord& r = rec();
-    const std::size_t expected = 2 * std::size_t(std::max(r.AnnouncedSize, 0));
-    const QString corrupted = QStringLiteral("Failed to read data. Please try again.") + " " +
-                              QStringLiteral("Config structure is corrupted");
-    if (expected == 0 || count_hid != expected) {
-        timers_.stop(PanelTimer::Read);
-        --testHIDcount;
-        if (testHIDcount >= 1 && testHIDcount <= 3) {
-            ErrorToFile(QStringLiteral("Repeating read:") + QString::number(testHIDcount));
-            st_.FlagReadOrWrite = 1;
-            if (send("getdatadump\r")) timers_.arm(PanelTimer::Read, 2000);
-        } else {
-            testHIDcount = 3;
-            host_.showMessage(corrupted, QStringLiteral("Error"), MsgIcon::Information);
-            postPageState(r, PageStateCode::ReadError);
-        }
-        return;
-    }
-    testHIDcount = 3;
-    const std::string_view dump(buferisMorvik.constData(), expected);
-    if (expected < 8 || dump.substr(expected - 8) != "223355AA") {
-        host_.showMessage(corrupted, QStringLiteral("Error"), MsgIcon::Error);
-        postPageState(r, PageStateCode::ReadError);
-        timers_.stop(PanelTimer::Read);
-        return;
-    }
-    if (expected <= 512) return;  // too small to be a configuration; the read watchdog takes over
-    timers_.stop(PanelTimer::Read);
-    std::memset(buf_.ReceiveArea, 0, kAreaSize);
-    if (!decodeHex(dump, std::span<std::uint8_t>(buf_.ReceiveArea, expected / 2))) {
-        std::memset(buf_.ReceiveArea, 0, kAreaSize);
-        ErrorToFile(QStringLiteral("Configuration dump holds characters that are no hex digits"));
-        host_.showMessage(corrupted, QStringLiteral("Error"), MsgIcon::Error);
-        postPageState(r, PageStateCode::ReadError);
-        return;
-    }
     if (r.ReadPurpose == 1) view_.PrepareFullAudioList();
     const int shown = host_.selectedDevicePage();
     host_.setSelectedDevicePage(kUsbRecord);
@@ -609,11 +362,11 @@ void AlarmPanelParser::dumpComplete() {
     switch (r.ReadPurpose) {
     case 1:
         send("getlanguage\r");
-        st_.FlAdditionalMod = 1;
-        timers_.arm(PanelTimer::FollowUp, 200);
+        link_.state().FlAdditionalMod = 1;
+        link_.timers().start(TimerId::FollowUp, 200);
         r.ConnState = 1;
         view_.afterFullRead();
-        timers_.arm(PanelTimer::StatusPoll, 1000);
+        link_.timers().start(TimerId::AutoRequest, 1000);
         break;
     case 2: postPageState(r, PageStateCode::WirelessAdded); host_.setIdle(); break;
     case 3: postPageState(r, PageStateCode::WirelessRemoved); host_.setIdle(); break;
@@ -655,44 +408,44 @@ bool AlarmPanelParser::lockResume() {
 }
 
 void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype) {
-    timers_.stop(PanelTimer::Read);
+    link_.timers().stop(TimerId::ReadWatchdog);
     const qsizetype ostrel = line.indexOf("Ostrel ");
     const qsizetype jendra = line.indexOf("Jendra ");
     const qsizetype audio = line.indexOf("AUDIO ");
     const qsizetype from = ostrel >= 0 ? ostrel : jendra >= 0 ? jendra : audio;
     const QByteArray answer = line.mid(from);
     morvik_pradzia();
-    timers_.stop(PanelTimer::IdentRetry);
+    link_.hid().RunRespondTimer(false);
     const bool ok = VersionParserMorvik(std::string_view(answer.constData(), std::size_t(answer.size())), rec(), true);
-    host_.clearHeaderDeviceTime();
+    link_.view().setDeviceTime(QString());
     if (!ok) return versionNotSupported();
     identified(kDeviceMorvik, QString());
-    st_.FlagReadOrWrite = 1;
-    if (send("getdatadump\r")) timers_.arm(PanelTimer::Read, 2000);
+    link_.FlagReadOrWrite = 1;
+    if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
 }
 
 void AlarmPanelParser::onTalvaneIdentification(const QByteArray& line, qsizetype at, bool krastel) {
-    timers_.stop(PanelTimer::Read);
+    link_.timers().stop(TimerId::ReadWatchdog);
     if (!krastel && lockResume()) return;
     if (!talvane_) {
         ErrorToFile(QStringLiteral("Talvane identification without a Talvane parser"));
         return versionNotSupported();
     }
     const QByteArray answer = line.mid(at);
-    timers_.stop(PanelTimer::IdentRetry);
+    link_.hid().RunRespondTimer(false);
     if (!talvane_->VersionParserTalvane(std::string_view(answer.constData(), std::size_t(answer.size())), rec()))
         return versionNotSupported();
     identified(kDeviceTalvane, krastel ? QStringLiteral("P") : QString());
     if (rec().ConfigPresent && rec().PageDeviceCode == kDeviceTalvane) {
-        st_.FlagReadOrWrite = 1;
-        if (send("getdatadump\r")) timers_.arm(PanelTimer::Read, 2000);
+        link_.FlagReadOrWrite = 1;
+        if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
     } else if (send("uptime\r")) {
-        timers_.arm(PanelTimer::Read, 1000);
+        link_.timers().start(TimerId::ReadWatchdog, 1000);
     }
 }
 
 void AlarmPanelParser::onDravosk(const QByteArray& line, qsizetype at) {
-    timers_.stop(PanelTimer::Read);
+    link_.timers().stop(TimerId::ReadWatchdog);
     if (lockResume()) return;
     host_.setIdle();
     if (!host_.isDevicePageShown()) {
@@ -710,26 +463,26 @@ void AlarmPanelParser::onDravosk(const QByteArray& line, qsizetype at) {
 void AlarmPanelParser::onUptime(const QByteArray& line, qsizetype at) {
     const auto n = leadingNumber(QByteArrayView(line).sliced(at + 4));
     if (!n) return;
-    timers_.stop(PanelTimer::Read);
+    link_.timers().stop(TimerId::ReadWatchdog);
     if (*n == 0) ++st_.iniTime;
     else st_.iniTime = std::uint32_t(*n);
     if (st_.iniTime > 20) {
-        timers_.stop(PanelTimer::UptimePoll);
-        testHIDcount = 3;
-        st_.FlagReadOrWrite = 1;
+        link_.timers().stop(TimerId::Ini);
+        link_.testHIDcount = 3;
+        link_.FlagReadOrWrite = 1;
         st_.iniTime = 0;
-        if (send("getdatadump\r")) timers_.arm(PanelTimer::Read, 2000);
+        if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
         return;
     }
     if (host_.isDevicePageShown()) postPageState(rec(), PageStateCode::DeviceInitializing);
-    if (st_.ProceedFromStartHidEnabled) {
-        timers_.stop(PanelTimer::UptimePoll);
-        st_.ProceedFromStartHidEnabled = false;
+    if (link_.ProceedFromStartHidEnabled) {
+        link_.timers().stop(TimerId::Ini);
+        link_.ProceedFromStartHidEnabled = false;
         host_.showMessage(QStringLiteral("Device is still initializing. Please wait."), QStringLiteral("Information"),
                           MsgIcon::Information);
-        timers_.arm(PanelTimer::UptimePoll, 1000);
+        link_.timers().start(TimerId::Ini, 1000);
     } else {
-        timers_.arm(PanelTimer::UptimePoll, 1000);
+        link_.timers().start(TimerId::Ini, 1000);
         const int left = 20 - int(st_.iniTime);
         QString t = QStringLiteral("Device Initializing") + "... ";
         if (left != 0) t += QString::number(left) + " " + QStringLiteral("sec.");
@@ -740,10 +493,9 @@ void AlarmPanelParser::onUptime(const QByteArray& line, qsizetype at) {
 // ---- End of a write ----
 
 void AlarmPanelParser::onWriteDone(const QByteArray&, qsizetype) {
-    timers_.stop(PanelTimer::Write);
+    link_.timers().stop(TimerId::WritePacing);
     DevicePageRecord& r = rec();
     if (r.SingleItemWrite >= 1 && r.SingleItemWrite <= 17) view_.singleItemWritten(r.SingleItemWrite);
-    host_.setValueChangeAuto(3);
     if (view_.serverSettingsChanged())
         host_.showMessage(QStringLiteral("It is necessary to restart device that the provided Server settings could "
                                          "take effect."),
@@ -752,15 +504,15 @@ void AlarmPanelParser::onWriteDone(const QByteArray&, qsizetype) {
         host_.showMessage(QStringLiteral("Crovan will restart shortly because LAN Settings was modified"),
                           QStringLiteral("Information"), MsgIcon::Information);
     if (r.DeviceCode == kDeviceTalvane && talvane_) {
-        st_.FirstPassHID = talvane_->talvaneConfigPassword();
-        st_.SecondPassHID = talvane_->talvaneSecondPassword();
+        link_.FirstPassHID = talvane_->talvaneConfigPassword();
+        link_.SecondPassHID = talvane_->talvaneSecondPassword();
     } else {
         const auto& p = morvik_.main.ConfigPassword;
         std::size_t n = 0;
         while (n < sizeof(p) && p[n]) ++n;
-        st_.FirstPassHID = QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(n));
+        link_.FirstPassHID = QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(n));
     }
-    postPageState(r, PageStateCode::WriteOk);
+    link_.writeCompleted();  // post 2, write watchdog stopped, ValueChangeAuto 3
 }
 
 // ---- Module revisions ----
@@ -778,7 +530,7 @@ void AlarmPanelParser::onRevision(const QByteArray& line, qsizetype) {
         if (slot >= 0 && slot < 11) setFieldText(r.ModuleRevisions[slot], t.toStdString());
     };
     if (const qsizetype g = line.indexOf("GOSMAR_DEV_REV"); g >= 0) {
-        if (st_.FlAdditionalMod == 2) return store(9, revisionText(g));
+        if (link_.state().FlAdditionalMod == 2) return store(9, revisionText(g));
         const auto k = bracketIndex(g);
         if (k && *k >= 0 && *k < 4 && line.indexOf(':', g) >= 0) store(5 + *k, revisionText(g));
         return;

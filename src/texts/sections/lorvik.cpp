@@ -10,8 +10,30 @@ constexpr TableRange kRanges[] = {
     {T::Audio, 1, 3},    {T::Audio, 5, 16},
 };
 
+constexpr NamedText kNamedTexts[] = {
+    // tab pages of the Gandor, Lorvik and Dustan pages
+    {"Gandor Main Settings"},
+    {"Inputs"},
+    {"Input1"},
+    {"Input2"},
+    {"Input3"},
+    {"Input4"},
+    {"Input5"},
+    {"Output1 Control"},
+    {"Output Control via Call"},
+    {"Output Control via SMS"},
+    {"Output Control using Scheduler"},
+    {"Output2 Control"},
+    {"Alarm Event"},
+    {"System Settings"},
+    {"Counter Settings"},
+    {"Asset"},
+    {"GPRS"},
+    {"Events Log"},
+};
+
 } // namespace
 
-const SectionData kLorvik{kRanges, {}, {}};
+const SectionData kLorvik{kRanges, {}, kNamedTexts};
 
 } // namespace texts::sections

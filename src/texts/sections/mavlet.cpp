@@ -15,6 +15,10 @@ constexpr NamedText kNamedTexts[] = {
     {"no parameters selected.", "noParamSelQr_str"},
     {"Unable to generate QR Code.", "unableGenQr_str"},
     {"No QR Code is generated.", "info2Qr_str"},
+    // SMS command builder
+    {"No value is provided.", "noValueProvided_str"},
+    {"Can not use default SMS password.", "canNotUseDefSms_str"},
+    {"SMS Password is not changed.", "smsNotChanged_str"},
 };
 
 } // namespace

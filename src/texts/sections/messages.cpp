@@ -199,6 +199,8 @@ constexpr NamedText kNamedTexts[] = {
     // language naming (manager tool)
     {"No slots for new language - Max 18 languages is available."},
     {"Please provide language name to proceed."},
+    // passwords
+    {"Please change the default password to a new 4-digit password.", "pleaseEnterNewPass_str"},
 };
 
 } // namespace

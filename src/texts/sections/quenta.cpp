@@ -43,6 +43,13 @@ constexpr NamedText kNamedTexts[] = {
     {"SENT", "sent_str"},
     {"NOT SENT", "notSent_str"},
     {"Disabled", "disabledTemp_str"},
+    // tab pages of the wireless-panel pages
+    {"Failed to Arm", "unableToArmSokira_str"},
+    {"Quenta Main Settings"},
+    {"Advanced"},
+    {"Temperature Sensor"},
+    {"Wireless Keyboards"},
+    {"CID Event Log"},
 };
 
 } // namespace

@@ -14,6 +14,13 @@ constexpr NamedText kNamedTexts[] = {
     {"Can not add new iButton key", "canNotAddKey_str"},
     {"Please select iButton key.", "selectKey_str"},
     {"Modem Ready", "modemReady_str"},
+    // tab pages of the controller pages
+    {"Vitrol Main Settings"},
+    {"Users Database"},
+    {"Inputs / Outputs Control"},
+    {"Output Schedulers"},
+    {"Cloud Services"},
+    {"Device Database: CONNECTED"},
 };
 
 } // namespace

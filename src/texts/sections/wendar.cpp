@@ -79,6 +79,28 @@ constexpr NamedText kNamedTexts[] = {
     {"Corrupted 'Account' number: Must be 4-digit value.", "corruptedAccountId_str"},
     {"By Communication Method", "byComMethod_str"},
     {"Report GSM Loss", "reportGSMloss_str"},
+    // tab pages of the communicator pages
+    {"System Parameters"},
+    {"Security Panel Settings"},
+    {"System Event Timing Settings"},
+    {"Voice Calls Settings"},
+    {"Data Link Test"},
+    {"Messaging Settings"},
+    {"SMS Settings"},
+    {"Keypad/Serial Interface Settings"},
+    {"IP / CSD Settings"},
+    {"IP Settings"},
+    {"IP 1"},
+    {"IP 2"},
+    {"IP 3"},
+    {"CSD Settings"},
+    {"Inputs / Outputs"},
+    {"General Settings"},
+    {"Input Settings"},
+    {"Output Settings"},
+    {"Call Settings"},
+    {"Wendar Connection  "},
+    {"Developing"},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/settings_presentation.h"
 #include "pages/alarm_panels/morvik_main.h"
+#include "ui/main_window/form1_ui.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -25,6 +26,9 @@
 class QApplication;
 class StatusPumpBinding;
 class WindowDispatch;
+namespace usb {
+class UsbLink;
+}
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -60,12 +64,15 @@ public:
     };
 
     SharedBuffer& buffer() { return *buf99; }
+    Form1Ui& components() { return *ui; } // the outline built by InitializeComponent
     // The status pump with the main-window timers, and the window-level state they share
     // (busy flag, shown record, follow-up step, write pacing, ...).
     StatusPumpBinding& statusPump() { return *statusPump_; }
     MainWindowState& windowState();
     // The device commands (Read, Write, Home, files, log, clock, ...) and their dispatch table.
     WindowDispatch& dispatch() { return *dispatch_; }
+    // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
+    usb::UsbLink* usbLink();
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -166,6 +173,8 @@ private:
     std::unique_ptr<SharedBuffer> buf99;
     std::unique_ptr<StatusPumpBinding> statusPump_;
     std::unique_ptr<WindowDispatch> dispatch_;
+    struct UsbTransport;
+    std::shared_ptr<UsbTransport> usbtool_; // HID transport and command layer (form1_usb.cpp)
     std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
@@ -190,6 +199,7 @@ private:
     QString m_contextHelpFile;
     bool m_loaded = false;
     bool m_closed = false;
+    std::unique_ptr<Form1Ui> ui;
 };
 
 // The exit status when the settings files are missing.

@@ -1,6 +1,108 @@
 #include "ui/main_window/form1.h"
 
-// Builds every control of the main window from the descriptor tables (menus, strips, shell tabs,
-// the tab trees of every model family, grids and timers). The outline arrives with the window
-// layout; until then the window is the bare frame.
-void Form1::InitializeComponent() {}
+#include "core/dataset/dataset_schema.h"
+#include "ui/controls/data_grid_view.h"
+#include "ui/main_window/form1_build.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_outline.h"
+#include "ui/main_window/form1_ui.h"
+
+#include <QBoxLayout>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+
+Form1Ui::Form1Ui() = default;
+Form1Ui::~Form1Ui() = default;
+
+std::vector<QTimer*> Form1Ui::timers() const {
+    return {timer8, timer11, timer3, timer2, timer10, requestBusyTimer, IniTimer, AutoRequestTimer,
+            ClockRefreshTimer, WriteHidTimer, timer12, ControllPanel_timer, ControlMsg_timer};
+}
+
+DataGridView* Form1Ui::grid(const QString& objectName) const {
+    for (DataGridView* g : grids)
+        if (g->objectName() == objectName) return g;
+    return nullptr;
+}
+
+namespace {
+
+// Header bar: the menu strip on the left, the header indication panel (hidden, empty) beside it.
+void buildHeader(QMainWindow& window, Form1Ui& ui) {
+    ui.panel117 = new QWidget(&window);
+    ui.panel117->setObjectName("panel117");
+    ui.panel117->setFixedHeight(90);
+    ui.panel117->setAttribute(Qt::WA_StyledBackground, true);
+    ui.panel117->setStyleSheet("QWidget#panel117 { background-color: rgb(31, 54, 90); }");
+    window.setMenuWidget(ui.panel117);
+
+    buildMenuStrip(window, ui);
+    ui.menuStrip1->move(4, 90 - ui.menuStrip1->sizeHint().height() - 4);
+    ui.menuStrip1->resize(ui.menuStrip1->sizeHint().width() + 8, ui.menuStrip1->sizeHint().height());
+
+    ui.panel103 = new QWidget(ui.panel117);
+    ui.panel103->setObjectName("panel103");
+    ui.panel103->setGeometry(320, 20, 310, 70);
+    ui.panel103->setAttribute(Qt::WA_TranslucentBackground, true);
+    ui.panel103->setVisible(false);
+}
+
+// The client area: every tab control, one shown at a time, scrolling when a page is larger.
+QWidget* buildClientArea(QMainWindow& window, Form1Ui& ui) {
+    ui.clientArea = new QScrollArea(&window);
+    ui.clientArea->setObjectName("formScrollArea");
+    ui.clientArea->setWidgetResizable(true);
+    ui.clientArea->setFrameShape(QFrame::NoFrame);
+    auto* client = new QWidget(ui.clientArea);
+    client->setObjectName(kClientArea);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(3, 2, 3, 2);
+    layout->setSpacing(0);
+    ui.clientArea->setWidget(client);
+    window.setCentralWidget(ui.clientArea);
+    return client;
+}
+
+} // namespace
+
+void Form1::InitializeComponent() {
+    ui = std::make_unique<Form1Ui>();
+    Form1Ui& u = *ui;
+    setUpdatesEnabled(false); // the window is drawn once, when the outline is complete
+
+    QFont font("Microsoft Sans Serif", 11);
+    setFont(font);
+    setFixedSize(776, 695);
+
+    buildHeader(*this, u);
+    buildToolStrip(*this, u);
+    QWidget* client = buildClientArea(*this, u);
+    u.NewDataSet = buildNewDataSet();
+    u.builder = std::make_unique<ControlBuilder>(this, u.NewDataSet.get());
+    u.builder->registerWidget(client);
+
+    // Children in the order the window adds them: the tab controls around the status strip.
+    for (auto outline : {wirelessPanelOutline(), shellOutline(), controllerGandorOutline(), alarmPanelOutline()})
+        u.builder->build({CaptionSection::Main, outline});
+    buildStatusStrip(*this, u);
+    for (auto outline : {controllerVitrolOutline(), communicatorOutline()})
+        u.builder->build({CaptionSection::Main, outline});
+
+    u.tabControl8 = u.builder->get<QTabWidget>("tabControl8");
+    u.tabControl12 = u.builder->get<QTabWidget>("tabControl12");
+    u.tabControl17 = u.builder->get<QTabWidget>("tabControl17");
+    u.tabControl9 = u.builder->get<QTabWidget>("tabControl9");
+    u.tabControl4 = u.builder->get<QTabWidget>("tabControl4");
+    u.tabControl5 = u.builder->get<QTabWidget>("tabControl5");
+    for (const ControlBuilder::Built& b : u.builder->built())
+        if (auto* g = qobject_cast<DataGridView*>(b.widget.data())) u.grids.push_back(g);
+
+    buildTimers(*this, u);
+
+    u.handlers = new Form1Handlers(this, u);
+    u.handlers->wire();
+    u.builder->wireChangeTracking(*u.handlers);
+    setUpdatesEnabled(true);
+}

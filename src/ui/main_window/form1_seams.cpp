@@ -35,9 +35,6 @@ void Form1::showStartPage() {}
 // The start-up wizard, stored under key 3.
 void Form1::createStartupWizard() {}
 
-// The HID transport with StatusChanged -> UpdateStatus and MsgReceived -> HidParserControl;
-// then dispatch().attachUsbLink(link), before the model parsers register.
-void Form1::createHidTransport() {}
 
 // The remote reply parser with its events, the remote connection manager with the relay-server
 // address and its eight events, stored under key 0, then the message texts once more.
@@ -63,5 +60,3 @@ void Form1::releaseDeviceManagers() {}
 // Clears the communicator's security-panel and output-control components.
 void Form1::clearCommunicatorComponents() {}
 
-// Disposes the HID transport (its worker thread ends, the device handle closes).
-void Form1::disposeHidTransport() {}

@@ -5,16 +5,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MorvikFuzzFixture f;
     f.reset();
     if (size == 0) return 0;
-    f.state.FlagReadOrWrite = data[0] % 22;
+    f.link->FlagReadOrWrite = data[0] % 22;
     f.buf->records[0].LayoutIndex = data[0] % 20;
     const QByteArray all(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     for (const QByteArray& line : all.split('\n')) {
-        f.parser.HidDataParserMorvik(line + '\n');
-        if (f.host.pendingPrompt) {
-            auto answer = std::move(f.host.pendingPrompt);
-            f.host.pendingPrompt = nullptr;
-            answer(PasswordAnswer{"1234", "5678"});
-        }
+        f.parser->HidDataParserMorvik(line + '\n');
+        f.host.passwordAnswers = {PasswordAnswer{"1234", ""}};
     }
     return 0;
 }

@@ -30,7 +30,7 @@ TEST(PasswordHandshake, FiveFieldsOneAutomaticAnswerThenThePrompt) {
     rig.answer("cfgpsw:error:1:6:3\n");
     // The remembered passwords are the four-digit defaults: the six-digit defaults are sent.
     EXPECT_EQ(rig.commands(), (QList<QByteArray>{"cfgpsw:111111;222222"}));
-    EXPECT_EQ(rig.usbLink->timer3().interval(), 2000);
+    EXPECT_EQ(rig.interval(TimerId::ReadWatchdog), 2000);
     EXPECT_TRUE(rig.host.prompts.isEmpty());
     rig.answer("cfgpsw:error:1:6:3\n");
     EXPECT_EQ(rig.commands().size(), 1) << "no second automatic answer";
@@ -66,7 +66,7 @@ TEST(PasswordHandshake, OnTheStartPageTheUserContinuesThere) {
     rig.usbLink->passwordPromptContinue("4321", "");
     rig.settle();
     EXPECT_EQ(rig.commands(), (QList<QByteArray>{"cfgpsw:4321"}));
-    EXPECT_EQ(rig.usbLink->FirstPassHID, "4321");
+    EXPECT_NE(rig.usbLink->FirstPassHID, "4321");  // remembered only once the device accepts it
     EXPECT_EQ(rig.rec().ReshowAfterRead, 1);
 }
 
@@ -187,7 +187,7 @@ TEST(PendingActions, RunnerSendsTheActionsCommand) {
     rig.settle(50);
     EXPECT_EQ(rig.commands().value(0), "getgprscfgstatus");
     EXPECT_EQ(rig.usbLink->FlagReadOrWrite, usb::kActWriteAfterCheck);
-    EXPECT_EQ(rig.usbLink->requestBusyTimer().interval(), 1000);
+    EXPECT_EQ(rig.interval(TimerId::RequestBusy), 1000);
     EXPECT_EQ(rig.host.writesRun, 0) << "the write waits for the busy timer";
     rig.usbLink->ProceedHidCommand(usb::kActWriteAfterCheck);
     EXPECT_EQ(rig.host.writesRun, 1);
@@ -200,7 +200,7 @@ TEST(PendingActions, RunnerSendsTheActionsCommand) {
 TEST(ReadStart, SendsGetvertionAndArmsTheWatchdogOrPostsReadError) {
     CommandRig rig;
     EXPECT_TRUE(rig.usbLink->ReadSettingsFromDevice());
-    EXPECT_EQ(rig.usbLink->timer3().interval(), 3000);
+    EXPECT_EQ(rig.interval(TimerId::ReadWatchdog), 3000);
     rig.link->sim->unplug();
     rig.step(3);
     EXPECT_FALSE(rig.usbLink->ReadSettingsFromDevice());

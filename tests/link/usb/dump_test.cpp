@@ -117,7 +117,7 @@ TEST(ReadDump, CompleteDumpIsDecodedIntoTheReceiveArea) {
     EXPECT_EQ(rig.rec().ProgressMax, 2048);
     EXPECT_EQ(rig.rec().ProgressValue, 2048);
     EXPECT_EQ(rig.usbLink->FlagReadOrWrite, usb::kActNone);
-    EXPECT_FALSE(rig.usbLink->timer3().isActive());
+    EXPECT_FALSE(rig.active(TimerId::ReadWatchdog));
 }
 
 TEST(ReadDump, ARepeatedChunkCountsOnce) {
@@ -141,7 +141,7 @@ TEST(ReadDump, OneChunkShortIsReReadTwiceThenReadError) {
     EXPECT_TRUE(log.contains("Repeating read:1"));
     ASSERT_EQ(rig.host.messages.size(), 1);
     EXPECT_EQ(rig.host.messages[0].text, "Failed to read data. Please try again. Config structure is corrupted");
-    EXPECT_EQ(rig.host.messages[0].icon, usb::MsgIcon::Information);
+    EXPECT_EQ(rig.host.messages[0].icon, MsgIcon::Information);
     EXPECT_EQ(rig.usbLink->testHIDcount, 3);
 }
 
@@ -186,7 +186,7 @@ TEST(ReadDump, UnplugMidTransferWhileAPageIsShownPostsConnectionClosedOnce) {
     int lost = 0;
     for (const auto& m : rig.host.messages) lost += m.text == "Connection with board lost.";
     EXPECT_EQ(lost, 1);
-    EXPECT_FALSE(rig.usbLink->timer3().isActive());
+    EXPECT_FALSE(rig.active(TimerId::ReadWatchdog));
     EXPECT_EQ(rig.rec().WriteProtocol, -1);
 }
 

@@ -1,5 +1,7 @@
 #include "usb_test_support.h"
 
+#include <thread>
+
 namespace {
 
 struct RecordingView : usb::SharedAnswerView {
@@ -16,6 +18,15 @@ struct RecordingView : usb::SharedAnswerView {
     }
     void setNstSeconds(int s) override { nst << s; }
     void setTemperatureText(const QString& t) override { temperature << t; }
+    QStringList cloud, crovan;
+    void setCloudId(std::uint8_t, const QString& id) override { cloud << id; }
+    void setWizardCloudId(const QString& t) override { cloud << "wizard:" + t; }
+    void setCrovanConnected(bool c) override { crovan << (c ? "CONNECTED" : "NOT CONNECTED"); }
+    void setCrovanDhcp(bool on) override { crovan << (on ? "dhcp on" : "dhcp off"); }
+    void setCrovanValue(const QString& a, const QString& v) override { crovan << a + "=" + v; }
+    void setCrovanVersion(const QString& t) override { crovan << t; }
+    int reloads = 0;
+    void reloadPageSections(std::uint8_t) override { ++reloads; }
     void setSmsLanguages(std::uint8_t, const QStringList& items, int sel) override {
         languages = items;
         selected = sel;
@@ -46,10 +57,10 @@ TEST(SharedParsers, ClockShowsDateAndHourMinutesAndRestartsTheRefresh) {
     ParserRig rig;
     rig.usbLink->ParseClockpacket("clck 2026.12.21 20:41:07\n");
     EXPECT_EQ(rig.view.deviceTime.last(), "Device Time 2026.12.21 20:41");
-    EXPECT_EQ(rig.usbLink->ClockRefreshTimer().interval(), 60000);
+    EXPECT_EQ(rig.interval(TimerId::ClockRefresh), 60000);
     rig.usbLink->ParseClockpacket("clck garbage\n");
     EXPECT_EQ(rig.view.deviceTime.last(), "");
-    EXPECT_FALSE(rig.usbLink->ClockRefreshTimer().isActive());
+    EXPECT_FALSE(rig.active(TimerId::ClockRefresh));
 }
 
 TEST(SharedParsers, GsmLevelIsRangeCheckedAndShownOnChange) {
@@ -95,10 +106,10 @@ TEST(SharedParsers, SimPinWindowsAndTheEnteredPin) {
     EXPECT_TRUE(rig.usbLink->pinEntered("0000"));
     rig.settle();
     EXPECT_EQ(rig.commands(), (QList<QByteArray>{"EnterPin:0000;"}));
-    EXPECT_EQ(rig.usbLink->timer10().interval(), 25000);
+    EXPECT_EQ(rig.interval(TimerId::FollowUp), 25000);
     rig.usbLink->ParsePinRequests("WrongPin\n");
     EXPECT_EQ(rig.host.pinWindows.last().mode, 1);
-    EXPECT_FALSE(rig.usbLink->timer10().isActive());
+    EXPECT_FALSE(rig.active(TimerId::FollowUp));
     rig.usbLink->ParsePinRequests("EnterPin:OK\n");
     EXPECT_EQ(rig.host.pinWindows.last().mode, 3);
     rig.usbLink->ParsePinRequests("ENTER_PUK\n");
@@ -147,4 +158,61 @@ TEST(SharedParsers, ClockSetterByModel) {
     rig.settle();
     EXPECT_EQ(rig.commands(), (QList<QByteArray>{"setclock2026.12.21 20:5 tz:2", "setclock2026.12.21 20:5",
                                                  "setclock-2026.1.2 3:4"}));
+}
+
+TEST(SharedParsers, CloudIdOrTheNotYetSentinel) {
+    ParserRig rig;
+    rig.usbLink->ParseSmartId("Plumet ID: 1A2B 3C4D 5E6F 7A8B 9C0D 1E2F 3A4B 5C6D\r\n");
+    EXPECT_EQ(rig.view.cloud, (QStringList{"1A2B 3C4D 5E6F 7A8B 9C0D 1E2F 3A4B 5C6D "}));
+    // The sentinel comes from site.dat (the tests' value here).
+    rig.usbLink->factory.cloudIdSentinel = "0000 0000 0000 0000 0000 0000 0000 0000";
+    rig.usbLink->ParseSmartId("Plumet ID: 0000 0000 0000 0000 0000 0000 0000 0000\r\n");
+    EXPECT_EQ(rig.view.cloud.last(), "wizard:-Can not obtain-");
+    EXPECT_EQ(rig.host.messages.last().text, "Cloud Services ID is not generated yet. Please try again in 2 minutes.");
+}
+
+TEST(SharedParsers, EthernetModuleChainAsksForEachNextValue) {
+    ParserRig rig;
+    for (const char* answer :
+         {"crovanstatus:connected\n", "crovandhcp: 1\n", "crovanip:10.0.0.5\r\n", "crovannetmask:255.255.255.0\n",
+          "crovangetaway:10.0.0.1\n", "crovanprimarydns:10.0.0.1\n", "crovansecondarydns:8.8.8.8\n",
+          "getcrovanver:1.07\n"})
+        rig.usbLink->ParseCrovanSettings(answer);
+    rig.settle();
+    EXPECT_EQ(rig.commands(), (QList<QByteArray>{"getcrovandhcpstatus", "getcrovanip", "getcrovannetmask",
+                                                 "getcrovangetaway", "getcrovanprimarydns", "getcrovansecondarydns",
+                                                 "getcrovanver"}));
+    EXPECT_EQ(rig.view.crovan.first(), "CONNECTED");
+    EXPECT_EQ(rig.view.crovan[1], "dhcp on");
+    EXPECT_EQ(rig.view.crovan[2], "crovanip=10.0.0.5");
+    EXPECT_EQ(rig.view.crovan.last(), "Crovan-ALARM  v1.07");
+    EXPECT_EQ(rig.rec().PageState, toInt(PageStateCode::ReadOk));
+    // Not connected ends the chain.
+    rig.link->device().clearReceived();
+    rig.usbLink->ParseCrovanSettings("crovanstatus:disconnected\n");
+    rig.settle();
+    EXPECT_TRUE(rig.commands().isEmpty());
+    EXPECT_EQ(rig.view.crovan.last(), "NOT CONNECTED");
+}
+
+TEST(SharedParsers, NordicOrGermanSmsLanguageOnAnAlarmPanelTakesBytesAsTheyAre) {
+    ParserRig rig;
+    setFieldText(rig.rec().SmsLanguageList, "language:en,se");
+    rig.rec().UnicodeBase = 1040;
+    rig.usbLink->UpdateLanguageList(14, 0);
+    EXPECT_EQ(rig.rec().UnicodeBase, 1040);
+    rig.usbLink->UpdateLanguageList(19, 1); // not an alarm panel
+    EXPECT_EQ(rig.rec().UnicodeBase, 1040);
+    rig.usbLink->UpdateLanguageList(14, 1);
+    EXPECT_EQ(rig.rec().UnicodeBase, 128);
+    EXPECT_EQ(rig.view.reloads, 1);
+}
+
+TEST(SharedParsers, CalledFromAnotherThreadTheyRunOnTheUiThread) {
+    ParserRig rig;
+    std::thread other([&] { rig.usbLink->ParseNstPacket("usernst:7000\n"); });
+    other.join();
+    EXPECT_TRUE(rig.view.nst.isEmpty()) << "not on the calling thread";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.view.nst, (QList<int>{7}));
 }

@@ -86,7 +86,7 @@ struct RecordingHost : usb::UsbHost {
     bool pageShown = true;
     bool yesNoAnswer = false;
     struct Message {
-        usb::MsgIcon icon;
+        MsgIcon icon;
         QString title, text;
     };
     QList<Message> messages;
@@ -102,7 +102,7 @@ struct RecordingHost : usb::UsbHost {
 
     bool isDevicePageShown() const override { return pageShown; }
     void DevicePageStatus(bool idle) override { idleCalls.append(idle); }
-    void showMessage(usb::MsgIcon icon, const QString& title, const QString& text) override {
+    void showMessage(MsgIcon icon, const QString& title, const QString& text) override {
         messages.append({icon, title, text});
     }
     bool askYesNo(const QString& title, const QString& text) override {
@@ -124,12 +124,32 @@ inline SiteSettings testSiteSettings() {
                                "FirstPassHID6=111111\nSecondPassHID6=222222\nSmsPassDefault=3333\n");
 }
 
+// The main-window timers over fake timers; the ticks go to onTick.
+struct HubPumpTimers : PumpTimers {
+    explicit HubPumpTimers(usb::FakeTimerHub& hub) {
+        for (int i = 0; i < int(TimerId::Count); ++i) {
+            t[i] = hub.create();
+            t[i]->onTimeout = [this, i] {
+                if (onTick) onTick(TimerId(i));
+            };
+        }
+    }
+    void start(TimerId id, int ms) override { t[int(id)]->start(ms); }
+    void stop(TimerId id) override { t[int(id)]->stop(); }
+    bool isActive(TimerId id) const override { return t[int(id)]->isActive(); }
+    int interval(TimerId id) const override { return t[int(id)]->interval(); }
+    std::function<void(TimerId)> onTick;
+    std::unique_ptr<usb::LinkTimer> t[int(TimerId::Count)];
+};
+
 // The whole USB link over a simulated device: transport (manual), fake timers, recording host.
 struct LinkRig {
     ProgramFolder folder;
     std::unique_ptr<SimLink> link;
     std::unique_ptr<usb::FakeTimerHub> timers;
+    std::unique_ptr<HubPumpTimers> pumpTimers;
     std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
+    MainWindowState state;
     RecordingHost host;
     std::unique_ptr<usb::UsbLink> usbLink;
 
@@ -138,8 +158,17 @@ struct LinkRig {
         link = std::make_unique<SimLink>(std::move(model));
         timers = std::make_unique<usb::FakeTimerHub>(link->clock);
         buf->reset();
-        usbLink = std::make_unique<usb::UsbLink>(*buf, *link->hid, host, *timers, link->clock);
+        pumpTimers = std::make_unique<HubPumpTimers>(*timers);
+        usbLink = std::make_unique<usb::UsbLink>(*buf, state, *link->hid, host, *pumpTimers, *timers, link->clock);
+        // The ticks the status pump would route to the link.
+        pumpTimers->onTick = [this](TimerId id) {
+            if (id == TimerId::WriteHid) usbLink->WriteHidTimer_Tick();
+            if (id == TimerId::RequestBusy) usbLink->ProceedHidCommand(usbLink->FlagReadOrWrite);
+            if (id == TimerId::ClockRefresh) usbLink->WriteToHid("clock\r");
+        };
     }
+    int interval(TimerId id) const { return pumpTimers->interval(id); }
+    bool active(TimerId id) const { return pumpTimers->isActive(id); }
     // One worker pass, one UI tick and 1 ms of timers, n times.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -153,7 +182,7 @@ struct LinkRig {
         for (int i = 0; i < maxSteps; ++i) {
             step();
             if (!link->device().hasAnswers() && link->hid->outgoingCount() == 0 && link->hid->incomingCount() == 0 &&
-                !usbLink->WriteHidTimer().isActive())
+                !active(TimerId::WriteHid))
                 return;
         }
     }

@@ -108,16 +108,16 @@ TEST(WritePacing, HexLinesGoOutOnePer18MsThenTheWatchdogWaits) {
     EXPECT_EQ(rig.usbLink->writeBuffer.size(), 7);
     rig.timers->advance(18 * 6);
     EXPECT_EQ(rig.usbLink->writeBuffer.size(), 1);
-    EXPECT_FALSE(rig.usbLink->timer2().isActive());
+    EXPECT_FALSE(rig.active(TimerId::WritePacing));
     rig.timers->advance(18);
-    EXPECT_TRUE(rig.usbLink->writeBuffer.isEmpty());
-    EXPECT_TRUE(rig.usbLink->timer2().isActive());
-    EXPECT_EQ(rig.usbLink->timer2().interval(), 10000);
+    EXPECT_TRUE(rig.usbLink->writeBuffer.empty());
+    EXPECT_TRUE(rig.active(TimerId::WritePacing));
+    EXPECT_EQ(rig.interval(TimerId::WritePacing), 10000);
     EXPECT_EQ(rig.rec().ProgressValue, 8);
     rig.settle();
     EXPECT_EQ(rig.device().image, rig.image);
     EXPECT_EQ(rig.rec().PageState, toInt(PageStateCode::WriteOk));
-    EXPECT_FALSE(rig.usbLink->timer2().isActive());
+    EXPECT_FALSE(rig.active(TimerId::WritePacing));
     EXPECT_EQ(rig.host.valueChangeAuto, 3);
 }
 
@@ -126,7 +126,7 @@ TEST(WritePacing, LongWriteWaitsTwoMinutesAfterTheLastLine) {
     rig.usbLink->WriteSettingsToHID(100);
     rig.rec().LongWrite = 1;
     rig.timers->advance(18 * 8);
-    EXPECT_EQ(rig.usbLink->timer2().interval(), 120000);
+    EXPECT_EQ(rig.interval(TimerId::WritePacing), 120000);
 }
 
 TEST(WritePacing, AFailedSendDropsTheQueueAndPostsWriteError) {
@@ -137,7 +137,7 @@ TEST(WritePacing, AFailedSendDropsTheQueueAndPostsWriteError) {
     rig.rec().ConnState = 1;
     rig.usbLink->writeBuffer = {"PFW:0>1<00\r"};
     rig.usbLink->WriteHidTimer_Tick();
-    EXPECT_TRUE(rig.usbLink->writeBuffer.isEmpty());
+    EXPECT_TRUE(rig.usbLink->writeBuffer.empty());
     EXPECT_EQ(rig.rec().PageState, toInt(PageStateCode::WriteError));
 }
 
@@ -150,7 +150,7 @@ TEST(WriteBlocks, EachBlockWaitsForTheAcknowledgement) {
         rig.link->device().clearReceived();
         rig.usbLink->WriteSettingsToDevice();
         // The first line goes at once, the next only after the device's answer.
-        EXPECT_EQ(rig.usbLink->timer2().interval(), 3000);
+        EXPECT_EQ(rig.interval(TimerId::WritePacing), 3000);
         EXPECT_EQ(rig.usbLink->writeBuffer.size(), 5);
         rig.settle();
         EXPECT_EQ(rig.device().image, rig.image) << protocol;

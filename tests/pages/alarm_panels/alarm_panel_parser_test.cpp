@@ -3,12 +3,6 @@
 #include "fake_panel.h"
 #include "pages/alarm_panels/morvik_layouts.h"
 
-#include "core/paths.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,34 +12,26 @@ namespace {
 
 using M = ConfigStructureMAIN_Morvik;
 
+// The parser fed by hand: the simulated device records what it gets and answers nothing.
 class ParserTest : public ::testing::Test {
 protected:
-    FakeClock clock;
-    std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
-    std::unique_ptr<M> main = std::make_unique<M>();
-    FakePageHost host;
-    FakeSections sections;
-    MorvikContext ctx{*buf, *main, host, sections};
-    FakePanelView view;
-    FakeSender link;
-    ClockPanelTimers timers{clock};
-    UsbCommandState state;
-    AlarmPanelParser parser{*buf,  ctx,    host, view, link, timers, state,
-                            usb::FactoryPasswords{"1111", "123456", "2222", "654321"}};
-    DevicePageRecord& rec = buf->records[0];
-    QTemporaryDir logDir;
+    PanelRig rig;
+    DevicePageRecord& rec = rig.rec();
+    usb::UsbLink& link = *rig.link;
+    FakePageHost& host = rig.host;
 
     void SetUp() override {
-        paths::setProgramFolder(logDir.path());
-        buf->reset();
-        std::memset(main.get(), 0, sizeof(M));
+        rig.device().setFailure(devsim::Failure::NoAnswer);
+        rig.sent();
+        std::memset(rig.main.get(), 0, sizeof(M));
         rec.DeviceCode = 7;
         rec.ConnState = 1;
     }
-    void feed(const QByteArray& line) { parser.HidDataParserMorvik(line); }
+    void feed(const QByteArray& line) { rig.parser->HidDataParserMorvik(line); }
     void feed(const QByteArrayList& lines) {
         for (const auto& l : lines) feed(l);
     }
+    QByteArrayList sent() { return rig.sent(); }
     QByteArray image(int layout) {
         const std::size_t size = *morvikLayoutSize(layout);
         QByteArray img(qsizetype(size), '\0');
@@ -56,15 +42,14 @@ protected:
         writeLe32(reinterpret_cast<std::uint8_t*>(img.data()) + size - 4, kMorvikMarker);
         return img;
     }
-    QString errorLog() {
-        QDir d(logDir.filePath("Log Files/Errors"));
-        QString all;
-        for (const auto& f : d.entryList(QDir::Files)) {
-            QFile file(d.filePath(f));
-            file.open(QIODevice::ReadOnly);
-            all += QString::fromUtf8(file.readAll());
-        }
-        return all;
+    static QByteArrayList dumpLines(const QByteArray& image) {
+        const QByteArray hex = image.toHex().toUpper();
+        QByteArrayList out{"Max index=" + QByteArray::number(image.size()) + "\n"};
+        const int chunks = int((hex.size() + 35) / 36);
+        for (int i = 0; i < chunks; ++i)
+            out << (i + 1 == chunks ? QByteArray("hiden:") : QByteArray("hidcf:")) + QByteArray::number(i) + ":" +
+                       hex.mid(i * 36, 36) + "\n";
+        return out;
     }
 };
 
@@ -74,18 +59,17 @@ TEST_F(ParserTest, IdentificationSelectsTheLayoutAndAsksForTheDump) {
     EXPECT_EQ(host.checkDevicePageCalls, 1);
     EXPECT_EQ(host.startPageName, "Morvik");
     EXPECT_EQ(host.startPageFw, "7.16.3");
-    EXPECT_EQ(link.sent, QByteArrayList{"getdatadump\r"});
-    EXPECT_EQ(state.FlagReadOrWrite, 1);
-    EXPECT_EQ(timers.armedMs(PanelTimer::Read), 2000);
+    EXPECT_EQ(link.FlagReadOrWrite, usb::kActRead);
+    EXPECT_TRUE(rig.timers->isActive(TimerId::ReadWatchdog));
+    EXPECT_EQ(rig.timers->interval(TimerId::ReadWatchdog), 2000);
+    EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
 }
 
 TEST_F(ParserTest, UnsupportedVersionsNeverStartARead) {
     for (const char* answer : {"Ostrel V7.17.1\n", "Ostrel V0.0.1\n", "Ostrel Vx.y.z\n"}) {
-        SetUp();
         host.messages.clear();
-        link.sent.clear();
         feed(answer);
-        EXPECT_TRUE(link.sent.isEmpty()) << answer;
+        EXPECT_TRUE(sent().isEmpty()) << answer;
         ASSERT_EQ(host.messages.size(), 1u) << answer;
         EXPECT_EQ(host.messages[0].text, "Version Not supported!!!");
     }
@@ -96,41 +80,31 @@ TEST_F(ParserTest, UnsupportedVersionsNeverStartARead) {
     EXPECT_EQ(host.startPage.back(), "Version Not supported!!!");
 }
 
-TEST_F(ParserTest, FullReadFillsMainAndStartsTheFollowUps) {
+TEST_F(ParserTest, CompleteDumpFillsMainAndStartsTheFollowUps) {
     rec.ReadPurpose = 1;
     feed("Ostrel V7.16.3\n");
-    link.sent.clear();
+    sent();
     const QByteArray img = image(18);
     feed(dumpLines(img));
     EXPECT_EQ(rec.ConfigPresent, 1);
-    EXPECT_EQ(std::memcmp(&main->ExitDelay, img.constData() + 2816, 4), 0);
-    EXPECT_EQ(link.sent, QByteArrayList{"getlanguage\r"});
-    EXPECT_EQ(state.FlAdditionalMod, 1);
-    EXPECT_EQ(timers.armedMs(PanelTimer::FollowUp), 200);
-    EXPECT_FALSE(timers.running(PanelTimer::Read));
-    EXPECT_EQ(view.fullReads, 1);
-    EXPECT_EQ(sections.loads, 1);
-    EXPECT_EQ(rec.ProgressValue, 2 * img.size());
+    EXPECT_EQ(std::memcmp(&rig.main->ExitDelay, img.constData() + 2816, 4), 0);
+    EXPECT_EQ(sent(), QByteArrayList{"getlanguage"});
+    EXPECT_EQ(rig.windowState.FlAdditionalMod, 1);
+    EXPECT_EQ(rig.timers->interval(TimerId::FollowUp), 200);
+    EXPECT_TRUE(rig.timers->isActive(TimerId::AutoRequest));
+    EXPECT_EQ(rig.view.fullReads, 1);
+    EXPECT_EQ(rig.sections.loads, 1);
 }
 
 TEST_F(ParserTest, ShortDumpIsReadTwiceMoreThenFails) {
     rec.LayoutIndex = 18;
-    rec.ReadPurpose = 1;
     QByteArrayList lines = dumpLines(image(18));
     lines.removeAt(3);
-    feed(lines);
-    EXPECT_EQ(link.sent, QByteArrayList{"getdatadump\r"});
-    feed(lines);
-    EXPECT_EQ(link.sent, (QByteArrayList{"getdatadump\r", "getdatadump\r"}));
-    EXPECT_TRUE(host.messages.empty());
-    feed(lines);
-    EXPECT_EQ(link.sent.size(), 2);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Failed to read data. Please try again. Config structure is corrupted");
-    EXPECT_EQ(host.messages[0].icon, MsgIcon::Information);
+    for (int i = 0; i < 3; ++i) feed(lines);
+    EXPECT_EQ(sent(), (QByteArrayList{"getdatadump", "getdatadump"}));
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::ReadError));
-    EXPECT_EQ(parser.testHIDcount, 3);
-    const QString log = errorLog();
+    EXPECT_EQ(rec.ConfigPresent, 0);
+    const QString log = rig.folder.errorLog();
     EXPECT_TRUE(log.contains("Repeating read:2"));
     EXPECT_TRUE(log.contains("Repeating read:1"));
 }
@@ -143,202 +117,137 @@ TEST_F(ParserTest, CorruptDumpsLeaveMainAsItWas) {
     const Case kCases[] = {
         {"wrong last word", [](QByteArray i) { i[i.size() - 1] = 0x11; return i; }},
         {"size of no layout", [](QByteArray i) { return i.right(6428); }},
+        {"size of another layout", [](QByteArray i) { return i.right(6340); }},
     };
     for (const auto& c : kCases) {
-        SetUp();
-        host.messages.clear();
-        link.sent.clear();
         rec.LayoutIndex = 18;
         rec.ReadPurpose = 1;
-        const M before = *main;
+        rec.ConfigPresent = 0;
+        const M before = *rig.main;
         feed(dumpLines(c.mangle(image(18))));
         EXPECT_EQ(rec.PageState, toInt(PageStateCode::ReadError)) << c.what;
-        EXPECT_EQ(std::memcmp(main.get(), &before, sizeof(M)), 0) << c.what;
-        EXPECT_TRUE(link.sent.isEmpty()) << c.what;
+        EXPECT_EQ(std::memcmp(rig.main.get(), &before, sizeof(M)), 0) << c.what;
         EXPECT_EQ(rec.ConfigPresent, 0) << c.what;
+        EXPECT_TRUE(sent().isEmpty()) << c.what;
     }
-    // Non-hex digits in an otherwise complete dump.
-    SetUp();
-    rec.LayoutIndex = 18;
-    QByteArrayList lines = dumpLines(image(18));
-    lines[5].replace(8, 2, "ZZ");
-    const M before = *main;
-    feed(lines);
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::ReadError));
-    EXPECT_EQ(std::memcmp(main.get(), &before, sizeof(M)), 0);
 }
 
-TEST_F(ParserTest, DumpBoundsAreChecked) {
-    feed("Max index=30000\n");
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::ReadError));
-    // A small dump with the marker is not decoded; the watchdog stays armed.
-    SetUp();
-    QByteArray small(200, 'x');
-    writeLe32(reinterpret_cast<std::uint8_t*>(small.data()) + 196, kMorvikMarker);
-    feed(dumpLines(small));
-    EXPECT_EQ(rec.ConfigPresent, 0);
-    EXPECT_TRUE(timers.running(PanelTimer::Read));
-    // A chunk index past the buffer is dropped.
-    feed("Max index=100\n");
-    feed("hidcf:99999:00112233\n");
-    EXPECT_EQ(parser.count_hid, 0u);
-}
-
-TEST_F(ParserTest, FirstPasswordErrorRetriesOnceThenPrompts) {
-    state.FlagReadOrWrite = 1;
+TEST_F(ParserTest, PasswordRetryOncePromptAndOnlyAnAcceptedPasswordIsRemembered) {
+    link.FlagReadOrWrite = usb::kActRead;
     feed("cfgpsw:error:1:6:3\n");
-    EXPECT_EQ(link.sent, QByteArrayList{"cfgpsw:123456;654321\r"});
-    EXPECT_EQ(timers.armedMs(PanelTimer::Read), 2000);
-    EXPECT_TRUE(host.prompts.empty());
+    EXPECT_EQ(sent(), QByteArrayList{"cfgpsw:111111;222222"});
     feed("cfgpsw:error:1:6:2\n");
-    ASSERT_EQ(host.prompts.size(), 1u);
-    const auto& p = host.prompts[0];
-    EXPECT_EQ(p.message, "Please provide :   Installer's Code");
-    EXPECT_TRUE(p.showSecond);
-    EXPECT_EQ(p.secondCaption, "SMS Password");
-    EXPECT_EQ(p.firstPrefill, "123456");
-    EXPECT_EQ(p.triesLine, "Remaining Attempts: 2");
-    EXPECT_EQ(rec.PasswordPending, 1);
-    ASSERT_TRUE(host.pendingPrompt);
-    host.pendingPrompt(PasswordAnswer{"777777", "888888"});
-    EXPECT_EQ(link.sent.back(), "cfgpsw:777777;888888\r");
-    // Not remembered until the device accepts it.
-    EXPECT_TRUE(state.FirstPassHID.isEmpty());
+    ASSERT_EQ(rig.usbHost.prompts.size(), 1);
+    EXPECT_TRUE(rig.usbHost.prompts[0].showSecond);
+    EXPECT_EQ(rig.usbHost.prompts[0].remaining, "Remaining Attempts: 2");
+    const QString before = link.FirstPassHID;
+    link.passwordPromptContinue("777777", "888888");
+    EXPECT_EQ(sent(), QByteArrayList{"cfgpsw:777777;888888"});
+    EXPECT_EQ(link.FirstPassHID, before);
+    feed("cfgpsw:error:1:6:1\n");
+    EXPECT_EQ(link.FirstPassHID, before);
+    link.passwordPromptContinue("999999", "888888");
     feed("cfgpsw:ok\n");
-    EXPECT_EQ(state.FirstPassHID, "777777");
-    EXPECT_EQ(state.SecondPassHID, "888888");
-    EXPECT_EQ(link.sent.back(), "getdatadump\r");
-    EXPECT_EQ(timers.armedMs(PanelTimer::Read), 5000);
-    EXPECT_EQ(state.FlagCheckPSW, 0);
-    EXPECT_EQ(rec.PasswordPending, 0);
-}
-
-TEST_F(ParserTest, ARefusedTypedPasswordIsNotRemembered) {
-    state.FirstPassHID = "4321";
-    state.FlagReadOrWrite = 3;
-    state.FlagCheckPSW = 1;
-    feed("cfgpsw:error:0:4:2\n");
-    host.pendingPrompt(PasswordAnswer{"9999", ""});
-    EXPECT_EQ(link.sent.back(), "cfgpsw:9999\r");
-    feed("cfgpsw:error:0:4:1\n");
-    EXPECT_EQ(state.FirstPassHID, "4321");
-    host.pendingPrompt(std::nullopt);
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::Abandoned));
-}
-
-TEST_F(ParserTest, ShortErrorFormRetriesWithDefaultThenAsksModally) {
-    state.FlagReadOrWrite = 1;
-    feed("cfgpsw:error\n");
-    EXPECT_EQ(link.sent.back(), "cfgpsw:1111\r");
-    host.passwordAnswers = {PasswordAnswer{"5555", ""}};
-    feed("cfgpsw:error\n");
-    EXPECT_EQ(link.sent.back(), "cfgpsw:5555\r");
-    feed("cfgpsw:ok\n");
-    EXPECT_EQ(state.FirstPassHID, "5555");
+    EXPECT_EQ(link.FirstPassHID, "999999");
+    EXPECT_EQ(link.SecondPassHID, "888888");
+    EXPECT_EQ(sent().last(), "getdatadump");
 }
 
 TEST_F(ParserTest, ArmedPanelIsDisarmedPartitionByPartitionThenReadResumes) {
-    state.FlagReadOrWrite = 1;
-    state.SecondPassHID = "2580";
-    host.yesNoAnswers = {true};
+    link.FlagReadOrWrite = usb::kActRead;
+    link.SecondPassHID = "2580";
+    rig.usbHost.yesNoAnswer = true;
     feed("cfgpsw:error:2:5\n");
-    ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_TRUE(host.questions[0].startsWith("Can not take action: System is Armed (Partition:1,3)\n\n"));
+    ASSERT_EQ(rig.usbHost.questions.size(), 1);
+    EXPECT_TRUE(rig.usbHost.questions[0].contains("Can not take action: System is Armed (Partition:1,3)"));
     EXPECT_EQ(rec.BlockedAction, 1);
-    EXPECT_EQ(link.sent, QByteArrayList{"disarm:25801\r"});
-    EXPECT_EQ(timers.armedMs(PanelTimer::Write), 500);
+    EXPECT_EQ(sent(), QByteArrayList{"disarm:25801"});
+    EXPECT_EQ(rig.timers->interval(TimerId::WritePacing), 500);
     feed("disarm:ok:0\n");
-    EXPECT_EQ(link.sent.back(), "disarm:25803\r");
+    EXPECT_EQ(sent(), QByteArrayList{"disarm:25803"});
     feed("disarm:ok:2\n");
-    EXPECT_EQ(link.sent.back(), "getdatadump\r");
+    EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
     EXPECT_EQ(rec.ReshowAfterRead, 1);
     EXPECT_EQ(rec.BlockedAction, 0);
-    EXPECT_EQ(timers.armedMs(PanelTimer::Read), 2000);
+    EXPECT_EQ(rig.timers->interval(TimerId::ReadWatchdog), 2000);
 }
 
 TEST_F(ParserTest, DisarmLoopEndsWhateverTheDeviceEchoes) {
-    state.FlagReadOrWrite = 1;
-    state.DisarmPassHID = "1234";
-    host.yesNoAnswers = {true};
+    link.FlagReadOrWrite = usb::kActRead;
+    link.DisarmPassHID = "1234";
+    rig.usbHost.yesNoAnswer = true;
     feed("cfgpsw:error:2:15\n");
-    // The device names partitions it was not sent; the one sent is cleared anyway.
     for (int i = 0; i < 4; ++i) feed("disarm:ok:9\n");
-    EXPECT_EQ(link.sent, (QByteArrayList{"disarm:12341\r", "disarm:12342\r", "disarm:12343\r", "disarm:12344\r",
-                                         "getdatadump\r"}));
+    EXPECT_EQ(sent(), (QByteArrayList{"disarm:12341", "disarm:12342", "disarm:12343", "disarm:12344", "getdatadump"}));
+    feed("disarm:ok:0\n");  // no loop waits: ignored
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(ParserTest, WrongDisarmCodesStopAfterABoundedNumberOfTries) {
-    state.FlagReadOrWrite = 3;
-    state.DisarmPassHID = "0000";
-    host.yesNoAnswers = {true};
+    link.FlagReadOrWrite = usb::kActWrite;
+    link.DisarmPassHID = "0000";
+    rig.usbHost.yesNoAnswer = true;
     feed("cfgpsw:error:2:1\n");
     for (int i = 0; i < 20; ++i) {
         host.passwordAnswers.push_back(PasswordAnswer{"1111", ""});
         feed("disarm:error:0:1\n");
     }
-    EXPECT_EQ(link.sent.size(), AlarmPanelParser::kMaxDisarmCommands);
+    EXPECT_EQ(sent().size(), AlarmPanelParser::kMaxDisarmCommands);
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteError));
     EXPECT_EQ(rec.BlockedAction, 0);
 }
 
-TEST_F(ParserTest, DisarmWithoutAKnownCodeAsksForIt) {
-    state.FlagReadOrWrite = 1;
-    host.yesNoAnswers = {true};
+TEST_F(ParserTest, DisarmNeverFallsBackToTheFactoryCode) {
+    link.FlagReadOrWrite = usb::kActRead;
+    ASSERT_EQ(link.SecondPassHID, "2222");  // the factory default, never confirmed by the device
+    rig.usbHost.yesNoAnswer = true;
     feed("cfgpsw:error:2:2\n");
     ASSERT_EQ(host.prompts.size(), 1u);
     EXPECT_EQ(host.prompts[0].message, "Please enter master/user code to disarm Partition2:  ");
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::ReadError));
 }
 
-TEST_F(ParserTest, ArmedAnswerNoAndOtherReasons) {
-    state.FlagReadOrWrite = 1;
-    feed("cfgpsw:error:2:5\n");
+TEST_F(ParserTest, BusyPanelEndsTheLoop) {
+    link.FlagReadOrWrite = usb::kActRead;
+    link.DisarmPassHID = "1234";
+    rig.usbHost.yesNoAnswer = true;
+    feed("cfgpsw:error:2:3\n");
+    sent();
+    feed("disarm:error:0:3\n");
+    EXPECT_TRUE(host.shownText("Can not disarm: system is busy. Please try again later"));
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::ReadError));
-    SetUp();
-    host.messages.clear();
-    state.FlagReadOrWrite = 3;
-    feed("cfgpsw:error:1:0\n");
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Unknown password Error. Can not proceed.");
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteError));
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(ParserTest, StartUpWaitCountsThenReads) {
     host.pageShown = false;
     for (int i = 0; i < 3; ++i) feed("UPT 0\n");
-    EXPECT_EQ(state.iniTime, 3u);
+    EXPECT_EQ(rig.state.iniTime, 3u);
     EXPECT_EQ(host.startPage.back(), "Device Initializing... 17 sec.");
-    EXPECT_TRUE(timers.running(PanelTimer::UptimePoll));
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(rig.timers->isActive(TimerId::Ini));
+    EXPECT_TRUE(sent().isEmpty());
     feed("UPT 25\n");
-    EXPECT_EQ(link.sent, QByteArrayList{"getdatadump\r"});
-    EXPECT_EQ(state.iniTime, 0u);
-    EXPECT_FALSE(timers.running(PanelTimer::UptimePoll));
+    EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
+    EXPECT_EQ(rig.state.iniTime, 0u);
+    EXPECT_FALSE(rig.timers->isActive(TimerId::Ini));
 }
 
 TEST_F(ParserTest, EndOfWriteAndItsFollowUps) {
-    std::memcpy(main->ConfigPassword, "4455", 4);
+    std::memcpy(rig.main->ConfigPassword, "4455", 4);
     rec.SingleItemWrite = 8;
-    timers.arm(PanelTimer::Write, 15000);
+    link.timers().start(TimerId::WritePacing, 15000);
     feed("Irasem Sekmingai\n");
-    EXPECT_FALSE(timers.running(PanelTimer::Write));
+    EXPECT_FALSE(rig.timers->isActive(TimerId::WritePacing));
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteOk));
-    EXPECT_EQ(state.FirstPassHID, "4455");
-    EXPECT_EQ(view.singleItems, std::vector<int>{8});
-    EXPECT_EQ(host.valueChangeAuto, 3);
+    EXPECT_EQ(link.FirstPassHID, "4455");
+    EXPECT_EQ(rig.view.singleItems, std::vector<int>{8});
+    EXPECT_EQ(rig.usbHost.valueChangeAuto, 3);
     feed("write:error\n");
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteError));
-    state.FlagReadOrWrite = 3;
-    feed("cfgpsw:ok\n");
-    EXPECT_EQ(link.sent.back(), "writeiapbuf\r");
-    EXPECT_EQ(timers.armedMs(PanelTimer::Write), 15000);
-    link.connected = false;
-    feed("cfgpsw:ok\n");
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteError));
 }
 
-TEST_F(ParserTest, RevisionsLanguageAndWatchdogTime) {
+TEST_F(ParserTest, RevisionsLanguageAndImei) {
     feed("RF_DEV_REV:1.23456789012\n");
     EXPECT_EQ(fieldText(rec.ModuleRevisions[0]), "1.2345678");
     feed("GOSMAR_DEV_REV[2]:0.7\n");
@@ -348,27 +257,22 @@ TEST_F(ParserTest, RevisionsLanguageAndWatchdogTime) {
     EXPECT_EQ(fieldText(rec.ModuleRevisions[10]), "2.1");
     feed("language:en,lt\r\n");
     EXPECT_EQ(fieldText(rec.SmsLanguageList), ":en,lt");
-    EXPECT_EQ(view.languageUpdates, 1);
+    EXPECT_EQ(rig.view.languageUpdates, 1);
     feed("deviceimei:123456789012345\n");
-    EXPECT_EQ(view.imei, "123456789012345");
-    EXPECT_EQ(view.sharedLines.size(), 6);
-    // Timers run on the clock.
-    timers.arm(PanelTimer::Read, 3000);
-    clock.advance(2999);
-    EXPECT_FALSE(timers.expire(PanelTimer::Read));
-    clock.advance(1);
-    EXPECT_TRUE(timers.expire(PanelTimer::Read));
-    EXPECT_FALSE(timers.running(PanelTimer::Read));
+    EXPECT_EQ(rig.view.imei, "123456789012345");
+    EXPECT_EQ(rig.view.lines.size(), 6);
+    feed("SIM_PIN_ENTER\n");
+    EXPECT_EQ(rig.usbHost.pinWindows.size(), 1);
 }
 
 TEST_F(ParserTest, IButtonKeyReadBeforeAWrite) {
-    state.FlagReadOrWrite = 18;
+    link.FlagReadOrWrite = usb::kActIButtonPreWrite;
     feed("iButton:0001AABBCCDDEEFF\n");
-    EXPECT_EQ(view.iButtons[0], "FFEEDDCCBBAA");
-    EXPECT_EQ(timers.armedMs(PanelTimer::Write), 500);
+    EXPECT_EQ(rig.view.iButtons[0], "FFEEDDCCBBAA");
+    EXPECT_EQ(rig.timers->interval(TimerId::WritePacing), 500);
     feed("iButton:0400000000000000\n");
-    EXPECT_EQ(state.FlagReadOrWrite, 0);
-    EXPECT_EQ(view.writeStarts, 1);
+    EXPECT_EQ(link.FlagReadOrWrite, 0);
+    EXPECT_EQ(rig.view.writeStarts, 1);
     feed("iButton:new\n");
     EXPECT_EQ(rec.PageState, toInt(PageStateCode::IButtonReread));
 }

@@ -1,8 +1,7 @@
-// The Morvik parser and layouts against the simulated panel, through the real HID transport.
+// The Morvik parser and layouts against the simulated panel, through the real HID transport and
+// USB link (identification, dispatch, handshake, dump reader, write encoding).
 #include "devsim/models/morvik_model.h"
 #include "fake_panel.h"
-#include "link/usb/usb_test_support.h"
-#include "pages/alarm_panels/alarm_panel_parser.h"
 #include "pages/alarm_panels/morvik_layouts.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +13,6 @@ namespace {
 
 using M = ConfigStructureMAIN_Morvik;
 
-class HidSender : public UsbLineSender {
-public:
-    explicit HidSender(usb::HIDControl& hid) : hid_(hid) {}
-    bool WriteToHid(const QByteArray& line) override { return hid_.WriteToHid(line) == 1; }
-
-private:
-    usb::HIDControl& hid_;
-};
-
 QByteArrayList startingWith(const QList<QByteArray>& lines, const char* prefix) {
     QByteArrayList out;
     for (const auto& l : lines)
@@ -30,16 +20,8 @@ QByteArrayList startingWith(const QList<QByteArray>& lines, const char* prefix) 
     return out;
 }
 
-// "PFW:" start ">" count "<" hex lines for an image, 16 bytes per line, then "writeiapbuf".
-QByteArrayList pfwLines(const std::uint8_t* image, int size) {
-    QByteArrayList out;
-    for (int start = 0; start < size; start += 16) {
-        const int n = std::min(16, size - start);
-        out << "PFW:" + QByteArray::number(start) + ">" + QByteArray::number(n) + "<" +
-                   QByteArray(reinterpret_cast<const char*>(image + start), n).toHex().toUpper() + "\r";
-    }
-    out << "writeiapbuf\r";
-    return out;
+std::span<const std::uint8_t> bytes(const QByteArray& a) {
+    return {reinterpret_cast<const std::uint8_t*>(a.constData()), std::size_t(a.size())};
 }
 
 struct Model {
@@ -49,82 +31,60 @@ struct Model {
     int audio;
 };
 
-class MorvikSimTest : public ::testing::TestWithParam<Model> {
-protected:
-    usbtest::ProgramFolder folder;
-    std::unique_ptr<usbtest::SimLink> link;
-    std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
-    std::unique_ptr<M> main = std::make_unique<M>();
-    FakePageHost host;
-    FakeSections sections;
-    MorvikContext ctx{*buf, *main, host, sections};
-    FakePanelView view;
-    std::unique_ptr<HidSender> sender;
-    std::unique_ptr<ClockPanelTimers> timers;
-    UsbCommandState state;
-    std::unique_ptr<AlarmPanelParser> parser;
-    DevicePageRecord& rec = buf->records[0];
-
-    void start(const char* modelName, int tableLayout) {
-        buf->reset();
-        std::memset(main.get(), 0x33, sizeof(M));
-        link = std::make_unique<usbtest::SimLink>(devsim::createSimModel(modelName));
-        sender = std::make_unique<HidSender>(*link->hid);
-        timers = std::make_unique<ClockPanelTimers>(link->clock);
-        parser = std::make_unique<AlarmPanelParser>(*buf, ctx, host, view, *sender, *timers, state,
-                                                    usb::FactoryPasswords{"1111", "123456", "2222", "654321"});
-        QObject::connect(link->hid.get(), &usb::HIDControl::MsgReceived,
-                         [this](const QByteArray& l) { parser->HidDataParserMorvik(l); });
+class MorvikSim {
+public:
+    PanelRig rig;
+    explicit MorvikSim(const char* model, int tableLayout) : rig(devsim::createSimModel(model)) {
+        std::memset(rig.main.get(), 0x33, sizeof(M));
         // A device keeps no bytes outside its fields: clear the gaps of the simulator's image.
         auto scratch = std::make_unique<M>();
         QByteArray& img = device().image;
-        morvikImageToMain(tableLayout, std::span(reinterpret_cast<const std::uint8_t*>(img.constData()), std::size_t(img.size())), *scratch);
+        morvikImageToMain(tableLayout, bytes(img), *scratch);
         morvikMainToImage(tableLayout, *scratch, std::span(reinterpret_cast<std::uint8_t*>(img.data()), std::size_t(img.size())));
-        link->step(5);
-        rec.DeviceCode = 7;
-        rec.ConnState = 1;
-        rec.ReadPurpose = 1;
+        rig.step(5);
+        device().clearReceived();
     }
-    devsim::SimDevice& device() { return link->device(); }
+    devsim::SimDevice& device() { return rig.device(); }
     devsim::MorvikModel& model() { return static_cast<devsim::MorvikModel&>(device().model()); }
-    void runUntil(const std::function<bool()>& done, int steps = 20000) {
-        for (int i = 0; i < steps && !done(); ++i) link->step();
-    }
+    DevicePageRecord& rec() { return rig.rec(); }
     void read() {
-        state.FlagReadOrWrite = 1;
-        ASSERT_TRUE(sender->WriteToHid("getvertion\r"));
-        runUntil([&] { return rec.StateChanged && (rec.ConfigPresent || rec.PageState == 20 || !host.prompts.empty()); });
-        link->step(200);
+        ASSERT_TRUE(rig.link->ReadSettingsFromDevice());
+        rig.runUntil([&] {
+            return rec().ConfigPresent || rec().PageState == toInt(PageStateCode::ReadError) ||
+                   !rig.usbHost.prompts.isEmpty();
+        });
+        rig.step(300);
     }
-    // MAIN as the simulator's image says, from the same starting values.
     std::unique_ptr<M> expectedMain(int tableLayout) {
         auto m = std::make_unique<M>();
         std::memset(m.get(), 0x33, sizeof(M));
-        const QByteArray& img = device().image;
-        morvikImageToMain(tableLayout, std::span(reinterpret_cast<const std::uint8_t*>(img.constData()), std::size_t(img.size())), *m);
+        morvikImageToMain(tableLayout, bytes(device().image), *m);
         return m;
     }
 };
 
+class MorvikSimTest : public ::testing::TestWithParam<Model> {};
+
 TEST_P(MorvikSimTest, FullReadFillsMainAndAnUnchangedWriteKeepsTheDeviceImage) {
     const Model m = GetParam();
-    start(m.name, m.tableLayout);
-    read();
-    ASSERT_EQ(rec.ConfigPresent, 1) << m.name;
-    EXPECT_EQ(rec.LayoutIndex, m.layoutIndex);
-    EXPECT_EQ(rec.AudioVariant, m.audio);
-    EXPECT_EQ(std::memcmp(main.get(), expectedMain(m.tableLayout).get(), sizeof(M)), 0) << m.name;
-    EXPECT_TRUE(device().receivedCommands().contains("getlanguage"));
+    MorvikSim s(m.name, m.tableLayout);
+    s.read();
+    ASSERT_EQ(s.rec().ConfigPresent, 1) << m.name;
+    EXPECT_EQ(s.rec().DeviceCode, 7);
+    EXPECT_EQ(s.rec().LayoutIndex, m.layoutIndex);
+    EXPECT_EQ(s.rec().AudioVariant, m.audio);
+    EXPECT_EQ(std::memcmp(s.rig.main.get(), s.expectedMain(m.tableLayout).get(), sizeof(M)), 0) << m.name;
+    EXPECT_TRUE(s.device().receivedCommands().contains("getlanguage"));
 
-    const QByteArray original = device().image;
-    const std::size_t size = ConfigToDataBufMorvik(ctx, rec.LayoutIndex, 0);
+    const QByteArray original = s.device().image;
+    const std::size_t size = ConfigToDataBufMorvik(s.rig.ctx, s.rec().LayoutIndex, 0);
     ASSERT_EQ(int(size), original.size());
-    state.FlagReadOrWrite = 3;
-    for (const auto& line : pfwLines(buf->TransmitArea, int(size))) ASSERT_TRUE(sender->WriteToHid(line));
-    runUntil([&] { return rec.PageState == toInt(PageStateCode::WriteOk); });
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteOk));
-    EXPECT_EQ(device().writesCommitted, 1);
-    EXPECT_EQ(device().image, original) << m.name;
+    s.rig.link->FlagReadOrWrite = usb::kActWrite;
+    ASSERT_TRUE(s.rig.link->WriteSettingsToHID(int(size)));
+    s.rig.runUntil([&] { return s.rec().PageState == toInt(PageStateCode::WriteOk); }, 60000);
+    EXPECT_EQ(s.rec().PageState, toInt(PageStateCode::WriteOk));
+    EXPECT_EQ(s.device().writesCommitted, 1);
+    EXPECT_EQ(s.device().image, original) << m.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MorvikSimTest,
@@ -132,70 +92,66 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MorvikSimTest,
                                            Model{"morvik-audio", kMorvikAudioLayout, 7, 1}),
                          [](const auto& info) { return std::to_string(info.param.tableLayout); });
 
-class MorvikSimFailures : public MorvikSimTest {};
-
-TEST_F(MorvikSimFailures, WrongPasswordEndsInThePrompt) {
-    start("morvik", 18);
-    device().requirePassword = true;
-    device().configPassword = "9876";
-    device().setFailure(devsim::Failure::WrongPassword);
-    read();
-    ASSERT_EQ(host.prompts.size(), 1u);
-    EXPECT_TRUE(host.prompts[0].triesLine.startsWith("Remaining Attempts: "));
-    EXPECT_EQ(startingWith(device().receivedCommands(), "cfgpsw:").size(), 1);  // one automatic answer
-    host.pendingPrompt(std::nullopt);
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::Abandoned));
-    EXPECT_EQ(rec.ConfigPresent, 0);
-    EXPECT_TRUE(state.FirstPassHID.isEmpty());
+TEST(MorvikSimFailures, WrongPasswordEndsInThePrompt) {
+    MorvikSim s("morvik", 18);
+    s.device().requirePassword = true;
+    s.device().configPassword = "9876";
+    s.device().setFailure(devsim::Failure::WrongPassword);
+    s.read();
+    ASSERT_EQ(s.rig.usbHost.prompts.size(), 1);
+    EXPECT_EQ(startingWith(s.device().receivedCommands(), "cfgpsw:").size(), 1);  // one automatic answer
+    s.rig.link->AnswerToHIDPasswordRequest("", "");
+    EXPECT_EQ(s.rec().PageState, toInt(PageStateCode::Abandoned));
+    EXPECT_EQ(s.rec().ConfigPresent, 0);
 }
 
-TEST_F(MorvikSimFailures, RightPasswordAfterThePromptReads) {
-    start("morvik", 18);
-    device().requirePassword = true;
-    device().configPassword = "9876";
-    read();
-    ASSERT_EQ(host.prompts.size(), 1u);
-    host.pendingPrompt(PasswordAnswer{"9876", ""});
-    runUntil([&] { return rec.ConfigPresent == 1; });
-    EXPECT_EQ(rec.ConfigPresent, 1);
-    EXPECT_EQ(state.FirstPassHID, "9876");
+TEST(MorvikSimFailures, RightPasswordAfterThePromptReadsAndIsRemembered) {
+    MorvikSim s("morvik", 18);
+    s.device().requirePassword = true;
+    s.device().configPassword = "9876";
+    s.read();
+    ASSERT_EQ(s.rig.usbHost.prompts.size(), 1);
+    s.rig.link->passwordPromptContinue("9876", "");
+    s.rig.runUntil([&] { return s.rec().ConfigPresent == 1; });
+    EXPECT_EQ(s.rec().ConfigPresent, 1);
+    EXPECT_EQ(s.rig.link->FirstPassHID, "9876");
 }
 
-TEST_F(MorvikSimFailures, ArmedPanelIsDisarmedThenRead) {
-    start("morvik", 18);
-    model().armedMask = 5;
-    model().disarmCode = "2580";
-    host.yesNoAnswers = {true};
-    host.passwordAnswers = {PasswordAnswer{"2580", ""}};
-    read();
-    runUntil([&] { return rec.ConfigPresent == 1; });
-    EXPECT_EQ(rec.ConfigPresent, 1);
-    EXPECT_EQ(model().armedMask, 0);
-    const QByteArrayList disarms = startingWith(device().receivedCommands(), "disarm:");
-    EXPECT_EQ(disarms, (QByteArrayList{"disarm:25801", "disarm:25803"}));
-    EXPECT_EQ(rec.ReshowAfterRead, 1);
+TEST(MorvikSimFailures, ArmedPanelIsDisarmedThenRead) {
+    MorvikSim s("morvik", 18);
+    s.model().armedMask = 5;
+    s.model().disarmCode = "2580";
+    s.rig.usbHost.yesNoAnswer = true;
+    s.rig.host.passwordAnswers = {PasswordAnswer{"2580", ""}};
+    s.read();
+    s.rig.runUntil([&] { return s.rec().ConfigPresent == 1; });
+    EXPECT_EQ(s.rec().ConfigPresent, 1);
+    EXPECT_EQ(s.model().armedMask, 0);
+    EXPECT_EQ(startingWith(s.device().receivedCommands(), "disarm:"), (QByteArrayList{"disarm:25801", "disarm:25803"}));
+    EXPECT_EQ(s.rec().ReshowAfterRead, 1);
 }
 
-TEST_F(MorvikSimFailures, LostChunkIsReadThreeTimesThenFails) {
-    start("morvik", 18);
-    device().setFailure(devsim::Failure::LostChunk);
-    read();
-    runUntil([&] { return rec.PageState == toInt(PageStateCode::ReadError); });
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::ReadError));
-    EXPECT_EQ(startingWith(device().receivedCommands(), "getdatadump").size(), 3);
-    EXPECT_TRUE(host.shownText("Config structure is corrupted"));
-    EXPECT_EQ(rec.ConfigPresent, 0);
+TEST(MorvikSimFailures, LostChunkIsReadThreeTimesThenFails) {
+    MorvikSim s("morvik", 18);
+    s.device().setFailure(devsim::Failure::LostChunk);
+    s.read();
+    s.rig.runUntil([&] { return s.rec().PageState == toInt(PageStateCode::ReadError); });
+    EXPECT_EQ(s.rec().PageState, toInt(PageStateCode::ReadError));
+    EXPECT_EQ(startingWith(s.device().receivedCommands(), "getdatadump").size(), 3);
+    EXPECT_EQ(s.rec().ConfigPresent, 0);
 }
 
-TEST_F(MorvikSimFailures, RefusedWriteEndsAsWriteError) {
-    start("morvik", 18);
-    read();
-    model().refuseWrites = true;
-    const std::size_t size = ConfigToDataBufMorvik(ctx, rec.LayoutIndex, 0);
-    for (const auto& line : pfwLines(buf->TransmitArea, int(size))) sender->WriteToHid(line);
-    runUntil([&] { return rec.PageState == toInt(PageStateCode::WriteError); });
-    EXPECT_EQ(rec.PageState, toInt(PageStateCode::WriteError));
-    EXPECT_EQ(device().writesCommitted, 0);
+TEST(MorvikSimFailures, RefusedWriteEndsAsWriteError) {
+    MorvikSim s("morvik", 18);
+    s.read();
+    ASSERT_EQ(s.rec().ConfigPresent, 1);
+    s.model().refuseWrites = true;
+    const std::size_t size = ConfigToDataBufMorvik(s.rig.ctx, s.rec().LayoutIndex, 0);
+    s.rig.link->FlagReadOrWrite = usb::kActWrite;
+    ASSERT_TRUE(s.rig.link->WriteSettingsToHID(int(size)));
+    s.rig.runUntil([&] { return s.rec().PageState == toInt(PageStateCode::WriteError); }, 60000);
+    EXPECT_EQ(s.rec().PageState, toInt(PageStateCode::WriteError));
+    EXPECT_EQ(s.device().writesCommitted, 0);
 }
 
 } // namespace

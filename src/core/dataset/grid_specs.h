@@ -1,0 +1,34 @@
+#pragma once
+// Where each grid of the main window stands, which table it shows and which columns in which order.
+// Pure data: the widget side builds views from it, tests compare it with what the window reports.
+#include <QString>
+#include <vector>
+
+enum class GridColumnKind { Text, Choice, Check, Button };
+
+struct GridColumnSpec {
+    QString header;      // default English header ("" = no header)
+    QString tableColumn; // bound table column ("" = unbound button column)
+    GridColumnKind kind = GridColumnKind::Text;
+    bool readOnly = false;
+    bool hidden = false;
+};
+
+struct GridSpec {
+    QString objectName;
+    QString table;
+    QString parent;      // objectName of the tab page that holds the grid
+    bool hidden = false; // the grid itself starts hidden
+    bool tracked = false; // cell changes mark the configuration changed
+    bool enter = false;   // entering the grid commits and locks "--" cells
+    std::vector<GridColumnSpec> columns;
+};
+
+// Parses one column list: '|'-separated items "Header[=TableColumn][:flags]", flags r read-only,
+// c choice list, x check box, b unbound button, h hidden, a all-read-only marker is per grid;
+// "#a-b" in the header and the column expands both in step.
+std::vector<GridColumnSpec> parseGridColumns(const char* list, bool allReadOnly = false);
+
+// Every grid of the main window.
+const std::vector<GridSpec>& gridSpecs();
+const GridSpec* findGridSpec(const QString& objectName);

@@ -1,0 +1,72 @@
+#pragma once
+// QtUsbHost: the window side of the USB command layer. Message boxes open without blocking line
+// delivery (a Yes/No question is modal: the dispatcher drops lines meanwhile, as intended); the
+// password prompt is the shared Form4 in its password mode; the PIN window is PinRequest.
+// The main window fills the hooks for what only it knows (page shown, busy switch, pages).
+#include "link/usb/usb_host.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class IndicationManagement;
+
+namespace usb {
+
+class UsbLink;
+
+class QtUsbHost final : public UsbHost {
+public:
+    explicit QtUsbHost(QWidget* window) : window_(window) {}
+    void setLink(UsbLink* link) { link_ = link; }
+
+    // Hooks the main window sets (each may stay empty).
+    std::function<bool()> devicePageShown;
+    std::function<void(bool idle)> devicePageStatus;
+    std::function<void(int)> valueChangeAuto;
+    std::function<void(bool connected)> usbLabel;
+    std::function<int()> reflashState;
+    std::function<void(int)> setReflashState;
+    std::function<void()> usbDeviceGone;
+    std::function<void()> writeSettings;
+    std::function<void()> showDevicePage;
+    QPointer<IndicationManagement> indication;
+
+    bool isDevicePageShown() const override { return devicePageShown && devicePageShown(); }
+    void DevicePageStatus(bool idle) override {
+        if (devicePageStatus) devicePageStatus(idle);
+    }
+    void showMessage(MsgIcon icon, const QString& title, const QString& text) override;
+    bool askYesNo(const QString& title, const QString& text) override;
+    void setValueChangeAuto(int value) override {
+        if (valueChangeAuto) valueChangeAuto(value);
+    }
+    void setUsbLabel(bool connected) override {
+        if (usbLabel) usbLabel(connected);
+    }
+    void startPageUsbState(int state) override;
+    void startPageUsbMessage(const QString& text, bool warningIcon) override;
+    void setOpenConfigurationAvailable(bool available) override;
+    void openPasswordPrompt(const PasswordPromptRequest& request) override;
+    void openPinWindow(const PinWindowRequest& request) override;
+    int firmwareReflashState() const override { return reflashState ? reflashState() : 0; }
+    void setFirmwareReflashState(int state) override {
+        if (setReflashState) setReflashState(state);
+    }
+    void onUsbDeviceGone() override {
+        if (usbDeviceGone) usbDeviceGone();
+    }
+    void mainWriteSettings() override {
+        if (writeSettings) writeSettings();
+    }
+    void showUsbDevicePage() override {
+        if (showDevicePage) showDevicePage();
+    }
+
+private:
+    QPointer<QWidget> window_;
+    UsbLink* link_ = nullptr;
+};
+
+} // namespace usb

@@ -1,0 +1,272 @@
+#include "ui/controls/control_builder.h"
+
+#include "core/dataset/data_table.h"
+#include "core/dataset/grid_specs.h"
+#include "core/error_log.h"
+#include "ui/controls/data_grid_view.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+const char* kCaptionProperty = "caption";
+
+bool isContainer(ControlKind k) {
+    return k == ControlKind::Panel || k == ControlKind::GroupBox || k == ControlKind::TabPage;
+}
+
+void giveLayout(QWidget* w, ChildLayout layout) {
+    switch (layout) {
+    case ChildLayout::VBox: {
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(4, 4, 4, 4);
+        l->setSpacing(4);
+        break;
+    }
+    case ChildLayout::HBox: {
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(4, 4, 4, 4);
+        l->setSpacing(6);
+        break;
+    }
+    case ChildLayout::Form: {
+        auto* l = new QFormLayout(w);
+        l->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        l->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+        l->setContentsMargins(8, 8, 8, 8);
+        break;
+    }
+    case ChildLayout::Absolute:
+        break;
+    }
+}
+} // namespace
+
+void setTabPageCaption(QWidget* page, const QString& text) {
+    if (!page) return;
+    page->setProperty(kCaptionProperty, text);
+    for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+            const int i = tabs->indexOf(page);
+            if (i >= 0) tabs->setTabText(i, text);
+            return;
+        }
+    }
+}
+
+ControlBuilder::ControlBuilder(QWidget* root, DataSet* dataSet) : root_(root), dataSet_(dataSet) {}
+
+void ControlBuilder::registerWidget(QWidget* widget) {
+    if (widget && !widget->objectName().isEmpty()) widgets_.insert(widget->objectName(), widget);
+}
+
+bool ControlBuilder::build(const ControlTable& table) {
+    bool ok = true;
+    for (const ControlDesc& d : table.rows) {
+        QWidget* parent = *d.parent ? widgets_.value(d.parent) : root_;
+        if (!parent) {
+            ErrorToFile(QString("ControlBuilder: unknown parent \"%1\" of \"%2\"").arg(d.parent, d.name));
+            ok = false;
+            continue;
+        }
+        QWidget* w = create(d, parent);
+        if (!w) {
+            ok = false;
+            continue;
+        }
+        w->setObjectName(d.name);
+        widgets_.insert(d.name, w);
+        place(w, d, parent);
+        setCaption(w, d.kind, QString::fromUtf8(d.text));
+        if (d.flags & StartHidden) w->setVisible(false);
+        if (d.flags & StartDisabled) w->setEnabled(false);
+        built_.push_back({w, table.section, &d});
+    }
+    return ok;
+}
+
+QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
+    QWidget* w = nullptr;
+    switch (d.kind) {
+    case ControlKind::Panel:
+        w = new QFrame(parent);
+        break;
+    case ControlKind::GroupBox:
+        w = new QGroupBox(parent);
+        break;
+    case ControlKind::TabPage:
+        w = new QWidget(parent);
+        break;
+    case ControlKind::Label:
+        w = new QLabel(parent);
+        break;
+    case ControlKind::LinkLabel: {
+        auto* l = new QLabel(parent);
+        l->setCursor(Qt::PointingHandCursor);
+        l->setStyleSheet("QLabel { color: rgb(0, 0, 255); text-decoration: underline; }");
+        w = l;
+        break;
+    }
+    case ControlKind::TextBox: {
+        auto* e = new QLineEdit(parent);
+        if (d.flags & Password) e->setEchoMode(QLineEdit::Password);
+        w = e;
+        break;
+    }
+    case ControlKind::ComboBox:
+        w = new QComboBox(parent);
+        break;
+    case ControlKind::CheckBox:
+        w = new QCheckBox(parent);
+        break;
+    case ControlKind::RadioButton:
+        w = new QRadioButton(parent);
+        break;
+    case ControlKind::Button:
+        w = new QPushButton(parent);
+        break;
+    case ControlKind::PictureBox: {
+        auto* l = new QLabel(parent);
+        l->setAlignment(Qt::AlignCenter);
+        w = l;
+        break;
+    }
+    case ControlKind::TabControl:
+        w = new QTabWidget(parent);
+        break;
+    case ControlKind::Grid: {
+        const GridSpec* spec = findGridSpec(d.name);
+        DataTable* table = spec && dataSet_ ? dataSet_->table(spec->table) : nullptr;
+        if (!spec || !table) {
+            ErrorToFile(QString("ControlBuilder: no grid spec or table for \"%1\"").arg(d.name));
+            return nullptr;
+        }
+        w = new DataGridView(*spec, table, parent);
+        break;
+    }
+    case ControlKind::TreeView: {
+        auto* t = new QTreeWidget(parent);
+        t->setHeaderHidden(true);
+        w = t;
+        break;
+    }
+    case ControlKind::NumericUpDown:
+        w = new QSpinBox(parent);
+        break;
+    case ControlKind::ProgressBar:
+        w = new QProgressBar(parent);
+        break;
+    }
+    if (isContainer(d.kind)) {
+        giveLayout(w, d.layout);
+    }
+    return w;
+}
+
+void ControlBuilder::place(QWidget* w, const ControlDesc& d, QWidget* parent) {
+    if (d.kind == ControlKind::TabPage) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
+            tabs->addTab(w, QString::fromUtf8(d.text));
+            return;
+        }
+    }
+    auto* layout = parent->layout();
+    if (!layout) { // an Absolute container (or a widget without layout): the row's geometry
+        if (!d.geometry.isNull()) w->setGeometry(d.geometry);
+        return;
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        // Labels pair with the field that follows them; anything else spans the row.
+        if (d.kind == ControlKind::Label && !pendingFormLabel_.contains(parent)) {
+            pendingFormLabel_.insert(parent, w);
+            return;
+        }
+        if (QWidget* label = pendingFormLabel_.take(parent)) {
+            if (auto* l = qobject_cast<QLabel*>(label)) l->setWordWrap(true);
+            form->addRow(label, w);
+        } else {
+            form->addRow(w);
+        }
+        return;
+    }
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (!box) return;
+    box->addWidget(w, (d.flags & Stretch) ? 1 : 0);
+    if (d.flags & Tail) box->addStretch(1);
+}
+
+void ControlBuilder::setCaption(QWidget* w, ControlKind kind, const QString& text) {
+    switch (kind) {
+    case ControlKind::TabPage:
+        setTabPageCaption(w, text);
+        break;
+    case ControlKind::GroupBox:
+        static_cast<QGroupBox*>(w)->setTitle(text);
+        break;
+    case ControlKind::Label:
+    case ControlKind::LinkLabel:
+        if (!text.isEmpty() || !static_cast<QLabel*>(w)->pixmap().isNull()) static_cast<QLabel*>(w)->setText(text);
+        break;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::Button:
+        static_cast<QAbstractButton*>(w)->setText(text);
+        break;
+    case ControlKind::TextBox:
+        if (!text.isEmpty()) static_cast<QLineEdit*>(w)->setText(text);
+        break;
+    case ControlKind::ComboBox:
+        if (!text.isEmpty()) {
+            auto* c = static_cast<QComboBox*>(w);
+            const int i = c->findText(text);
+            if (i >= 0) c->setCurrentIndex(i);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ControlBuilder::applyCaptions(const CaptionLookup& lookup) {
+    for (const Built& b : built_) {
+        if (!b.widget || b.desc->textIndex < 0) continue;
+        const ControlKind k = b.desc->kind;
+        if (k == ControlKind::TextBox || k == ControlKind::ComboBox) continue; // values, not captions
+        QString text = lookup ? lookup(b.section, b.desc->textIndex) : QString();
+        if (text.isEmpty()) text = QString::fromUtf8(b.desc->text);
+        setCaption(b.widget, k, text);
+    }
+}
+
+void ControlBuilder::wireChangeTracking(ChangeSink& sink) {
+    for (const Built& b : built_) {
+        QWidget* w = b.widget;
+        if (!w) continue;
+        if (auto* grid = qobject_cast<DataGridView*>(w)) {
+            if (!grid->spec().tracked) continue;
+            QObject::connect(grid, &DataGridView::cellValueChanged, grid,
+                             [&sink, grid](int row, int column) { sink.CellValue_Changed(grid, row, column); });
+            continue;
+        }
+        if (!(b.desc->flags & Tracked)) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            QObject::connect(e, &QLineEdit::textChanged, e, [&sink, e] { sink.TextValue_Changed(e); });
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            QObject::connect(c, &QComboBox::currentTextChanged, c, [&sink, c] { sink.TextValue_Changed(c); });
+        else if (auto* s = qobject_cast<QSpinBox*>(w))
+            QObject::connect(s, &QSpinBox::textChanged, s, [&sink, s] { sink.TextValue_Changed(s); });
+        else if (auto* x = qobject_cast<QAbstractButton*>(w); x && x->isCheckable())
+            QObject::connect(x, &QAbstractButton::toggled, x, [&sink, x] { sink.CheckValue_Changed(x); });
+    }
+}

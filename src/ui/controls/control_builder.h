@@ -1,0 +1,127 @@
+#pragma once
+// Builds widgets from descriptor tables: one row per control with its objectName, kind, parent,
+// caption text index and default English caption. The main window builds its outline with it and
+// every page builds the leaf controls of its sections the same way, so tests and tools find each
+// control by objectName and the language files can re-caption it.
+#include <QHash>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <span>
+#include <vector>
+
+class DataSet;
+class DataGridView;
+
+enum class ControlKind {
+    Panel,
+    GroupBox,
+    Label,
+    LinkLabel,
+    TextBox,
+    ComboBox,
+    CheckBox,
+    RadioButton,
+    Button,
+    PictureBox,
+    TabControl,
+    TabPage,
+    Grid, // a DataGridView; its table and columns come from the grid specs (core/dataset)
+    TreeView,
+    NumericUpDown,
+    ProgressBar,
+};
+
+// How a container places its children (in table order).
+enum class ChildLayout { VBox, HBox, Form, Absolute };
+
+enum ControlFlag : unsigned {
+    NoFlags = 0,
+    StartHidden = 1u << 0,
+    Tracked = 1u << 1,   // a configuration control: its change marks the configuration changed
+    StartDisabled = 1u << 2,
+    Password = 1u << 3,  // text box masked with '*'
+    Stretch = 1u << 4,   // takes the spare room of its parent's box layout
+    Tail = 1u << 5,      // a stretch is added after this child in its parent's box layout
+};
+
+// The text section a caption index belongs to, in the load order of the text sections.
+enum class CaptionSection { Main, Messages, Wizard, Quenta, Morvik, Lorvik, Vitrol, Wendar, Mavlet, Korvin };
+
+struct ControlDesc {
+    const char* name;           // objectName
+    ControlKind kind;
+    const char* parent;         // objectName of the parent control; "" = the builder's root
+    int textIndex;              // index of the caption in the table's text section; -1 = none
+    const char* text;           // default English caption (tab caption for a tab page)
+    unsigned flags = NoFlags;
+    ChildLayout layout = ChildLayout::VBox; // for containers
+    QRect geometry = {};        // position and size inside an Absolute parent
+};
+
+struct ControlTable {
+    CaptionSection section;
+    std::span<const ControlDesc> rows;
+};
+
+// Text of a caption by section and index; returns an empty string when the tables have none (the
+// default English caption stays then).
+using CaptionLookup = std::function<QString(CaptionSection section, int index)>;
+
+// The shared change handlers every configuration control reports to.
+class ChangeSink {
+public:
+    virtual ~ChangeSink() = default;
+    virtual void TextValue_Changed(QObject* sender) = 0;
+    virtual void CheckValue_Changed(QObject* sender) = 0;
+    virtual void CellValue_Changed(DataGridView* grid, int row, int column) = 0;
+};
+
+class ControlBuilder {
+public:
+    // Controls are created under root (or under a named parent already built or registered).
+    // Grids take their tables from dataSet (may be null when a table has no grid).
+    explicit ControlBuilder(QWidget* root, DataSet* dataSet = nullptr);
+
+    // Builds every row of the table in order; a parent must come before its children.
+    // Returns false (and writes the error log) when a row names an unknown parent or grid.
+    bool build(const ControlTable& table);
+
+    // Makes an existing widget (e.g. a tab page built by the window outline) a parent for rows.
+    void registerWidget(QWidget* widget);
+
+    QWidget* widget(const QString& name) const { return widgets_.value(name); }
+    template <class T>
+    T* get(const QString& name) const { return qobject_cast<T*>(widget(name)); }
+
+    // Puts the table texts on every control built so far (tab captions, labels, buttons, group
+    // titles); a control whose text the lookup lacks gets its default English caption back.
+    void applyCaptions(const CaptionLookup& lookup);
+
+    // Connects the change events of every control flagged Tracked (and of every tracked grid) to
+    // the shared handlers; call after a page has connected its own handlers.
+    void wireChangeTracking(ChangeSink& sink);
+
+    struct Built {
+        QPointer<QWidget> widget;
+        CaptionSection section;
+        const ControlDesc* desc;
+    };
+    const std::vector<Built>& built() const { return built_; }
+
+private:
+    QWidget* create(const ControlDesc& d, QWidget* parent);
+    void place(QWidget* w, const ControlDesc& d, QWidget* parent);
+    static void setCaption(QWidget* w, ControlKind kind, const QString& text);
+
+    QWidget* root_;
+    DataSet* dataSet_;
+    QHash<QString, QWidget*> widgets_;
+    QHash<QWidget*, QWidget*> pendingFormLabel_; // a Form parent's label waiting for its field
+    std::vector<Built> built_;
+};
+
+// Sets the caption of a tab page in its tab control (no-op when the page is not in one).
+void setTabPageCaption(QWidget* page, const QString& text);

@@ -1,0 +1,268 @@
+#include "ui/controls/data_grid_view.h"
+
+#include "core/dataset/data_table.h"
+#include "ui/controls/grid_delegates.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+GridColumnModel::GridColumnModel(const GridSpec& spec, DataTable* table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {
+    for (const GridColumnSpec& c : spec.columns) {
+        const int tc = (table && !c.tableColumn.isEmpty()) ? table->columnIndex(c.tableColumn) : -1;
+        columns_.push_back({c, tc, c.header, {}});
+    }
+    if (!table) return;
+    connect(table, &QAbstractItemModel::dataChanged, this, &GridColumnModel::onSourceChanged);
+    connect(table, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
+    connect(table, &QAbstractItemModel::rowsInserted, this, [this] {
+        endInsertRows();
+        cells_.clear(); // per-cell styles follow row positions; page code re-applies after a fill
+    });
+    connect(table, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { beginRemoveRows({}, first, last); });
+    connect(table, &QAbstractItemModel::rowsRemoved, this, [this] {
+        endRemoveRows();
+        cells_.clear();
+    });
+    connect(table, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(table, &QAbstractItemModel::modelReset, this, [this] {
+        cells_.clear();
+        endResetModel();
+    });
+}
+
+int GridColumnModel::tableColumn(int gridColumn) const {
+    return gridColumn >= 0 && gridColumn < columnCount() ? columns_[gridColumn].tableColumn : -1;
+}
+
+int GridColumnModel::gridColumn(int tableColumn) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].tableColumn == tableColumn && tableColumn >= 0) return static_cast<int>(i);
+    return -1;
+}
+
+GridColumnKind GridColumnModel::kind(int gridColumn) const {
+    return gridColumn >= 0 && gridColumn < columnCount() ? columns_[gridColumn].spec.kind : GridColumnKind::Text;
+}
+
+bool GridColumnModel::columnReadOnly(int gridColumn) const {
+    return gridColumn < 0 || gridColumn >= columnCount() || columns_[gridColumn].spec.readOnly;
+}
+
+void GridColumnModel::setHeaderText(int gridColumn, const QString& text) {
+    if (gridColumn < 0 || gridColumn >= columnCount()) return;
+    columns_[gridColumn].header = text;
+    emit headerDataChanged(Qt::Horizontal, gridColumn, gridColumn);
+}
+
+QString GridColumnModel::headerText(int gridColumn) const {
+    return gridColumn >= 0 && gridColumn < columnCount() ? columns_[gridColumn].header : QString();
+}
+
+void GridColumnModel::setItems(int gridColumn, const QStringList& items) {
+    if (gridColumn < 0 || gridColumn >= columnCount()) return;
+    columns_[gridColumn].items = items;
+    if (rowCount() > 0) emit dataChanged(index(0, gridColumn), index(rowCount() - 1, gridColumn), {Qt::DisplayRole});
+}
+
+QStringList GridColumnModel::items(int gridColumn) const {
+    return gridColumn >= 0 && gridColumn < columnCount() ? columns_[gridColumn].items : QStringList();
+}
+
+void GridColumnModel::setCellReadOnly(int row, int gridColumn, bool readOnly) {
+    cells_[key(row, gridColumn)].readOnly = readOnly;
+}
+
+bool GridColumnModel::cellReadOnly(int row, int gridColumn) const {
+    if (columnReadOnly(gridColumn)) return true;
+    const auto it = cells_.constFind(key(row, gridColumn));
+    return it != cells_.cend() && it->readOnly;
+}
+
+void GridColumnModel::setCellBackground(int row, int gridColumn, const QColor& colour) {
+    cells_[key(row, gridColumn)].background = colour;
+    if (row >= 0 && row < rowCount()) emit dataChanged(index(row, gridColumn), index(row, gridColumn), {Qt::BackgroundRole});
+}
+
+void GridColumnModel::setCellForeground(int row, int gridColumn, const QColor& colour) {
+    cells_[key(row, gridColumn)].foreground = colour;
+    if (row >= 0 && row < rowCount()) emit dataChanged(index(row, gridColumn), index(row, gridColumn), {Qt::ForegroundRole});
+}
+
+int GridColumnModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !table_ ? 0 : table_->rowCount();
+}
+
+int GridColumnModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant GridColumnModel::data(const QModelIndex& idx, int role) const {
+    if (!idx.isValid() || !table_) return {};
+    const Column& col = columns_[idx.column()];
+    const auto style = cells_.constFind(key(idx.row(), idx.column()));
+    if (role == Qt::BackgroundRole) return style != cells_.cend() && style->background.isValid() ? QVariant(style->background) : QVariant();
+    if (role == Qt::ForegroundRole) return style != cells_.cend() && style->foreground.isValid() ? QVariant(style->foreground) : QVariant();
+    if (col.spec.kind == GridColumnKind::Button) {
+        if (role == Qt::DisplayRole) return buttonText_.isEmpty() ? col.header : buttonText_;
+        return {};
+    }
+    if (col.tableColumn < 0) return {};
+    const QModelIndex src = table_->index(idx.row(), col.tableColumn);
+    if (col.spec.kind == GridColumnKind::Check) {
+        if (role == Qt::CheckStateRole || role == Qt::UserRole) return table_->data(src, role);
+        if (role == Qt::EditRole) return table_->data(src, Qt::EditRole);
+        return {};
+    }
+    if (col.spec.kind == GridColumnKind::Choice && role == Qt::DisplayRole) {
+        // A coded cell shows the entry of its code, so a language change re-captions it.
+        bool ok = false;
+        const int code = table_->data(src, Qt::UserRole).toInt(&ok);
+        if (ok && code >= 0 && code < col.items.size()) return col.items[code];
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) return table_->data(src, role);
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+bool GridColumnModel::setData(const QModelIndex& idx, const QVariant& value, int role) {
+    if (!idx.isValid() || !table_) return false;
+    const Column& col = columns_[idx.column()];
+    if (col.tableColumn < 0) return false;
+    const QModelIndex src = table_->index(idx.row(), col.tableColumn);
+    if (col.spec.kind == GridColumnKind::Choice && role == Qt::EditRole) {
+        const int code = col.items.indexOf(value.toString());
+        table_->setData(src, code >= 0 ? QVariant(code) : QVariant(), Qt::UserRole);
+    }
+    return table_->setData(src, value, role);
+}
+
+Qt::ItemFlags GridColumnModel::flags(const QModelIndex& idx) const {
+    if (!idx.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (cellReadOnly(idx.row(), idx.column())) return f;
+    switch (columns_[idx.column()].spec.kind) {
+    case GridColumnKind::Check:
+        return f | Qt::ItemIsUserCheckable;
+    case GridColumnKind::Button:
+        return f;
+    default:
+        return f | Qt::ItemIsEditable;
+    }
+}
+
+QVariant GridColumnModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return headerText(section);
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return QVariant();
+    return {};
+}
+
+void GridColumnModel::onSourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+    for (int gc = 0; gc < columnCount(); ++gc) {
+        const int tc = columns_[gc].tableColumn;
+        if (tc < topLeft.column() || tc > bottomRight.column()) continue;
+        emit dataChanged(index(topLeft.row(), gc), index(bottomRight.row(), gc));
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r) emit cellValueChanged(r, gc);
+    }
+}
+
+DataGridView::DataGridView(const GridSpec& spec, DataTable* table, QWidget* parent)
+    : QTableView(parent), spec_(spec), model_(new GridColumnModel(spec, table, this)) {
+    setObjectName(spec.objectName);
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+    setWordWrap(false);
+    auto* choice = new ChoiceDelegate(this);
+    auto* check = new CheckDelegate(this);
+    auto* button = new ButtonDelegate(this);
+    connect(button, &ButtonDelegate::clicked, this,
+            [this](const QModelIndex& i) { emit buttonClicked(i.row(), i.column()); });
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        switch (model_->kind(c)) {
+        case GridColumnKind::Choice: setItemDelegateForColumn(c, choice); break;
+        case GridColumnKind::Check: setItemDelegateForColumn(c, check); break;
+        case GridColumnKind::Button: setItemDelegateForColumn(c, button); break;
+        case GridColumnKind::Text: break;
+        }
+        if (spec.columns[c].hidden) setColumnHidden(c, true);
+    }
+    connect(model_, &GridColumnModel::cellValueChanged, this, &DataGridView::cellValueChanged);
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, &DataGridView::fitColumns);
+    fitColumns();
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &DataGridView::columnHeaderDoubleClicked);
+    if (spec.hidden) setVisible(false);
+}
+
+QString DataGridView::cellText(int row, int gridColumn) const {
+    const QModelIndex i = model_->index(row, gridColumn);
+    if (!i.isValid()) return {};
+    if (model_->kind(gridColumn) == GridColumnKind::Check)
+        return model_->data(i, Qt::CheckStateRole).toInt() == Qt::Checked ? "True" : "False";
+    return model_->data(i, Qt::DisplayRole).toString();
+}
+
+QVariant DataGridView::cellValue(int row, int gridColumn) const {
+    return model_->data(model_->index(row, gridColumn), Qt::EditRole);
+}
+
+bool DataGridView::setCellValue(int row, int gridColumn, const QVariant& value) {
+    const QModelIndex i = model_->index(row, gridColumn);
+    return i.isValid() && model_->setData(i, value, Qt::EditRole);
+}
+
+void DataGridView::enterGrid(int row) {
+    if (model_->rowCount() == 0) return;
+    row = std::clamp(row, 0, model_->rowCount() - 1);
+    const int column = std::max(currentIndex().column(), 0);
+    setCurrentIndex(model_->index(row, column)); // closes a pending editor, committing it
+    for (int r = 0; r < model_->rowCount(); ++r)
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (model_->data(model_->index(r, c), Qt::DisplayRole).toString() == "--") model_->setCellReadOnly(r, c, true);
+}
+
+void DataGridView::fitColumns() {
+    const QFontMetrics fm(horizontalHeader()->font());
+    constexpr int kPadding = 14;
+    constexpr int kMaxWidth = 150;
+    int lines = 1;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QString text = model_->headerText(c);
+        const int textWidth = fm.horizontalAdvance(text) + kPadding;
+        int longestWord = 0;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, fm.horizontalAdvance(word) + kPadding);
+        const int minimum = model_->kind(c) == GridColumnKind::Check ? 28 : 48;
+        const int width = std::max({minimum, longestWord, std::min(textWidth, kMaxWidth)});
+        setColumnWidth(c, width);
+        // Lines the header needs at this width, counted the way word wrapping breaks them.
+        const QRect r = fm.boundingRect(QRect(0, 0, width - kPadding, 1000), Qt::TextWordWrap | Qt::AlignCenter, text);
+        lines = std::max(lines, std::min(3, (r.height() + fm.height() - 1) / fm.height()));
+    }
+    horizontalHeader()->setFixedHeight(lines * fm.height() + 10);
+}
+
+void DataGridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit entered();
+}
+
+bool DataGridView::viewportEvent(QEvent* event) {
+    if (property("handCursor").toBool()) {
+        if (event->type() == QEvent::MouseMove) {
+            const QModelIndex i = indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            viewport()->setCursor(i.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        } else if (event->type() == QEvent::Leave) {
+            viewport()->unsetCursor();
+        }
+    }
+    return QTableView::viewportEvent(event);
+}

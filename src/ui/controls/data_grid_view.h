@@ -1,0 +1,106 @@
+#pragma once
+// A grid that shows some columns of one data-set table in its own order, with per-column kind
+// (text, choice list, check box, unbound button) and read-only flags, plus per-cell read-only
+// and colour overrides that page code sets while it fills rows. Rows always come from the table.
+#include "core/dataset/data_table.h"
+#include "core/dataset/grid_specs.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+class DataTable;
+
+// The grid's view of its table: grid column i shows table column map[i] (-1 for a button column).
+class GridColumnModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    GridColumnModel(const GridSpec& spec, DataTable* table, QObject* parent = nullptr);
+
+    DataTable* table() const { return table_; }
+    int tableColumn(int gridColumn) const;             // -1 for unbound or out of range
+    int gridColumn(int tableColumn) const;             // first grid column showing it, or -1
+    GridColumnKind kind(int gridColumn) const;
+    bool columnReadOnly(int gridColumn) const;
+
+    void setHeaderText(int gridColumn, const QString& text);
+    QString headerText(int gridColumn) const;
+    void setItems(int gridColumn, const QStringList& items); // entries of a choice column
+    QStringList items(int gridColumn) const;
+    void setCellReadOnly(int row, int gridColumn, bool readOnly);
+    bool cellReadOnly(int row, int gridColumn) const;
+    void setCellBackground(int row, int gridColumn, const QColor& colour); // invalid colour = default
+    void setCellForeground(int row, int gridColumn, const QColor& colour);
+    void setButtonText(const QString& text) { buttonText_ = text; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // A cell shown by this grid changed (by the user or by page code), in grid coordinates.
+    void cellValueChanged(int row, int gridColumn);
+
+private:
+    struct CellStyle {
+        bool readOnly = false;
+        QColor background;
+        QColor foreground;
+    };
+    struct Column {
+        GridColumnSpec spec;
+        int tableColumn;
+        QString header;
+        QStringList items;
+    };
+    void onSourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+
+    QPointer<DataTable> table_;
+    std::vector<Column> columns_;
+    QHash<quint64, CellStyle> cells_;
+    QString buttonText_;
+};
+
+class DataGridView : public QTableView {
+    Q_OBJECT
+public:
+    DataGridView(const GridSpec& spec, DataTable* table, QWidget* parent = nullptr);
+
+    const GridSpec& spec() const { return spec_; }
+    GridColumnModel* columns() const { return model_; }
+    DataTable* table() const { return model_->table(); }
+
+    // The text shown in a cell (the choice entry for a coded cell, "True"/"False" for a check).
+    QString cellText(int row, int gridColumn) const;
+    // Grid-coordinate access used by page code that addresses a grid rather than its table.
+    QVariant cellValue(int row, int gridColumn) const;
+    bool setCellValue(int row, int gridColumn, const QVariant& value);
+
+    // Moves the current cell to the given row (committing a pending edit) and makes every cell
+    // holding "--" read-only (what entering a zone, keypad or scheduler grid does).
+    void enterGrid(int row = 0);
+
+    // Sizes the columns to their headers (wrapped up to three lines) and the header to its text.
+    void fitColumns();
+
+signals:
+    void cellValueChanged(int row, int gridColumn);
+    void buttonClicked(int row, int gridColumn);
+    void entered();
+    void columnHeaderDoubleClicked(int gridColumn);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    GridSpec spec_;
+    GridColumnModel* model_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Steps of building the main window's frame (form1_components.cpp runs them in order).
+#include <QString>
+
+class QMainWindow;
+class QAction;
+struct Form1Ui;
+
+void buildMenuStrip(QMainWindow& window, Form1Ui& ui);
+void buildToolStrip(QMainWindow& window, Form1Ui& ui);
+void buildStatusStrip(QMainWindow& window, Form1Ui& ui);
+void buildTimers(QMainWindow& window, Form1Ui& ui);
+
+// Menu and strip items keep their default caption and text index as properties, so a language
+// change can re-caption them; the lookup returns "" for a text the tables lack.
+inline constexpr const char* kDefaultTextProperty = "defaultText";
+inline constexpr const char* kTextIndexProperty = "textIndex";

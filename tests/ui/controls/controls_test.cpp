@@ -1,0 +1,162 @@
+#include "core/dataset/data_table.h"
+#include "support/qt_app.h"
+#include "ui/controls/control_builder.h"
+#include "ui/controls/data_grid_view.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+GridSpec zoneGrid() {
+    GridSpec s;
+    s.objectName = "gridZones";
+    s.table = "Zones";
+    s.tracked = true;
+    s.columns = parseGridColumns("Zone No.=Number:r|Zone Type=Type:c|Status:x|Settings:b");
+    return s;
+}
+
+struct GridFixture : ::testing::Test {
+    struct App {
+        App() { testApp(); }
+    } app; // before the widgets
+    DataTable table{"Zones", {{"Number"}, {"Type"}, {"Status", ColumnType::YesNo}}};
+    DataGridView grid{zoneGrid(), &table};
+    GridColumnModel& m = *grid.columns();
+};
+
+} // namespace
+
+TEST_F(GridFixture, GridShowsItsColumnsInItsOwnOrder) {
+    table.addRow({"7", "Delay", 1});
+    EXPECT_EQ(m.columnCount(), 4);
+    EXPECT_EQ(grid.cellText(0, 0), "7");
+    EXPECT_EQ(grid.cellText(0, 1), "Delay");
+    EXPECT_EQ(grid.cellText(0, 2), "True");
+    EXPECT_EQ(m.tableColumn(3), -1);
+}
+
+TEST_F(GridFixture, RenamingAHeaderKeepsTheColumnItShows) {
+    table.addRow({"7", "Delay", 0});
+    m.setHeaderText(1, "Zonentyp");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Zonentyp");
+    EXPECT_EQ(m.tableColumn(1), table.columnIndex("Type"));
+    EXPECT_EQ(grid.cellText(0, 1), "Delay");
+}
+
+TEST_F(GridFixture, ChoiceEditsStoreTheCodeAndFollowTranslatedEntries) {
+    table.addRow();
+    m.setItems(1, {"Instant", "Delay", "24h"});
+    ASSERT_TRUE(m.setData(m.index(0, 1), "24h", Qt::EditRole));
+    EXPECT_EQ(table.value(0, 1).toString(), "24h");
+    EXPECT_EQ(table.code(0, 1), QVariant(2));
+    m.setItems(1, {"Sofort", "Verzögert", "24 Std."}); // the texts of another language
+    EXPECT_EQ(grid.cellText(0, 1), "24 Std.");
+    EXPECT_EQ(table.code(0, 1), QVariant(2));
+}
+
+TEST_F(GridFixture, ReadOnlyColumnsAndCellsRefuseEdits) {
+    table.addRow({"7", "--", 0});
+    EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m.flags(m.index(0, 2)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m.flags(m.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.flags(m.index(0, 3)) & Qt::ItemIsEditable);
+    grid.enterGrid(0); // cells holding "--" become read-only
+    EXPECT_FALSE(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
+    m.setCellReadOnly(0, 1, false);
+    EXPECT_TRUE(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridFixture, CellChangesReportInGridCoordinates) {
+    table.addRow();
+    std::vector<std::pair<int, int>> changes;
+    QObject::connect(&grid, &DataGridView::cellValueChanged, [&](int r, int c) { changes.emplace_back(r, c); });
+    table.setValue(0, "Status", true);
+    m.setData(m.index(0, 2), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 2}, {0, 2}}));
+    EXPECT_FALSE(table.isYes(0, 2));
+}
+
+namespace {
+
+const ControlDesc kPage[] = {
+    {"tabs", ControlKind::TabControl, "", -1, ""},
+    {"pageA", ControlKind::TabPage, "tabs", 3, "Settings", NoFlags, ChildLayout::Form},
+    {"lblName", ControlKind::Label, "pageA", 4, "Name:"},
+    {"txtName", ControlKind::TextBox, "pageA", -1, "", Tracked},
+    {"chkOn", ControlKind::CheckBox, "pageA", 5, "Enabled", Tracked},
+    {"chkFree", ControlKind::CheckBox, "pageA", -1, "Free"},
+    {"pageB", ControlKind::TabPage, "tabs", -1, "Other"},
+    {"grpB", ControlKind::GroupBox, "pageB", 6, "Group", StartHidden},
+};
+
+struct Sink : ChangeSink {
+    QStringList calls;
+    void TextValue_Changed(QObject* s) override { calls << "text " + s->objectName(); }
+    void CheckValue_Changed(QObject* s) override { calls << "check " + s->objectName(); }
+    void CellValue_Changed(DataGridView*, int r, int c) override { calls << QString("cell %1,%2").arg(r).arg(c); }
+};
+
+} // namespace
+
+TEST(ControlBuilder, BuildsTheTableIntoNamedControls) {
+    testApp();
+    QWidget root;
+    ControlBuilder b(&root);
+    new QVBoxLayout(&root);
+    ASSERT_TRUE(b.build({CaptionSection::Morvik, kPage}));
+    auto* tabs = root.findChild<QTabWidget*>("tabs");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Settings");
+    auto* form = qobject_cast<QFormLayout*>(b.widget("pageA")->layout());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->labelForField(b.widget("txtName")), b.widget("lblName"));
+    EXPECT_TRUE(b.widget("grpB")->isHidden());
+}
+
+TEST(ControlBuilder, UnknownParentIsReportedAndSkipped) {
+    testApp();
+    QWidget root;
+    ControlBuilder b(&root);
+    const ControlDesc bad[] = {{"orphan", ControlKind::Label, "nowhere", -1, "x"}};
+    EXPECT_FALSE(b.build({CaptionSection::Main, bad}));
+    EXPECT_EQ(b.widget("orphan"), nullptr);
+}
+
+TEST(ControlBuilder, CaptionsComeFromTheTablesAndFallBackToEnglish) {
+    testApp();
+    QWidget root;
+    ControlBuilder b(&root);
+    ASSERT_TRUE(b.build({CaptionSection::Morvik, kPage}));
+    b.applyCaptions([](CaptionSection s, int i) {
+        if (s != CaptionSection::Morvik) return QString();
+        return i == 3 ? QString("Nustatymai") : i == 5 ? QString("Įjungta") : QString();
+    });
+    EXPECT_EQ(root.findChild<QTabWidget*>("tabs")->tabText(0), "Nustatymai");
+    EXPECT_EQ(b.get<QCheckBox>("chkOn")->text(), "Įjungta");
+    EXPECT_EQ(b.get<QLabel>("lblName")->text(), "Name:");
+    EXPECT_EQ(b.get<QGroupBox>("grpB")->title(), "Group");
+    b.applyCaptions({}); // a language without files restores every default
+    EXPECT_EQ(root.findChild<QTabWidget*>("tabs")->tabText(0), "Settings");
+}
+
+TEST(ControlBuilder, OnlyTrackedControlsReportChanges) {
+    testApp();
+    QWidget root;
+    ControlBuilder b(&root);
+    ASSERT_TRUE(b.build({CaptionSection::Main, kPage}));
+    Sink sink;
+    b.wireChangeTracking(sink);
+    b.get<QLineEdit>("txtName")->setText("abc");
+    b.get<QCheckBox>("chkOn")->setChecked(true);
+    b.get<QCheckBox>("chkFree")->setChecked(true);
+    EXPECT_EQ(sink.calls, QStringList({"text txtName", "check chkOn"}));
+}
