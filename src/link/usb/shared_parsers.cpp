@@ -3,6 +3,7 @@
 #include "link/usb/usb_link.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include <optional>
 
@@ -41,6 +42,7 @@ const char* const kSignalTips[] = {"No or bad signal", "Poor signal", "Normal si
 // ---- SIM PIN -----------------------------------------------------------------------------------
 
 void UsbLink::ParsePinRequests(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParsePinRequests(copy); })) return;
     if (text.find("SIM_PIN_ENTER") != std::string_view::npos && !IsPinRequestOpened) {
         IsPinRequestOpened = true;
         host_.openPinWindow({0,
@@ -90,6 +92,7 @@ void UsbLink::pinWindowClosed(int mode) {
 // ---- service mode, clock, GSM level, NST, temperature -----------------------------------------
 
 void UsbLink::ParseServiceModeState(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseServiceModeState(copy); })) return;
     DevicePageRecord& r = record();
     const auto colon = text.find(':');
     const std::string_view value = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
@@ -105,6 +108,7 @@ void UsbLink::ParseServiceModeState(std::string_view text) {
 }
 
 void UsbLink::ParseClockpacket(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseClockpacket(copy); })) return;
     timers_.stop(TimerId::ClockRefresh);
     const auto at = text.find("clck ");
     if (at == std::string_view::npos) return;
@@ -118,6 +122,7 @@ void UsbLink::ParseClockpacket(std::string_view text) {
 }
 
 void UsbLink::ParseGSMLevel(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseGSMLevel(copy); })) return;
     const auto at = text.find("EXTCOMAND");
     if (at == std::string_view::npos) return;
     const QStringList fields = latin(cutAt(text.substr(at), "\r\n")).split(',');
@@ -136,6 +141,7 @@ void UsbLink::ParseGSMLevel(std::string_view text) {
 }
 
 void UsbLink::ParseNstPacket(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseNstPacket(copy); })) return;
     const auto at = text.find("usernst:");
     if (at == std::string_view::npos) return;
     const std::string_view value = cutAt(text.substr(at + 8), "\r\n");
@@ -150,6 +156,7 @@ void UsbLink::ParseNstPacket(std::string_view text) {
 }
 
 void UsbLink::ParseTemperatureInfo(std::string_view text, const QString& unit) {
+    if (!onUiThread([this, copy = std::string(text), unit] { ParseTemperatureInfo(copy, unit); })) return;
     const auto colon = text.find(':');
     if (colon == std::string_view::npos) return;
     const QString value = latin(cutAt(text.substr(colon + 1), ".\r\n")).trimmed();
@@ -166,7 +173,13 @@ void UsbLink::ParseTemperatureInfo(std::string_view text, const QString& unit) {
 
 // ---- SMS languages ----------------------------------------------------------------------------
 
-void UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte) {
+bool UsbLink::onUiThread(std::function<void()> again) {
+    if (QThread::currentThread() == thread()) return true;
+    QMetaObject::invokeMethod(this, std::move(again), Qt::QueuedConnection);
+    return false;
+}
+
+QString UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte) {
     const std::string_view list = fieldText(record().SmsLanguageList);
     QStringList items;
     const auto colon = list.find(':');
@@ -185,6 +198,16 @@ void UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguag
     const int selected = selectedLanguageByte >= 0 && selectedLanguageByte < items.size() ? selectedLanguageByte : 0;
     view_->setSmsLanguages(deviceCode, items, selected);
     host_.setValueChangeAuto(3);
+    return items.value(selected);
+}
+
+void UsbLink::UpdateLanguageList(std::uint8_t deviceCode, int selectedLanguageByte) {
+    const QString name = PrepareAvailLanguages(deviceCode, selectedLanguageByte);
+    if (deviceCode != kMorvik && deviceCode != kTalvane) return;
+    static const QStringList kBytesAsTheyAre{"Svenska", "Norsk", "Suomi", "Deutsch", "Dansk"};
+    if (!kBytesAsTheyAre.contains(name)) return;
+    record().UnicodeBase = 128;
+    view_->reloadPageSections(deviceCode);
 }
 
 // ---- clock setter -------------------------------------------------------------------------------
@@ -221,6 +244,7 @@ namespace usb {
 // ---- cloud-service id and the Ethernet module ---------------------------------------------------
 
 void UsbLink::ParseSmartId(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseSmartId(copy); })) return;
     timers_.stop(TimerId::FollowUp);
     const auto at = text.find("Plumet ID:");
     if (at == std::string_view::npos) return;
@@ -239,6 +263,7 @@ void UsbLink::ParseSmartId(std::string_view text) {
 }
 
 void UsbLink::ParseCrovanSettings(std::string_view text) {
+    if (!onUiThread([this, copy = std::string(text)] { ParseCrovanSettings(copy); })) return;
     timers_.stop(TimerId::FollowUp);
     DevicePageRecord& r = record();
     auto valueAfter = [&](std::string_view prefix) -> std::optional<QString> {

@@ -76,6 +76,8 @@ public:
         (void)version;
         return false;
     }
+    // During a firmware reflash: the password the device accepted goes to the firmware manager.
+    virtual void handPasswordToFirmwareManager() {}
     // The Tundel page is the page shown.
     virtual bool isTundelPageShown() const { return false; }
     // SaveConfigAndPrepareForNew(0, DeviceCode) then ShowUSBdeviceTab().
@@ -126,6 +128,8 @@ public:
         (void)value;
     }
     virtual void setCrovanVersion(const QString& text) { (void)text; }
+    // Reload every section of the alarm-panel page (FlLoadingConfig set meanwhile).
+    virtual void reloadPageSections(std::uint8_t deviceCode) { (void)deviceCode; }
     // The SMS-language combo of the model's page: items and the selected index.
     virtual void setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) {
         (void)deviceCode;

@@ -160,7 +160,11 @@ public:
     void ParseSmartId(std::string_view text);
     void ParseCrovanSettings(std::string_view text);
     // The SMS-language combo from SmsLanguageList; selected is the MAIN structure's language byte.
-    void PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte);
+    // Returns the selected item's name.
+    QString PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte);
+    // PrepareAvailLanguages and, on the alarm panels with a Latin-script Nordic or German SMS
+    // language, UnicodeBase := 128 and every section of the page reloaded.
+    void UpdateLanguageList(std::uint8_t deviceCode, int selectedLanguageByte);
     void SetClockHID(int year, int month, int day, int hour, int minute, int timeZone, bool daylight);
 
     // ---- state (names as the system uses them) ------------------------------------------------
@@ -206,6 +210,8 @@ private:
     void sendPassword(const QString& first, const QString& second);
     bool sendWithFollowUp(const QByteArray& line, int followUpMs);
     bool sendFront(); // the first queued write line; false when not sent
+    // True on the UI thread; elsewhere `again` is queued to the UI thread and false returned.
+    bool onUiThread(std::function<void()> again);
     void failPendingOperation();
     void dumpFailed(bool infoIcon);
 

@@ -101,6 +101,11 @@ void AlarmPanelParser::HidDataParserMorvik(const QByteArray& rawLine) {
     try {
         const qsizetype nul = rawLine.indexOf('\0');
         const QByteArray line = nul >= 0 ? rawLine.left(nul) : rawLine;
+        // The shared parsers first: SIM PIN and clock (the link's), then the wireless-device,
+        // cloud-id, device-file, Ethernet-module, user-time and sensor answers (the page's).
+        const std::string_view text(line.constData(), std::size_t(line.size()));
+        link_.ParsePinRequests(text);
+        if (line.contains("clck ")) link_.ParseClockpacket(text);
         view_.runSharedParsers(line);
         for (const Entry& e : kAnswers) {
             qsizetype at = -1;
@@ -123,7 +128,8 @@ void AlarmPanelParser::onIButtonNew(const QByteArray&, qsizetype) {
 
 void AlarmPanelParser::onServiceMode(const QByteArray& line, qsizetype at) {
     if (link_.FlagReadOrWrite == 16 || link_.FlagReadOrWrite == 17) link_.timers().stop(TimerId::FollowUp);
-    view_.ParseServiceModeState(line.mid(at));
+    const QByteArray from = line.mid(at);
+    link_.ParseServiceModeState(std::string_view(from.constData(), std::size_t(from.size())));
 }
 
 void AlarmPanelParser::onVoice(const QByteArray& line, qsizetype at) { view_.voiceAnswer(line.mid(at)); }
@@ -411,7 +417,7 @@ void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype)
     morvik_pradzia();
     link_.hid().RunRespondTimer(false);
     const bool ok = VersionParserMorvik(std::string_view(answer.constData(), std::size_t(answer.size())), rec(), true);
-    host_.clearHeaderDeviceTime();
+    link_.view().setDeviceTime(QString());
     if (!ok) return versionNotSupported();
     identified(kDeviceMorvik, QString());
     link_.FlagReadOrWrite = 1;

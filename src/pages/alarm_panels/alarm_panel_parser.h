@@ -29,8 +29,8 @@ class AlarmPanelView {
 public:
     virtual ~AlarmPanelView() = default;
     virtual QString modelDisplayName(int deviceCode) const = 0;
-    virtual void runSharedParsers(const QByteArray& line) = 0;         // SIM PIN, clock, wireless, ...
-    virtual void ParseServiceModeState(const QByteArray& line) = 0;
+    // Wireless-device, cloud-id, device-file and log, Ethernet-module, user-time and sensor answers.
+    virtual void runSharedParsers(const QByteArray& line) = 0;
     virtual void voiceAnswer(const QByteArray& fromPrefix) = 0;         // "datawr:", "frd:", "fre:"
     virtual void setImei(const QString& imei) = 0;
     virtual void UpdateLanguageList() = 0;

@@ -9,22 +9,30 @@
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
+#include <QLabel>
+
 namespace {
 
 // The status pump's requests that the USB link serves (line sends, the busy-timer action and
 // the paced write tick).
 class UsbPumpServices final : public PumpServices {
 public:
-    explicit UsbPumpServices(usb::UsbLink& link) : link_(link) {}
+    UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch) : link_(link), dispatch_(dispatch) {}
     bool sendLine(std::string_view line) override {
         return link_.WriteToHid(QByteArray(line.data(), qsizetype(line.size())));
     }
     bool usbDevicePresent() const override { return link_.hid().HidConnected(); }
     void ProceedHidCommand(int flagReadOrWrite) override { link_.ProceedHidCommand(flagReadOrWrite); }
     void writeHidTick() override { link_.WriteHidTimer_Tick(); }
+    // The device commands: the write after its pre-command or once more, the page after a read.
+    void runWrite() override { dispatch_.commands().main_write_settings(); }
+    void retryWrite() override { dispatch_.commands().main_write_settings(); }
+    void rebuildUsbPage() override { dispatch_.commands().rebuildUsbPage(); }
+    void refreshDeviceInfo() override { dispatch_.refreshDeviceInfo(dispatch_.commands().shownIndex()); }
 
 private:
     usb::UsbLink& link_;
+    WindowDispatch& dispatch_;
 };
 
 } // namespace
@@ -47,20 +55,23 @@ void Form1::createHidTransport() {
         return windowState().SelectedDevicePage == kUsbRecord && buf99->records[kUsbRecord].PageDeviceCode != 0;
     };
     t->host->devicePageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
+    t->host->usbLabel = [this](bool connected) {
+        QLabel* label = ui ? ui->usbStateLabel : nullptr;
+        if (!label) return;
+        label->setText(connected ? QString("Connected").toUpper() : QString("NOT CONNECTED"));
+        label->setStyleSheet(connected ? "color: yellowgreen;" : "color: indianred;");
+    };
     t->host->valueChangeAuto = [this](int v) { windowState().ValueChangeAuto = v; };
     t->host->reflashState = [this] { return windowState().HidFirmwareIsReflashingStateId; };
     t->host->setReflashState = [this](int s) { windowState().HidFirmwareIsReflashingStateId = s; };
     t->host->usbDeviceGone = [this] { windowState().AutoFwCheckStarted = false; };
     t->host->writeSettings = [this] { dispatch_->commands().main_write_settings(); };
-    t->host->showDevicePage = [this] {
-        dispatch_->commands().SaveConfigAndPrepareForNew(kUsbRecord, buf99->records[kUsbRecord].DeviceCode);
-        dispatch_->commands().ShowUSBdeviceTab();
-    };
+    t->host->showDevicePage = [this] { dispatch_->commands().rebuildUsbPage(); };
     t->hid = std::make_unique<usb::HIDControl>(devsim::makeHidBackendFromEnvironment(), this);
     t->link = std::make_unique<usb::UsbLink>(*buf99, windowState(), *t->hid, *t->host, statusPump_->timers(),
                                              t->ownTimers);
     t->host->setLink(t->link.get());
-    t->services = std::make_unique<UsbPumpServices>(*t->link);
+    t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_);
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);
     usbtool_ = std::move(t);

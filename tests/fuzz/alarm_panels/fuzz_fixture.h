@@ -28,7 +28,6 @@ struct FuzzUsbHost : usb::UsbHost {
 struct FuzzPanelView : AlarmPanelView {
     QString modelDisplayName(int) const override { return QStringLiteral("Morvik"); }
     void runSharedParsers(const QByteArray&) override {}
-    void ParseServiceModeState(const QByteArray&) override {}
     void voiceAnswer(const QByteArray&) override {}
     void setImei(const QString&) override {}
     void UpdateLanguageList() override {}

@@ -1,5 +1,7 @@
 #include "usb_test_support.h"
 
+#include <thread>
+
 namespace {
 
 struct RecordingView : usb::SharedAnswerView {
@@ -23,6 +25,8 @@ struct RecordingView : usb::SharedAnswerView {
     void setCrovanDhcp(bool on) override { crovan << (on ? "dhcp on" : "dhcp off"); }
     void setCrovanValue(const QString& a, const QString& v) override { crovan << a + "=" + v; }
     void setCrovanVersion(const QString& t) override { crovan << t; }
+    int reloads = 0;
+    void reloadPageSections(std::uint8_t) override { ++reloads; }
     void setSmsLanguages(std::uint8_t, const QStringList& items, int sel) override {
         languages = items;
         selected = sel;
@@ -189,4 +193,26 @@ TEST(SharedParsers, EthernetModuleChainAsksForEachNextValue) {
     rig.settle();
     EXPECT_TRUE(rig.commands().isEmpty());
     EXPECT_EQ(rig.view.crovan.last(), "NOT CONNECTED");
+}
+
+TEST(SharedParsers, NordicOrGermanSmsLanguageOnAnAlarmPanelTakesBytesAsTheyAre) {
+    ParserRig rig;
+    setFieldText(rig.rec().SmsLanguageList, "language:en,se");
+    rig.rec().UnicodeBase = 1040;
+    rig.usbLink->UpdateLanguageList(14, 0);
+    EXPECT_EQ(rig.rec().UnicodeBase, 1040);
+    rig.usbLink->UpdateLanguageList(19, 1); // not an alarm panel
+    EXPECT_EQ(rig.rec().UnicodeBase, 1040);
+    rig.usbLink->UpdateLanguageList(14, 1);
+    EXPECT_EQ(rig.rec().UnicodeBase, 128);
+    EXPECT_EQ(rig.view.reloads, 1);
+}
+
+TEST(SharedParsers, CalledFromAnotherThreadTheyRunOnTheUiThread) {
+    ParserRig rig;
+    std::thread other([&] { rig.usbLink->ParseNstPacket("usernst:7000\n"); });
+    other.join();
+    EXPECT_TRUE(rig.view.nst.isEmpty()) << "not on the calling thread";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.view.nst, (QList<int>{7}));
 }

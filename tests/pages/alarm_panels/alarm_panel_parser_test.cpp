@@ -261,6 +261,8 @@ TEST_F(ParserTest, RevisionsLanguageAndImei) {
     feed("deviceimei:123456789012345\n");
     EXPECT_EQ(rig.view.imei, "123456789012345");
     EXPECT_EQ(rig.view.lines.size(), 6);
+    feed("SIM_PIN_ENTER\n");
+    EXPECT_EQ(rig.usbHost.pinWindows.size(), 1);
 }
 
 TEST_F(ParserTest, IButtonKeyReadBeforeAWrite) {

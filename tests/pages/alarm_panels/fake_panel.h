@@ -19,7 +19,6 @@ public:
     QStringList iButtons = QStringList(5, QString());
     QString modelDisplayName(int code) const override { return code == 7 ? QStringLiteral("Morvik") : QStringLiteral("Talvane"); }
     void runSharedParsers(const QByteArray& line) override { lines << line; }
-    void ParseServiceModeState(const QByteArray&) override {}
     void voiceAnswer(const QByteArray&) override {}
     void setImei(const QString& i) override { imei = i; }
     void UpdateLanguageList() override { ++languageUpdates; }

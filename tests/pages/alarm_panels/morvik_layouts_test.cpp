@@ -77,7 +77,7 @@ TEST(MorvikLayouts, ImageToMainAndBackIsIdentical) {
         std::memset(main.get(), 0x5A, sizeof(M));
         const auto img = randomImage(layout, 1234u + unsigned(layout));
         morvikImageToMain(layout, img, *main);
-        EXPECT_EQ(main->EndMarker, kMorvikMarker);
+        EXPECT_EQ(std::uint32_t{main->EndMarker}, kMorvikMarker); // copy: the field is packed
         std::vector<std::uint8_t> out(img.size(), 0xEE);
         morvikMainToImage(layout, *main, out);
         EXPECT_EQ(out, img) << "layout " << layout;

@@ -1,0 +1,67 @@
+// The standalone tarvik-devsim program serves a simulated device on a Unix socket; the real
+// transport reads it there, and the failure modes of the command line are in force.
+#include "link/usb/socket_backend.h"
+#include "usb_test_support.h"
+
+#include <QProcess>
+
+namespace {
+
+struct DevsimProcess {
+    QTemporaryDir dir;
+    QString socket = dir.path() + "/devsim.sock";
+    QProcess process;
+    explicit DevsimProcess(const QStringList& extra) {
+        process.start(TARVIK_DEVSIM_PATH, QStringList{"--socket", socket} + extra);
+        process.waitForReadyRead(5000); // "serving ..." once the socket listens
+    }
+    ~DevsimProcess() {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+};
+
+QList<QByteArray> askOverSocket(const QString& socket, const QByteArray& command, int wantLines) {
+    usb::HIDControl::Options o;
+    o.startTimers = false;
+    usb::HIDControl hid(std::make_unique<usb::UnixSocketHidBackend>(socket), o);
+    QList<QByteArray> lines;
+    QObject::connect(&hid, &usb::HIDControl::MsgReceived, [&](const QByteArray& l) { lines.append(l); });
+    for (int i = 0; i < 3000 && !hid.HidConnected(); ++i) {
+        hid.tick();
+        QThread::msleep(1);
+    }
+    if (!hid.HidConnected()) return {};
+    hid.WriteToHid(command);
+    for (int i = 0; i < 5000 && lines.size() < wantLines; ++i) {
+        hid.tick();
+        QThread::msleep(1);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(DevsimProgram, ServesTheModelOnAUnixSocket) {
+    DevsimProcess sim({"--model", "generic", "--version", "Sokira V2.00"});
+    ASSERT_EQ(sim.process.state(), QProcess::Running) << sim.process.readAllStandardError().toStdString();
+    const auto lines = askOverSocket(sim.socket, "getvertion\r", 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], "Sokira V2.00\n");
+}
+
+TEST(DevsimProgram, FailureModesFromTheCommandLine) {
+    DevsimProcess sim({"--fail", "armed"});
+    const auto lines = askOverSocket(sim.socket, "getdatadump\r", 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], "cfgpsw:error:2:5\n");
+}
+
+TEST(DevsimProgram, UnknownModelOrFailureIsRefused) {
+    for (const QStringList& args : {QStringList{"--model", "nosuch"}, QStringList{"--fail", "nosuch"}}) {
+        QProcess p;
+        p.start(TARVIK_DEVSIM_PATH, args);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitCode(), 2);
+    }
+}
