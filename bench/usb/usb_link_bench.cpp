@@ -96,6 +96,19 @@ void BM_HexLineWritePacing(benchmark::State& state) {
 }
 BENCHMARK(BM_HexLineWritePacing)->Arg(2048)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The UI-thread cost of one 4 ms tick with a device attached and idle (idle reports only).
+void BM_IdleTick(benchmark::State& state) {
+    usb::HIDControl::Options o;
+    o.startTimers = false;
+    usb::HIDControl hid(std::make_unique<devsim::SimHidBackend>(devsim::makeGenericModel()), o);
+    for (int i = 0; i < 2000 && !hid.HidConnected(); ++i) {
+        hid.tick();
+        QThread::msleep(1);
+    }
+    for (auto _ : state) hid.tick();
+}
+BENCHMARK(BM_IdleTick);
+
 } // namespace
 
 int main(int argc, char** argv) {

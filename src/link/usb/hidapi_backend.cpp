@@ -37,6 +37,8 @@ private:
 
 bool parseUsbId(const QString& text, std::uint16_t& id) {
     if (text.size() != 4) return false;
+    for (QChar c : text)
+        if (!c.isDigit() && !(c.toLower() >= 'a' && c.toLower() <= 'f')) return false;
     bool ok = false;
     const uint v = text.toUInt(&ok, 16);
     if (!ok) return false;

@@ -76,6 +76,8 @@ public:
         (void)version;
         return false;
     }
+    // During a firmware reflash: the password the device accepted goes to the firmware manager.
+    virtual void handPasswordToFirmwareManager() {}
     // The Tundel page is the page shown.
     virtual bool isTundelPageShown() const { return false; }
     // SaveConfigAndPrepareForNew(0, DeviceCode) then ShowUSBdeviceTab().

@@ -254,6 +254,7 @@ void UsbLink::ProceedHidCommand(int code) {
         }
         break;
     case kActRead:
+        if (host_.firmwareReflashState() != 0) host_.handPasswordToFirmwareManager();
         if (r.ConfigPresent && host_.isTundelPageShown()) {
             FlagReadOrWrite = kActRead;
             if (WriteToHid("getdatadump\r")) timers_.start(TimerId::ReadWatchdog, 3000);

@@ -417,7 +417,7 @@ void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype)
     morvik_pradzia();
     link_.hid().RunRespondTimer(false);
     const bool ok = VersionParserMorvik(std::string_view(answer.constData(), std::size_t(answer.size())), rec(), true);
-    host_.clearHeaderDeviceTime();
+    link_.view().setDeviceTime(QString());
     if (!ok) return versionNotSupported();
     identified(kDeviceMorvik, QString());
     link_.FlagReadOrWrite = 1;

@@ -84,6 +84,27 @@ TelFormatHint ManageTelFormatForDevice(int deviceCode, bool nationalFormatAllowe
 
 namespace {
 
+QStringList nonEmpty(const NameList77& list, int from) {
+    QStringList out;
+    for (int i = from; i < int(list.size()); ++i)
+        if (!list[std::size_t(i)].isEmpty()) out << list[std::size_t(i)];
+    return out;
+}
+
+} // namespace
+
+ZoneChoices zoneChoices(const NameList77& zones) {
+    return {nonEmpty(zones, 0), QStringList{QStringLiteral("None")} + nonEmpty(zones, 1)};
+}
+
+OutputChoices outputChoices(const NameList77& outputs) { return {nonEmpty(outputs, 0), nonEmpty(outputs, 1)}; }
+
+QString choiceAfterFree(const QString& shown, const QString& freed, const QString& fallback) {
+    return !freed.isEmpty() && shown == freed ? fallback : shown;
+}
+
+namespace {
+
 QString lengthMessage(int limit, const QString& what) {
     return QStringLiteral("It is necessarry to use 4-digit XX.")
         .replace(QLatin1Char('4'), QString::number(limit))

@@ -37,6 +37,27 @@ struct TelFormatHint {
 // The phone-format hint of a page (ManageTelFormatForDevice).
 TelFormatHint ManageTelFormatForDevice(int deviceCode, bool nationalFormatAllowed, bool msModeOn, int layoutIndex);
 
+// ---- Zone and output choice lists (UpdateAvZoneList, UpdateAvOutputList) ----
+
+// The 77 zone or output names of the page (ZoneListMorvik, OutputListMorvik); entry 0 is "N/A".
+using NameList77 = std::array<QString, 77>;
+
+struct ZoneChoices {
+    QStringList zoneBoxes;      // the control editor's two zone boxes: non-empty entries 0..76
+    QStringList confirmation;   // the zone-confirmation columns: "None", then non-empty entries 1..76
+};
+ZoneChoices zoneChoices(const NameList77& zones);
+
+struct OutputChoices {
+    QStringList gsmLossOutput;  // non-empty entries 0..76
+    QStringList controlOutput;  // non-empty entries 1..76
+};
+OutputChoices outputChoices(const NameList77& outputs);
+
+// What a box or cell shows after the name it showed was freed (action 2): the fallback
+// ("N/A", "None" or "C1"); any other value stays.
+QString choiceAfterFree(const QString& shown, const QString& freed, const QString& fallback);
+
 // ---- Pre-write validation (TalvaneConfigValidation), on values the page collected ----
 
 struct ValidationSchedulerRow {

@@ -60,6 +60,5 @@ public:
     virtual void startPageStatus(const QString& text, MsgIcon icon, bool configAvailable) = 0;
     virtual void startPageDevice(const QString& name, const QString& fwText, int connState) = 0;
     virtual void headerFirmware(const QString& fwText) = 0;
-    virtual void clearHeaderDeviceTime() = 0;
     virtual void setLanguageMenusEnabled(bool on) = 0;
 };

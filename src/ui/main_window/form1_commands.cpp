@@ -21,13 +21,6 @@
 
 namespace {
 
-void show(QAction* a, bool on) {
-    if (a) a->setVisible(on);
-}
-void enable(QAction* a, bool on) {
-    if (a) a->setEnabled(on);
-}
-
 // The tab control of a model's pages.
 QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
     using namespace devcode;
@@ -62,36 +55,6 @@ std::pair<QTabWidget*, int> findTab(QTabWidget* top, const QString& path) {
     return {nullptr, -1};
 }
 
-void applyMenuSet(Form1Ui& u, const MenuSet& m) {
-    show(u.smsItem, m.sms), show(u.toolSmsItem, m.sms);
-    show(u.setClockItem, m.clock), show(u.toolSetClockItem, m.clock);
-    show(u.getLogItem, m.getLog), show(u.toolGetLogItem, m.getLog);
-    show(u.clearLogItem, m.clearLog), show(u.toolClearLogItem, m.clearLog);
-    show(u.checkFirmwareItem, m.firmwareCheck), show(u.toolCheckFirmwareItem, m.firmwareCheck);
-    enable(u.loadConfigItem, m.files), enable(u.saveConfigItem, m.files);
-    show(u.toolLoadFileItem, m.files), show(u.toolSaveFileItem, m.files);
-    if (m.optionalOnly) return;
-    if (u.optionsMenu) u.optionsMenu->menuAction()->setVisible(m.optionsMenu);
-    show(u.startPageItem, m.startPage), show(u.setupItem, m.setup), show(u.updateItem, m.update);
-    if (!m.helpBySetting) show(u.helpAndSupportItem, false);
-    show(u.homeItem, m.backToControlCenter);
-    show(u.deviceInfoItem, m.deviceInfo);
-    show(u.deviceActivityItem, m.deviceActivity);
-    show(u.quickStartItem, m.quickStartGuide);
-    show(u.diagnosticToolItem, m.diagnosticTool);
-    if (u.progressBar) u.progressBar->setVisible(m.progressBar);
-    show(u.quickStartButton, m.quickStartButton);
-    show(u.toolSeparators[4], m.quickStartButton);
-    if (u.statusButton) {
-        int width = m.statusButtonWidth;
-        if (m.quickStartButton && u.toolStrip1) {
-            if (QWidget* q = u.toolStrip1->widgetForAction(u.quickStartButton)) width -= q->sizeHint().width() + 6;
-        }
-        u.statusButton->setFixedWidth(width);
-    }
-    enable(u.disconnectItem, m.disconnectEnabled), enable(u.toolDisconnectItem, m.disconnectEnabled);
-}
-
 // The model clock setters the window has: the USB link's.
 class LinkClockSetter final : public ClockSetter {
 public:
@@ -118,27 +81,6 @@ void wireDeviceCommands(Form1& w) {
 
     if (u.handlers) {
         Form1Commands& k = u.handlers->commands;
-        k.selectDevice = [&c](int code) { c.selectDeviceOffline(std::uint8_t(code)); };
-        k.CommandLOADFILE_Click = [&c] { c.CommandLOADFILE(); };
-        k.CommandSAVEFILE_Click = [&c] { c.CommandSAVEFILE(); };
-        k.CommandHOME_Click = [&c] { c.CommandHOME(); };
-        k.CommandINFO_Click = [&c] { c.CommandINFO(); };
-        k.CommandLOG_Click = [&c] { c.CommandLOG(); };
-        k.CommandWIZARD_Click = [&c] { c.CommandWIZARD(); };
-        k.quickStartbutton_Click = [&c] { c.CommandWIZARD(); };
-        k.CommandCLOCK_Click = [&c] { c.CommandCLOCK(); };
-        k.CommandLOGREAD_Click = [&c] { c.CommandLOGREAD(); };
-        k.CommandLOGDELETE_Click = [&c] { c.CommandLOGDELETE(); };
-        k.toolStripButton1_Click = [&c] { c.CommandSMS(); };
-        k.CommandDISCON_Click = [&c] { c.CommandDISCON(); };
-        k.CommandREAD_Click = [&c] { c.CommandREAD(); };
-        k.CommandWRITE_Click = [&c] { c.CommandWRITE(); };
-        k.toolStripSplitButton1_ButtonClick_1 = [&d] { d.openUsbLog(); };
-        k.pageBeingFilled = [&c] { return c.FlLoadingConfig != 0; };
-        k.shownLayoutIndex = [&c] { return int(c.shownRecord().LayoutIndex); };
-        k.anyConfigurationLoaded = [&w] {
-            return w.buffer().records[0].ConfigPresent != 0 || w.buffer().records[1].ConfigPresent != 0;
-        };
         Form1Handlers* handlers = u.handlers;
         k.setDisplayMode = [&w, &c, &u, handlers](int mode) {
             if (Form1::StartingTarvik) return;
@@ -150,7 +92,6 @@ void wireDeviceCommands(Form1& w) {
         };
     }
 
-    h.menuSet = [&u](const MenuSet& m) { applyMenuSet(u, m); };
     h.statusText = [&u](const QString& t) {
         if (u.statusButton) u.statusButton->setText(t);
     };
@@ -158,7 +99,7 @@ void wireDeviceCommands(Form1& w) {
         if (u.progressBar) {
             u.progressBar->setMaximum(std::max(0, maximum));
             u.progressBar->setValue(0);
-            u.progressBar->setVisible(true);
+            if (u.progressAction) u.progressAction->setVisible(true);
         }
         if (u.statusButton) {
             int width = 293;
@@ -168,28 +109,7 @@ void wireDeviceCommands(Form1& w) {
         }
     };
     h.busy = [&w] { w.statusPump().pump().DevicePageStatus(false); };
-    h.selectDeviceMenu = [&u](bool on) {
-        if (u.selectDeviceMenu) u.selectDeviceMenu->setEnabled(on);
-    };
-    h.configFileItems = [&u](bool on) { enable(u.loadConfigItem, on), enable(u.saveConfigItem, on); };
     h.wizardPreparing = [&w](bool on) { w.IsWizardPreparing = on; };
-    h.drawingSuspended = [&w](bool on) { w.setUpdatesEnabled(!on); };
-    h.hidePages = [&u](std::uint8_t) {
-        if (u.toolStrip1) u.toolStrip1->hide();
-        if (u.tabControl12) u.tabControl12->hide();
-        for (QTabWidget* t : u.modelTabControls())
-            if (t) t->hide();
-        for (const SelectDeviceItem& item : u.selectDeviceItems)
-            if (item.action) item.action->setChecked(false);
-    };
-    h.shellPage = [&w, &u] {
-        if (u.tabControl12) {
-            u.tabControl12->setGeometry(3, 92, 765, 545);
-            u.tabControl12->show();
-        }
-        if (auto* ind = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement)))
-            ind->HeaderVisible(false);
-    };
     h.indications = [&w](const IndicationUpdate& up) {
         auto* ind = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
         if (!ind) return;

@@ -1,6 +1,7 @@
 #pragma once
-// Wires the device commands into the main window: the menu, tool-strip and status-strip
-// handlers call them, and their hooks act on the window's menus, strips and tab controls.
+// The device commands' hooks that act on the main window beyond the outline's bindings (menu
+// sets, page hiding, command handlers): the display mode and its tabs, status text and write
+// progress, busy switch, wizard preparation, header and start-page indications, clock window.
 class Form1;
 
 void wireDeviceCommands(Form1& window);

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -114,6 +115,8 @@ void Form1Handlers::wire() {
     // A text set on a strip item (from anywhere) asks the strip for a new layout: the spacers
     // follow then.
     if (ui_.statusStrip1) ui_.statusStrip1->installEventFilter(this);
+    // The pump shows and hides the progress bar itself; the strip's item follows.
+    if (ui_.progressBar) ui_.progressBar->installEventFilter(this);
 
     // Shell
     if (ui_.tabControl12) connect(ui_.tabControl12, &QTabWidget::currentChanged, this, &Form1Handlers::shellTabShown);
@@ -199,6 +202,11 @@ bool Form1Handlers::eventFilter(QObject* watched, QEvent* event) {
     if (w && w == ui_.statusStrip1 && event->type() == QEvent::LayoutRequest) {
         resizeDisplaySpacer();
         resizeUsbSpacer();
+        return false;
+    }
+    if (w && w == ui_.progressBar && ui_.progressAction &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        ui_.progressAction->setVisible(event->type() == QEvent::ShowToParent);
         return false;
     }
     if (w && event->type() == QEvent::Paint && w->objectName() == "ConfigDraft") {

@@ -9,6 +9,8 @@
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
+#include <QLabel>
+
 namespace {
 
 // The status pump's requests that the USB link serves (line sends, the busy-timer action and
@@ -53,6 +55,12 @@ void Form1::createHidTransport() {
         return windowState().SelectedDevicePage == kUsbRecord && buf99->records[kUsbRecord].PageDeviceCode != 0;
     };
     t->host->devicePageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
+    t->host->usbLabel = [this](bool connected) {
+        QLabel* label = ui ? ui->usbStateLabel : nullptr;
+        if (!label) return;
+        label->setText(connected ? QString("Connected").toUpper() : QString("NOT CONNECTED"));
+        label->setStyleSheet(connected ? "color: yellowgreen;" : "color: indianred;");
+    };
     t->host->valueChangeAuto = [this](int v) { windowState().ValueChangeAuto = v; };
     t->host->reflashState = [this] { return windowState().HidFirmwareIsReflashingStateId; };
     t->host->setReflashState = [this](int s) { windowState().HidFirmwareIsReflashingStateId = s; };

@@ -79,7 +79,6 @@ public:
         startPageFw = fw;
     }
     void headerFirmware(const QString& fw) override { header = fw; }
-    void clearHeaderDeviceTime() override {}
     void setLanguageMenusEnabled(bool on) override { languageMenus = on; }
 
     bool shownText(const QString& part) const {

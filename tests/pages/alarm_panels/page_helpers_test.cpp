@@ -52,6 +52,25 @@ TEST(ManageTelFormatForDevice, HintsByDevice) {
     EXPECT_TRUE(ManageTelFormatForDevice(5, false, false, 0).text.isEmpty());
 }
 
+TEST(ChoiceLists, NonEmptyNamesAndFallbacks) {
+    NameList77 zones;
+    zones[0] = "N/A";
+    zones[1] = "Door";
+    zones[7] = "Hall";
+    const auto z = zoneChoices(zones);
+    EXPECT_EQ(z.zoneBoxes, (QStringList{"N/A", "Door", "Hall"}));
+    EXPECT_EQ(z.confirmation, (QStringList{"None", "Door", "Hall"}));
+    NameList77 outputs;
+    outputs[0] = "N/A";
+    outputs[2] = "C2";
+    const auto o = outputChoices(outputs);
+    EXPECT_EQ(o.gsmLossOutput, (QStringList{"N/A", "C2"}));
+    EXPECT_EQ(o.controlOutput, (QStringList{"C2"}));
+    EXPECT_EQ(choiceAfterFree("Hall", "Hall", "N/A"), "N/A");
+    EXPECT_EQ(choiceAfterFree("Door", "Hall", "None"), "Door");
+    EXPECT_EQ(choiceAfterFree("", "", "C1"), "");
+}
+
 AlarmPanelValidationInput validMorvik() {
     AlarmPanelValidationInput in;
     in.deviceCode = 7;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,14 @@ TEST(Form1Usb, SimulatedDeviceIsAskedAndIdentified) {
     devsim::ReportServer server(sim, socket);
     ASSERT_TRUE(server.listen());
     std::thread serving([&] { server.run(); });
+    struct Join { // also when an assertion ends the test early
+        devsim::ReportServer& s;
+        std::thread& t;
+        ~Join() {
+            s.stop();
+            if (t.joinable()) t.join();
+        }
+    } join{server, serving};
     qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + socket).toLocal8Bit());
     {
         Form1 w;
@@ -53,10 +62,19 @@ TEST(Form1Usb, SimulatedDeviceIsAskedAndIdentified) {
         EXPECT_EQ(w.buffer().records[kUsbRecord].DeviceCode, 14);
         EXPECT_EQ(w.buffer().records[kUsbRecord].ConnState, 1);
         EXPECT_TRUE(w.usbLink()->hid().HidConnected());
+        ASSERT_NE(w.components().usbStateLabel, nullptr);
+        EXPECT_EQ(w.components().usbStateLabel->text(), "CONNECTED");
+        // The simulator goes away: the window sees the device gone.
+        server.stop();
+        serving.join();
+        t.restart();
+        while (w.usbLink()->hid().HidConnected() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(w.usbLink()->hid().HidConnected());
+        EXPECT_EQ(w.buffer().records[kUsbRecord].ConnState, 2);
+        EXPECT_EQ(w.components().usbStateLabel->text(), "NOT CONNECTED");
     }
     qunsetenv("TARVIK_SIMULATED_DEVICE");
-    server.stop();
-    serving.join();
     std::lock_guard lock(sim.mutex());
     ASSERT_FALSE(sim.device().receivedCommands().isEmpty());
     EXPECT_EQ(sim.device().receivedCommands().first(), "getvertion");

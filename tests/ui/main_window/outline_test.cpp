@@ -2,6 +2,9 @@
 // set and every grid's columns, compared with the golden files; the shared handlers of the menus,
 // the shell and the configuration controls.
 #include "core/dataset/data_table.h"
+#include "core/paths.h"
+#include "core/site_settings.h"
+#include "texts/text_sections.h"
 #include "outline_dump.h"
 #include "support/qt_app.h"
 #include "ui/controls/data_grid_view.h"
@@ -11,6 +14,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,10 +31,22 @@
 
 namespace {
 
+// Messages the window showed (through its message path) during a test.
+QStringList& shownMessages() {
+    static QStringList messages;
+    return messages;
+}
+
 class OutlineTest : public ::testing::Test {
 protected:
     struct App {
-        App() { testApp(); }
+        App() {
+            testApp();
+            setWindowMessageHookForTests([](const QString& title, const QString& text, WindowMessageIcon) {
+                shownMessages() << title + ": " + text;
+            });
+        }
+        ~App() { setWindowMessageHookForTests({}); }
     } app; // before the window
     Form1 window;
     Form1Ui& ui = window.components();
@@ -120,8 +139,10 @@ TEST_F(OutlineTest, MenuItemsReachTheirSeams) {
     ui.diagnosticToolItem->trigger();
     ui.readButton->click();
     EXPECT_EQ(calls, QStringList({"device 7", "device 22", "load", "load", "save", "diagnostics", "read"}));
-    // A seam nobody has set does nothing.
-    ui.checkFirmwareItem->trigger();
+    // Without a connected device a command only says so.
+    shownMessages().clear();
+    ui.getLogItem->trigger();
+    EXPECT_EQ(shownMessages(), QStringList({"Information: Comunication with Board Not Set! Check connection."}));
 }
 
 TEST_F(OutlineTest, ManagerLabelOnlyWarnsWhileAConfigurationIsLoaded) {
@@ -262,4 +283,85 @@ TEST_F(OutlineTest, PasswordRevealButtonShowsTheTextOnlyWhilePressed) {
     EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
     emit button->released();
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+}
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A started window: its own program folder with the shipped settings, no update check.
+class StartedWindow : public ::testing::Test {
+protected:
+    struct Folder {
+        QTemporaryDir dir;
+        Folder() {
+            testApp();
+            paths::setProgramFolder(dir.path());
+            for (const char* name : {"res.dat", "site.dat"})
+                writeFile(dir.path() + "/Resources/" + name, readFile(QString(TARVIK_SOURCE_RESOURCES) + "/" + name));
+            writeFile(dir.path() + "/Resources/bin.dat", "Language=0\r\nAutoUpdateCheck=off\r\n");
+            SiteSettings::reload();
+            setWindowMessageHookForTests([](const QString& title, const QString& text, WindowMessageIcon) {
+                shownMessages() << title + ": " + text;
+            });
+        }
+        ~Folder() { setWindowMessageHookForTests({}); }
+    } folder; // before the window
+    Form1 window;
+    Form1Ui& ui = window.components();
+
+    void start() {
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(StartedWindow, ShowsTheStartPageWithTheModelPagesHiddenAndTheHiddenTabsGone) {
+    start();
+    for (QTabWidget* t : ui.modelTabControls()) EXPECT_TRUE(t->isHidden()) << t->objectName().toStdString();
+    EXPECT_TRUE(ui.toolStrip1->isHidden());
+    ASSERT_FALSE(ui.tabControl12->isHidden());
+    EXPECT_EQ(ui.tabControl12->tabText(ui.tabControl12->currentIndex()), "Start Page");
+    EXPECT_TRUE(ui.startPageItem->isChecked());
+    EXPECT_FALSE(tabCaptions(ui.tabControl12).contains("develope"));
+    const QStringList wireless = tabCaptions(ui.tabControl8);
+    EXPECT_FALSE(wireless.contains("[ferlan] Settings"));
+    EXPECT_FALSE(wireless.contains("[ferlan] Parameters"));
+    EXPECT_EQ(wireless.size(), 9);
+    EXPECT_FALSE(ui.optionsMenu->menuAction()->isVisible()); // the start page's menu set
+    EXPECT_TRUE(ui.timer8->isActive());
+    EXPECT_TRUE(ui.timer11->isActive());
+}
+
+TEST_F(StartedWindow, LanguageSlotFromTheFilesMenuReloadsTheTextsAndChecksOnlyThatItem) {
+    // Slot 5's main-section file translates the "Files" menu and the "Setup" shell tab.
+    const auto& lines = texts::sectionLines(texts::Section::Main);
+    QStringList file;
+    for (const texts::LineTarget& l : lines)
+        file << (l.caption && l.english == "Files" ? "Failai" : l.caption && l.english == "Setup" ? "Nustatymai" : "");
+    writeFile(texts::languageFilePath(texts::Section::Main, 5), file.join('\n').toUtf8());
+    start();
+    ASSERT_EQ(ui.filesMenu->title(), "Files");
+
+    ui.languageItems[5]->trigger();
+    EXPECT_EQ(ui.filesMenu->title(), "Failai");
+    EXPECT_EQ(ui.tabControl12->tabText(1), "Nustatymai");
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(ui.languageItems[i]->isChecked(), i == 5) << i;
+
+    ui.languageItems[0]->trigger(); // a slot without files: English again
+    EXPECT_EQ(ui.filesMenu->title(), "Files");
+    EXPECT_EQ(ui.tabControl12->tabText(1), "Setup");
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(ui.languageItems[i]->isChecked(), i == 0) << i;
 }

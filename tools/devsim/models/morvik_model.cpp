@@ -1,5 +1,7 @@
 #include "devsim/models/morvik_model.h"
 
+#include "devsim/models/morvik_image.h"
+
 #include <cstdint>
 
 namespace devsim {
@@ -7,12 +9,9 @@ namespace devsim {
 MorvikModel::MorvikModel(QByteArray version, int imageSize) : version_(std::move(version)), size_(imageSize) {}
 
 QByteArray MorvikModel::initialImage() const {
-    QByteArray img = patternImage(size_, 0xAA553322u);
-    // Wireless slots empty so the image reads like a panel without radio devices.
-    const int wireless = size_ == 6432 ? 3516 : size_ == 6156 ? 3216 : size_ == 5752 ? 3220 : -1;
-    if (wireless >= 0)
-        for (int d = 0; d < 16; ++d) img[wireless + 32 * d] = 0;
-    return img;
+    // A configured panel without radio devices.
+    QByteArray img = morvikConfiguredImage(size_, 0xAA553322u);
+    return img.isEmpty() ? patternImage(size_, 0xAA553322u) : img;
 }
 
 bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {

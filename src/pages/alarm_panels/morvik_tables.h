@@ -1,0 +1,138 @@
+#pragma once
+// The Morvik zone, output, virtual-zone, control and wireless tables as rows built from MAIN and
+// written back to it. Rows are plain values: the grids show them (ui/), tests check them headless.
+// A record belongs to a table by its module-assignment bytes.
+#include "pages/alarm_panels/morvik_main.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace morvik_tables {
+
+inline constexpr int kZones = 44;
+inline constexpr int kOutputs = 44;
+inline constexpr std::uint8_t kFree = 255;
+enum ZoneKind : std::uint8_t { KindWireless = 2, KindModule = 3, KindKeypad = 4, KindVirtual = 5 };
+enum OutputKind : std::uint8_t { OutKindModule = 1, OutKindWireless = 2 };
+
+// Zone-type texts by code (0 follow .. 5 silent); the language files may replace them.
+const QStringList& zoneTypeTexts();
+// "--" in a cell that does not apply to the row's zone type.
+inline const QString kNotApplicable = QStringLiteral("--");
+
+struct TableContext {
+    int layout = 0;
+    int unicodeBase = 1040;
+};
+
+// One zone row of any zone table.
+struct ZoneRow {
+    int zone = 0;            // 1-based zone number ("Z<n>")
+    QString deviceId;        // wireless tables: the device's id
+    QString name;
+    QString tamperName;
+    bool status = false;
+    int type = 0;            // zone-type code
+    QString entryDelay;      // seconds, "--" for zones that are not delay zones
+    QString delayMs;         // delay in ms (stored in units of 100 ms)
+    bool stay = false;
+    bool force = false;      // from layout 9
+    int partition = 0;       // 0 first, 1 second (from layout 4)
+    QString alarmCount;      // from layout 17; "--" for zone types without a count
+    bool selected = false;   // the "Remove" / "Selected" check box
+};
+
+enum class ZoneTable { OnBoard, Keypad, Module, Virtual, Wireless };
+
+// Rows of a table: on board zones 1..onBoardCount; keypad k (0-3) kind 4 index k; module kind 3;
+// virtual kind 5; wireless kind 2.
+std::vector<ZoneRow> zoneRows(const ConfigStructureMAIN_Morvik& main, ZoneTable table, int keypadOrCount,
+                              const TableContext& ctx);
+// Writes rows back into their records (the row's zone number selects the record; rows whose number
+// is outside 1..44 are skipped). Alarm counts are capped at 255; delays are range-checked.
+void saveZoneRows(ConfigStructureMAIN_Morvik& main, const std::vector<ZoneRow>& rows, const TableContext& ctx);
+
+// Frees the records of the selected rows (module index and kind 255). Returns the freed zones.
+std::vector<int> removeSelectedZones(ConfigStructureMAIN_Morvik& main, const std::vector<ZoneRow>& rows);
+
+// "Create New..." of the virtual zones: the first record from zone 13 whose kind is free becomes a
+// virtual zone; returns its number, or nothing when none is free.
+std::optional<int> createVirtualZone(ConfigStructureMAIN_Morvik& main);
+
+// The 77 zone-list texts: "Z<n>" for zones in use (on board 1..count, and every assigned record).
+QStringList zoneList(const ConfigStructureMAIN_Morvik& main, int onBoardCount);
+QStringList outputList(const ConfigStructureMAIN_Morvik& main, int onBoardCount);
+
+// ---- outputs ----
+struct OutputRow {
+    int output = 0;          // 1-based
+    QString deviceId;
+    QString name;
+    bool on = true;          // initial state: true "ON" (0), false "OFF" (8)
+    bool armedOn = false;    // layout 0 only
+};
+enum class OutputTable { OnBoard, Module, Wireless };
+std::vector<OutputRow> outputRows(const ConfigStructureMAIN_Morvik& main, OutputTable table, int onBoardCount,
+                                  const TableContext& ctx);
+void saveOutputRows(ConfigStructureMAIN_Morvik& main, const std::vector<OutputRow>& rows, const TableContext& ctx);
+
+// ---- control rules, schedulers, additional conditions ----
+enum RuleAction : int { ActionOn = 0, ActionOff = 8, ActionPulse = 3 };
+struct RuleRow {
+    int no = 0;              // 1..16
+    bool enabled = false;
+    int action = ActionOn;
+    QString pulse;           // seconds, "--" unless pulse
+    int event = 0;           // 0..9
+    int partition = 0;       // 0, 1, 2 (all); from layout 8
+    int zone = 1;            // 1-based; zone events, from layout 8
+    QString output;          // "C<n>"
+    int scheduler = 1;       // 1..16
+    QString sms;
+};
+std::vector<RuleRow> ruleRows(const ConfigStructureMAIN_Morvik& main, const TableContext& ctx);
+void saveRuleRows(ConfigStructureMAIN_Morvik& main, const std::vector<RuleRow>& rows, const TableContext& ctx);
+
+struct SchedulerRow {
+    int no = 0;
+    QString startHour, startMinute, startSecond, endHour, endMinute, endSecond;
+    std::array<bool, 7> days{};
+    bool everyDay = false;
+};
+std::vector<SchedulerRow> schedulerRows(const ConfigStructureMAIN_Morvik& main);
+void saveSchedulerRows(ConfigStructureMAIN_Morvik& main, const std::vector<SchedulerRow>& rows);
+
+struct ConditionRow {
+    QString rule;            // "N/A" or the rule number
+    int type = 1;            // 1 "System Status", 2 "Zone Status"
+    int partition = 0;
+    QString zone = QStringLiteral("1");
+    bool on = false;
+};
+std::vector<ConditionRow> conditionRows(const ConfigStructureMAIN_Morvik& main);
+void saveConditionRows(ConfigStructureMAIN_Morvik& main, const std::vector<ConditionRow>& rows);
+
+// ---- wireless ----
+// "{0:X2}{1:X2}{2:X2}{3:X2}", empty for an empty slot (first byte 00).
+QString wirelessId(const MorvikWirelessDevice& d);
+
+// ---- live zone status ("zstatus:" answers) ----
+struct ZoneState {
+    int slot = 0;
+    bool zoneAlarm = false;
+    bool tamperAlarm = false;
+};
+// Record form: 6-character records "<slot hex2><zone 00/01><tamper 00/01>" after the ':' (the
+// answer's last two characters are its line end). Records that do not parse are skipped; the count
+// is bounded by what the text holds.
+std::vector<ZoneState> parseZstatusRecords(const QByteArray& answer);
+// Bitmask form: 8-hex-digit words after ':'; W words give 16 W zone bits then 16 W tamper bits.
+// Zones 1..maxZones; nothing when a word does not parse or there are more words than zones need.
+std::vector<ZoneState> parseZstatusMask(const QByteArray& answer, int maxZones);
+
+} // namespace morvik_tables

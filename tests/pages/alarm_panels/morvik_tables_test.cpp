@@ -1,0 +1,213 @@
+// The zone, output, virtual-zone and control tables against MAIN, and the live status answers.
+#include "pages/alarm_panels/morvik_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace morvik_tables;
+
+namespace {
+
+std::unique_ptr<ConfigStructureMAIN_Morvik> freshMain() {
+    auto m = std::make_unique<ConfigStructureMAIN_Morvik>();
+    std::memset(m.get(), 0, sizeof(*m));
+    for (auto& z : m->Zones) z.ModuleIndex = z.ModuleKind = kFree;
+    for (auto& o : m->Outputs) o.ModuleIndex = o.ModuleKind = kFree;
+    return m;
+}
+
+TEST(MorvikZoneTable, OnBoardRowsFollowTheAtzCountAndTheZoneList) {
+    auto m = freshMain();
+    EXPECT_EQ(zoneRows(*m, ZoneTable::OnBoard, 6, {18}).size(), 6u);
+    EXPECT_EQ(zoneRows(*m, ZoneTable::OnBoard, 12, {18}).size(), 12u);
+    const QStringList six = zoneList(*m, 6);
+    ASSERT_EQ(six.size(), 77);
+    EXPECT_EQ(six[0], "N/A");
+    EXPECT_EQ(six[6], "Z6");
+    for (int z = 7; z <= 44; ++z) EXPECT_TRUE(six[z].isEmpty()) << z;
+    EXPECT_EQ(zoneList(*m, 12)[12], "Z12");
+}
+
+struct AlarmCountCase {
+    const char* typed;
+    int layout;
+    int stored;
+};
+constexpr AlarmCountCase kAlarmCounts[] = {
+    {"300", 17, 255}, {"255", 18, 255}, {"7", 18, 7}, {"abc", 18, 0}, {"-4", 18, 0},
+    {"9", 16, 42},  // below layout 17 the count is not carried: MAIN keeps it
+};
+
+TEST(MorvikZoneTable, AlarmCountIsCappedAndOnlySavedFromLayout17) {
+    for (const auto& c : kAlarmCounts) {
+        auto m = freshMain();
+        m->Zones[0].AlarmCount = 42;
+        auto rows = zoneRows(*m, ZoneTable::OnBoard, 6, {c.layout});
+        rows[0].alarmCount = c.typed;
+        saveZoneRows(*m, rows, {c.layout});
+        EXPECT_EQ(m->Zones[0].AlarmCount, c.stored) << c.typed << " L" << c.layout;
+    }
+}
+
+TEST(MorvikZoneTable, RowsRoundTripTypesDelaysPartitionAndForce) {
+    auto m = freshMain();
+    m->Zones[2].ZoneType = 3;
+    m->Zones[2].EntryDelay = 20;
+    m->Zones[2].Delay = 7;
+    m->Zones[2].Partition = 1;
+    m->ZoneForce[0] = 1u << 2;
+    auto rows = zoneRows(*m, ZoneTable::OnBoard, 6, {18});
+    EXPECT_EQ(rows[2].entryDelay, "20");
+    EXPECT_EQ(rows[2].delayMs, "700");
+    EXPECT_TRUE(rows[2].force);
+    EXPECT_EQ(rows[2].partition, 1);
+    rows[2].delayMs = "1200";
+    rows[2].entryDelay = "not a number";  // kept
+    rows[2].force = false;
+    rows[2].partition = 0;
+    saveZoneRows(*m, rows, {18});
+    EXPECT_EQ(m->Zones[2].Delay, 12);
+    EXPECT_EQ(m->Zones[2].EntryDelay, 20);
+    EXPECT_EQ(m->ZoneForce[0], 0u);
+    EXPECT_EQ(m->Zones[2].Partition, 0);
+}
+
+TEST(MorvikVirtualZones, CreatedFromZone13AndRemoved) {
+    auto m = freshMain();
+    const auto first = createVirtualZone(*m);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, 13);
+    EXPECT_EQ(m->Zones[12].ModuleKind, KindVirtual);
+    EXPECT_EQ(m->Zones[12].EntryDelay, 15);
+    EXPECT_EQ(*createVirtualZone(*m), 14);
+    auto rows = zoneRows(*m, ZoneTable::Virtual, 0, {18});
+    ASSERT_EQ(rows.size(), 2u);
+    rows[0].selected = true;
+    EXPECT_EQ(removeSelectedZones(*m, rows), std::vector<int>{13});
+    EXPECT_EQ(m->Zones[12].ModuleKind, kFree);
+    EXPECT_EQ(zoneRows(*m, ZoneTable::Virtual, 0, {18}).size(), 1u);
+}
+
+TEST(MorvikVirtualZones, NothingCreatedWhenZones13To44AreTaken) {
+    auto m = freshMain();
+    for (int i = 12; i < 44; ++i) m->Zones[i].ModuleKind = KindKeypad;
+    EXPECT_FALSE(createVirtualZone(*m));
+    for (int i = 12; i < 44; ++i) EXPECT_EQ(m->Zones[i].ModuleKind, KindKeypad);
+}
+
+TEST(MorvikWirelessTable, EmptySlotIsInNoTable) {
+    auto m = freshMain();
+    m->Zones[20].ModuleKind = KindWireless;
+    m->Zones[20].ModuleIndex = 3;
+    EXPECT_TRUE(zoneRows(*m, ZoneTable::Wireless, 0, {18}).empty());
+    m->WirelessDevices[3].Id[0] = 0x0E;
+    m->WirelessDevices[3].Id[3] = 0xA1;
+    const auto rows = zoneRows(*m, ZoneTable::Wireless, 0, {18});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].deviceId, "0E0000A1");
+    EXPECT_EQ(rows[0].zone, 21);
+}
+
+TEST(MorvikControlTable, RulesRoundTripAndPulseFallsBackToTwoSeconds) {
+    auto m = freshMain();
+    auto rows = ruleRows(*m, {18});
+    ASSERT_EQ(rows.size(), 16u);
+    rows[0].action = ActionPulse;
+    rows[0].pulse = "0";
+    rows[1].action = ActionPulse;
+    rows[1].pulse = "x";
+    rows[2].action = ActionPulse;
+    rows[2].pulse = "9";
+    rows[3].event = 4;  // temperature events apply to all partitions
+    rows[3].partition = 1;
+    rows[4].event = 8;
+    rows[4].zone = 5;
+    rows[5].output = "C7";
+    saveRuleRows(*m, rows, {18});
+    EXPECT_EQ(m->ControlRules[0].PulseDuration, 2);
+    EXPECT_EQ(m->ControlRules[1].PulseDuration, 2);
+    EXPECT_EQ(m->ControlRules[2].PulseDuration, 9);
+    EXPECT_EQ(m->ControlRules[3].Partition, 2);
+    EXPECT_EQ(m->ControlRules[4].Zone, 4);
+    EXPECT_EQ(m->ControlRules[0].Zone, kFree);
+    EXPECT_EQ(m->ControlRules[5].Output, 6);
+    const auto back = ruleRows(*m, {18});
+    EXPECT_EQ(back[2].pulse, "9");
+    EXPECT_EQ(back[0].pulse, "2");
+    EXPECT_EQ(back[4].zone, 5);
+    EXPECT_EQ(back[6].pulse, "--");
+}
+
+TEST(MorvikControlTable, SchedulersAndConditions) {
+    auto m = freshMain();
+    m->Schedulers[0] = {8, 5, 0, 17, 30, 0, 0x80};
+    m->Schedulers[1] = {1, 2, 3, 4, 5, 6, 0x05};
+    auto s = schedulerRows(*m);
+    EXPECT_EQ(s[0].startMinute, "05");
+    EXPECT_TRUE(s[0].everyDay);
+    EXPECT_TRUE(s[1].days[2]);
+    s[0].everyDay = false;
+    s[0].days[6] = true;
+    s[1].everyDay = true;
+    s[1].startHour = "25";  // out of range: kept
+    saveSchedulerRows(*m, s);
+    EXPECT_EQ(m->Schedulers[0].Days, 0x40);
+    EXPECT_EQ(m->Schedulers[1].Days, 0x80);
+    EXPECT_EQ(m->Schedulers[1].StartHour, 1);
+
+    for (auto& c : m->Conditions) c = {kFree, 0, kFree, kFree, 0};
+    m->Conditions[1] = {2, 1, 1, 1, 0};
+    m->Conditions[2] = {0, 2, 9, 0, 0};
+    auto rows = conditionRows(*m);
+    EXPECT_EQ(rows[0].rule, "N/A");
+    EXPECT_EQ(rows[1].rule, "3");
+    EXPECT_EQ(rows[1].partition, 1);
+    EXPECT_TRUE(rows[1].on);
+    EXPECT_EQ(rows[2].zone, "10");
+    auto before = *m;
+    saveConditionRows(*m, rows);
+    EXPECT_EQ(std::memcmp(m->Conditions, before.Conditions, sizeof(before.Conditions)), 0);
+}
+
+TEST(MorvikOutputTable, OnBoardCountAndStates) {
+    auto m = freshMain();
+    m->Outputs[1].InitialState = 5;  // another non-zero value shows OFF and is kept
+    auto rows = outputRows(*m, OutputTable::OnBoard, 4, {18});
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(rows[1].on);
+    rows[0].on = false;
+    saveOutputRows(*m, rows, {18});
+    EXPECT_EQ(m->Outputs[0].InitialState, 8);
+    EXPECT_EQ(m->Outputs[1].InitialState, 5);
+    EXPECT_EQ(outputRows(*m, OutputTable::OnBoard, 12, {18}).size(), 12u);
+}
+
+TEST(MorvikZoneStatus, RecordFormIsBoundedByTheText) {
+    auto s = parseZstatusRecords("zstatus:010100020001\r\n");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].slot, 1);
+    EXPECT_TRUE(s[0].zoneAlarm);
+    EXPECT_FALSE(s[0].tamperAlarm);
+    EXPECT_TRUE(s[1].tamperAlarm);
+    EXPECT_TRUE(parseZstatusRecords("zstatus:").empty());
+    EXPECT_TRUE(parseZstatusRecords("zstatus:0101").empty());         // a cut record
+    EXPECT_EQ(parseZstatusRecords("zstatus:zz0100030100").size(), 1u);  // a bad record is skipped
+    EXPECT_TRUE(parseZstatusRecords("zstatus:010200").empty());       // state outside 00/01
+}
+
+TEST(MorvikZoneStatus, MaskFormChecksItsWords) {
+    // One word: zones 1-16 in bits 0-15, tampers in bits 16-31.
+    auto s = parseZstatusMask("zstatus:00020001", 76);
+    ASSERT_EQ(s.size(), 16u);
+    EXPECT_TRUE(s[0].zoneAlarm);
+    EXPECT_TRUE(s[1].tamperAlarm);
+    EXPECT_FALSE(s[1].zoneAlarm);
+    EXPECT_TRUE(parseZstatusMask("zstatus:0002000G", 76).empty());
+    EXPECT_TRUE(parseZstatusMask("zstatus:", 76).empty());
+    EXPECT_TRUE(parseZstatusMask(QByteArray("zstatus:") + QByteArray(8 * 40, '0'), 76).empty());
+    EXPECT_EQ(parseZstatusMask(QByteArray("zstatus:") + QByteArray(8 * 5, '0'), 76).size(), 76u);
+}
+
+} // namespace

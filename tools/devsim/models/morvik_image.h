@@ -1,0 +1,14 @@
+#pragma once
+// A configured Morvik image, laid out field by field at the firmware layout's offsets, for the
+// simulated panels of layouts 18, 14 and the audio variant: valid texts, types and choices, so a
+// read and an unchanged write through the pages keep it byte for byte. Bytes that no page shows
+// hold a pattern; bytes that no field covers are zero. Empty for other sizes.
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace devsim {
+
+QByteArray morvikConfiguredImage(int size, std::uint32_t marker);
+
+} // namespace devsim
