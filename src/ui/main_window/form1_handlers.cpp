@@ -231,10 +231,28 @@ void Form1Handlers::setRemotePanelOffered(bool offered) {
 }
 
 void Form1Handlers::paintStartPageSeparator(QWidget* draft) {
-    if (!remotePanelOffered_) return;
+    // Offered: set by the window, or the indication manager's remote panel is on the page.
+    QWidget* remote = draft->findChild<QWidget*>("remotePanel");
+    if (!remotePanelOffered_ && !(remote && !remote->isHidden())) return;
     QPainter p(draft);
     p.setPen(QPen(QColor(53, 100, 154), 1));
     p.drawLine(378, 70, 378, 430);
+}
+
+QStringList Form1Handlers::GetDeviceList() const {
+    QStringList names;
+    for (const SelectDeviceItem& item : ui_.selectDeviceItems)
+        if (item.action->isVisible()) names << item.action->text();
+    return names;
+}
+
+void Form1Handlers::ShowTabFromWarningsTable(int tab, int deviceCode) {
+    const char* pages[] = {"tpVitrolMainSettings", "tpVitrolInputsOutputs", "tpVitrolGprs", "tpVitrolSchedulers",
+                           "tpVitrolSystem"};
+    const int last = (deviceCode == 13 || deviceCode == 21) ? 4 : 3;
+    if (tab < 0 || tab > last || !ui_.tabControl4) return;
+    const int i = ui_.tabControl4->indexOf(ui_.control(pages[tab]));
+    if (i >= 0) ui_.tabControl4->setCurrentIndex(i); // a tab the display mode removed stays unselected
 }
 
 // ---- Status strip ----

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +272,45 @@ TEST_F(OutlineTest, HeaderDoubleClickInvertsAColumnFromRowZero) {
     for (int r = 0; r < 3; ++r) EXPECT_TRUE(t->isYes(r, t->columnIndex("User2"))) << r;
     emit grid->columnHeaderDoubleClicked(1); // "Event" is below column 2: untouched
     EXPECT_TRUE(t->value(0, "EventT38").isNull());
+}
+
+TEST_F(OutlineTest, WarningsTableTabsOfTheControllerPage) {
+    struct TabCase { int tab, code; const char* page; };
+    const TabCase cases[] = {{1, 10, "tpVitrolInputsOutputs"}, {3, 10, "tpVitrolSchedulers"},
+                             {4, 13, "tpVitrolSystem"},        {0, 21, "tpVitrolMainSettings"},
+                             {4, 10, "tpVitrolMainSettings"} /* Vitrol has no tab 4: unchanged */};
+    for (const TabCase& c : cases) {
+        h.ShowTabFromWarningsTable(c.tab, c.code);
+        EXPECT_EQ(ui.tabControl4->currentWidget()->objectName(), c.page) << c.tab << "/" << c.code;
+    }
+}
+
+TEST_F(OutlineTest, DeviceListFollowsTheVisibleSelectDeviceItems) {
+    window.findChild<QAction*>("zerkinToolStripMenuItem")->setVisible(false);
+    const QStringList list = h.GetDeviceList();
+    EXPECT_EQ(list.first(), "Quenta");
+    EXPECT_FALSE(list.contains("Velmora")); // hidden as built
+    EXPECT_FALSE(list.contains("Zerkin"));
+    EXPECT_EQ(list.last(), "Korvin");
+    EXPECT_EQ(list.size(), 18);
+}
+
+TEST_F(OutlineTest, EveryMainCaptionHasALineInTheLanguageFiles) {
+    QSet<QString> captions;
+    for (const texts::LineTarget& l : texts::sectionLines(texts::Section::Main))
+        if (l.caption) captions.insert(l.english);
+    QStringList missing;
+    for (const ControlBuilder::Built& b : ui.builder->built()) {
+        const QString text = QString::fromUtf8(b.desc->text);
+        if (b.section != CaptionSection::Main || text.isEmpty() || b.desc->kind == ControlKind::TextBox) continue;
+        if (text != "develope" && !captions.contains(text)) missing << text; // "develope" is removed at start
+    }
+    for (QAction* a : window.findChildren<QAction*>()) {
+        const QString text = a->property("defaultText").toString();
+        if (text.isEmpty() || a->property("deviceCode").isValid() || a->property("languageSlot").isValid()) continue;
+        if (!captions.contains(text) && text != "...") missing << text;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(" | ").toStdString();
 }
 
 TEST_F(OutlineTest, PasswordRevealButtonShowsTheTextOnlyWhilePressed) {
