@@ -138,12 +138,6 @@ void Form1::InitializeComponent() {
     c.RunUpdate_label_Click = [this] { RunUpdate_label_Click(); };
     c.setActiveLanguage = [this](int slot) { userSettings.ActiveLanguage = slot; };
     c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
-    c.setDisplayMode = [this](int mode) {
-        if (StartingTarvik) return; // the settings put the mode on the controls themselves
-        userSettings.DisplayMode = mode == 1 ? 1 : 0;
-        applySettingsPresentation(settings::presentSettings(tarvikSettings, userSettings));
-        if (dispatch_) dispatch_->commands().SkyriuAtvaizdavimas(userSettings.DisplayMode);
-    };
     c.UpdateText = [this] { texts::UpdateText(userSettings.ActiveLanguage, ui->textSink.get()); };
     setUpdatesEnabled(true);
 }
