@@ -1,6 +1,7 @@
 #include "ui/main_window/form1_commands.h"
 
 #include "core/device_code.h"
+#include "core/device_info/record_info_provider.h"
 #include "core/dispatch/display_mode.h"
 #include "core/dispatch/menu_set.h"
 #include "link/usb/usb_link.h"
@@ -132,6 +133,32 @@ void wireDeviceCommands(Form1& w) {
             if (tabs) tabs->setTabVisible(index, ch.decision == DisplayDecision::Show);
         }
     };
+    // The device-information window's questions about the header and the pages.
+    RecordInfoProvider& info = d.deviceInfo();
+    auto indication = [&w] {
+        return qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
+    };
+    info.deviceName = [indication] { return indication() ? indication()->HeaderDevName() : QString(); };
+    info.deviceVersion = [indication] { return indication() ? indication()->HeaderDevFw() : QString(); };
+    // Selects tab pages by objectName, outer first (a page sits in its tab widget's stack).
+    auto selectTabs = [&u](std::initializer_list<const char*> pages) {
+        for (const char* name : pages) {
+            QWidget* page = u.control(name);
+            QWidget* stack = page ? page->parentWidget() : nullptr;
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr))
+                tabs->setCurrentWidget(page);
+        }
+    };
+    info.showRfWindow = [&u, &c, selectTabs] {
+        QTabWidget* tabs = modelTabs(u, c.shownRecord().PageDeviceCode);
+        if (tabs && tabs == u.tabControl9) selectTabs({"tpAlarmWirelessManagement"});
+        else if (tabs && tabs == u.tabControl8) selectTabs({"tpWirelessDeviceManagement"});
+    };
+    info.showZonesWindow = [&u, &c, selectTabs] {
+        QTabWidget* tabs = modelTabs(u, c.shownRecord().PageDeviceCode);
+        if (tabs && tabs == u.tabControl9) selectTabs({"tpAlarmZones", "tpAlarmZonesOnBoard"});
+    };
+
     auto clockSetter = std::make_shared<LinkClockSetter>(w);
     h.clockWindow = [&w, clockSetter](int record) {
         auto* dlg = new ClockSettings(w.buffer().records[record == 1 ? 1 : 0], *clockSetter, &w);

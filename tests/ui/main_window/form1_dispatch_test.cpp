@@ -82,6 +82,13 @@ TEST(Form1Dispatch, MenusRunTheCommandsAndFollowTheirMenuSets) {
         EXPECT_EQ(w.userSettings.DisplayMode, 0);
         u.handlers->commands.setDisplayMode(1);
         EXPECT_TRUE(u.tabControl9->isTabVisible(tab));
+
+        // The device-information window's "View..." links select the page's tabs.
+        w.buffer().records[0].PageDeviceCode = devcode::Morvik;
+        w.dispatch().deviceInfo().ShowZoneswindow();
+        EXPECT_EQ(u.tabControl9->currentWidget(), u.control("tpAlarmZones"));
+        w.dispatch().deviceInfo().ShowRFwindow();
+        EXPECT_EQ(u.tabControl9->currentWidget(), u.control("tpAlarmWirelessManagement"));
     }
     setWindowMessageHookForTests({});
 }
