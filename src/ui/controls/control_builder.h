@@ -55,7 +55,8 @@ struct ControlDesc {
     const char* name;           // objectName
     ControlKind kind;
     const char* parent;         // objectName of the parent control; "" = the builder's root
-    int textIndex;              // index of the caption in the table's text section; -1 = none
+    int textIndex;              // line of the caption in the table's text section; -1: the caption
+                                // is found by its English default (texts::sectionLines)
     const char* text;           // default English caption (tab caption for a tab page)
     unsigned flags = NoFlags;
     ChildLayout layout = ChildLayout::VBox; // for containers

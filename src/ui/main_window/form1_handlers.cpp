@@ -121,6 +121,7 @@ void Form1Handlers::wire() {
     // Shell
     if (ui_.tabControl12) connect(ui_.tabControl12, &QTabWidget::currentChanged, this, &Form1Handlers::shellTabShown);
     if (QWidget* draft = ui_.control("ConfigDraft")) draft->installEventFilter(this);
+    if (ui_.panel117) ui_.panel117->installEventFilter(this);
     for (const char* name : {"QSGuide_label", "OpenManager_label", "ReleaseNotes_label", "RunUpdate_label", "OpenHelp_label",
                              "pictureBox12"})
         if (QWidget* w = ui_.control(name)) w->installEventFilter(this);
@@ -207,6 +208,21 @@ bool Form1Handlers::eventFilter(QObject* watched, QEvent* event) {
     if (w && w == ui_.progressBar && ui_.progressAction &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         ui_.progressAction->setVisible(event->type() == QEvent::ShowToParent);
+        return false;
+    }
+    if (w && w == ui_.panel117 && event->type() == QEvent::Paint) {
+        // The header picture chosen by the settings (none: the bar's own colour).
+        const QString picture = w->property("headerPicture").toString();
+        if (!picture.isEmpty()) {
+            if (headerPicturePath_ != picture) {
+                headerPicturePath_ = picture;
+                headerPicture_ = QPixmap(picture);
+            }
+            if (!headerPicture_.isNull()) {
+                QPainter p(w);
+                p.drawPixmap(w->rect(), headerPicture_);
+            }
+        }
         return false;
     }
     if (w && event->type() == QEvent::Paint && w->objectName() == "ConfigDraft") {

@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -129,6 +130,8 @@ private:
     QMainWindow* window_;
     Form1Ui& ui_;
     bool remotePanelOffered_ = false;
+    QString headerPicturePath_;
+    QPixmap headerPicture_;
     struct ChoiceLock { QPointer<QComboBox> choice; QPointer<QAbstractButton> check; };
     struct CheckEnables { QPointer<QAbstractButton> check; std::vector<QPointer<QWidget>> boxes; };
     struct Mirror { QPointer<QLineEdit> source; QPointer<QLineEdit> target; };

@@ -10,6 +10,8 @@
 #include "ui/controls/data_grid_view.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_outline_binding.h"
+#include "ui/dispatch/window_dispatch.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -404,4 +406,41 @@ TEST_F(StartedWindow, LanguageSlotFromTheFilesMenuReloadsTheTextsAndChecksOnlyTh
     EXPECT_EQ(ui.filesMenu->title(), "Files");
     EXPECT_EQ(ui.tabControl12->tabText(1), "Setup");
     for (int i = 0; i < 18; ++i) EXPECT_EQ(ui.languageItems[i]->isChecked(), i == 0) << i;
+}
+
+TEST_F(StartedWindow, DisplayModeItemsSetTheModeAndTheStatusText) {
+    start();
+    ui.advancedModeItem->trigger();
+    EXPECT_EQ(window.userSettings.DisplayMode, 1);
+    EXPECT_TRUE(ui.displayModeDropDown->text().endsWith("Advanced Mode"));
+    window.findChild<QComboBox*>("DisplayMode_Combo")->activated(0); // the Setup tab's choice
+    EXPECT_EQ(window.userSettings.DisplayMode, 0);
+    EXPECT_TRUE(ui.displayModeDropDown->text().endsWith("Standard Mode"));
+    EXPECT_TRUE(ui.standardModeItem->isChecked());
+    EXPECT_FALSE(ui.advancedModeItem->isChecked());
+}
+
+TEST_F(StartedWindow, DeviceMenuSetsShowTheModelsItems) {
+    start();
+    struct MenuCase { std::uint8_t code; bool info, log, quickStart, diagnostics, sms; };
+    const MenuCase cases[] = {{7, true, true, false, false, false},   // Morvik
+                              {19, true, true, true, false, false},   // Tundel: wizard, firmware check
+                              {14, true, true, false, true, false},   // Talvane: diagnostics
+                              {17, false, false, false, false, true}}; // Mavlet: SMS
+    for (const MenuCase& c : cases) {
+        applyMenuSet(ui, window.dispatch().commands().CommandMeniu(c.code));
+        EXPECT_TRUE(ui.optionsMenu->menuAction()->isVisible()) << int(c.code);
+        EXPECT_FALSE(ui.startPageItem->isVisible()) << int(c.code);
+        EXPECT_TRUE(ui.homeItem->isVisible()) << int(c.code);
+        EXPECT_EQ(ui.deviceInfoItem->isVisible(), c.info) << int(c.code);
+        EXPECT_EQ(ui.getLogItem->isVisible(), c.log) << int(c.code);
+        EXPECT_EQ(ui.toolGetLogItem->isVisible(), c.log) << int(c.code);
+        EXPECT_EQ(ui.quickStartButton->isVisible(), c.quickStart) << int(c.code);
+        EXPECT_EQ(ui.diagnosticToolItem->isVisible(), c.diagnostics) << int(c.code);
+        EXPECT_EQ(ui.smsItem->isVisible(), c.sms) << int(c.code);
+        EXPECT_FALSE(ui.progressAction->isVisible()) << int(c.code);
+    }
+    applyMenuSet(ui, window.dispatch().commands().CommandMeniu(0));
+    EXPECT_FALSE(ui.optionsMenu->menuAction()->isVisible());
+    EXPECT_TRUE(ui.startPageItem->isVisible());
 }
