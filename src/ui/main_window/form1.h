@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class LogAnswerParser;
 class QApplication;
 class StatusPumpBinding;
 class WindowDispatch;
@@ -73,6 +74,8 @@ public:
     WindowDispatch& dispatch() { return *dispatch_; }
     // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
     usb::UsbLink* usbLink();
+    // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
+    LogAnswerParser* eventLog();
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -101,11 +104,8 @@ public:
     bool AdminPanelOpened = false;
     int AutoCheck = 0;
 
-    // Set by DefaultSettings.
-    QString DisarmPassHID;
-    QString FirstPassHID;
-    QString SecondPassHID;
-    bool IsPinRequestOpened = false;
+    // Set by DefaultSettings. The USB passwords, the PIN-window flag, the clock-set switch and
+    // the GSM level are the USB link's (usbLink()); the device up-time is the alarm-panel parser's.
     bool FlLoadingConfig = false;
     bool LoadingControls = false;
     int ActiveControlSlot = 0;
@@ -115,10 +115,7 @@ public:
     bool IsWizardAutoRunEnabled = false;
     bool IsWizardEnabled = true;
     bool IsAutoCheckFwRequered = true;
-    bool IsClockSetOn = true;
     int IsLoadingOtherConfigVersion = 255;
-    int iniTime = 0;
-    int GSMLevel = 0;
     QElapsedTimer stopwatch;
 
     // Objects that live as long as the window.
@@ -157,6 +154,9 @@ private:
     void createIndicationManager();
     void createDeviceManagerLists();
     void loadLanguageTexts();
+    void loadMessageTexts();
+    void OpeningRemoteConfig();
+    void OpeningRemoteManagement();
     void showStartPage();
     void createStartupWizard();
     void createHidTransport();
