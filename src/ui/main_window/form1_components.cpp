@@ -1,6 +1,7 @@
 #include "ui/main_window/form1.h"
 
 #include "core/dataset/dataset_schema.h"
+#include "pages/alarm_panels/ui/morvik_controls.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/main_window/form1_build.h"
 #include "ui/main_window/form1_handlers.h"
@@ -86,6 +87,7 @@ void Form1::InitializeComponent() {
     // Children in the order the window adds them: the tab controls around the status strip.
     for (auto outline : {wirelessPanelOutline(), shellOutline(), controllerGandorOutline(), alarmPanelOutline()})
         u.builder->build({CaptionSection::Main, outline});
+    u.builder->build(morvikSectionControls()); // the leaf controls of the Morvik sections
     buildStatusStrip(*this, u);
     for (auto outline : {controllerVitrolOutline(), communicatorOutline()})
         u.builder->build({CaptionSection::Main, outline});
