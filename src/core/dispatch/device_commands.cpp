@@ -19,6 +19,11 @@ DeviceCommands::DeviceCommands(DispatchHost& host, SharedBuffer& buffer, MainWin
                                PumpTimers& timers, DispatchTable& table)
     : host_(host), buffer_(buffer), state_(state), timers_(timers), table_(table) {}
 
+void DeviceCommands::setLoading(int value) {
+    FlLoadingConfig = value;
+    host_.setLoadingConfig(value);
+}
+
 void DeviceCommands::notConnected() {
     host_.showMessage(kNotConnected, "Information", MsgIcon::Information);
 }
@@ -33,7 +38,7 @@ void DeviceCommands::runPage(const DispatchRow& row, DispatchContext& ctx) {
 
 void DeviceCommands::ShowUSBdeviceTab() {
     state_.SelectedDevicePage = kUsbRecord;
-    FlLoadingConfig = 1;
+    setLoading(1);
     DevicePageRecord& r = buffer_.records[kUsbRecord];
     host_.setSelectDeviceMenuEnabled(r.ConnState != 1);
     const DispatchRow& row = table_.row(r.DeviceCode);
@@ -42,18 +47,18 @@ void DeviceCommands::ShowUSBdeviceTab() {
     std::memcpy(buffer_.ReceiveArea, r.ConfigImage, kAreaSize);
     if (row.showSetsReadPurpose) r.ReadPurpose = 1;
     if (row.show.present()) row.show.fn(ctx);
-    FlLoadingConfig = 0;
+    setLoading(0);
 }
 
 void DeviceCommands::ShowTCPdeviceTab(int record) {
     if (record < 0 || record > 1) return;
     state_.SelectedDevicePage = kRemoteRecord;
-    FlLoadingConfig = 1;
+    setLoading(1);
     DevicePageRecord& r = buffer_.records[record];
     const DispatchRow& row = table_.row(r.DeviceCode);
     if (!row.remotePage) {
         ErrorToFile(QString("ShowTCPdeviceTab: device code %1 has no remote page").arg(r.DeviceCode));
-        FlLoadingConfig = 0;
+        setLoading(0);
         return;
     }
     DispatchContext ctx = context(record);
@@ -63,7 +68,7 @@ void DeviceCommands::ShowTCPdeviceTab(int record) {
         if (row.remoteSetsReadPurpose) r.ReadPurpose = 1;
         if (row.remoteShow.present()) row.remoteShow.fn(ctx);
     }
-    FlLoadingConfig = 0;
+    setLoading(0);
 }
 
 void DeviceCommands::SaveConfigAndPrepareForNew(int record, std::uint8_t code) {

@@ -67,6 +67,7 @@ private:
     bool shownConnected() const { return buffer_.records[shownIndex()].ConnState == 1; }
     bool remoteShown() const { return shownIndex() == kRemoteRecord; }
     void notConnected();
+    void setLoading(int value);  // FlLoadingConfig, told to the window as well
     void runPage(const DispatchRow& row, DispatchContext& ctx);
     void eventsLog(bool clear);
     void sendSystemLog(const char* command, bool clear, bool setsAction, int followUpMs);

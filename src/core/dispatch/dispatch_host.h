@@ -50,6 +50,8 @@ public:
     virtual void setSelectDeviceMenuEnabled(bool enabled) = 0;
     virtual void setConfigFileItemsEnabled(bool enabled) = 0;   // Load and Save Config
     virtual void setWizardPreparing(bool preparing) = 0;        // IsWizardPreparing
+    // FlLoadingConfig changed: the window's own flag follows (page loaders read it there).
+    virtual void setLoadingConfig(int value) = 0;
     virtual void suspendDrawing(bool suspend) = 0;
     virtual void hideAllPages(std::uint8_t shownPageDeviceCode) = 0;  // HideTabsPics
     virtual void showShellPage() = 0;  // shell tabs at 3, 92 (765 x 545), header hidden, help

@@ -21,6 +21,7 @@ public:
     std::function<void(const QString&)> statusText;
     std::function<void(std::int32_t)> writeProgress;
     std::function<void(bool)> selectDeviceMenu, configFileItems, wizardPreparing, drawingSuspended;
+    std::function<void(int)> loadingConfig;
     std::function<void(std::uint8_t)> hidePages;
     std::function<void()> shellPage;
     std::function<void(const MenuSet&)> menuSet;
@@ -47,6 +48,7 @@ public:
     void setSelectDeviceMenuEnabled(bool on) override { call(selectDeviceMenu, on); }
     void setConfigFileItemsEnabled(bool on) override { call(configFileItems, on); }
     void setWizardPreparing(bool on) override { call(wizardPreparing, on); }
+    void setLoadingConfig(int value) override { call(loadingConfig, value); }
     void suspendDrawing(bool on) override { call(drawingSuspended, on); }
     void hideAllPages(std::uint8_t code) override { call(hidePages, code); }
     void showShellPage() override { call(shellPage); }

@@ -238,6 +238,43 @@ void ControlBuilder::setCaption(QWidget* w, ControlKind kind, const QString& tex
     }
 }
 
+QString ControlBuilder::caption(QWidget* w, ControlKind kind) {
+    switch (kind) {
+    case ControlKind::TabPage:
+        return w->property(kCaptionProperty).toString();
+    case ControlKind::GroupBox:
+        return static_cast<QGroupBox*>(w)->title();
+    case ControlKind::Label:
+    case ControlKind::LinkLabel:
+        return static_cast<QLabel*>(w)->text();
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::Button:
+        return static_cast<QAbstractButton*>(w)->text();
+    default:
+        return {};
+    }
+}
+
+void ControlBuilder::applyCaption(CaptionSection section, const QString& english, const QString& text) {
+    static const char* kLastCaption = "appliedCaption";
+    for (const Built& b : built_) {
+        if (!b.widget || b.section != section) continue;
+        if (auto* grid = qobject_cast<DataGridView*>(b.widget.data())) {
+            for (int c = 0; c < grid->columns()->columnCount(); ++c)
+                if (grid->spec().columns[c].header == english) grid->columns()->setHeaderText(c, text);
+            continue;
+        }
+        const ControlKind k = b.desc->kind;
+        if (k == ControlKind::TextBox || k == ControlKind::ComboBox || QString::fromUtf8(b.desc->text) != english) continue;
+        const QVariant last = b.widget->property(kLastCaption);
+        const QString previous = last.isValid() ? last.toString() : english;
+        if (caption(b.widget, k) != previous) continue; // the page has put its own caption there
+        setCaption(b.widget, k, text);
+        b.widget->setProperty(kLastCaption, text);
+    }
+}
+
 void ControlBuilder::applyCaptions(const CaptionLookup& lookup) {
     for (const Built& b : built_) {
         if (!b.widget || b.desc->textIndex < 0) continue;
@@ -252,7 +289,8 @@ void ControlBuilder::applyCaptions(const CaptionLookup& lookup) {
 void ControlBuilder::wireChangeTracking(ChangeSink& sink) {
     for (const Built& b : built_) {
         QWidget* w = b.widget;
-        if (!w) continue;
+        if (!w || wired_.contains(w)) continue;
+        wired_.insert(w);
         if (auto* grid = qobject_cast<DataGridView*>(w)) {
             if (!grid->spec().tracked) continue;
             QObject::connect(grid, &DataGridView::cellValueChanged, grid,

@@ -4,6 +4,7 @@
 // every page builds the leaf controls of its sections the same way, so tests and tools find each
 // control by objectName and the language files can re-caption it.
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -54,7 +55,8 @@ struct ControlDesc {
     const char* name;           // objectName
     ControlKind kind;
     const char* parent;         // objectName of the parent control; "" = the builder's root
-    int textIndex;              // index of the caption in the table's text section; -1 = none
+    int textIndex;              // line of the caption in the table's text section; -1: the caption
+                                // is found by its English default (texts::sectionLines)
     const char* text;           // default English caption (tab caption for a tab page)
     unsigned flags = NoFlags;
     ChildLayout layout = ChildLayout::VBox; // for containers
@@ -100,6 +102,11 @@ public:
     // titles); a control whose text the lookup lacks gets its default English caption back.
     void applyCaptions(const CaptionLookup& lookup);
 
+    // Puts one table text on the controls of a section whose default English caption is
+    // `english` (tab captions, labels, buttons, group titles, grid headers). A control whose
+    // caption the page has changed since (a renamed tab) keeps it.
+    void applyCaption(CaptionSection section, const QString& english, const QString& text);
+
     // Connects the change events of every control flagged Tracked (and of every tracked grid) to
     // the shared handlers; call after a page has connected its own handlers.
     void wireChangeTracking(ChangeSink& sink);
@@ -115,11 +122,13 @@ private:
     QWidget* create(const ControlDesc& d, QWidget* parent);
     void place(QWidget* w, const ControlDesc& d, QWidget* parent);
     static void setCaption(QWidget* w, ControlKind kind, const QString& text);
+    static QString caption(QWidget* w, ControlKind kind);
 
     QWidget* root_;
     DataSet* dataSet_;
     QHash<QString, QWidget*> widgets_;
-    QHash<QWidget*, QWidget*> pendingFormLabel_; // a Form parent's label waiting for its field
+    QHash<QWidget*, QWidget*> pendingFormLabel_;
+    QSet<QWidget*> wired_; // a Form parent's label waiting for its field
     std::vector<Built> built_;
 };
 

@@ -17,21 +17,37 @@ GridColumnModel::GridColumnModel(const GridSpec& spec, DataTable* table, QObject
     connect(table, &QAbstractItemModel::dataChanged, this, &GridColumnModel::onSourceChanged);
     connect(table, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
-    connect(table, &QAbstractItemModel::rowsInserted, this, [this] {
+    connect(table, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        shiftCells(first, last - first + 1); // per-cell styles stay with their rows
         endInsertRows();
-        cells_.clear(); // per-cell styles follow row positions; page code re-applies after a fill
     });
     connect(table, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) { beginRemoveRows({}, first, last); });
-    connect(table, &QAbstractItemModel::rowsRemoved, this, [this] {
+    connect(table, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        shiftCells(first, -(last - first + 1));
         endRemoveRows();
-        cells_.clear();
     });
     connect(table, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(table, &QAbstractItemModel::modelReset, this, [this] {
         cells_.clear();
         endResetModel();
     });
+}
+
+void GridColumnModel::shiftCells(int first, int delta) {
+    QHash<quint64, CellStyle> moved;
+    for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
+        const int row = int(it.key() >> 32);
+        const int col = int(quint32(it.key()));
+        if (row < first) {
+            moved.insert(it.key(), it.value());
+        } else if (delta > 0) {
+            moved.insert(key(row + delta, col), it.value());
+        } else if (row >= first - delta) { // rows past the removed ones move up
+            moved.insert(key(row + delta, col), it.value());
+        }
+    }
+    cells_.swap(moved);
 }
 
 int GridColumnModel::tableColumn(int gridColumn) const {

@@ -60,6 +60,8 @@ private:
         QStringList items;
     };
     void onSourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    // Rows from `first` moved by delta (inserted: +n; removed: -n, their own styles dropped).
+    void shiftCells(int first, int delta);
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
     QPointer<DataTable> table_;

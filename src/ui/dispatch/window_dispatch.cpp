@@ -17,12 +17,6 @@ WindowDispatch::WindowDispatch(QWidget& window, SharedBuffer& buffer, StatusPump
     host_.deviceInfo = [this](std::uint8_t code, int record, std::int32_t conn) {
         DeviceInfoWindow::open(info_, &window_)->RenewInfo(code, record, conn);
     };
-    // Status texts of the USB record are ordinary entries of the connection log.
-    auto previous = pump.widgets().connectionLog;
-    pump.widgets().connectionLog = [previous](int record, const QString& text) {
-        if (record == kUsbRecord) UsbConnectionLog::instance().LogEntrie(text, false);
-        else if (previous) previous(record, text);
-    };
 }
 
 WindowDispatch::~WindowDispatch() { delete DeviceInfoWindow::current(); }

@@ -1,6 +1,7 @@
 #include "ui/main_window/form1.h"
 
 #include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_commands.h"
 
 #include "core/error_log.h"
 #include "core/help_files.h"
@@ -113,6 +114,7 @@ Form1::Form1() {
         for (const char* w : kKeyWords) KeyWord << w;
 
         InitializeComponent();
+        wireDeviceCommands(*this);
         InitializeComponentMine();
 
         controlsList.clear();

@@ -2,11 +2,16 @@
 
 #include "core/dataset/dataset_schema.h"
 #include "pages/alarm_panels/ui/morvik_controls.h"
+#include "texts/language_loader.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/main_window/form1_build.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_outline.h"
+#include "ui/main_window/form1_outline_binding.h"
+#include "ui/main_window/form1_texts.h"
 #include "ui/main_window/form1_ui.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QBoxLayout>
 #include <QMenuBar>
@@ -84,13 +89,16 @@ void Form1::InitializeComponent() {
     u.builder = std::make_unique<ControlBuilder>(this, u.NewDataSet.get());
     u.builder->registerWidget(client);
 
-    // Children in the order the window adds them: the tab controls around the status strip.
-    for (auto outline : {wirelessPanelOutline(), shellOutline(), controllerGandorOutline(), alarmPanelOutline()})
-        u.builder->build({CaptionSection::Main, outline});
+    // Children in the order the window adds them: the tab controls around the status strip. Each
+    // family's captions belong to the text section of its pages.
+    u.builder->build({CaptionSection::Quenta, wirelessPanelOutline()});
+    u.builder->build({CaptionSection::Main, shellOutline()});
+    u.builder->build({CaptionSection::Lorvik, controllerGandorOutline()});
+    u.builder->build({CaptionSection::Morvik, alarmPanelOutline()});
     u.builder->build(morvikSectionControls()); // the leaf controls of the Morvik sections
     buildStatusStrip(*this, u);
-    for (auto outline : {controllerVitrolOutline(), communicatorOutline()})
-        u.builder->build({CaptionSection::Main, outline});
+    u.builder->build({CaptionSection::Vitrol, controllerVitrolOutline()});
+    u.builder->build({CaptionSection::Wendar, communicatorOutline()});
 
     u.tabControl8 = u.builder->get<QTabWidget>("tabControl8");
     u.tabControl12 = u.builder->get<QTabWidget>("tabControl12");
@@ -101,10 +109,37 @@ void Form1::InitializeComponent() {
     for (const ControlBuilder::Built& b : u.builder->built())
         if (auto* g = qobject_cast<DataGridView*>(b.widget.data())) u.grids.push_back(g);
 
-    buildTimers(*this, u);
+    buildTimers(*this, u, statusPump_ ? &statusPump_->timers() : nullptr);
 
     u.handlers = new Form1Handlers(this, u);
+    u.handlers->showMessage = [](QMessageBox::Icon icon, const QString& title, const QString& text) {
+        showWindowMessage(title, text,
+                          icon == QMessageBox::Critical  ? WindowMessageIcon::Error
+                          : icon == QMessageBox::Warning ? WindowMessageIcon::Warning
+                                                         : WindowMessageIcon::Information);
+    };
     u.handlers->wire();
     u.builder->wireChangeTracking(*u.handlers);
+    u.textSink = std::make_unique<OutlineTextSink>(u);
+
+    // The parts that drive the outline.
+    Form1Commands& c = u.handlers->commands;
+    if (dispatch_) {
+        bindPageHooks(u, dispatch_->host());
+        bindDeviceCommands(u, dispatch_->commands());
+        c.toolStripSplitButton1_ButtonClick_1 = [this] { dispatch_->openUsbLog(); };
+    }
+    if (statusPump_) {
+        bindPumpWidgets(u, statusPump_->widgets());
+        c.ValueChanged = [this] { statusPump_->pump().ValueChanged(); };
+    }
+    c.anyConfigurationLoaded = [this] { return buf99->records[0].ConfigPresent || buf99->records[1].ConfigPresent; };
+    c.helpToolStripMenuItem_Click = [this] { helpToolStripMenuItem_Click(); };
+    c.OpenHelp_label_Click = [this] { helpToolStripMenuItem_Click(); };
+    c.ReleaseNotes_label_Click = [this] { ReleaseNotes_label_Click(); };
+    c.RunUpdate_label_Click = [this] { RunUpdate_label_Click(); };
+    c.setActiveLanguage = [this](int slot) { userSettings.ActiveLanguage = slot; };
+    c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
+    c.UpdateText = [this] { texts::UpdateText(userSettings.ActiveLanguage, ui->textSink.get()); };
     setUpdatesEnabled(true);
 }

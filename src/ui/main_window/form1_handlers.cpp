@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -114,10 +115,13 @@ void Form1Handlers::wire() {
     // A text set on a strip item (from anywhere) asks the strip for a new layout: the spacers
     // follow then.
     if (ui_.statusStrip1) ui_.statusStrip1->installEventFilter(this);
+    // The pump shows and hides the progress bar itself; the strip's item follows.
+    if (ui_.progressBar) ui_.progressBar->installEventFilter(this);
 
     // Shell
     if (ui_.tabControl12) connect(ui_.tabControl12, &QTabWidget::currentChanged, this, &Form1Handlers::shellTabShown);
     if (QWidget* draft = ui_.control("ConfigDraft")) draft->installEventFilter(this);
+    if (ui_.panel117) ui_.panel117->installEventFilter(this);
     for (const char* name : {"QSGuide_label", "OpenManager_label", "ReleaseNotes_label", "RunUpdate_label", "OpenHelp_label",
                              "pictureBox12"})
         if (QWidget* w = ui_.control(name)) w->installEventFilter(this);
@@ -201,6 +205,26 @@ bool Form1Handlers::eventFilter(QObject* watched, QEvent* event) {
         resizeUsbSpacer();
         return false;
     }
+    if (w && w == ui_.progressBar && ui_.progressAction &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        ui_.progressAction->setVisible(event->type() == QEvent::ShowToParent);
+        return false;
+    }
+    if (w && w == ui_.panel117 && event->type() == QEvent::Paint) {
+        // The header picture chosen by the settings (none: the bar's own colour).
+        const QString picture = w->property("headerPicture").toString();
+        if (!picture.isEmpty()) {
+            if (headerPicturePath_ != picture) {
+                headerPicturePath_ = picture;
+                headerPicture_ = QPixmap(picture);
+            }
+            if (!headerPicture_.isNull()) {
+                QPainter p(w);
+                p.drawPixmap(w->rect(), headerPicture_);
+            }
+        }
+        return false;
+    }
     if (w && event->type() == QEvent::Paint && w->objectName() == "ConfigDraft") {
         paintStartPageSeparator(w);
         return false;
@@ -223,10 +247,28 @@ void Form1Handlers::setRemotePanelOffered(bool offered) {
 }
 
 void Form1Handlers::paintStartPageSeparator(QWidget* draft) {
-    if (!remotePanelOffered_) return;
+    // Offered: set by the window, or the indication manager's remote panel is on the page.
+    QWidget* remote = draft->findChild<QWidget*>("remotePanel");
+    if (!remotePanelOffered_ && !(remote && !remote->isHidden())) return;
     QPainter p(draft);
     p.setPen(QPen(QColor(53, 100, 154), 1));
     p.drawLine(378, 70, 378, 430);
+}
+
+QStringList Form1Handlers::GetDeviceList() const {
+    QStringList names;
+    for (const SelectDeviceItem& item : ui_.selectDeviceItems)
+        if (item.action->isVisible()) names << item.action->text();
+    return names;
+}
+
+void Form1Handlers::ShowTabFromWarningsTable(int tab, int deviceCode) {
+    const char* pages[] = {"tpVitrolMainSettings", "tpVitrolInputsOutputs", "tpVitrolGprs", "tpVitrolSchedulers",
+                           "tpVitrolSystem"};
+    const int last = (deviceCode == 13 || deviceCode == 21) ? 4 : 3;
+    if (tab < 0 || tab > last || !ui_.tabControl4) return;
+    const int i = ui_.tabControl4->indexOf(ui_.control(pages[tab]));
+    if (i >= 0) ui_.tabControl4->setCurrentIndex(i); // a tab the display mode removed stays unselected
 }
 
 // ---- Status strip ----

@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -83,6 +84,13 @@ public:
     void OpenManager_label_Click();
     void pictureBox12_Click();
 
+    // The display names of the models the distribution settings switch on, in menu order (the
+    // visible "Select Device" items once the settings are applied).
+    QStringList GetDeviceList() const;
+    // A validation warning's tab on the controller page: 0 main settings, 1 inputs/outputs,
+    // 2 GPRS, 3 output schedulers; 4 the system tab on Sarnet/Pemalo (13) and Jastel (21).
+    void ShowTabFromWarningsTable(int tab, int deviceCode);
+
     // Status strip: set the texts through these so the spacers follow.
     void setUsbStateText(const QString& text);
     void setDisplayModeText(const QString& text);
@@ -122,6 +130,8 @@ private:
     QMainWindow* window_;
     Form1Ui& ui_;
     bool remotePanelOffered_ = false;
+    QString headerPicturePath_;
+    QPixmap headerPicture_;
     struct ChoiceLock { QPointer<QComboBox> choice; QPointer<QAbstractButton> check; };
     struct CheckEnables { QPointer<QAbstractButton> check; std::vector<QPointer<QWidget>> boxes; };
     struct Mirror { QPointer<QLineEdit> source; QPointer<QLineEdit> target; };

@@ -2,6 +2,7 @@
 #include "ui/main_window/form1_ui.h"
 
 #include "ui/controls/tool_strip_style.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -280,7 +281,9 @@ void buildToolStrip(QMainWindow& window, Form1Ui& ui) {
     ui.progressBar->setObjectName("toolStripProgressBar1");
     ui.progressBar->setFixedWidth(100);
     ui.progressBar->setTextVisible(false);
-    strip->addWidget(ui.progressBar)->setVisible(false);
+    ui.progressAction = strip->addWidget(ui.progressBar);
+    ui.progressAction->setObjectName("toolStripProgressBar1");
+    ui.progressAction->setVisible(false);
     separator(2);
     ui.readButton = button("CommandREAD", " Read Settings");
     separator(3);
@@ -381,9 +384,10 @@ void buildStatusStrip(QMainWindow& window, Form1Ui& ui) {
     ui.remoteSplitButton = splitButton("toolStripSplitButton2", QStyle::SP_DriveNetIcon);
 }
 
-void buildTimers(QMainWindow& window, Form1Ui& ui) {
+void buildTimers(QMainWindow& window, Form1Ui& ui, QtPumpTimers* pumpTimers) {
     // Columns: objectName, interval in ms, one shot (watchdogs, pacing and follow-ups are
-    // re-armed by their callers). None runs until its owner starts it.
+    // re-armed by their callers). None runs until its owner starts it. The status pump owns the
+    // timers it drives; the window makes the others.
     struct TimerRow {
         const char* name;
         int interval;
@@ -406,6 +410,10 @@ void buildTimers(QMainWindow& window, Form1Ui& ui) {
         {"ControlMsg_timer", 2, false, &Form1Ui::ControlMsg_timer},
     };
     for (const TimerRow& r : rows) {
+        if (pumpTimers)
+            for (const TimerSpec& s : timerSpecs())
+                if (QLatin1String(s.name) == QLatin1String(r.name)) ui.*r.slot = pumpTimers->timer(s.id);
+        if (ui.*r.slot) continue;
         auto* t = new QTimer(&window);
         t->setObjectName(r.name);
         t->setInterval(r.interval);

@@ -2,6 +2,8 @@
 
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_handlers.h"
 
 // Steps of the start-up and shut-down order that belong to other parts of the program. Each is
 // empty until its part lands; the comment says what it will do.
@@ -27,10 +29,10 @@ void Form1::createDeviceManagerLists() {}
 
 // The ten loaders of the active language: general, messages, wizard, Quenta, Morvik, Lorvik,
 // Vitrol, Wendar, Mavlet, Korvin.
-void Form1::loadLanguageTexts() {}
+void Form1::loadLanguageTexts() { components().handlers->commands.UpdateText(); }
 
 // The start page's menus (CommandMeniu(0)) and the start page itself (select_page).
-void Form1::showStartPage() {}
+void Form1::showStartPage() { dispatch_->commands().select_page(); }
 
 // The start-up wizard, stored under key 3.
 void Form1::createStartupWizard() {}

@@ -25,6 +25,9 @@ class QWidget;
 class DataSet;
 class DataGridView;
 class Form1Handlers;
+namespace texts {
+class TextSink;
+}
 
 // One "Select Device" item: the model's device code and its menu action.
 struct SelectDeviceItem {
@@ -88,6 +91,7 @@ struct Form1Ui {
     QAction* homeButton = nullptr;
     QToolButton* statusButton = nullptr;       // "..." (connection log of the shown record)
     QProgressBar* progressBar = nullptr;
+    QAction* progressAction = nullptr;         // the strip's item of the progress bar
     QToolButton* readButton = nullptr;
     QToolButton* writeButton = nullptr;        // checkable: the change blink toggles it
     QAction* quickStartButton = nullptr;
@@ -144,4 +148,6 @@ struct Form1Ui {
 
     // The shared handlers of the outline (menus, shell tabs, change tracking).
     Form1Handlers* handlers = nullptr;
+    // Puts the loaded texts on the outline (texts::UpdateText's sink).
+    std::unique_ptr<texts::TextSink> textSink;
 };

@@ -2,6 +2,7 @@
 
 #include "core/pump/pump_texts.h"
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QLabel>
 #include <QMetaObject>
@@ -31,6 +32,14 @@ QLabel* label(QWidget* parent, const QString& name, int x, int y, int w = 220) {
     l->setObjectName(name);
     l->setGeometry(x, y, w, 20);
     return l;
+}
+
+// Shrinks a caption's font until its text fits the label (captions end where the values start;
+// the substituted window font and translations can run wider than the design font).
+void fitToWidth(QLabel* l) {
+    QFont f = l->font();
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) f.setPointSizeF(f.pointSizeF() - 0.5);
+    l->setFont(f);
 }
 
 const char* stateText(int state) {
@@ -154,6 +163,7 @@ void IndicationManagement::RenewTexts() {
         p->typeCaption->setText(t("Device Type") + colon);
         p->fwCaption->setText(t("Firmware Version") + colon);
         p->stateCaption->setText(t("Current State") + colon);
+        for (QLabel* c : {p->statusCaption, p->typeCaption, p->fwCaption, p->stateCaption}) fitToWidth(c);
         setOpenConfigCaption(*p);
     }
     serverCaption_->setText(t("Server Type") + colon);

@@ -290,6 +290,7 @@ TEST_F(Commands, ShowingTheUsbPageCopiesTheImageBeforeTheShowRoutine) {
     EXPECT_EQ(seenByte, 0x5A);
     EXPECT_EQ(seenLoading, 1);
     EXPECT_EQ(cmd.FlLoadingConfig, 0);
+    EXPECT_EQ(host.loading, (std::vector<int>{1, 0}));
     EXPECT_EQ(usb().ReadPurpose, 1);
     ASSERT_TRUE(host.menu);
     EXPECT_TRUE(host.menu->deviceInfo);

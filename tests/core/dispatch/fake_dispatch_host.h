@@ -47,6 +47,8 @@ struct FakeDispatchHost : DispatchHost {
     void setSelectDeviceMenuEnabled(bool) override {}
     void setConfigFileItemsEnabled(bool) override {}
     void setWizardPreparing(bool) override {}
+    std::vector<int> loading;
+    void setLoadingConfig(int v) override { loading.push_back(v); }
     void suspendDrawing(bool) override {}
     void hideAllPages(std::uint8_t code) override { hiddenFor = code; }
     void showShellPage() override { ++shellShown; }

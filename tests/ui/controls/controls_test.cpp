@@ -74,6 +74,21 @@ TEST_F(GridFixture, ReadOnlyColumnsAndCellsRefuseEdits) {
     EXPECT_TRUE(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
 }
 
+TEST_F(GridFixture, CellStylesStayWithTheirRowsWhileRowsComeAndGo) {
+    table.addRow({"1"});
+    m.setCellReadOnly(0, 1, true);
+    table.addRow({"2"}); // filling row by row keeps what was set on the rows before
+    m.setCellReadOnly(1, 2, true);
+    EXPECT_TRUE(m.cellReadOnly(0, 1));
+    EXPECT_TRUE(m.cellReadOnly(1, 2));
+    table.removeRow(0);
+    EXPECT_TRUE(m.cellReadOnly(0, 2)); // row "2" moved up with its style
+    EXPECT_FALSE(m.cellReadOnly(0, 1));
+    table.clear();
+    table.addRow();
+    EXPECT_FALSE(m.cellReadOnly(0, 2));
+}
+
 TEST_F(GridFixture, CellChangesReportInGridCoordinates) {
     table.addRow();
     std::vector<std::pair<int, int>> changes;

@@ -37,3 +37,58 @@ TEST(Form1Dispatch, SaveWithoutConfigurationWarnsThroughTheWindow) {
     EXPECT_EQ(shown[0].icon, WindowMessageIcon::Error);
     EXPECT_EQ(shown[1].text, dispatch_text::kUnknownLoad);
 }
+
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_ui.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+TEST(Form1Dispatch, MenusRunTheCommandsAndFollowTheirMenuSets) {
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    paths::setProgramFolder(folder.path());
+    QStringList shown;
+    setWindowMessageHookForTests([&](const QString&, const QString& x, WindowMessageIcon) { shown << x; });
+    {
+        Form1 w;
+        Form1Ui& u = w.components();
+        w.buffer().records[0].PageDeviceCode = devcode::Morvik;
+        u.saveConfigItem->setEnabled(true);
+        u.saveConfigItem->trigger();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0], dispatch_text::kNoConfiguration);
+
+        // Home: the start page's menu set.
+        u.homeItem->setVisible(true);
+        u.homeItem->trigger();
+        EXPECT_EQ(w.buffer().records[0].PageDeviceCode, 0);
+        EXPECT_FALSE(u.optionsMenu->menuAction()->isVisible());
+        EXPECT_FALSE(u.homeItem->isVisible());
+        EXPECT_FALSE(u.saveConfigItem->isEnabled());
+
+        // The display mode hides the advanced-only tabs of the device's page.
+        w.buffer().records[0].DeviceCode = devcode::Morvik;
+        auto msSettings = [&] {
+            for (int i = 0; i < u.tabControl9->count(); ++i)
+                if (u.tabControl9->tabText(i) == "MS Settings") return i;
+            return -1;
+        };
+        const int tab = msSettings();
+        ASSERT_GE(tab, 0);
+        u.handlers->commands.setDisplayMode(0);
+        EXPECT_FALSE(u.tabControl9->isTabVisible(tab));
+        EXPECT_EQ(w.userSettings.DisplayMode, 0);
+        u.handlers->commands.setDisplayMode(1);
+        EXPECT_TRUE(u.tabControl9->isTabVisible(tab));
+
+        // The device-information window's "View..." links select the page's tabs.
+        w.buffer().records[0].PageDeviceCode = devcode::Morvik;
+        w.dispatch().deviceInfo().ShowZoneswindow();
+        EXPECT_EQ(u.tabControl9->currentWidget(), u.control("tpAlarmZones"));
+        w.dispatch().deviceInfo().ShowRFwindow();
+        EXPECT_EQ(u.tabControl9->currentWidget(), u.control("tpAlarmWirelessManagement"));
+    }
+    setWindowMessageHookForTests({});
+}

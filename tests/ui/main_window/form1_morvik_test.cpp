@@ -207,13 +207,15 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         for (int i = 0; i < after.size(); ++i)
             EXPECT_EQ(std::uint8_t(after[i]), std::uint8_t(expected[i])) << p.model << " offset " << i;
 
-        // The event-log buttons send their commands.
+        // The event-log buttons send their commands (once the write's follow-ups are over).
+        waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 5000);
         child<QPushButton>(w, "btnAlarmGetLog")->click();
+        EXPECT_EQ(w.windowState().FlagReadOrWrite, 4)
+            << child<QPushButton>(w, "btnAlarmGetLog")->isEnabled() << messages.join("\n").toStdString();
         waitFor([&] {
             std::lock_guard lock(sim.mutex());
             return sim.device().receivedCommands().contains("ropen:system.log");
         }, 2000);
-        EXPECT_EQ(w.windowState().FlagReadOrWrite, 4);
     }
     qunsetenv("TARVIK_SIMULATED_DEVICE");
     std::lock_guard lock(sim.mutex());

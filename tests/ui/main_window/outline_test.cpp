@@ -2,15 +2,25 @@
 // set and every grid's columns, compared with the golden files; the shared handlers of the menus,
 // the shell and the configuration controls.
 #include "core/dataset/data_table.h"
+#include "core/paths.h"
+#include "core/site_settings.h"
+#include "texts/text_sections.h"
 #include "outline_dump.h"
 #include "support/qt_app.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_outline_binding.h"
+#include "ui/dispatch/window_dispatch.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,10 +34,22 @@
 
 namespace {
 
+// Messages the window showed (through its message path) during a test.
+QStringList& shownMessages() {
+    static QStringList messages;
+    return messages;
+}
+
 class OutlineTest : public ::testing::Test {
 protected:
     struct App {
-        App() { testApp(); }
+        App() {
+            testApp();
+            setWindowMessageHookForTests([](const QString& title, const QString& text, WindowMessageIcon) {
+                shownMessages() << title + ": " + text;
+            });
+        }
+        ~App() { setWindowMessageHookForTests({}); }
     } app; // before the window
     Form1 window;
     Form1Ui& ui = window.components();
@@ -120,8 +142,10 @@ TEST_F(OutlineTest, MenuItemsReachTheirSeams) {
     ui.diagnosticToolItem->trigger();
     ui.readButton->click();
     EXPECT_EQ(calls, QStringList({"device 7", "device 22", "load", "load", "save", "diagnostics", "read"}));
-    // A seam nobody has set does nothing.
+    // Without a connected device a command only says so.
+    shownMessages().clear();
     ui.getLogItem->trigger();
+    EXPECT_EQ(shownMessages(), QStringList({"Information: Comunication with Board Not Set! Check connection."}));
 }
 
 TEST_F(OutlineTest, ManagerLabelOnlyWarnsWhileAConfigurationIsLoaded) {
@@ -252,6 +276,45 @@ TEST_F(OutlineTest, HeaderDoubleClickInvertsAColumnFromRowZero) {
     EXPECT_TRUE(t->value(0, "EventT38").isNull());
 }
 
+TEST_F(OutlineTest, WarningsTableTabsOfTheControllerPage) {
+    struct TabCase { int tab, code; const char* page; };
+    const TabCase cases[] = {{1, 10, "tpVitrolInputsOutputs"}, {3, 10, "tpVitrolSchedulers"},
+                             {4, 13, "tpVitrolSystem"},        {0, 21, "tpVitrolMainSettings"},
+                             {4, 10, "tpVitrolMainSettings"} /* Vitrol has no tab 4: unchanged */};
+    for (const TabCase& c : cases) {
+        h.ShowTabFromWarningsTable(c.tab, c.code);
+        EXPECT_EQ(ui.tabControl4->currentWidget()->objectName(), c.page) << c.tab << "/" << c.code;
+    }
+}
+
+TEST_F(OutlineTest, DeviceListFollowsTheVisibleSelectDeviceItems) {
+    window.findChild<QAction*>("zerkinToolStripMenuItem")->setVisible(false);
+    const QStringList list = h.GetDeviceList();
+    EXPECT_EQ(list.first(), "Quenta");
+    EXPECT_FALSE(list.contains("Velmora")); // hidden as built
+    EXPECT_FALSE(list.contains("Zerkin"));
+    EXPECT_EQ(list.last(), "Korvin");
+    EXPECT_EQ(list.size(), 18);
+}
+
+TEST_F(OutlineTest, EveryMainCaptionHasALineInTheLanguageFiles) {
+    QSet<QString> captions;
+    for (const texts::LineTarget& l : texts::sectionLines(texts::Section::Main))
+        if (l.caption) captions.insert(l.english);
+    QStringList missing;
+    for (const ControlBuilder::Built& b : ui.builder->built()) {
+        const QString text = QString::fromUtf8(b.desc->text);
+        if (b.section != CaptionSection::Main || text.isEmpty() || b.desc->kind == ControlKind::TextBox) continue;
+        if (text != "develope" && !captions.contains(text)) missing << text; // "develope" is removed at start
+    }
+    for (QAction* a : window.findChildren<QAction*>()) {
+        const QString text = a->property("defaultText").toString();
+        if (text.isEmpty() || a->property("deviceCode").isValid() || a->property("languageSlot").isValid()) continue;
+        if (!captions.contains(text) && text != "...") missing << text;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(" | ").toStdString();
+}
+
 TEST_F(OutlineTest, PasswordRevealButtonShowsTheTextOnlyWhilePressed) {
     QWidget page;
     auto* box = new QLineEdit(&page);
@@ -262,4 +325,122 @@ TEST_F(OutlineTest, PasswordRevealButtonShowsTheTextOnlyWhilePressed) {
     EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
     emit button->released();
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+}
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A started window: its own program folder with the shipped settings, no update check.
+class StartedWindow : public ::testing::Test {
+protected:
+    struct Folder {
+        QTemporaryDir dir;
+        Folder() {
+            testApp();
+            paths::setProgramFolder(dir.path());
+            for (const char* name : {"res.dat", "site.dat"})
+                writeFile(dir.path() + "/Resources/" + name, readFile(QString(TARVIK_SOURCE_RESOURCES) + "/" + name));
+            writeFile(dir.path() + "/Resources/bin.dat", "Language=0\r\nAutoUpdateCheck=off\r\n");
+            SiteSettings::reload();
+            setWindowMessageHookForTests([](const QString& title, const QString& text, WindowMessageIcon) {
+                shownMessages() << title + ": " + text;
+            });
+        }
+        ~Folder() { setWindowMessageHookForTests({}); }
+    } folder; // before the window
+    Form1 window;
+    Form1Ui& ui = window.components();
+
+    void start() {
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(StartedWindow, ShowsTheStartPageWithTheModelPagesHiddenAndTheHiddenTabsGone) {
+    start();
+    for (QTabWidget* t : ui.modelTabControls()) EXPECT_TRUE(t->isHidden()) << t->objectName().toStdString();
+    EXPECT_TRUE(ui.toolStrip1->isHidden());
+    ASSERT_FALSE(ui.tabControl12->isHidden());
+    EXPECT_EQ(ui.tabControl12->tabText(ui.tabControl12->currentIndex()), "Start Page");
+    EXPECT_TRUE(ui.startPageItem->isChecked());
+    EXPECT_FALSE(tabCaptions(ui.tabControl12).contains("develope"));
+    const QStringList wireless = tabCaptions(ui.tabControl8);
+    EXPECT_FALSE(wireless.contains("[ferlan] Settings"));
+    EXPECT_FALSE(wireless.contains("[ferlan] Parameters"));
+    EXPECT_EQ(wireless.size(), 9);
+    EXPECT_FALSE(ui.optionsMenu->menuAction()->isVisible()); // the start page's menu set
+    EXPECT_TRUE(ui.timer8->isActive());
+    EXPECT_TRUE(ui.timer11->isActive());
+}
+
+TEST_F(StartedWindow, LanguageSlotFromTheFilesMenuReloadsTheTextsAndChecksOnlyThatItem) {
+    // Slot 5's main-section file translates the "Files" menu and the "Setup" shell tab.
+    const auto& lines = texts::sectionLines(texts::Section::Main);
+    QStringList file;
+    for (const texts::LineTarget& l : lines)
+        file << (l.caption && l.english == "Files" ? "Failai" : l.caption && l.english == "Setup" ? "Nustatymai" : "");
+    writeFile(texts::languageFilePath(texts::Section::Main, 5), file.join('\n').toUtf8());
+    start();
+    ASSERT_EQ(ui.filesMenu->title(), "Files");
+
+    ui.languageItems[5]->trigger();
+    EXPECT_EQ(ui.filesMenu->title(), "Failai");
+    EXPECT_EQ(ui.tabControl12->tabText(1), "Nustatymai");
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(ui.languageItems[i]->isChecked(), i == 5) << i;
+
+    ui.languageItems[0]->trigger(); // a slot without files: English again
+    EXPECT_EQ(ui.filesMenu->title(), "Files");
+    EXPECT_EQ(ui.tabControl12->tabText(1), "Setup");
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(ui.languageItems[i]->isChecked(), i == 0) << i;
+}
+
+TEST_F(StartedWindow, DisplayModeItemsSetTheModeAndTheStatusText) {
+    start();
+    ui.advancedModeItem->trigger();
+    EXPECT_EQ(window.userSettings.DisplayMode, 1);
+    EXPECT_TRUE(ui.displayModeDropDown->text().endsWith("Advanced Mode"));
+    window.findChild<QComboBox*>("DisplayMode_Combo")->activated(0); // the Setup tab's choice
+    EXPECT_EQ(window.userSettings.DisplayMode, 0);
+    EXPECT_TRUE(ui.displayModeDropDown->text().endsWith("Standard Mode"));
+    EXPECT_TRUE(ui.standardModeItem->isChecked());
+    EXPECT_FALSE(ui.advancedModeItem->isChecked());
+}
+
+TEST_F(StartedWindow, DeviceMenuSetsShowTheModelsItems) {
+    start();
+    struct MenuCase { std::uint8_t code; bool info, log, quickStart, diagnostics, sms; };
+    const MenuCase cases[] = {{7, true, true, false, false, false},   // Morvik
+                              {19, true, true, true, false, false},   // Tundel: wizard, firmware check
+                              {14, true, true, false, true, false},   // Talvane: diagnostics
+                              {17, false, false, false, false, true}}; // Mavlet: SMS
+    for (const MenuCase& c : cases) {
+        applyMenuSet(ui, window.dispatch().commands().CommandMeniu(c.code));
+        EXPECT_TRUE(ui.optionsMenu->menuAction()->isVisible()) << int(c.code);
+        EXPECT_FALSE(ui.startPageItem->isVisible()) << int(c.code);
+        EXPECT_TRUE(ui.homeItem->isVisible()) << int(c.code);
+        EXPECT_EQ(ui.deviceInfoItem->isVisible(), c.info) << int(c.code);
+        EXPECT_EQ(ui.getLogItem->isVisible(), c.log) << int(c.code);
+        EXPECT_EQ(ui.toolGetLogItem->isVisible(), c.log) << int(c.code);
+        EXPECT_EQ(ui.quickStartButton->isVisible(), c.quickStart) << int(c.code);
+        EXPECT_EQ(ui.diagnosticToolItem->isVisible(), c.diagnostics) << int(c.code);
+        EXPECT_EQ(ui.smsItem->isVisible(), c.sms) << int(c.code);
+        EXPECT_FALSE(ui.progressAction->isVisible()) << int(c.code);
+    }
+    applyMenuSet(ui, window.dispatch().commands().CommandMeniu(0));
+    EXPECT_FALSE(ui.optionsMenu->menuAction()->isVisible());
+    EXPECT_TRUE(ui.startPageItem->isVisible());
 }

@@ -1,0 +1,169 @@
+#include "ui/main_window/form1_commands.h"
+
+#include "core/device_code.h"
+#include "core/device_info/record_info_provider.h"
+#include "core/dispatch/display_mode.h"
+#include "core/dispatch/menu_set.h"
+#include "link/usb/usb_link.h"
+#include "ui/dialogs/clock_settings.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_ui.h"
+#include "ui/start_page/indication_management.h"
+#include "ui/status/status_pump_binding.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// The tab control of a model's pages.
+QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
+    using namespace devcode;
+    switch (code) {
+    case Quenta: case Velmora: case Sokira: case Tundel: return u.tabControl8;
+    case Kemora: case Morvik: case Talvane: return u.tabControl9;
+    case Gandor: case Lorvik: case Dustan: return u.tabControl17;
+    case Holmira: case Vitrol: case SarnetPemalo: case Jastel: return u.tabControl4;
+    case Ubrel: case Wendar: case Yarlo: case Zerkin: return u.tabControl5;
+    default: return nullptr;
+    }
+}
+
+// The tab control holding the last tab of a caption path ("System > Advanced"), and its index.
+std::pair<QTabWidget*, int> findTab(QTabWidget* top, const QString& path) {
+    const QStringList parts = path.split(" > ");
+    QTabWidget* tabs = top;
+    for (int p = 0; tabs && p < parts.size(); ++p) {
+        int found = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == parts[p]) found = i;
+        if (found < 0) {
+            // A path may start below the top: "Advanced > Voice Calls Settings".
+            for (QTabWidget* nested : tabs->findChildren<QTabWidget*>())
+                for (int i = 0; i < nested->count(); ++i)
+                    if (nested->tabText(i) == parts[p]) return p + 1 == parts.size() ? std::pair{nested, i} : findTab(nested, parts.mid(p + 1).join(" > "));
+            return {nullptr, -1};
+        }
+        if (p + 1 == parts.size()) return {tabs, found};
+        tabs = tabs->widget(found)->findChild<QTabWidget*>();
+    }
+    return {nullptr, -1};
+}
+
+// The model clock setters the window has: the USB link's.
+class LinkClockSetter final : public ClockSetter {
+public:
+    explicit LinkClockSetter(Form1& w) : w_(w) {}
+    void legacyClock(std::uint8_t, const ClockTexts&) override {}
+    void deviceWindowClock(std::uint8_t, const ClockTexts&) override {}
+    void SetClockHID(const ClockTexts& t, int timeZone, bool daylight) override {
+        if (usb::UsbLink* link = w_.usbLink())
+            link->SetClockHID(t.year.toInt(), t.month.toInt(), t.day.toInt(), t.hour.toInt(), t.minute.toInt(),
+                              timeZone, daylight);
+    }
+
+private:
+    Form1& w_;
+};
+
+} // namespace
+
+void wireDeviceCommands(Form1& w) {
+    Form1Ui& u = w.components();
+    WindowDispatch& d = w.dispatch();
+    DeviceCommands& c = d.commands();
+    HookDispatchHost& h = d.host();
+
+    if (u.handlers) {
+        Form1Commands& k = u.handlers->commands;
+        Form1Handlers* handlers = u.handlers;
+        k.setDisplayMode = [&w, &c, &u, handlers](int mode) {
+            if (Form1::StartingTarvik) return;
+            w.userSettings.DisplayMode = mode;
+            if (u.standardModeItem) u.standardModeItem->setChecked(mode == 0);
+            if (u.advancedModeItem) u.advancedModeItem->setChecked(mode == 1);
+            handlers->setDisplayModeText(QString("Display ") + (mode == 1 ? "Advanced Mode" : "Standard Mode"));
+            c.SkyriuAtvaizdavimas(mode);
+        };
+    }
+
+    h.statusText = [&u](const QString& t) {
+        if (u.statusButton) u.statusButton->setText(t);
+    };
+    h.writeProgress = [&u](std::int32_t maximum) {
+        if (u.progressBar) {
+            u.progressBar->setMaximum(std::max(0, maximum));
+            u.progressBar->setValue(0);
+            if (u.progressAction) u.progressAction->setVisible(true);
+        }
+        if (u.statusButton) {
+            int width = 293;
+            if (u.quickStartButton && u.quickStartButton->isVisible() && u.toolStrip1)
+                if (QWidget* q = u.toolStrip1->widgetForAction(u.quickStartButton)) width -= q->sizeHint().width() + 6;
+            u.statusButton->setFixedWidth(width);
+        }
+    };
+    h.busy = [&w] { w.statusPump().pump().DevicePageStatus(false); };
+    h.wizardPreparing = [&w](bool on) { w.IsWizardPreparing = on; };
+    h.loadingConfig = [&w](int v) { w.FlLoadingConfig = v != 0; };
+    h.indications = [&w](const IndicationUpdate& up) {
+        auto* ind = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
+        if (!ind) return;
+        ind->HeaderDevFw(up.hasConfig ? "firmware " + up.fwVersion : QString("--"));
+        ind->HeaderDevState(up.connState);
+        ind->HeaderRemoteConfig(up.remoteIcon ? 1 : 0);
+        if (up.record == kUsbRecord) {
+            ind->StartPageUsbDevFw(up.fwVersion);
+            ind->StartPageUsbDevState(up.connState);
+        } else {
+            ind->StartPageRemoteDevFw(up.fwVersion);
+            ind->StartPageRemoteDevState(up.connState);
+        }
+    };
+    h.displayChanges = [&u, &c](const std::vector<DisplayChange>& changes) {
+        QTabWidget* top = modelTabs(u, c.shownRecord().DeviceCode);
+        for (const DisplayChange& ch : changes) {
+            if (ch.decision == DisplayDecision::Untouched || ch.item->kind != DisplayItemKind::Tab || !top) continue;
+            auto [tabs, index] = findTab(top, QString::fromUtf8(ch.item->path));
+            if (tabs) tabs->setTabVisible(index, ch.decision == DisplayDecision::Show);
+        }
+    };
+    // The device-information window's questions about the header and the pages.
+    RecordInfoProvider& info = d.deviceInfo();
+    auto indication = [&w] {
+        return qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
+    };
+    info.deviceName = [indication] { return indication() ? indication()->HeaderDevName() : QString(); };
+    info.deviceVersion = [indication] { return indication() ? indication()->HeaderDevFw() : QString(); };
+    // Selects tab pages by objectName, outer first (a page sits in its tab widget's stack).
+    auto selectTabs = [&u](std::initializer_list<const char*> pages) {
+        for (const char* name : pages) {
+            QWidget* page = u.control(name);
+            QWidget* stack = page ? page->parentWidget() : nullptr;
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr))
+                tabs->setCurrentWidget(page);
+        }
+    };
+    info.showRfWindow = [&u, &c, selectTabs] {
+        QTabWidget* tabs = modelTabs(u, c.shownRecord().PageDeviceCode);
+        if (tabs && tabs == u.tabControl9) selectTabs({"tpAlarmWirelessManagement"});
+        else if (tabs && tabs == u.tabControl8) selectTabs({"tpWirelessDeviceManagement"});
+    };
+    info.showZonesWindow = [&u, &c, selectTabs] {
+        QTabWidget* tabs = modelTabs(u, c.shownRecord().PageDeviceCode);
+        if (tabs && tabs == u.tabControl9) selectTabs({"tpAlarmZones", "tpAlarmZonesOnBoard"});
+    };
+
+    auto clockSetter = std::make_shared<LinkClockSetter>(w);
+    h.clockWindow = [&w, clockSetter](int record) {
+        auto* dlg = new ClockSettings(w.buffer().records[record == 1 ? 1 : 0], *clockSetter, &w);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->show();
+    };
+}
