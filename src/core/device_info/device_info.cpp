@@ -6,22 +6,24 @@ namespace {
 
 using namespace devcode;
 
+// clang-format off
 struct FixedCounts { std::uint8_t code; int zones; int outputs; };  // -1: "--"
 constexpr FixedCounts kFixed[] = {
-    // code     zones  outputs
-    {Quenta,    1,     -1},
-    {Dustan,    5,     2},
-    {Gandor,    5,     1},
-    {Lorvik,    5,     1},
-    {SarnetPemalo, 3,  2},
-    {Jastel,    3,     2},
-    {Vitrol,    3,     1},
-    {Holmira,   3,     1},
-    {Wendar,    1,     1},
-    {Mavlet,    2,     1},
-    {Korvin,    2,     1},
-    {Yarlo,     3,     3},
+    // code        zones  outputs
+    {Quenta,       1,     -1},
+    {Dustan,       5,     2},
+    {Gandor,       5,     1},
+    {Lorvik,       5,     1},
+    {SarnetPemalo, 3,     2},
+    {Jastel,       3,     2},
+    {Vitrol,       3,     1},
+    {Holmira,      3,     1},
+    {Wendar,       1,     1},
+    {Mavlet,       2,     1},
+    {Korvin,       2,     1},
+    {Yarlo,        3,     3},
 };
+// clang-format on
 
 bool countedByPage(std::uint8_t c) {
     return c == Morvik || c == Talvane || c == Kemora || c == Velmora || c == Sokira || c == Tundel;
@@ -29,21 +31,31 @@ bool countedByPage(std::uint8_t c) {
 bool hasWireless(std::uint8_t c) {
     return c == Morvik || c == Talvane || c == Velmora || c == Sokira || c == Tundel;
 }
-bool hasAtz(std::uint8_t c) { return c == Morvik || c == Talvane || c == Kemora; }
-bool alarmPanel(std::uint8_t c) { return c == Morvik || c == Talvane; }
+bool hasAtz(std::uint8_t c) {
+    return c == Morvik || c == Talvane || c == Kemora;
+}
+bool alarmPanel(std::uint8_t c) {
+    return c == Morvik || c == Talvane;
+}
 
-QString count(int n) { return n < 0 ? QString("--") : QString::number(n); }
+QString count(int n) {
+    return n < 0 ? QString("--") : QString::number(n);
+}
 
 // Revision slots hold "0.0" until the device reports the module: a keypad revision that is
 // empty or begins "0.0" is not set; a module of "0.0" or empty is "n/a".
-bool revisionSet(const QString& r) { return !r.isEmpty() && !r.startsWith("0.0"); }
-QString moduleText(const QString& r) { return r.isEmpty() || r == "0.0" ? QString("n/a") : r; }
+bool revisionSet(const QString& r) {
+    return !r.isEmpty() && !r.startsWith("0.0");
+}
+QString moduleText(const QString& r) {
+    return r.isEmpty() || r == "0.0" ? QString("n/a") : r;
+}
 
 } // namespace
 
 int moduleRevisionSlot(int item) {
     if (item == 0) return 0;
-    if (item == 1 || item == 2) return 8 + item;        // modules: slots 9, 10
+    if (item == 1 || item == 2) return 8 + item; // modules: slots 9, 10
     if (item >= 3 && item <= 10) return item % 2 ? 1 + (item - 3) / 2 : 5 + (item - 4) / 2;
     return -1;
 }

@@ -16,11 +16,11 @@ public:
     virtual ~DeviceInfoProvider() = default;
     // Called first by every refresh: the model and record the answers are for.
     virtual void describing(std::uint8_t /*code*/, int /*record*/) {}
-    virtual QString GetDeviceName() = 0;     // the header's device name, empty without header
-    virtual QString GetDeviceVersion() = 0;  // the header's firmware text, empty without one
-    virtual int GetZonesCount() = 0;         // active zones of the shown page
-    virtual int GetOutputCount() = 0;        // active outputs of the shown page
-    virtual int GetAtzMode() = 0;            // 1 when the ATZ option of the shown page is checked
+    virtual QString GetDeviceName() = 0;    // the header's device name, empty without header
+    virtual QString GetDeviceVersion() = 0; // the header's firmware text, empty without one
+    virtual int GetZonesCount() = 0;        // active zones of the shown page
+    virtual int GetOutputCount() = 0;       // active outputs of the shown page
+    virtual int GetAtzMode() = 0;           // 1 when the ATZ option of the shown page is checked
     // 0 wireless master revision; 1, 2 expansion modules; 3, 5, 7, 9 keypads 1-4 of the first
     // kind; 4, 6, 8, 10 of the second kind; 11 "on"/"off" wireless mode (Sokira, Tundel).
     virtual QString GetDeviceInfo(int item, int record) = 0;
@@ -39,14 +39,16 @@ std::uint8_t deviceInfoCode(const DevicePageRecord& record);
 struct DeviceInfoView {
     QString name, firmware, state;
     bool remoteIcon = false;
-    QString zones, outputs;          // "--" when the model has none
-    QString wirelessMode;            // "ON", "OFF" or "n/a"
-    QString wirelessRevision;        // "n/a" when off
-    bool wirelessLink = false;       // the "View..." link to the wireless-device tab
-    QString atzMode;                 // "ON", "OFF" or "n/a"
-    bool zonesLink = false;          // the "View..." link to the zones tab
-    QString expansion;               // expansion-module revisions
-    struct Keypad { QString label, kind, revision; };
+    QString zones, outputs;    // "--" when the model has none
+    QString wirelessMode;      // "ON", "OFF" or "n/a"
+    QString wirelessRevision;  // "n/a" when off
+    bool wirelessLink = false; // the "View..." link to the wireless-device tab
+    QString atzMode;           // "ON", "OFF" or "n/a"
+    bool zonesLink = false;    // the "View..." link to the zones tab
+    QString expansion;         // expansion-module revisions
+    struct Keypad {
+        QString label, kind, revision;
+    };
     std::array<Keypad, 4> keypads;
 };
 

@@ -23,8 +23,8 @@ public:
     // Which model the window describes now (the code handed to RenewInfo).
     void describing(std::uint8_t code, int /*record*/) override { current_ = code; }
 
-    std::function<QString()> deviceName;      // the header's device name
-    std::function<QString()> deviceVersion;   // the header's firmware text
+    std::function<QString()> deviceName;    // the header's device name
+    std::function<QString()> deviceVersion; // the header's firmware text
     std::function<bool()> kemoraExpansionShown;
     std::function<void()> showRfWindow;
     std::function<void()> showZonesWindow;

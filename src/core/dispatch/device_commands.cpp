@@ -78,7 +78,7 @@ void DeviceCommands::SaveConfigAndPrepareForNew(int record, std::uint8_t code) {
     const DispatchRow& row = table_.row(code);
     DispatchContext ctx = context(record);
     if (row.build.present())
-        row.build.fn(ctx);  // builds the layout of LayoutIndex into ConfigImage
+        row.build.fn(ctx); // builds the layout of LayoutIndex into ConfigImage
     else if (row.leave.present())
         row.leave.fn(ctx);
     if (row.leaveCopiesTransmitArea) std::memcpy(r.ConfigImage, buffer_.TransmitArea, kAreaSize);
@@ -104,8 +104,7 @@ void DeviceCommands::selectDeviceOffline(std::uint8_t code) {
 
 MenuSet DeviceCommands::CommandMeniu(std::uint8_t code) const {
     MenuSet m;
-    m.disconnectEnabled =
-        remoteShown() && buffer_.records[kRemoteRecord].ConnState == 1;
+    m.disconnectEnabled = remoteShown() && buffer_.records[kRemoteRecord].ConnState == 1;
     if (code == 0) {
         m.startPage = m.setup = m.update = true;
         m.helpBySetting = true;
@@ -125,8 +124,7 @@ MenuSet DeviceCommands::CommandMeniu(std::uint8_t code) const {
     m.diagnosticTool = row.menu & MenuDiagnostics;
     m.files = row.menu & MenuFiles;
     m.clock = row.menu & MenuClock;
-    const bool log = (row.menu & MenuLog) &&
-                     shownRecord().LayoutIndex >= row.logMenuFromLayout;
+    const bool log = (row.menu & MenuLog) && shownRecord().LayoutIndex >= row.logMenuFromLayout;
     m.getLog = m.clearLog = log;
     m.firmwareCheck = row.menu & MenuFirmware;
     m.sms = row.menu & MenuSms;
@@ -240,19 +238,16 @@ void DeviceCommands::CommandHOME() {
 
 void DeviceCommands::CommandLOADFILE() {
     const DispatchRow& row = table_.row(shownRecord().PageDeviceCode);
-    if (!row.load.present())
-        return host_.showMessage(kUnknownLoad, "Error", MsgIcon::Error);
+    if (!row.load.present()) return host_.showMessage(kUnknownLoad, "Error", MsgIcon::Error);
     DispatchContext ctx = context(shownIndex());
     row.load.fn(ctx);
 }
 
 void DeviceCommands::CommandSAVEFILE() {
     DevicePageRecord& r = shownRecord();
-    if (r.ConfigPresent == 0)
-        return host_.showMessage(kNoConfiguration, "Warning", MsgIcon::Error);
+    if (r.ConfigPresent == 0) return host_.showMessage(kNoConfiguration, "Warning", MsgIcon::Error);
     const DispatchRow& row = table_.row(r.PageDeviceCode);
-    if (!row.save.present())
-        return host_.showMessage(kUnknownSave, "Error", MsgIcon::Error);
+    if (!row.save.present()) return host_.showMessage(kUnknownSave, "Error", MsgIcon::Error);
     DispatchContext ctx = context(shownIndex());
     row.save.fn(ctx);
 }
@@ -326,7 +321,9 @@ void DeviceCommands::CommandSMS() {
     if (shownRecord().PageDeviceCode == devcode::Mavlet) host_.openSmsBuilder();
 }
 
-void DeviceCommands::CommandLOG() { remoteShown() ? host_.openRemoteLog() : host_.openUsbLog(); }
+void DeviceCommands::CommandLOG() {
+    remoteShown() ? host_.openRemoteLog() : host_.openUsbLog();
+}
 
 void DeviceCommands::CommandINFO() {
     const DevicePageRecord& r = shownRecord();

@@ -14,7 +14,8 @@ inline constexpr const char* kUnknownLoad = "Unknown device. Can not load config
 inline constexpr const char* kUnknownSave = "Unknown device. Can not save config to file.";
 inline constexpr const char* kNoConfiguration = "Failed to save to file: no configuration is detected.";
 inline constexpr const char* kOptionNotAvailable = "This option is not available for specified device";
-inline constexpr const char* kMavletClock = "Unable to set device data and time until GSM Modem is not ready.";
+inline constexpr const char* kMavletClock =
+    "Unable to set device data and time until GSM Modem is not ready.";
 inline constexpr const char* kDisconnected = "Device disconnected.";
 inline constexpr const char* kWritingSettings = "Writing Settings...";
 } // namespace dispatch_text
@@ -38,7 +39,7 @@ public:
     void ShowTCPdeviceTab(int record);
     void SaveConfigAndPrepareForNew(int record, std::uint8_t code);
     void select_page();
-    void selectDeviceOffline(std::uint8_t code);  // "Select Device" menu: the page without a device
+    void selectDeviceOffline(std::uint8_t code); // "Select Device" menu: the page without a device
     MenuSet CommandMeniu(std::uint8_t code) const;
     void RenewDevIndicationBars();
     // Applies the display mode (1 advanced, 0 standard) to the shown page, by its DeviceCode.
@@ -56,18 +57,18 @@ public:
     void CommandCLOCK();
     void CommandDISCON();
     void CommandWIZARD();
-    void CommandLOG();   // "Device Activity" and the tool strip's status button
-    void CommandINFO();  // "Device Info"
+    void CommandLOG();  // "Device Activity" and the tool strip's status button
+    void CommandINFO(); // "Device Info"
     void CommandSMS();
 
-    int FlLoadingConfig = 0;  // control events while filling a page are not user changes
+    int FlLoadingConfig = 0; // control events while filling a page are not user changes
 
 private:
     DispatchContext context(int record) { return {*this, host_, buffer_, state_, record}; }
     bool shownConnected() const { return buffer_.records[shownIndex()].ConnState == 1; }
     bool remoteShown() const { return shownIndex() == kRemoteRecord; }
     void notConnected();
-    void setLoading(int value);  // FlLoadingConfig, told to the window as well
+    void setLoading(int value); // FlLoadingConfig, told to the window as well
     void runPage(const DispatchRow& row, DispatchContext& ctx);
     void eventsLog(bool clear);
     void sendSystemLog(const char* command, bool clear, bool setsAction, int followUpMs);

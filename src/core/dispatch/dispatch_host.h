@@ -17,10 +17,10 @@ struct DisplayChange;
 // What the header strip and the start-page panel show for the shown record.
 struct IndicationUpdate {
     int record = 0;
-    bool hasConfig = false;     // the header firmware line shows the version, else "--"
+    bool hasConfig = false; // the header firmware line shows the version, else "--"
     QString fwVersion;
     std::int32_t connState = 0;
-    bool remoteIcon = false;    // the remote-configuration icon (remote page shown)
+    bool remoteIcon = false; // the remote-configuration icon (remote page shown)
 };
 
 class DispatchHost {
@@ -32,7 +32,7 @@ public:
     // USB link (the transport's presence, WriteToHid and the command layer's read start).
     virtual bool hidConnected() const = 0;
     virtual bool legacyDiskPresent() const = 0;
-    virtual int writeToHid(const QByteArray& line) = 0;  // 1 queued, 0 no device
+    virtual int writeToHid(const QByteArray& line) = 0; // 1 queued, 0 no device
     virtual void readSettingsFromDevice(int record) = 0;
     // Runs once, on the next identification answer, instead of the normal identification.
     virtual void setIdentificationFollowUp(std::function<void()> action) = 0;
@@ -45,16 +45,16 @@ public:
 
     // Window state.
     virtual void setPageBusy() = 0;
-    virtual void setStatusText(const QString& text) = 0;        // the status button
-    virtual void showWriteProgress(std::int32_t maximum) = 0;   // 293-pixel status button, bar on
+    virtual void setStatusText(const QString& text) = 0;      // the status button
+    virtual void showWriteProgress(std::int32_t maximum) = 0; // 293-pixel status button, bar on
     virtual void setSelectDeviceMenuEnabled(bool enabled) = 0;
-    virtual void setConfigFileItemsEnabled(bool enabled) = 0;   // Load and Save Config
-    virtual void setWizardPreparing(bool preparing) = 0;        // IsWizardPreparing
+    virtual void setConfigFileItemsEnabled(bool enabled) = 0; // Load and Save Config
+    virtual void setWizardPreparing(bool preparing) = 0;      // IsWizardPreparing
     // FlLoadingConfig changed: the window's own flag follows (page loaders read it there).
     virtual void setLoadingConfig(int value) = 0;
     virtual void suspendDrawing(bool suspend) = 0;
-    virtual void hideAllPages(std::uint8_t shownPageDeviceCode) = 0;  // HideTabsPics
-    virtual void showShellPage() = 0;  // shell tabs at 3, 92 (765 x 545), header hidden, help
+    virtual void hideAllPages(std::uint8_t shownPageDeviceCode) = 0; // HideTabsPics
+    virtual void showShellPage() = 0; // shell tabs at 3, 92 (765 x 545), header hidden, help
     virtual void applyMenuSet(const MenuSet& set) = 0;
     // The display mode's tabs and controls of the shown page (tabs added back go last).
     virtual void applyDisplayChanges(const std::vector<DisplayChange>& changes) = 0;

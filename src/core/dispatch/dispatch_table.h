@@ -28,8 +28,7 @@ struct DispatchContext {
 
 // One routine slot of a row. A slot without a name is not part of the model (calling it does
 // nothing); a named slot runs its routine, or notAvailableYet until the family registers it.
-template <class Result>
-struct Routine {
+template <class Result> struct Routine {
     const char* name = nullptr;
     std::function<Result(DispatchContext&)> fn;
     bool available = false;
@@ -37,8 +36,8 @@ struct Routine {
     bool present() const { return name != nullptr; }
 };
 using ActionRoutine = Routine<void>;
-using CheckRoutine = Routine<bool>;            // validation: true when the write may go on
-using BuildRoutine = Routine<std::int32_t>;    // layout build: image size, 0 on failure
+using CheckRoutine = Routine<bool>;         // validation: true when the write may go on
+using BuildRoutine = Routine<std::int32_t>; // layout build: image size, 0 on failure
 
 // The one routine behind every routine that is not built yet: tells the user so.
 void notAvailableYet(DispatchContext& ctx, std::string_view model, std::string_view routine);
@@ -47,20 +46,20 @@ QString notAvailableYetText(std::string_view model, std::string_view routine);
 // What the Read command does for the code.
 enum class ReadKind {
     None,
-    A,              // device present or remote page: ReadPurpose 1, then the read start
-    B,              // the same without ReadPurpose
-    AOrLegacyDisk,  // as A; with no HID device but a legacy USB disk: the Quenta page and disk read
-    OwnWindow,      // the device window's read routine, when the device is present or remote
-    Routine,        // the legacy routine itself (disk or serial port)
+    A,             // device present or remote page: ReadPurpose 1, then the read start
+    B,             // the same without ReadPurpose
+    AOrLegacyDisk, // as A; with no HID device but a legacy USB disk: the Quenta page and disk read
+    OwnWindow,     // the device window's read routine, when the device is present or remote
+    Routine,       // the legacy routine itself (disk or serial port)
 };
 
 // What "Get Events Log" and "Clear Events Log" do for the code.
 enum class LogKind {
     None,
-    SystemLog,    // "ropen:system.log\r" / "clearsystemlog\r"
-    LorvikLog,    // read as SystemLog; clear "clearlog\r" without a pending action
-    Routines,     // the row's own log routines (controllers)
-    TundelGated,  // layout 7 or later, "getgprscfgstatus\r" first
+    SystemLog,   // "ropen:system.log\r" / "clearsystemlog\r"
+    LorvikLog,   // read as SystemLog; clear "clearlog\r" without a pending action
+    Routines,    // the row's own log routines (controllers)
+    TundelGated, // layout 7 or later, "getgprscfgstatus\r" first
 };
 
 // Optional menu items of a device page.
@@ -77,30 +76,30 @@ enum MenuItem : std::uint32_t {
 
 struct DispatchRow {
     std::uint8_t code = 0;
-    const char* model = nullptr;  // nullptr: the code names no model (11, 20) or lies outside
+    const char* model = nullptr; // nullptr: the code names no model (11, 20) or lies outside
     ActionRoutine page;
-    ActionRoutine show;        // after ConfigImage was copied to the ReceiveArea (USB)
-    ActionRoutine remoteShow;  // the same for the remote page (only with ConfigPresent)
-    ActionRoutine leave;       // legacy models: their own copy (TransmitArea then goes to ConfigImage)
-    BuildRoutine build;        // newer models: the layout of LayoutIndex into ConfigImage
-    ActionRoutine read;        // ReadKind OwnWindow and Routine
-    ActionRoutine readLegacy;  // ReadKind AOrLegacyDisk without HID device: the disk read
+    ActionRoutine show;       // after ConfigImage was copied to the ReceiveArea (USB)
+    ActionRoutine remoteShow; // the same for the remote page (only with ConfigPresent)
+    ActionRoutine leave;      // legacy models: their own copy (TransmitArea then goes to ConfigImage)
+    BuildRoutine build;       // newer models: the layout of LayoutIndex into ConfigImage
+    ActionRoutine read;       // ReadKind OwnWindow and Routine
+    ActionRoutine readLegacy; // ReadKind AOrLegacyDisk without HID device: the disk read
     ActionRoutine write;
     CheckRoutine validate;
     ActionRoutine load;
     ActionRoutine save;
-    ActionRoutine logRead;     // LogKind Routines
+    ActionRoutine logRead; // LogKind Routines
     ActionRoutine logClear;
-    CheckRoutine iButtonSecondPassword;  // Talvane: the iButton option bit of its configuration
+    CheckRoutine iButtonSecondPassword; // Talvane: the iButton option bit of its configuration
     ReadKind readKind = ReadKind::None;
     LogKind logKind = LogKind::None;
     std::uint32_t menu = 0;
-    int logMenuFromLayout = 0;  // the log items need at least this layout index
-    bool wizardPreparing = false;       // IsWizardPreparing set around the page method
-    bool showSetsReadPurpose = false;   // ReadPurpose := 1 before the show routine (USB)
-    bool remoteSetsReadPurpose = false; // the same on the remote page
-    bool remotePage = false;            // the remote page can show the code
-    bool legacyWrite = false;           // ValueChangeAuto := 0 before the write routine
+    int logMenuFromLayout = 0;            // the log items need at least this layout index
+    bool wizardPreparing = false;         // IsWizardPreparing set around the page method
+    bool showSetsReadPurpose = false;     // ReadPurpose := 1 before the show routine (USB)
+    bool remoteSetsReadPurpose = false;   // the same on the remote page
+    bool remotePage = false;              // the remote page can show the code
+    bool legacyWrite = false;             // ValueChangeAuto := 0 before the write routine
     bool leaveCopiesTransmitArea = false; // leaving copies the TransmitArea into ConfigImage
 };
 
@@ -110,15 +109,17 @@ struct PreWriteRule {
     std::uint8_t code;
     int fromLayout;
     PreWriteKind kind;
-    int pendingAction;   // FlagReadOrWrite while the answer is awaited
+    int pendingAction; // FlagReadOrWrite while the answer is awaited
     TimerId timer;
     int timerMs;
 };
+// clang-format off
 inline constexpr PreWriteRule kPreWriteRules[] = {
-    // code                 from layout  kind                        action  timer             ms
-    {14 /* Talvane */,      9,           PreWriteKind::IButton,       18,     TimerId::WritePacing, 500},
-    {19 /* Tundel */,       5,           PreWriteKind::BruvaskStatus, 24,     TimerId::RequestBusy, 500},
+    // code             from layout  kind                         action  timer                  ms
+    {14 /* Talvane */,  9,           PreWriteKind::IButton,       18,     TimerId::WritePacing,  500},
+    {19 /* Tundel */,   5,           PreWriteKind::BruvaskStatus, 24,     TimerId::RequestBusy,  500},
 };
+// clang-format on
 
 class DispatchTable {
 public:
@@ -135,7 +136,8 @@ public:
     // A routine shared by many rows (WriteSettingsToDevice, HIDHolmira_WriteSettings): every
     // row's slot of that name. Returns how many rows took it.
     int registerActionEverywhere(std::string_view name, std::function<void(DispatchContext&)> fn);
-    bool registerBuild(std::uint8_t code, std::string_view name, std::function<std::int32_t(DispatchContext&)> fn);
+    bool registerBuild(std::uint8_t code, std::string_view name,
+                       std::function<std::int32_t(DispatchContext&)> fn);
 
     // "code: routine" for every named slot still on notAvailableYet.
     std::vector<std::string> notAvailableRoutines() const;

@@ -37,7 +37,9 @@ public:
     bool legacyDiskPresent() const override { return legacyDisk && legacyDisk(); }
     int writeToHid(const QByteArray& line) override { return send ? send(line) : 0; }
     void readSettingsFromDevice(int record) override { call(readStart, record); }
-    void setIdentificationFollowUp(std::function<void()> a) override { call(identificationFollowUp, std::move(a)); }
+    void setIdentificationFollowUp(std::function<void()> a) override {
+        call(identificationFollowUp, std::move(a));
+    }
     QByteArray firstPassword() const override { return password1 ? password1() : QByteArray(); }
     QByteArray secondPassword() const override { return password2 ? password2() : QByteArray(); }
     void remoteLogRequest(bool clear) override { call(remoteLog, clear); }
@@ -60,12 +62,13 @@ public:
     void runWizard() override { call(wizard); }
     void openUsbLog() override { call(usbLog); }
     void openRemoteLog() override { call(remoteLogWindow); }
-    void openDeviceInfo(std::uint8_t code, int record, std::int32_t conn) override { call(deviceInfo, code, record, conn); }
+    void openDeviceInfo(std::uint8_t code, int record, std::int32_t conn) override {
+        call(deviceInfo, code, record, conn);
+    }
     void openSmsBuilder() override { call(smsBuilder); }
 
 private:
-    template <class F, class... A>
-    static void call(const F& f, A&&... a) {
+    template <class F, class... A> static void call(const F& f, A&&... a) {
         if (f) f(std::forward<A>(a)...);
     }
 };

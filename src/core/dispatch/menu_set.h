@@ -4,16 +4,16 @@
 #include <cstdint>
 
 struct MenuSet {
-    bool optionalOnly = false;   // codes 11 and 20: only the optional items change (all hidden)
+    bool optionalOnly = false; // codes 11 and 20: only the optional items change (all hidden)
     bool optionsMenu = false;
     // View menu
     bool startPage = false, setup = false, update = false, helpAndSupport = false;
-    bool helpBySetting = false;  // "Help and Support" follows the help setting (start page)
+    bool helpBySetting = false; // "Help and Support" follows the help setting (start page)
     bool backToControlCenter = false, deviceInfo = false, deviceActivity = false;
     bool quickStartGuide = false, diagnosticTool = false;
     // Tool strip
     bool progressBar = false;
-    bool quickStartButton = false;  // with its separator; narrows the status button
+    bool quickStartButton = false; // with its separator; narrows the status button
     int statusButtonWidth = 395;
     // Optional device items
     bool files = false, clock = false, getLog = false, clearLog = false, firmwareCheck = false, sms = false;

@@ -6,18 +6,29 @@ QByteArray plainTextToRtf(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         switch (c) {
-        case '\\': out += "\\\\"; continue;
-        case '{': out += "\\{"; continue;
-        case '}': out += "\\}"; continue;
-        case '\n': out += "\\par\n"; continue;
-        case '\r':
-            if (i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one break
+        case '\\':
+            out += "\\\\";
+            continue;
+        case '{':
+            out += "\\{";
+            continue;
+        case '}':
+            out += "\\}";
+            continue;
+        case '\n':
             out += "\\par\n";
             continue;
-        case '\t': out += "\\tab "; continue;
-        default: break;
+        case '\r':
+            if (i + 1 < text.size() && text[i + 1] == '\n') continue; // CR LF is one break
+            out += "\\par\n";
+            continue;
+        case '\t':
+            out += "\\tab ";
+            continue;
+        default:
+            break;
         }
-        if (c < 0x20) continue;  // other control characters have no meaning in the log
+        if (c < 0x20) continue; // other control characters have no meaning in the log
         if (c < 0x80) {
             out += char(c);
         } else {

@@ -36,7 +36,9 @@ void UsbConnectionLog::LogEntrie(const QString& text, bool advanced) {
     ShowMessage(advanced ? "[A] >> " + line : line);
 }
 
-void UsbConnectionLog::windowEntry(const QString& text) { ShowMessage(timePrefix() + text); }
+void UsbConnectionLog::windowEntry(const QString& text) {
+    ShowMessage(timePrefix() + text);
+}
 
 void UsbConnectionLog::ShowMessage(const QString& line) {
     QMutexLocker lock(&mutex_);

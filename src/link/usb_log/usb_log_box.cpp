@@ -29,8 +29,7 @@ UsbLogBox::Change UsbLogBox::print(const QString& line) {
         reset = true;
     }
     const bool advanced = line.startsWith("[A]");
-    if ((advanced && !AdvancedLogEnabled) || !AddLogEnabled)
-        return reset ? Change::Reset : Change::None;
+    if ((advanced && !AdvancedLogEnabled) || !AddLogEnabled) return reset ? Change::Reset : Change::None;
     appendDirect(advanced ? line.mid(3) : line);
     return reset ? Change::Reset : Change::Appended;
 }

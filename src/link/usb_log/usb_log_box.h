@@ -33,5 +33,5 @@ private:
     Now now_;
     QString text_;
     QString appended_;
-    int lines_ = 0;  // line breaks in the box
+    int lines_ = 0; // line breaks in the box
 };

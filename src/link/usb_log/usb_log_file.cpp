@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 
-QString usbLogFolder() { return paths::programFolder() + "/Log Files/Log"; }
+QString usbLogFolder() {
+    return paths::programFolder() + "/Log Files/Log";
+}
 
 QString usbLogFileName(const QDate& d) {
     return QString("%1/USB_Log_%2.%3.%4.txt")

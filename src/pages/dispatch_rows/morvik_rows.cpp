@@ -15,6 +15,8 @@ void registerMorvikRows(DispatchTable& table, MorvikContext& m) {
     table.registerBuild(code, "ConfigToDataBufMorvik", [&m](DispatchContext& c) {
         return std::int32_t(ConfigToDataBufMorvik(m, c.rec().LayoutIndex, c.record));
     });
-    table.registerAction(code, "save_config_Morvik", [&m](DispatchContext& c) { save_config_Morvik(m, c.record); });
-    table.registerAction(code, "load_config_Morvik", [&m](DispatchContext& c) { load_config_Morvik(m, c.record); });
+    table.registerAction(code, "save_config_Morvik",
+                         [&m](DispatchContext& c) { save_config_Morvik(m, c.record); });
+    table.registerAction(code, "load_config_Morvik",
+                         [&m](DispatchContext& c) { load_config_Morvik(m, c.record); });
 }

@@ -7,7 +7,9 @@ void connectDispatchToUsbLink(usb::UsbLink& link, DispatchTable& table, DeviceCo
         const DispatchRow& row = table.row(code);
         if (row.model == nullptr || (!row.validate.present() && !row.build.present())) continue;
         if (link.hasModelParser(std::uint8_t(code))) {
-            ErrorToFile(QString("connectDispatchToUsbLink: device code %1 already has a parser; its write hooks are not set").arg(code));
+            ErrorToFile(QString("connectDispatchToUsbLink: device code %1 already has a parser; its write "
+                                "hooks are not set")
+                            .arg(code));
             continue;
         }
         usb::UsbLink::ModelHooks hooks;
@@ -21,7 +23,7 @@ void connectDispatchToUsbLink(usb::UsbLink& link, DispatchTable& table, DeviceCo
         if (row.build.present())
             hooks.buildImage = [t, c, code](std::uint8_t*, std::size_t) {
                 DispatchContext ctx = c->contextFor(kUsbRecord);
-                return int(t->row(code).build.fn(ctx));  // builds into the shared TransmitArea
+                return int(t->row(code).build.fn(ctx)); // builds into the shared TransmitArea
             };
         link.registerModel(std::uint8_t(code), std::move(hooks));
     }
@@ -40,7 +42,8 @@ void wireUsbLinkHooks(HookDispatchHost& host, usb::UsbLink& link) {
             link.ReadSettingsFromDevice();
             return;
         }
-        host.showMessage(notAvailableYetText("Remote device", "remote read"), "Information", MsgIcon::Information);
+        host.showMessage(notAvailableYetText("Remote device", "remote read"), "Information",
+                         MsgIcon::Information);
     };
     host.password1 = [&link] { return link.FirstPassHID.toLatin1(); };
     host.password2 = [&link] { return link.SecondPassHID.toLatin1(); };

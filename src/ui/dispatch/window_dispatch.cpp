@@ -7,10 +7,9 @@
 #include "ui/dialogs/usb_log/hid_manager_window.h"
 #include "ui/status/status_pump_binding.h"
 
-WindowDispatch::WindowDispatch(QWidget& window, SharedBuffer& buffer, StatusPumpBinding& pump, Message message)
-    : window_(window),
-      buffer_(buffer),
-      commands_(host_, buffer, pump.state(), pump.timers(), table_),
+WindowDispatch::WindowDispatch(QWidget& window, SharedBuffer& buffer, StatusPumpBinding& pump,
+                               Message message)
+    : window_(window), buffer_(buffer), commands_(host_, buffer, pump.state(), pump.timers(), table_),
       info_(buffer) {
     host_.message = std::move(message);
     host_.usbLog = [this] { HidManagerWindow::OpenManagerWindow(&window_); };
@@ -19,7 +18,9 @@ WindowDispatch::WindowDispatch(QWidget& window, SharedBuffer& buffer, StatusPump
     };
 }
 
-WindowDispatch::~WindowDispatch() { delete DeviceInfoWindow::current(); }
+WindowDispatch::~WindowDispatch() {
+    delete DeviceInfoWindow::current();
+}
 
 void WindowDispatch::attachUsbLink(usb::UsbLink& link) {
     wireUsbLinkHooks(host_, link);

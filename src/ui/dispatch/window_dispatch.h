@@ -19,7 +19,7 @@ class WindowDispatch {
 public:
     using Message = std::function<void(const QString& text, const QString& title, MsgIcon icon)>;
     WindowDispatch(QWidget& window, SharedBuffer& buffer, StatusPumpBinding& pump, Message message);
-    ~WindowDispatch();  // closes the device-information window, which asks this object
+    ~WindowDispatch(); // closes the device-information window, which asks this object
 
     DeviceCommands& commands() { return commands_; }
     DispatchTable& table() { return table_; }

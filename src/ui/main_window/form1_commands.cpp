@@ -26,12 +26,31 @@ namespace {
 QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
     using namespace devcode;
     switch (code) {
-    case Quenta: case Velmora: case Sokira: case Tundel: return u.tabControl8;
-    case Kemora: case Morvik: case Talvane: return u.tabControl9;
-    case Gandor: case Lorvik: case Dustan: return u.tabControl17;
-    case Holmira: case Vitrol: case SarnetPemalo: case Jastel: return u.tabControl4;
-    case Ubrel: case Wendar: case Yarlo: case Zerkin: return u.tabControl5;
-    default: return nullptr;
+    case Quenta:
+    case Velmora:
+    case Sokira:
+    case Tundel:
+        return u.tabControl8;
+    case Kemora:
+    case Morvik:
+    case Talvane:
+        return u.tabControl9;
+    case Gandor:
+    case Lorvik:
+    case Dustan:
+        return u.tabControl17;
+    case Holmira:
+    case Vitrol:
+    case SarnetPemalo:
+    case Jastel:
+        return u.tabControl4;
+    case Ubrel:
+    case Wendar:
+    case Yarlo:
+    case Zerkin:
+        return u.tabControl5;
+    default:
+        return nullptr;
     }
 }
 
@@ -47,7 +66,9 @@ std::pair<QTabWidget*, int> findTab(QTabWidget* top, const QString& path) {
             // A path may start below the top: "Advanced > Voice Calls Settings".
             for (QTabWidget* nested : tabs->findChildren<QTabWidget*>())
                 for (int i = 0; i < nested->count(); ++i)
-                    if (nested->tabText(i) == parts[p]) return p + 1 == parts.size() ? std::pair{nested, i} : findTab(nested, parts.mid(p + 1).join(" > "));
+                    if (nested->tabText(i) == parts[p])
+                        return p + 1 == parts.size() ? std::pair{nested, i}
+                                                     : findTab(nested, parts.mid(p + 1).join(" > "));
             return {nullptr, -1};
         }
         if (p + 1 == parts.size()) return {tabs, found};
@@ -64,8 +85,8 @@ public:
     void deviceWindowClock(std::uint8_t, const ClockTexts&) override {}
     void SetClockHID(const ClockTexts& t, int timeZone, bool daylight) override {
         if (usb::UsbLink* link = w_.usbLink())
-            link->SetClockHID(t.year.toInt(), t.month.toInt(), t.day.toInt(), t.hour.toInt(), t.minute.toInt(),
-                              timeZone, daylight);
+            link->SetClockHID(t.year.toInt(), t.month.toInt(), t.day.toInt(), t.hour.toInt(),
+                              t.minute.toInt(), timeZone, daylight);
     }
 
 private:
@@ -88,7 +109,8 @@ void wireDeviceCommands(Form1& w) {
             w.userSettings.DisplayMode = mode;
             if (u.standardModeItem) u.standardModeItem->setChecked(mode == 0);
             if (u.advancedModeItem) u.advancedModeItem->setChecked(mode == 1);
-            handlers->setDisplayModeText(QString("Display ") + (mode == 1 ? "Advanced Mode" : "Standard Mode"));
+            handlers->setDisplayModeText(QString("Display ") +
+                                         (mode == 1 ? "Advanced Mode" : "Standard Mode"));
             c.SkyriuAtvaizdavimas(mode);
         };
     }
@@ -105,7 +127,8 @@ void wireDeviceCommands(Form1& w) {
         if (u.statusButton) {
             int width = 293;
             if (u.quickStartButton && u.quickStartButton->isVisible() && u.toolStrip1)
-                if (QWidget* q = u.toolStrip1->widgetForAction(u.quickStartButton)) width -= q->sizeHint().width() + 6;
+                if (QWidget* q = u.toolStrip1->widgetForAction(u.quickStartButton))
+                    width -= q->sizeHint().width() + 6;
             u.statusButton->setFixedWidth(width);
         }
     };
@@ -129,7 +152,8 @@ void wireDeviceCommands(Form1& w) {
     h.displayChanges = [&u, &c](const std::vector<DisplayChange>& changes) {
         QTabWidget* top = modelTabs(u, c.shownRecord().DeviceCode);
         for (const DisplayChange& ch : changes) {
-            if (ch.decision == DisplayDecision::Untouched || ch.item->kind != DisplayItemKind::Tab || !top) continue;
+            if (ch.decision == DisplayDecision::Untouched || ch.item->kind != DisplayItemKind::Tab || !top)
+                continue;
             auto [tabs, index] = findTab(top, QString::fromUtf8(ch.item->path));
             if (tabs) tabs->setTabVisible(index, ch.decision == DisplayDecision::Show);
         }
@@ -152,8 +176,10 @@ void wireDeviceCommands(Form1& w) {
     };
     info.showRfWindow = [&u, &c, selectTabs] {
         QTabWidget* tabs = modelTabs(u, c.shownRecord().PageDeviceCode);
-        if (tabs && tabs == u.tabControl9) selectTabs({"tpAlarmWirelessManagement"});
-        else if (tabs && tabs == u.tabControl8) selectTabs({"tpWirelessDeviceManagement"});
+        if (tabs && tabs == u.tabControl9)
+            selectTabs({"tpAlarmWirelessManagement"});
+        else if (tabs && tabs == u.tabControl8)
+            selectTabs({"tpWirelessDeviceManagement"});
     };
     info.showZonesWindow = [&u, &c, selectTabs] {
         QTabWidget* tabs = modelTabs(u, c.shownRecord().PageDeviceCode);

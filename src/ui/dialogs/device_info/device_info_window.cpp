@@ -44,9 +44,10 @@ DeviceInfoWindow::DeviceInfoWindow(DeviceInfoProvider& provider, QWidget* owner)
     wirelessVersion_ = label("WirelessModuleVersion");
     expansionName_ = label("ExpansionLabel");
     expansion_ = label("ExpansionVersion");
-    static const char* const kNames[4][3] = {
-        {"Keypad1Label", "Keypad1Kind", "Keypad1Version"}, {"Keypad2Label", "Keypad2Kind", "Keypad2Version"},
-        {"Keypad3Label", "Keypad3Kind", "Keypad3Version"}, {"Keypad4Label", "Keypad4Kind", "Keypad4Version"}};
+    static const char* const kNames[4][3] = {{"Keypad1Label", "Keypad1Kind", "Keypad1Version"},
+                                             {"Keypad2Label", "Keypad2Kind", "Keypad2Version"},
+                                             {"Keypad3Label", "Keypad3Kind", "Keypad3Version"},
+                                             {"Keypad4Label", "Keypad4Kind", "Keypad4Version"}};
     for (int k = 0; k < 4; ++k) {
         keypadLabel_[k] = label(kNames[k][0]);
         keypadKind_[k] = label(kNames[k][1]);
@@ -55,12 +56,12 @@ DeviceInfoWindow::DeviceInfoWindow(DeviceInfoProvider& provider, QWidget* owner)
     QFont bold = header_->font();
     bold.setBold(true);
     header_->setFont(bold);
-    remote_->setText(QString::fromUtf8("\u21C4"));  // the remote connection mark
+    remote_->setText(QString::fromUtf8("\u21C4")); // the remote connection mark
 
     auto* g = new QGridLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(name_);
-    top->addSpacing(5);  // the firmware 5 pixels after the name
+    top->addSpacing(5); // the firmware 5 pixels after the name
     top->addWidget(firmware_);
     top->addStretch();
     top->addWidget(state_);
@@ -77,7 +78,8 @@ DeviceInfoWindow::DeviceInfoWindow(DeviceInfoProvider& provider, QWidget* owner)
     g->addWidget(wirelessModule_, r, 0), g->addWidget(wirelessVersion_, r++, 2);
     g->addWidget(expansionName_, r, 0), g->addWidget(expansion_, r++, 2);
     for (int k = 0; k < 4; ++k)
-        g->addWidget(keypadLabel_[k], r, 0), g->addWidget(keypadKind_[k], r, 1), g->addWidget(keypadVersion_[k], r++, 2);
+        g->addWidget(keypadLabel_[k], r, 0), g->addWidget(keypadKind_[k], r, 1),
+            g->addWidget(keypadVersion_[k], r++, 2);
 
     for (QLabel* link : {wirelessLink_, zonesLink_}) {
         link->setTextFormat(Qt::RichText);
@@ -88,7 +90,9 @@ DeviceInfoWindow::DeviceInfoWindow(DeviceInfoProvider& provider, QWidget* owner)
     RenewDevInfoWindowText();
 }
 
-DeviceInfoWindow* DeviceInfoWindow::current() { return g_window.data(); }
+DeviceInfoWindow* DeviceInfoWindow::current() {
+    return g_window.data();
+}
 
 DeviceInfoWindow* DeviceInfoWindow::open(DeviceInfoProvider& provider, QWidget* owner) {
     if (!g_window) {

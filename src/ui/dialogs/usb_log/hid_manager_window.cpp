@@ -43,10 +43,10 @@ HidManagerWindow::HidManagerWindow(UsbConnectionLog& log, QWidget* owner)
     header_->setFont(f);
     row->addWidget(header_);
     row->addStretch();
-    logOff_ = makeButton(headerPanel, "LogEnabledButton");    // shown while the log is on
-    logOn_ = makeButton(headerPanel, "LogDisabledButton");    // shown while the log is off
-    advancedOn_ = makeButton(headerPanel, "SimplifiedLogButton");  // shown in the simple view
-    advancedOff_ = makeButton(headerPanel, "AdvancedLogButton");   // shown in the advanced view
+    logOff_ = makeButton(headerPanel, "LogEnabledButton");        // shown while the log is on
+    logOn_ = makeButton(headerPanel, "LogDisabledButton");        // shown while the log is off
+    advancedOn_ = makeButton(headerPanel, "SimplifiedLogButton"); // shown in the simple view
+    advancedOff_ = makeButton(headerPanel, "AdvancedLogButton");  // shown in the advanced view
     clear_ = makeButton(headerPanel, "ClearLogButton");
     save_ = makeButton(headerPanel, "SaveLogButton");
     for (QToolButton* b : {logOff_, logOn_, advancedOn_, advancedOff_, clear_, save_}) row->addWidget(b);
@@ -79,9 +79,13 @@ HidManagerWindow::HidManagerWindow(UsbConnectionLog& log, QWidget* owner)
     timer1.start();
 }
 
-HidManagerWindow::~HidManagerWindow() { log_.detachView(); }
+HidManagerWindow::~HidManagerWindow() {
+    log_.detachView();
+}
 
-HidManagerWindow* HidManagerWindow::current() { return g_window.data(); }
+HidManagerWindow* HidManagerWindow::current() {
+    return g_window.data();
+}
 
 HidManagerWindow* HidManagerWindow::OpenManagerWindow(QWidget* owner, UsbConnectionLog& log) {
     if (!g_window) {
@@ -156,7 +160,9 @@ void HidManagerWindow::showQueued() {
     }
 }
 
-QString HidManagerWindow::boxText() const { return text_->toPlainText(); }
+QString HidManagerWindow::boxText() const {
+    return text_->toPlainText();
+}
 
 void HidManagerWindow::setLogEnabled(bool on) {
     box_.AddLogEnabled = on;
