@@ -25,6 +25,7 @@
 
 class LogAnswerParser;
 class QApplication;
+class MorvikPage;
 class StatusPumpBinding;
 class WindowDispatch;
 namespace usb {
@@ -76,6 +77,8 @@ public:
     usb::UsbLink* usbLink();
     // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
     LogAnswerParser* eventLog();
+    // The Morvik page (form1_morvik.cpp); nullptr before the initial set-up.
+    MorvikPage* morvikPage();
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -168,6 +171,7 @@ private:
     void clearCommunicatorComponents();
     void disposeComponent(int key);
     void disposeHidTransport();
+    void createMorvikPage();
 
     // Shared buffer and MAIN structures, freed last (after every component).
     std::unique_ptr<SharedBuffer> buf99;
@@ -175,6 +179,8 @@ private:
     std::unique_ptr<WindowDispatch> dispatch_;
     struct UsbTransport;
     std::shared_ptr<UsbTransport> usbtool_; // HID transport and command layer (form1_usb.cpp)
+    struct MorvikWiring;
+    std::shared_ptr<MorvikWiring> morvik_;  // the Morvik page and its parser (form1_morvik.cpp)
     std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
