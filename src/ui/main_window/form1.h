@@ -29,8 +29,9 @@ class MorvikPage;
 class StatusPumpBinding;
 class WindowDispatch;
 namespace usb {
+class QtUsbHost;
 class UsbLink;
-}
+} // namespace usb
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -75,6 +76,7 @@ public:
     WindowDispatch& dispatch() { return *dispatch_; }
     // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
     usb::UsbLink* usbLink();
+    usb::QtUsbHost* usbHost();  // the link's window side (form1_usb.cpp)
     // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
     LogAnswerParser* eventLog();
     // The Morvik page (form1_morvik.cpp); nullptr before the initial set-up.

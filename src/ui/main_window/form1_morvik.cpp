@@ -1,6 +1,8 @@
 // The Morvik page in the main window: the page on the alarm-panel tab pages, its MAIN context,
 // the alarm-panel answer parser on the USB link, and the dispatch rows of device code 7.
 #include "core/device_code.h"
+#include "core/services/event_log/log_answer_parser.h"
+#include "link/usb/ui/qt_usb_host.h"
 #include "link/usb/site_values.h"
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/alarm_panel_parser.h"
@@ -87,11 +89,16 @@ private:
 // features (voice messages, wireless devices, keypad status views) are taken and dropped here.
 class MorvikPanelView final : public AlarmPanelView {
 public:
-    MorvikPanelView(MorvikPage& page, WindowDispatch& dispatch) : page_(page), dispatch_(dispatch) {}
+    MorvikPanelView(MorvikPage& page, WindowDispatch& dispatch, std::function<void(const QByteArray&)> eventLog)
+        : page_(page), dispatch_(dispatch), eventLog_(std::move(eventLog)) {}
     QString modelDisplayName(int deviceCode) const override {
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
-    void runSharedParsers(const QByteArray&) override {}
+    // The device-file and log answers go to the event log; the wireless-device, cloud-id,
+    // Ethernet-module, user-time and sensor parsers join with their pages.
+    void runSharedParsers(const QByteArray& line) override {
+        if (eventLog_) eventLog_(line);
+    }
     void voiceAnswer(const QByteArray&) override {}
     void setImei(const QString&) override {}
     void UpdateLanguageList() override {}
@@ -109,6 +116,7 @@ public:
 private:
     MorvikPage& page_;
     WindowDispatch& dispatch_;
+    std::function<void(const QByteArray&)> eventLog_;
 };
 
 } // namespace
@@ -148,9 +156,14 @@ void Form1::createMorvikPage() {
     m->page = std::make_unique<MorvikPage>(*ConfigMorvik, w, this);
     m->page->morvik_pradiniai_nustatymai();
     m->ctx = std::make_unique<MorvikContext>(MorvikContext{*buf99, *ConfigMorvik, *m->host, *m->page});
-    m->view = std::make_unique<MorvikPanelView>(*m->page, *dispatch_);
+    m->view = std::make_unique<MorvikPanelView>(*m->page, *dispatch_, [this](const QByteArray& line) {
+        if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
+    });
     m->parser = std::make_unique<AlarmPanelParser>(*link, *m->ctx, *m->host, *m->view, m->state);
     registerAlarmPanelParser(*link, *m->parser);
+    // "Yes, disarm" on the USB link's question runs the parser's disarm loop.
+    if (usb::QtUsbHost* usbSide = usbHost())
+        usbSide->disarm = [parser = m->parser.get()](int) { parser->startDisarm(); };
 
     DispatchTable& table = dispatch_->table();
     registerMorvikRows(table, *m->ctx);

@@ -91,6 +91,8 @@ struct Form1::UsbTransport {
 
 usb::UsbLink* Form1::usbLink() { return usbtool_ ? usbtool_->link.get() : nullptr; }
 
+usb::QtUsbHost* Form1::usbHost() { return usbtool_ ? usbtool_->host.get() : nullptr; }
+
 LogAnswerParser* Form1::eventLog() { return usbtool_ ? usbtool_->eventLog.get() : nullptr; }
 
 void Form1::createHidTransport() {

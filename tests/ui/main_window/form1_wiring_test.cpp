@@ -4,6 +4,8 @@
 #include "core/paths.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/site_settings.h"
+#include "devsim/report_server.h"
+#include "link/usb/ui/qt_usb_host.h"
 #include "link/usb/usb_link.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_ui.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -115,6 +118,39 @@ TEST_F(Form1Wiring, EventLogTransferRunsOnTheWindowStateAndThePumpDisposesItWhen
     w.statusPump().mainTimers().timer10_Tick();
     EXPECT_EQ(log->transfer(), nullptr);
     EXPECT_TRUE(messages.filter("Device is not responding").size() == 1) << messages.join("\n").toStdString();
+}
+
+TEST_F(Form1Wiring, DisarmAnswerOfTheUsbLinkRunsTheAlarmPanelParsersDisarmLoop) {
+    // The simulator in "another process" (a thread serving a socket), to see the wire.
+    const QString socket = folder.path() + "/sim.sock";
+    devsim::SimHidBackend sim(devsim::createSimModel("morvik"));
+    devsim::ReportServer server(sim, socket);
+    ASSERT_TRUE(server.listen());
+    std::thread serving([&] { server.run(); });
+    struct Join {
+        devsim::ReportServer& s;
+        std::thread& t;
+        ~Join() {
+            s.stop();
+            if (t.joinable()) t.join();
+        }
+    } join{server, serving};
+    qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + socket).toLocal8Bit());
+    auto received = [&](const QByteArray& command) {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().receivedCommands().contains(command);
+    };
+    {
+        Form1 w;
+        w.show();
+        ASSERT_NE(w.usbHost(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return w.buffer().records[kUsbRecord].DeviceCode == 7; }));
+        usb::UsbLink& link = *w.usbLink();
+        link.PartitionCheckStates = {false, true, false, false};
+        link.DisarmPassHID = "4321";
+        w.usbHost()->disarmPartitions(0b10);
+        EXPECT_TRUE(waitFor([&] { return received("disarm:43212"); }));
+    }
 }
 
 } // namespace
