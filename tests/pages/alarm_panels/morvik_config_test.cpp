@@ -36,10 +36,10 @@ protected:
     }
 
     // A valid image of a table layout with random covered bytes and no wireless devices.
-    std::vector<std::uint8_t> image(int layout, unsigned seed = 5) {
+    std::vector<std::uint8_t> image(int layout, unsigned salt = 5) {
         const std::size_t size = *morvikLayoutSize(layout);
         std::vector<std::uint8_t> img(size, 0);
-        std::mt19937 rng(seed);
+        std::mt19937 rng(salt);
         for (const auto& i : coveredIntervals(morvikLayoutRuns(), layout))
             for (std::size_t b = i.begin; b < i.end; ++b) img[b] = std::uint8_t(rng());
         for (const auto& r : morvikLayoutRuns())
