@@ -185,7 +185,8 @@ constexpr GridRow kGrids[] = {
      "Received from Panel=EventT56:r|CID Code=CodeT46|Transmit to MS=TransmitT46:x"},
 };
 
-QStringList expandOne(const QString& text, int count, int from) {
+// The count names a "#a-b" range gives, in step with another range of the same column.
+QStringList expandOne(const QString& text, int count) {
     static const QRegularExpression range(R"(#(\d+)-(\d+))");
     QStringList out;
     const QRegularExpressionMatch m = range.match(text);
@@ -195,10 +196,9 @@ QStringList expandOne(const QString& text, int count, int from) {
             continue;
         }
         QString t = text;
-        t.replace(m.capturedStart(), m.capturedLength(), QString::number(m.captured(1).toInt() + (i)));
+        t.replace(m.capturedStart(), m.capturedLength(), QString::number(m.captured(1).toInt() + i));
         out << t;
     }
-    Q_UNUSED(from);
     return out;
 }
 
@@ -252,8 +252,8 @@ std::vector<GridColumnSpec> parseGridColumns(const char* list, bool allReadOnly)
             column.clear();
         }
         const int n = std::max(rangeCount(header), rangeCount(column));
-        const QStringList headers = expandOne(header, n, 0);
-        const QStringList columns = expandOne(column, n, 0);
+        const QStringList headers = expandOne(header, n);
+        const QStringList columns = expandOne(column, n);
         for (int i = 0; i < n; ++i) {
             GridColumnSpec c;
             c.header = headers[i];

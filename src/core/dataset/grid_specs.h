@@ -24,9 +24,9 @@ struct GridSpec {
     std::vector<GridColumnSpec> columns;
 };
 
-// Parses one column list: '|'-separated items "Header[=TableColumn][:flags]", flags r read-only,
-// c choice list, x check box, b unbound button, h hidden, a all-read-only marker is per grid;
-// "#a-b" in the header and the column expands both in step.
+// Parses one column list: '|'-separated items "Header[=TableColumn][:flags]" (no '=': the header
+// names the column), flags r read-only, c choice list, x check box, b unbound button, h hidden;
+// "#a-b" in the header and the column expands both in step. allReadOnly marks every column.
 std::vector<GridColumnSpec> parseGridColumns(const char* list, bool allReadOnly = false);
 
 // Every grid of the main window.

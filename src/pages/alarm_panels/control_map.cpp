@@ -160,6 +160,7 @@ void loadRow(const ControlMapRow& r, const std::uint8_t* main, ControlAccess& c,
         c.setText(n, p[0] ? hexKey(p + 1) : QString());
         break;
     }
+    case Conv::ShownOnly: break;
     }
 }
 
@@ -256,7 +257,7 @@ void saveRow(const ControlMapRow& r, std::uint8_t* main, ControlAccess& c, const
         for (int i = 0; i < 4; ++i) p[3 - i] = std::uint8_t(parinktas_id(t, i));
         break;
     }
-    case Conv::IButtonKey: break;
+    case Conv::IButtonKey: case Conv::ShownOnly: break;
     }
 }
 

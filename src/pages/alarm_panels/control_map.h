@@ -75,6 +75,7 @@ enum class Conv : std::uint8_t {
     HexAccount,      // 4 hex digits; empty or any lower-case letter is refilled
     UnitIdHex,       // four hex digits, one per byte, the first character into the last byte
     IButtonKey,      // present byte + key bytes as 12 hex digits, last byte first (load only)
+    ShownOnly,       // no field: the row only says for which layouts the control is shown
 };
 
 enum RowFlag : std::uint8_t {

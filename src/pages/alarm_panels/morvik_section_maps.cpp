@@ -85,8 +85,8 @@ std::vector<ControlMapRow> management() {
         {"chkAlarmAllowNewIButtons", MORVIK_FIELD(AllowNewIButtonKeys, FT::U8), kAll, Conv::CheckInverted, 1},
         {n::gsmLossOutput, MORVIK_FIELD(GsmLossOutput, FT::U8), L::from(8), Conv::OutputChoice},
         {"tbAlarmGsmLossDelay", MORVIK_FIELD(GsmLossDelay, FT::U16), L::from(8), Conv::Number},
-        {n::getLog, FieldRef{}, L::from(1), Conv::Text8, 0, 0, LoadOnly | ReadOnly},
-        {n::clearLog, FieldRef{}, L::from(1), Conv::Text8, 0, 0, LoadOnly | ReadOnly},
+        {n::getLog, FieldRef{}, L::from(1), Conv::ShownOnly},
+        {n::clearLog, FieldRef{}, L::from(1), Conv::ShownOnly},
     };
     for (int k = 0; k < 5; ++k) {
         r.push_back({n::iButton(k), keyField(k, 0, 7, FT::Bytes), kAll, Conv::IButtonKey, 0, 0, ReadOnly});
@@ -185,8 +185,8 @@ std::vector<ControlMapRow> system() {
         // Layout 0 stores "UDP" as 0.
         {n::udp, MORVIK_FIELD(Protocol, FT::U8), L::of({0}), Conv::RadioValue, 0},
         {n::ipProtocol(0), MORVIK_FIELD(IpProtocol, FT::U8), L::from(15), Conv::ChoiceIndex},
-        {n::ipProtocol(1), FieldRef{}, L::from(15), Conv::Text8, 0, 0, LoadOnly},
-        {n::ipProtocol(2), FieldRef{}, L::from(15), Conv::Text8, 0, 0, LoadOnly},
+        {n::ipProtocol(1), FieldRef{}, L::from(15), Conv::ShownOnly},
+        {n::ipProtocol(2), FieldRef{}, L::from(15), Conv::ShownOnly},
     };
 }
 

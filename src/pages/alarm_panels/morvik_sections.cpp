@@ -129,7 +129,11 @@ void MorvikPageSections::refreshWirelessList() {
 
 void MorvikPageSections::refreshSectionDisplay() {
     const int layout = rec().LayoutIndex;
-    for (const LayoutVisibilityRow& r : morvikTabVisibility()) c_.setVisible(QString::fromLatin1(r.control), r.shown.contains(layout));
+    for (const LayoutVisibilityRow& r : morvikTabVisibility()) {
+        const QString name = QString::fromLatin1(r.control);
+        if (env_.showTab && name.startsWith(QLatin1String("tp"))) env_.showTab(name, r.shown.contains(layout));
+        else c_.setVisible(name, r.shown.contains(layout));
+    }
 }
 
 // ---- partitions ----
@@ -369,6 +373,22 @@ void MorvikPageSections::SecMorvik_ZonesVirtual() {
 void MorvikPageSections::SecMorvik_ZonesVirtualSAVE() {
     if (rec().LayoutIndex < 7) return;
     saveZoneRows(main_, grids_.zones(ZoneTable::Virtual, 0), tables());
+}
+
+void MorvikPageSections::atzChanged(bool on) {
+    saveZoneRows(main_, grids_.zones(ZoneTable::OnBoard, 0), tables());
+    saveConnectionZone();
+    main_.AtzMode = on ? 2 : 1;
+    loadConnectionZone();
+    loadArmDisarmZone();
+    grids_.setZones(ZoneTable::OnBoard, 0, zoneRows(main_, ZoneTable::OnBoard, onBoardZoneCount(), tables()));
+}
+
+void MorvikPageSections::nerakoChanged(bool on) {
+    if (rec().LayoutIndex == 0) return;
+    saveOutputRows(main_, grids_.outputs(OutputTable::OnBoard), tables());
+    main_.OnBoardOutputCount = on ? 12 : 4;
+    grids_.setOutputs(OutputTable::OnBoard, outputRows(main_, OutputTable::OnBoard, onBoardOutputCount(), tables()));
 }
 
 std::optional<int> MorvikPageSections::createVirtualZone() {

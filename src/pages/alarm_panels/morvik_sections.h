@@ -101,6 +101,8 @@ struct MorvikSectionEnv {
     QStringList factorySmsPasswords;            // both lengths
     QString firmwareCaption = QStringLiteral("Firmware: ");
     std::function<void(const QString&)> headerFirmware;
+    // Shows or removes a tab page ("tp..." rows of the layout visibility); unset: the control's own visibility.
+    std::function<void(const QString& page, bool shown)> showTab;
 };
 
 class MorvikPageSections : public MorvikSections {
@@ -150,6 +152,10 @@ public:
     void SecMorvik_WirelessSAVE();
     void SecMorvik_Control();
     void SecMorvik_ControlSAVE();
+
+    // The ATZ and Nerako options changed by the user: the tables follow at once (their edits kept).
+    void atzChanged(bool on);
+    void nerakoChanged(bool on);
 
     // Table actions of the page's buttons.
     std::optional<int> createVirtualZone();          // "Create New..."

@@ -98,7 +98,7 @@ void saveZoneRows(ConfigStructureMAIN_Morvik& main, const std::vector<ZoneRow>& 
         if (r.zone < 1 || r.zone > kZones) continue;
         MorvikZoneRecord& z = main.Zones[r.zone - 1];
         saveDeviceText(z.Name, r.name, ctx.unicodeBase);
-        saveDeviceText(z.TamperName, r.tamperName, ctx.unicodeBase);
+        if (!r.tamperName.isNull()) saveDeviceText(z.TamperName, r.tamperName, ctx.unicodeBase);
         z.Status = r.status ? 1 : 0;
         z.ZoneType = std::uint8_t(std::clamp(r.type, 0, 5));
         // A delay cell that holds no number within the field's range keeps the stored value.
@@ -106,7 +106,7 @@ void saveZoneRows(ConfigStructureMAIN_Morvik& main, const std::vector<ZoneRow>& 
             if (auto v = parseDecimal(r.entryDelay); v && *v >= 0 && *v <= INT32_MAX) z.EntryDelay = std::int32_t(*v);
         }
         if (auto v = parseDecimal(r.delayMs); v && *v >= 0 && *v / 100 <= INT32_MAX) z.Delay = std::int32_t(*v / 100);
-        z.Stay = r.stay ? 1 : 0;
+        if (r.hasStay) z.Stay = r.stay ? 1 : 0;
         if (ctx.layout >= 4) z.Partition = r.partition == 1 ? 1 : 0;
         if (ctx.layout >= 9) {
             const int i = r.zone - 1;

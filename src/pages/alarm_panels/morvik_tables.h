@@ -35,12 +35,13 @@ struct ZoneRow {
     int zone = 0;            // 1-based zone number ("Z<n>")
     QString deviceId;        // wireless tables: the device's id
     QString name;
-    QString tamperName;
+    QString tamperName;      // a null text: the table has no tamper column, the record keeps its own
     bool status = false;
     int type = 0;            // zone-type code
     QString entryDelay;      // seconds, "--" for zones that are not delay zones
-    QString delayMs;         // delay in ms (stored in units of 100 ms)
+    QString delayMs;         // delay in ms (stored in units of 100 ms); null: no such column
     bool stay = false;
+    bool hasStay = true;     // the table has a STAY column
     bool force = false;      // from layout 9
     int partition = 0;       // 0 first, 1 second (from layout 4)
     QString alarmCount;      // from layout 17; "--" for zone types without a count

@@ -87,8 +87,8 @@ bool ControlBuilder::build(const ControlTable& table) {
         }
         w->setObjectName(d.name);
         widgets_.insert(d.name, w);
-        place(w, d, parent);
         setCaption(w, d.kind, QString::fromUtf8(d.text));
+        place(w, d, parent);
         if (d.flags & StartHidden) w->setVisible(false);
         if (d.flags & StartDisabled) w->setEnabled(false);
         built_.push_back({w, table.section, &d});
@@ -193,7 +193,8 @@ void ControlBuilder::place(QWidget* w, const ControlDesc& d, QWidget* parent) {
             return;
         }
         if (QWidget* label = pendingFormLabel_.take(parent)) {
-            if (auto* l = qobject_cast<QLabel*>(label)) l->setWordWrap(true);
+            // Long captions wrap instead of pushing their field out of the window.
+            if (auto* l = qobject_cast<QLabel*>(label)) l->setWordWrap(l->text().size() > 40);
             form->addRow(label, w);
         } else {
             form->addRow(w);

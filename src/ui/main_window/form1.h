@@ -24,6 +24,7 @@
 #include <vector>
 
 class QApplication;
+class MorvikPage;
 class StatusPumpBinding;
 class WindowDispatch;
 namespace usb {
@@ -73,6 +74,8 @@ public:
     WindowDispatch& dispatch() { return *dispatch_; }
     // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
     usb::UsbLink* usbLink();
+    // The Morvik page (form1_morvik.cpp); nullptr before the initial set-up.
+    MorvikPage* morvikPage();
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -168,6 +171,7 @@ private:
     void clearCommunicatorComponents();
     void disposeComponent(int key);
     void disposeHidTransport();
+    void createMorvikPage();
 
     // Shared buffer and MAIN structures, freed last (after every component).
     std::unique_ptr<SharedBuffer> buf99;
@@ -175,6 +179,8 @@ private:
     std::unique_ptr<WindowDispatch> dispatch_;
     struct UsbTransport;
     std::shared_ptr<UsbTransport> usbtool_; // HID transport and command layer (form1_usb.cpp)
+    struct MorvikWiring;
+    std::shared_ptr<MorvikWiring> morvik_;  // the Morvik page and its parser (form1_morvik.cpp)
     std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;

@@ -46,8 +46,8 @@ void Form1::createRemoteManager() {}
 void Form1::startMainTimers() { statusPump_->start(); }
 
 // Status-button icons, the one-time initialisation of the model pages, temperature-unit text,
-// status pictures, tool tips and the wireless sensor grids' columns.
-void Form1::prepareModelPages() {}
+// status pictures, tool tips and the wireless sensor grids' columns. The Morvik page is built.
+void Form1::prepareModelPages() { createMorvikPage(); }
 
 // Stops AutoRequestTimer when the USB page is shown and connected.
 void Form1::stopAutoRequestOnClose() {

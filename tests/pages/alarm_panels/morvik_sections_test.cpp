@@ -314,3 +314,62 @@ TEST_P(MorvikSectionsTest, PartitionChoicesUseTheStoredNamesFromLayout8) {
     EXPECT_EQ(controls.items(n::userPartition(0)), (QStringList{"Home", "Garage"}));
     EXPECT_EQ(grids.partitionNames, (QStringList{"Home", "Garage"}));
 }
+
+// The same sections on the window's data set: what the grids show is what is saved.
+#include "core/dataset/dataset_schema.h"
+#include "pages/alarm_panels/dataset_morvik_grids.h"
+
+namespace {
+
+class MorvikDataSetTest : public ::testing::TestWithParam<Panel> {};
+
+TEST_P(MorvikDataSetTest, TablesRoundTripAndACellEditReachesTheImage) {
+    const Panel p = GetParam();
+    auto buf = std::make_unique<SharedBuffer>();
+    auto main = std::make_unique<M>();
+    buf->reset();
+    std::memset(main.get(), 0x33, sizeof(M));
+    MapControlAccess controls;
+    addControls(controls);
+    auto ds = buildNewDataSet();
+    DataSetMorvikGrids grids(*ds);
+    FakePageHost host;
+    MorvikSectionEnv env;
+    env.fileLoading = [&] { return host.loading; };
+    DevicePageRecord& rec = buf->records[0];
+    MorvikPageSections sections(*main, controls, grids, env, [&]() -> DevicePageRecord& { return rec; });
+    MorvikContext ctx{*buf, *main, host, sections};
+    rec.LayoutIndex = p.layoutIndex;
+    rec.AudioVariant = p.audio;
+    rec.ReadPurpose = 1;
+    const QByteArray original = devsim::morvikConfiguredImage(p.size, kMorvikMarker);
+    std::memcpy(buf->ReceiveArea, original.constData(), std::size_t(original.size()));
+    morvik_RefreshValues(ctx, rec, p.tableLayout);
+    DataTable* zones = ds->table("Table4");
+    ASSERT_EQ(zones->rowCount(), 6);
+    EXPECT_EQ(zones->value(0, "Zone Name").toString(), "Zone 1");
+    EXPECT_EQ(zones->value(3, "Zone Type").toString(), "Delay");
+    EXPECT_EQ(ds->table("Table10")->rowCount(), 2);
+    EXPECT_EQ(ds->table("Table19")->rowCount(), 1);
+    EXPECT_EQ(ds->table("Table7")->rowCount(), 4);
+    EXPECT_EQ(ds->table("Table8")->rowCount(), 16);
+    EXPECT_EQ(ds->table("Table26")->rowCount(), p.layoutIndex == 18 ? 30 : 10);
+
+    auto build = [&] {
+        const std::size_t size = ConfigToDataBufMorvik(ctx, rec.LayoutIndex, 0);
+        return QByteArray(reinterpret_cast<const char*>(buf->TransmitArea), qsizetype(size));
+    };
+    EXPECT_EQ(build(), original) << p.name;
+
+    zones->setValue(1, "Zone Name", "Hall");
+    ds->table("Table10")->setValue(0, "STAY", true);  // zone 13 of keypad 1, stay was 0
+    QByteArray expected = original;
+    expected.replace(GetParam().size == 6432 ? 64 : 60, 7, QByteArray("Hall\0\0\0", 7));
+    expected[12 * (GetParam().size == 6432 ? 64 : 60) + 52] = 1;
+    EXPECT_EQ(build(), expected) << p.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, MorvikDataSetTest, ::testing::ValuesIn(kPanels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

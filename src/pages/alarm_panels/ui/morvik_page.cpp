@@ -1,0 +1,297 @@
+#include "pages/alarm_panels/ui/morvik_page.h"
+
+#include "core/error_log.h"
+#include "pages/alarm_panels/page_helpers.h"
+#include "ui/controls/control_builder.h"
+#include "ui/controls/data_grid_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace n = morvik_names;
+using namespace morvik_tables;
+
+const std::vector<MorvikCommandRow>& morvikCommandRows() {
+    // control               USB command            pending action  time-out ms
+    static const std::vector<MorvikCommandRow> k = {
+        {"btnAlarmGetLog", "ropen:system.log\r", 4, 10000},
+        {"btnAlarmClearLog", "clearsystemlog\r", 6, 10000},
+        {"btnAlarmCloudGetId", "smart id\r", 7, 10000},
+    };
+    return k;
+}
+
+namespace {
+
+QTabWidget* tabsOf(QWidget* page) {
+    for (QWidget* p = page ? page->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* t = qobject_cast<QTabWidget*>(p)) return t;
+    return nullptr;
+}
+
+// Columns of the shared zone grids that only the Talvane page shows.
+bool talvaneOnlyColumn(const QString& column) {
+    static const char* const kPrefixes[] = {"Partition1", "Partition2", "Partition3", "Partition4", "Shared",
+                                            "Track", "TTrack", "Confirm", "TamperState", "TamperStatus",
+                                            "ZoneTypeT4", "ZoneStatus", "LED Indication", "PIR Sensitivity",
+                                            "Ch.No.", "EnabledT"};
+    for (const char* p : kPrefixes)
+        if (column.startsWith(QLatin1String(p))) return true;
+    return false;
+}
+
+} // namespace
+
+MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window, QObject* parent)
+    : QObject(parent), main_(main), w_(std::move(window)), controls_(w_.window), grids_(*w_.dataSet) {
+    MorvikSectionEnv env;
+    env.fileLoading = w_.fileLoading;
+    env.nationalFormat = w_.nationalFormat;
+    env.usbPageShown = [this] { return w_.state->SelectedDevicePage == kUsbRecord; };
+    env.factorySmsPasswords = w_.factorySmsPasswords;
+    env.validateGmtByPc = [](int) { return true; };
+    env.showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
+    sections_ = std::make_unique<MorvikPageSections>(main_, controls_, grids_, env,
+                                                     [this]() -> DevicePageRecord& { return rec(); });
+    grids_.onCommitEdits = [this] {
+        // An open cell editor commits when it loses the focus to its grid.
+        QWidget* focus = QApplication::focusWidget();
+        for (DataGridView* g : w_.window->findChildren<DataGridView*>())
+            if (focus && focus != g && g->isAncestorOf(focus)) g->setFocus();
+    };
+    wire();
+}
+
+DevicePageRecord& MorvikPage::rec() const {
+    return w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+}
+
+void MorvikPage::loadAll(bool withWireless) {
+    fillGridChoices();
+    sections_->loadAll(withWireless);
+    updateDependants();
+}
+
+void MorvikPage::setTabShown(const QString& page, bool shown) {
+    QWidget* w = w_.window->findChild<QWidget*>(page);
+    QTabWidget* tabs = tabsOf(w);
+    if (!tabs) return;
+    const int i = tabs->indexOf(w);
+    if (i >= 0) tabs->setTabVisible(i, shown);
+}
+
+void MorvikPage::morvik_pradiniai_nustatymai() {
+    for (const char* box : {"tbAlarmSmsPassword", "tbAlarmConfigPassword", "tbAlarmMasterCode", "tbAlarmMsAccount"})
+        if (auto* e = w_.window->findChild<QLineEdit*>(box)) e->setMaxLength(4);
+    fillGridChoices();
+}
+
+void MorvikPage::fillGridChoices() {
+    const QStringList partitions = sections_->partitionTexts().isEmpty()
+                                       ? QStringList{QStringLiteral("Partition 1"), QStringLiteral("Partition 2")}
+                                       : sections_->partitionTexts();
+    grids_.setPartitionChoices(partitions);
+    for (DataGridView* g : w_.window->findChildren<DataGridView*>()) {
+        if (!g->objectName().startsWith(QLatin1String("gridAlarm"))) continue;
+        GridColumnModel* m = g->columns();
+        DataTable* t = g->table();
+        if (!m || !t) continue;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const int tc = m->tableColumn(c);
+            if (tc < 0) continue;
+            const QString col = t->columns()[std::size_t(tc)].name;
+            if (col == QLatin1String("Zone Type") || col == QLatin1String("Type")) m->setItems(c, zoneTypeTexts());
+            else if (col == QLatin1String("Partition") || col == QLatin1String("RFPartition")) m->setItems(c, partitions);
+            else if (col == QLatin1String("Status") && t->tableName() == QLatin1String("Table19"))
+                m->setItems(c, {QStringLiteral("Disabled"), QStringLiteral("Enabled")});
+            else if (col == QLatin1String("Status") || col.startsWith(QLatin1String("StatusT3")))
+                m->setItems(c, {QStringLiteral("ON"), QStringLiteral("OFF")});
+            g->setColumnHidden(c, talvaneOnlyColumn(col));
+        }
+    }
+}
+
+void MorvikPage::morvik_page() {
+    DevicePageRecord& r = rec();
+    w_.tabs->setUpdatesEnabled(false);
+    r.PageDeviceCode = 7;
+    struct TabRule {
+        const char* page;
+        bool shown;
+    };
+    static const TabRule kTabs[] = {
+        {"tpAlarmMs", true}, {"tpAlarmControl", true}, {"tpAlarmWirelessManagement", true},
+        {"tpAlarmPeripheral", true}, {"tpAlarmSystem", true}, {"tpAlarmConnection", false}, {"tpAlarmAudio", false},
+        {"tabPage46", false}, {"tpAlarmZonesOnBoard", true}, {"tpAlarmZonesBelvun", true},
+        {"tpAlarmZonesWireless", true}, {"tpAlarmZonesKeyboards", true}, {"tpAlarmZonesVirtual", true},
+        {"tpAlarmZonesOnBoard2", false}, {"tpAlarmOutputsOnBoard", true}, {"tpAlarmOutputsBelvun", true},
+        {"tpAlarmOutputsWireless", true}, {"tpAlarmOutputsOnBoard2", false},
+        {"tpAlarmManagementNotifications", true}, {"tpAlarmManagementFaults", false},
+        {"tpAlarmManagementTimeSync", false}, {"tpAlarmMsSiaIp", false}, {"tpAlarmMsIpServer2", false},
+        {"tpAlarmMsIpServer3", false}, {"tpAlarmMsSettings", false}, {"tpAlarmSystemGprs", true},
+        {"tpAlarmSystemPlumet", true}, {"tpAlarmSystemLan", false}, {"tpAlarmPeripheralKeyboards", true},
+        {"tpAlarmPeripheralKeyfobs", true}, {"tpAlarmPeripheralPir", true}, {"tpAlarmPeripheralSmoke", true},
+        {"tpAlarmPeripheralRepeaters", false}, {"tpAlarmPeripheralExpansion", false},
+        {"tpAlarmPeripheralLight", false}, {"tpAlarmPeripheralKeyboardsTilvor", false},
+        {"tpAlarmPeripheralKeyboardsRentol", false}, {"tpAlarmMsStationGsm", true}, {"tpAlarmMsStationCsd", true},
+        {"tpAlarmMsStationPstn", false}, {"tpAlarmControlSystem", false}, {"tpAlarmControlThermostat", false},
+        {"tpAlarmMsEventsLog", false},
+    };
+    for (const TabRule& t : kTabs) setTabShown(QString::fromLatin1(t.page), t.shown);
+    setTabPageCaption(w_.window->findChild<QWidget*>("tpAlarmMainSettings"), QStringLiteral("Morvik Main Settings"));
+    // Fixed lists, kept when already built so that a filled page keeps its selections.
+    QStringList users = {QStringLiteral("N/A")};
+    for (int i = 1; i <= 10; ++i) users << QStringLiteral("User Code %1").arg(i);
+    for (const QString& box : {n::duressUser, n::sgsUser})
+        if (controls_.items(box).isEmpty()) controls_.setItems(box, users);
+    morvik_pradiniai_nustatymai();
+    sections_->refreshSectionDisplay();
+    if (r.ConfigPresent) {
+        const LayoutContext where{r.LayoutIndex, r.AudioVariant != 0, r.FeatureLevel};
+        for (int s = 0; s <= int(MorvikSection::Wireless); ++s) applyVisibility(morvikSectionMap(MorvikSection(s)), controls_, where);
+        updateDependants();
+    }
+    w_.tabs->setVisible(true);
+    w_.tabs->setCurrentIndex(0);
+    w_.tabs->setUpdatesEnabled(true);
+}
+
+void MorvikPage::wire() {
+    auto button = [this](const char* name, auto fn) {
+        if (auto* b = w_.window->findChild<QAbstractButton*>(name)) connect(b, &QAbstractButton::clicked, this, fn);
+    };
+    for (const MorvikCommandRow& row : morvikCommandRows()) {
+        const QString control = QString::fromLatin1(row.control);
+        button(row.control, [this, control] { sendCommand(control); });
+    }
+    for (int k = 0; k < 5; ++k)
+        button(n::iButtonRemove(k).toLatin1().constData(), [this, k] { removeIButton(k); });
+    for (int k = 0; k < 4; ++k)
+        button(QStringLiteral("btnAlarmKeypadZonesRemove%1").arg(k + 1).toLatin1().constData(),
+               [this, k] { removeKeypadZones(k); });
+    button("btnAlarmVirtualCreate", [this] { createVirtualZone(); });
+    button("btnAlarmVirtualRemove", [this] { removeVirtualZones(); });
+    if (auto* b = w_.window->findChild<QCheckBox*>(n::atzMode)) connect(b, &QCheckBox::clicked, this, &MorvikPage::onAtzToggled);
+    if (auto* b = w_.window->findChild<QCheckBox*>(n::usingNerako))
+        connect(b, &QCheckBox::clicked, this, &MorvikPage::onNerakoToggled);
+    for (const QString& box : {n::msMode, n::cloudEnabled})
+        if (auto* b = w_.window->findChild<QCheckBox*>(box)) connect(b, &QCheckBox::clicked, this, &MorvikPage::updateDependants);
+    for (int i = 0; i < 5; ++i)
+        if (auto* c = w_.window->findChild<QComboBox*>(n::channel(i)))
+            connect(c, &QComboBox::activated, this, &MorvikPage::updateDependants);
+}
+
+void MorvikPage::sendCommand(const QString& control) {
+    try {
+        const auto& rows = morvikCommandRows();
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](const MorvikCommandRow& r) { return control == QLatin1String(r.control); });
+        if (it == rows.end()) return;
+        if (w_.state->SelectedDevicePage == kRemoteRecord) {
+            w_.message(QStringLiteral("Not available for Remote Configuration."), QStringLiteral("Information"), MsgIcon::Information);
+            return;
+        }
+        if (!w_.connected()) return;  // the link showed its message
+        if (control == n::cloudGetId) controls_.setText(n::cloudId, QString());
+        if (!w_.send(QByteArray(it->line))) return;
+        w_.state->FlagReadOrWrite = it->pendingAction;
+        w_.timers->start(TimerId::FollowUp, it->timeoutMs);
+    } catch (const std::exception& e) {
+        ErrorToFile(QStringLiteral("MorvikPage::sendCommand: ") + QString::fromUtf8(e.what()));
+        w_.message(QString::fromUtf8(e.what()), QStringLiteral("Information"), MsgIcon::Information);
+    }
+}
+
+void MorvikPage::removeIButton(int slot) {
+    if (slot < 0 || slot > 4) return;
+    if (controls_.text(n::iButton(slot)).isEmpty()) {
+        w_.message(QStringLiteral("No iButton found to be removed."), QStringLiteral("Error"), MsgIcon::Error);
+        return;
+    }
+    if (w_.state->SelectedDevicePage == kUsbRecord && !w_.connected()) return;
+    DevicePageRecord& r = rec();
+    main_.IButtonKeys[slot].Present = 0;
+    r.SingleItemWrite = slot + 1;
+    w_.write();
+    // A write that did not get under way (refused by validation, no layout, no device) must not
+    // leave the flag set: later writes would skip the savers and lose the user's edits.
+    if (w_.state->FlagReadOrWrite != 3 && r.PageState != int(PageStateCode::WritingSettings)) r.SingleItemWrite = 0;
+}
+
+void MorvikPage::singleItemWritten(int item) {
+    if (item >= 1 && item <= 5) {
+        controls_.setText(n::iButton(item - 1), QString());
+        controls_.setEnabled(n::iButtonRemove(item - 1), false);
+    }
+}
+
+void MorvikPage::onAtzToggled(bool on) { sections_->atzChanged(on); }
+void MorvikPage::onNerakoToggled(bool on) { sections_->nerakoChanged(on); }
+
+void MorvikPage::createVirtualZone() {
+    if (!sections_->createVirtualZone())
+        ErrorToFile(QStringLiteral("Virtual zone: no free zone record from zone 13"));
+}
+
+void MorvikPage::removeVirtualZones() { sections_->removeSelectedVirtualZones(); }
+void MorvikPage::removeKeypadZones(int keypad) { sections_->removeSelectedKeypadZones(keypad); }
+
+void MorvikPage::updateDependants() {
+    const bool cloud = controls_.checked(n::cloudEnabled);
+    for (const QString& name : {n::cloudPing, n::cloudTimeZone, n::cloudServer, n::cloudPort, n::cloudId, n::cloudGetId})
+        controls_.setEnabled(name, cloud);
+    const bool ms = controls_.checked(n::msMode);
+    for (const char* name : {"gbAlarmMsCommunication", "tcAlarmMsStation", "tbAlarmMsAccount"}) controls_.setEnabled(name, ms);
+    // A channel set to "N/A" disables the next one and sets it to "N/A".
+    for (int i = 1; i < 4; ++i) {
+        const bool none = controls_.text(n::channel(i)) == QLatin1String("N/A");
+        if (none) controls_.setText(n::channel(i + 1), QStringLiteral("N/A"));
+        controls_.setEnabled(n::channel(i + 1), !none);
+    }
+}
+
+bool MorvikPage::validate() {
+    DevicePageRecord& r = rec();
+    grids_.commitEdits();
+    AlarmPanelValidationInput in;
+    in.deviceCode = 7;
+    in.layoutIndex = r.LayoutIndex;
+    in.singleItemWrite = r.SingleItemWrite != 0;
+    in.modelVariant = r.ModelVariant != 0;
+    in.smsPassword = controls_.text(n::smsPassword);
+    in.smsFactoryDefaults = w_.factorySmsPasswords;
+    in.configPassword = controls_.text(n::configPassword);
+    for (const auto& code : grids_.userCodes())
+        if (!code.code.isEmpty()) in.userCodes << code.code;
+    const auto addZones = [&](ZoneTable t, int k, bool rowNumbers) {
+        int row = 0;
+        for (const ZoneRow& z : grids_.zones(t, k))
+            in.zones.push_back({rowNumbers ? QString::number(++row) : QStringLiteral("Z%1").arg(z.zone), z.name, z.tamperName});
+    };
+    addZones(ZoneTable::OnBoard, 0, true);
+    if (r.LayoutIndex >= 6) addZones(ZoneTable::Module, 0, false);
+    if (r.LayoutIndex >= 1) addZones(ZoneTable::Wireless, 0, false);
+    if (r.LayoutIndex >= 4)
+        for (int k = 0; k < 4; ++k) addZones(ZoneTable::Keypad, k, false);
+    if (r.LayoutIndex >= 7) addZones(ZoneTable::Virtual, 0, false);
+    for (OutputTable t : {OutputTable::OnBoard, OutputTable::Module, OutputTable::Wireless})
+        for (const OutputRow& o : grids_.outputs(t)) in.outputs.emplace_back(QString::number(o.output), o.name);
+    if (r.LayoutIndex >= 2) {
+        const auto rules = grids_.rules();
+        for (const RuleRow& x : rules) in.rules.push_back({x.enabled, x.event == 8 || x.event == 9, x.zone >= 1});
+        for (const SchedulerRow& s : grids_.schedulers()) {
+            bool used = false;
+            for (const RuleRow& x : rules) used = used || (x.enabled && x.scheduler == s.no);
+            in.schedulers.push_back({s.startHour.toInt(), s.startMinute.toInt(), s.startSecond.toInt(), s.endHour.toInt(),
+                                     s.endMinute.toInt(), s.endSecond.toInt(), s.everyDay, used});
+        }
+    }
+    in.msAccount = controls_.text("tbAlarmMsAccount");
+    const auto failure = TalvaneConfigValidation(in);
+    if (!failure) return true;
+    w_.message(failure->message, failure->title, failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
+    return false;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The Morvik page over the alarm-panel tab pages: its entry (morvik_page), the one-time
+// preparation, the sections on the real widgets (QtControlAccess and the window's data set), the
+// grid choice lists and the page's handlers: buttons that send commands, the single-item write
+// of iButton removal, virtual-zone and keypad-zone tables, ATZ and Nerako options, and the
+// boxes that enable their dependants.
+#include "core/helpers/ui/qt_control_access.h"
+#include "core/pump/pump_ports.h"
+#include "core/pump/window_state.h"
+#include "pages/alarm_panels/dataset_morvik_grids.h"
+#include "pages/alarm_panels/morvik_sections.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+
+class ControlBuilder;
+
+// What the page needs of the window.
+struct MorvikPageWindow {
+    QWidget* window = nullptr;          // root of every control
+    QTabWidget* tabs = nullptr;         // tabControl9
+    ControlBuilder* builder = nullptr;  // finds the outline's grids by objectName
+    DataSet* dataSet = nullptr;
+    SharedBuffer* buffer = nullptr;
+    MainWindowState* state = nullptr;
+    PumpTimers* timers = nullptr;
+    std::function<bool(const QByteArray&)> send;       // one USB command; false: not sent
+    std::function<bool()> connected;                   // CheckHidConnection (shows its message)
+    std::function<void()> write;                       // the window's write of the shown page
+    std::function<void(const QString& text, const QString& title, MsgIcon icon)> message;
+    std::function<bool(const QString& text, const QString& title)> askOkCancel;
+    std::function<bool()> fileLoading;
+    std::function<bool()> nationalFormat;
+    QStringList factorySmsPasswords;
+};
+
+// A device command of a page button: the line, the pending action and its time-out.
+struct MorvikCommandRow {
+    const char* control;
+    const char* line;
+    int pendingAction;
+    int timeoutMs;
+};
+const std::vector<MorvikCommandRow>& morvikCommandRows();
+
+class MorvikPage : public QObject, public MorvikSections {
+    Q_OBJECT
+public:
+    MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window, QObject* parent = nullptr);
+
+    MorvikPageSections& sections() { return *sections_; }
+
+    // MorvikSections: the section loaders and savers on the widgets; after loading, the boxes
+    // that depend on others follow.
+    void saveAll() override { sections_->saveAll(); }
+    void loadAll(bool withWireless) override;
+    void refreshWirelessList() override { sections_->refreshWirelessList(); }
+    void refreshSectionDisplay() override { sections_->refreshSectionDisplay(); }
+    void enableModuleOptions() override {}
+    ControlAccess& controls() { return controls_; }
+    DataSetMorvikGrids& grids() { return grids_; }
+
+    // The page entry and the one-time preparation.
+    void morvik_page();
+    void morvik_pradiniai_nustatymai();
+
+    // Handlers (public for tests).
+    void sendCommand(const QString& control);
+    void removeIButton(int slot);       // 0-4
+    void onAtzToggled(bool on);
+    void onNerakoToggled(bool on);
+    void createVirtualZone();
+    void removeVirtualZones();
+    void removeKeypadZones(int keypad);
+    void updateDependants();            // cloud and MS enables, channel cascade
+    void singleItemWritten(int item);   // the write answer of a single-item write
+    // The pre-write validation of the shown configuration; shows the failing rule's message.
+    bool validate();
+
+private:
+    DevicePageRecord& rec() const;
+    void wire();
+    void fillGridChoices();
+    void setTabShown(const QString& page, bool shown);
+
+    ConfigStructureMAIN_Morvik& main_;
+    MorvikPageWindow w_;
+    QtControlAccess controls_;
+    DataSetMorvikGrids grids_;
+    std::unique_ptr<MorvikPageSections> sections_;
+};

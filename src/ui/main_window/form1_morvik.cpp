@@ -1,0 +1,161 @@
+// The Morvik page in the main window: the page on the alarm-panel tab pages, its MAIN context,
+// the alarm-panel answer parser on the USB link, and the dispatch rows of device code 7.
+#include "core/device_code.h"
+#include "link/usb/site_values.h"
+#include "link/usb/usb_link.h"
+#include "pages/alarm_panels/alarm_panel_parser.h"
+#include "pages/alarm_panels/morvik_config.h"
+#include "pages/alarm_panels/page_helpers.h"
+#include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/dispatch_rows/morvik_rows.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1.h"
+#include "ui/status/status_pump_binding.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTabWidget>
+
+namespace {
+
+WindowMessageIcon iconOf(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Warning: return WindowMessageIcon::Warning;
+    case MsgIcon::Error: return WindowMessageIcon::Error;
+    default: return WindowMessageIcon::Information;
+    }
+}
+
+// PageHost of the Morvik logic on the main window.
+class Form1PageHost final : public PageHost {
+public:
+    Form1PageHost(Form1& window, bool& loading) : w_(window), loading_(loading) {}
+
+    void showMessage(const QString& text, const QString& title, MsgIcon icon) override {
+        showWindowMessage(title, text, iconOf(icon));
+    }
+    bool askYesNo(const QString& text, const QString& title) override {
+        return QMessageBox::question(&w_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+    bool askOkCancel(const QString& text, const QString& title) override {
+        return QMessageBox::question(&w_, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    std::optional<PasswordAnswer> askPassword(const PasswordPrompt& p) override {
+        bool ok = false;
+        const QString first = QInputDialog::getText(&w_, p.title, p.message, QLineEdit::Password, p.firstPrefill, &ok);
+        if (!ok) return std::nullopt;
+        return PasswordAnswer{first, p.secondPrefill};
+    }
+    void openPasswordPrompt(const PasswordPrompt& p, std::function<void(std::optional<PasswordAnswer>)> onAnswer) override {
+        auto* dialog = new QInputDialog(&w_);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(p.title);
+        dialog->setLabelText(p.message);
+        dialog->setTextEchoMode(QLineEdit::Password);
+        dialog->setTextValue(p.firstPrefill);
+        const QString second = p.secondPrefill;
+        QObject::connect(dialog, &QInputDialog::finished, dialog, [dialog, onAnswer, second](int result) {
+            if (result == QDialog::Accepted) onAnswer(PasswordAnswer{dialog->textValue(), second});
+            else onAnswer(std::nullopt);
+        });
+        dialog->open();
+    }
+    QString chooseOpenFile(const QString& filter) override { return QFileDialog::getOpenFileName(&w_, {}, {}, filter); }
+    QString chooseSaveFile(const QString& filter) override { return QFileDialog::getSaveFileName(&w_, {}, {}, filter); }
+    bool isDevicePageShown() const override {
+        return w_.buffer().records[w_.windowState().SelectedDevicePage == kRemoteRecord ? 1 : 0].PageDeviceCode != 0;
+    }
+    int selectedDevicePage() const override { return w_.windowState().SelectedDevicePage; }
+    void setSelectedDevicePage(int record) override { w_.windowState().SelectedDevicePage = record; }
+    void CheckDevicePage(int record) override { w_.windowState().SelectedDevicePage = record; }
+    void setIdle() override { w_.statusPump().pump().DevicePageStatus(true); }
+    bool loadingConfig() const override { return loading_; }
+    void setLoadingConfig(bool on) override { loading_ = on; }
+    void setValueChangeAuto(int value) override { w_.windowState().ValueChangeAuto = value; }
+    void startPageStatus(const QString&, MsgIcon, bool) override {}
+    void startPageDevice(const QString&, const QString&, int) override {}
+    void headerFirmware(const QString&) override {}
+    void setLanguageMenusEnabled(bool) override {}
+
+private:
+    Form1& w_;
+    bool& loading_;
+};
+
+// What the parser needs of the alarm-panel pages. Answers whose views arrive with later
+// features (voice messages, wireless devices, keypad status views) are taken and dropped here.
+class MorvikPanelView final : public AlarmPanelView {
+public:
+    MorvikPanelView(MorvikPage& page, WindowDispatch& dispatch) : page_(page), dispatch_(dispatch) {}
+    QString modelDisplayName(int deviceCode) const override {
+        return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
+    }
+    void runSharedParsers(const QByteArray&) override {}
+    void voiceAnswer(const QByteArray&) override {}
+    void setImei(const QString&) override {}
+    void UpdateLanguageList() override {}
+    void keypadStatus(const QByteArray&, bool) override {}
+    void main_write_settings() override { dispatch_.commands().main_write_settings(); }
+    void PrepareFullAudioList() override {}
+    void afterFullRead() override {}
+    void singleItemWritten(int item) override { page_.singleItemWritten(item); }
+    bool serverSettingsChanged() const override { return page_.sections().serverRestartNotice; }
+    bool lanSettingsChanged() const override { return false; }
+    int iButtonRowCount() const override { return 0; }
+    QString iButtonCell(int) const override { return {}; }
+    void setIButton(int, const QString&, bool, const std::array<std::uint8_t, 6>&) override {}
+
+private:
+    MorvikPage& page_;
+    WindowDispatch& dispatch_;
+};
+
+} // namespace
+
+struct Form1::MorvikWiring {
+    std::unique_ptr<Form1PageHost> host;
+    std::unique_ptr<MorvikPage> page;
+    std::unique_ptr<MorvikContext> ctx;
+    std::unique_ptr<MorvikPanelView> view;
+    AlarmPanelState state;
+    std::unique_ptr<AlarmPanelParser> parser;
+};
+
+MorvikPage* Form1::morvikPage() { return morvik_ ? morvik_->page.get() : nullptr; }
+
+void Form1::createMorvikPage() {
+    usb::UsbLink* link = usbLink();
+    if (!link || morvik_) return;
+    auto m = std::make_shared<MorvikWiring>();
+    m->host = std::make_unique<Form1PageHost>(*this, FlLoadingConfig);
+    const usb::FactoryPasswords defaults = usb::factoryPasswords();
+    MorvikPageWindow w;
+    w.window = this;
+    w.tabs = ui->tabControl9;
+    w.builder = ui->builder.get();
+    w.dataSet = ui->NewDataSet.get();
+    w.buffer = buf99.get();
+    w.state = &windowState();
+    w.timers = &statusPump_->timers();
+    w.send = [link](const QByteArray& line) { return link->WriteToHid(line) == 1; };
+    w.connected = [link] { return link->CheckHidConnection() == 1; };
+    w.write = [this] { dispatch_->commands().main_write_settings(); };
+    w.message = [](const QString& text, const QString& title, MsgIcon icon) { showWindowMessage(title, text, iconOf(icon)); };
+    w.fileLoading = [this] { return FlLoadingConfig; };
+    w.nationalFormat = [this] { return userSettings.PhoneFormatON; };
+    w.factorySmsPasswords = {defaults.second4, defaults.second6};
+    m->page = std::make_unique<MorvikPage>(*ConfigMorvik, w, this);
+    m->page->morvik_pradiniai_nustatymai();
+    m->ctx = std::make_unique<MorvikContext>(MorvikContext{*buf99, *ConfigMorvik, *m->host, *m->page});
+    m->view = std::make_unique<MorvikPanelView>(*m->page, *dispatch_);
+    m->parser = std::make_unique<AlarmPanelParser>(*link, *m->ctx, *m->host, *m->view, m->state);
+    registerAlarmPanelParser(*link, *m->parser);
+
+    DispatchTable& table = dispatch_->table();
+    registerMorvikRows(table, *m->ctx);
+    MorvikPage* page = m->page.get();
+    table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
+    table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
+    morvik_ = std::move(m);
+}

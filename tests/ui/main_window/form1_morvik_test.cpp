@@ -1,0 +1,231 @@
+// End to end through the main window: a simulated Morvik panel in "another process" (a thread
+// serving reports on a Unix socket), Read fills the page's controls, one edit per section and
+// Write change exactly the expected bytes of the panel's image, and an unchanged Read + Write
+// leaves the image as it was. The page's command buttons send their lines.
+#include "core/paths.h"
+#include "core/site_settings.h"
+#include "devsim/report_server.h"
+#include "link/usb/usb_link.h"
+#include "pages/alarm_panels/ui/morvik_page.h"
+#include "ui/controls/data_grid_view.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+int argc = 1;
+char arg0[] = "form1_morvik_test";
+char* argv[] = {arg0, nullptr};
+
+void copyResource(const QString& folder, const QString& name) {
+    QDir().mkpath(folder + "/Resources");
+    QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder + "/Resources/" + name);
+}
+
+struct Panel {
+    const char* model;
+    int size;
+    int layoutIndex;
+};
+
+// Offsets of the image fields the test checks, by image size (layout 18, 14, audio).
+struct Offsets {
+    int settings, item10, item11, gprs, exitDelay, rules, users, cloud;
+};
+Offsets offsetsOf(int size) {
+    if (size == 6432) return {2820, 3172, 3266, 3284, 2816, 4996, 3016, -1};
+    if (size == 6156) return {2644, 2876, 2970, 2984, 2640, 4696, 2720, 6062};
+    return {2644, 2876, 2970, 2984, 2640, 4700, 2720, -1};
+}
+
+void putLe(QByteArray& img, int at, std::uint32_t v, int n) {
+    for (int k = 0; k < n; ++k) img[at + k] = char((v >> (8 * k)) & 0xFF);
+}
+
+class Form1Morvik : public ::testing::TestWithParam<Panel> {
+protected:
+    static void SetUpTestSuite() { app = new QApplication(argc, argv); }
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
+    }
+    static QApplication* app;
+
+    QTemporaryDir folder;
+    QStringList messages;
+
+    void SetUp() override {
+        paths::setProgramFolder(folder.path());
+        for (const char* name : {"site.dat", "res.dat", "bin.dat"}) copyResource(folder.path(), name);
+        SiteSettings::reload();
+        setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
+            messages << title + ": " + text;
+        });
+    }
+    void TearDown() override { setWindowMessageHookForTests({}); }
+
+    static bool waitFor(const std::function<bool()>& done, int ms = 8000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+};
+QApplication* Form1Morvik::app = nullptr;
+
+template <class T>
+T* child(Form1& w, const char* name) {
+    return w.findChild<T*>(name);
+}
+
+TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWriteKeepsIt) {
+    const Panel p = GetParam();
+    const QString socket = folder.path() + "/sim.sock";
+    devsim::SimHidBackend sim(devsim::createSimModel(p.model));
+    devsim::ReportServer server(sim, socket);
+    ASSERT_TRUE(server.listen());
+    std::thread serving([&] { server.run(); });
+    struct Join {
+        devsim::ReportServer& s;
+        std::thread& t;
+        ~Join() {
+            s.stop();
+            if (t.joinable()) t.join();
+        }
+    } join{server, serving};
+    qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + socket).toLocal8Bit());
+    QByteArray original;
+    {
+        std::lock_guard lock(sim.mutex());
+        original = sim.device().image;
+    }
+    ASSERT_EQ(original.size(), p.size);
+    const Offsets o = offsetsOf(p.size);
+    auto image = [&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().image;
+    };
+    auto commits = [&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().writesCommitted;
+    };
+    {
+        Form1 w;
+        w.show();
+        ASSERT_NE(w.morvikPage(), nullptr);
+        DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+        ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
+        auto read = [&] {
+            rec.ConfigPresent = 0;
+            w.dispatch().commands().CommandREAD();
+            if (!waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }))
+                return false;
+            // From the start page, the configuration opens the device's page (the start page's link).
+            if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
+            return waitFor([&] { return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0; });
+        };
+        auto write = [&] {
+            const int before = commits();
+            w.dispatch().commands().CommandWRITE();
+            return waitFor([&] { return commits() > before && rec.PageState == int(PageStateCode::WriteOk); }, 20000);
+        };
+        const bool readOk = read();
+        {
+            std::lock_guard lock(sim.mutex());
+            ASSERT_TRUE(readOk) << messages.join("\n").toStdString() << " present " << rec.ConfigPresent << " flag "
+                                << w.windowState().FlagReadOrWrite << " page " << int(rec.PageDeviceCode) << " state "
+                                << rec.PageState << " commands "
+                                << sim.device().receivedCommands().join(',').toStdString();
+        }
+        EXPECT_EQ(rec.LayoutIndex, p.layoutIndex);
+
+        // Read filled the controls (a sample in every section).
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmSmsPassword")->text(), "1357");
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmConfigPassword")->text(), "2468");
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmUserNumber1")->text(), "37060000001");
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmExitDelay")->text(), "30");
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmAlarmDuration")->text(), "3");
+        EXPECT_TRUE(child<QCheckBox>(w, "chkAlarmChime")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(w, "chkAlarmAtzMode")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmMsAccount")->text(), "1A2B");
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmServerAddress")->text(), "srv.example.net");
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmApn")->text(), "internet");
+        EXPECT_EQ(child<QComboBox>(w, "cmbAlarmDuressUser")->currentIndex(), 1);
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmIButton1")->text(), "665544332211");
+        DataSet* ds = w.components().NewDataSet.get();
+        ASSERT_EQ(ds->table("Table4")->rowCount(), 6);
+        EXPECT_EQ(ds->table("Table4")->value(0, "Zone Name").toString(), "Zone 1");
+        EXPECT_EQ(ds->table("Table7")->value(1, "Output Name").toString(), "Out 2");
+        if (p.layoutIndex == 14) EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCloudServer")->text(), "cloud.example.net");
+        if (p.layoutIndex == 7) EXPECT_EQ(child<QLineEdit>(w, "tbAlarmAudioEs")->text(), "10");
+
+        // Read then Write without edits keeps the image byte for byte.
+        ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+        EXPECT_EQ(image(), original) << p.model;
+
+        // One edit per section; only its bytes change.
+        ASSERT_TRUE(read());
+        QByteArray expected = original;
+        child<QLineEdit>(w, "tbAlarmSmsPassword")->setText("9753");
+        expected.replace(o.settings + 6, 4, "9753");
+        child<QLineEdit>(w, "tbAlarmExitDelay")->setText("45");
+        putLe(expected, o.exitDelay, 45, 4);
+        child<QCheckBox>(w, "chkAlarmChime")->setChecked(false);
+        expected[o.item10 + 92] = 0;
+        ds->table("Table4")->setValue(0, "Zone Name", "Front");
+        expected.replace(0, 7, QByteArray("Front\0\0", 7));
+        child<QLineEdit>(w, "tbAlarmMsAttempts")->setText("5");
+        expected[o.item11 + 3] = 5;
+        child<QLineEdit>(w, "tbAlarmLocalPort")->setText("6001");
+        putLe(expected, o.gprs + 208, 6001, 4);
+        child<QLineEdit>(w, "tbAlarmUserNumber2")->setText("37069998887");
+        expected.replace(o.users + 23, 11, "37069998887");
+        ds->table("Table8")->setValue(1, "Pulse duration, s", "0");
+        putLe(expected, o.rules + 40 + 4, 2, 4);
+        if (o.cloud >= 0) {
+            child<QLineEdit>(w, "tbAlarmCloudPort")->setText("9090");
+            putLe(expected, o.cloud + 64, 9090, 2);
+        }
+        ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+        const QByteArray after = image();
+        ASSERT_EQ(after.size(), expected.size());
+        for (int i = 0; i < after.size(); ++i)
+            EXPECT_EQ(std::uint8_t(after[i]), std::uint8_t(expected[i])) << p.model << " offset " << i;
+
+        // The event-log buttons send their commands (once the write's follow-ups are over).
+        waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 5000);
+        child<QPushButton>(w, "btnAlarmGetLog")->click();
+        EXPECT_EQ(w.windowState().FlagReadOrWrite, 4)
+            << child<QPushButton>(w, "btnAlarmGetLog")->isEnabled() << messages.join("\n").toStdString();
+        waitFor([&] {
+            std::lock_guard lock(sim.mutex());
+            return sim.device().receivedCommands().contains("ropen:system.log");
+        }, 2000);
+    }
+    qunsetenv("TARVIK_SIMULATED_DEVICE");
+    std::lock_guard lock(sim.mutex());
+    EXPECT_TRUE(sim.device().receivedCommands().contains("getdatadump"));
+    EXPECT_TRUE(sim.device().receivedCommands().contains("ropen:system.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, Form1Morvik,
+                         ::testing::Values(Panel{"morvik", 6432, 18}, Panel{"morvik-17.11b", 6156, 14},
+                                           Panel{"morvik-audio", 5752, 7}),
+                         [](const auto& info) { return std::to_string(info.param.layoutIndex); });
+
+} // namespace
