@@ -93,6 +93,8 @@ int morvik_VarOut(MorvikContext& ctx, DevicePageRecord& record, int index) {
         return 1;
     }
     if (*layout == 14) record.LayoutIndex = 14;
+    // The record keeps the accepted image: showing the page again reloads from it.
+    std::memmove(record.ConfigImage, ctx.buf.ReceiveArea, expected);
     morvik_RefreshValues(ctx, record, *layout);
     return 0;
 }

@@ -43,7 +43,7 @@ constexpr const char* kHelpVersionLabel = "HelpVersion_label";
 constexpr const char* kStartPageItem = "startPageToolStripMenuItem";
 constexpr const char* kHelpMenu = "helpToolStripMenuItem";
 constexpr const char* kHelpAndSupportItem = "helpAndSupportToolStripMenuItem";
-const char* const kRemoteControls[] = {"remoteStartPanel", "remoteCaptionLabel", "remoteStateLabel",
+const char* const kRemoteControls[] = {"remotePanel", "remoteCaptionLabel", "remoteStateLabel",
                                        "toolStripSplitButton2"};
 
 QObject* named(QObject* root, const QString& name) { return root->findChild<QObject*>(name); }

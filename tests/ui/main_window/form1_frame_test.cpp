@@ -230,3 +230,16 @@ TEST_F(Form1Frame, SettingsReachTheControlsThatExistAndTheSaveBoxIsHonouredAtClo
               "Language=5\r\nDisplay=Advanced\r\nSaving=off\r\nAutoUpdateCheck=off\r\n\r\n"
               "CDate=no data\r\n\r\n\r\nPhoneFormat=on\r\n");
 }
+
+TEST_F(Form1Frame, RemoteOffHidesTheRemoteControlsOfStartPageAndStatusStrip) {
+    QByteArray resDat = shippedRes();
+    resDat.replace("remote=on", "remote=off");
+    putSettings(resDat, canonicalBinNoAutoCheck());
+    Form1 w;
+    w.show();
+    for (const char* name : {"remotePanel", "remoteCaptionLabel", "remoteStateLabel"}) {
+        QWidget* c = w.findChild<QWidget*>(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_FALSE(c->isVisible()) << name;
+    }
+}

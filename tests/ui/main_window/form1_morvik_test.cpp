@@ -153,6 +153,9 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
                                 << sim.device().receivedCommands().join(',').toStdString();
         }
         EXPECT_EQ(rec.LayoutIndex, p.layoutIndex);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+        EXPECT_TRUE(w.components().tabControl9->isVisible());
+        EXPECT_FALSE(w.components().tabControl12->isVisible());
 
         // Read filled the controls (a sample in every section).
         EXPECT_EQ(child<QLineEdit>(w, "tbAlarmSmsPassword")->text(), "1357");

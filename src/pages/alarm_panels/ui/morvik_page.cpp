@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -74,6 +76,19 @@ void MorvikPage::loadAll(bool withWireless) {
     fillGridChoices();
     sections_->loadAll(withWireless);
     updateDependants();
+    syncFormLabels();
+}
+
+void MorvikPage::syncFormLabels() {
+    // A hidden field hides the caption that its form row pairs with it.
+    for (QFormLayout* form : w_.tabs->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            if (label && field && label->widget() && field->widget())
+                label->widget()->setVisible(!field->widget()->isHidden());
+        }
+    }
 }
 
 void MorvikPage::setTabShown(const QString& page, bool shown) {
@@ -155,6 +170,11 @@ void MorvikPage::morvik_page() {
         for (int s = 0; s <= int(MorvikSection::Wireless); ++s) applyVisibility(morvikSectionMap(MorvikSection(s)), controls_, where);
         updateDependants();
     }
+    syncFormLabels();
+    // The alarm-panel tab control is the page shown; the shell and the other families' are not.
+    for (QTabWidget* other : w_.window->findChildren<QTabWidget*>(QRegularExpression(QStringLiteral("^tabControl\\d+$"))))
+        if (other != w_.tabs) other->setVisible(false);
+    if (QWidget* strip = w_.window->findChild<QWidget*>(QStringLiteral("toolStrip1"))) strip->setVisible(true);
     w_.tabs->setVisible(true);
     w_.tabs->setCurrentIndex(0);
     w_.tabs->setUpdatesEnabled(true);

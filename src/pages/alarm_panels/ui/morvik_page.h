@@ -86,6 +86,7 @@ private:
     void wire();
     void fillGridChoices();
     void setTabShown(const QString& page, bool shown);
+    void syncFormLabels();
 
     ConfigStructureMAIN_Morvik& main_;
     MorvikPageWindow w_;

@@ -1,0 +1,43 @@
+// Reads a (simulated) Morvik panel and shows its page, for screenshots:
+//   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...]
+// selects each named tab page in its tab control, outermost first, once the page is filled.
+// Not a test. Runs on the settings beside the built program.
+#include "core/dispatch/device_commands.h"
+#include "core/paths.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    paths::setProgramFolder(TARVIK_BUILD_DIR);
+    Form1 window;
+    window.show();
+    enum { WaitDevice, WaitRead, Shown } step = WaitDevice;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        DevicePageRecord& rec = window.buffer().records[kUsbRecord];
+        if (step == WaitDevice && rec.DeviceCode == 7) {
+            window.dispatch().commands().CommandREAD();
+            step = WaitRead;
+        } else if (step == WaitRead && rec.ConfigPresent && rec.PageState == int(PageStateCode::ReadOk)) {
+            window.dispatch().commands().ShowUSBdeviceTab();
+            for (int i = 1; i < argc; ++i) {
+                QWidget* page = window.findChild<QWidget*>(argv[i]);
+                for (QWidget* p = page ? page->parentWidget() : nullptr; p; p = p->parentWidget())
+                    if (auto* t = qobject_cast<QTabWidget*>(p)) {
+                        t->setCurrentWidget(page);
+                        break;
+                    }
+            }
+            step = Shown;
+            poll.stop();
+        }
+    });
+    poll.start();
+    return app.exec();
+}
