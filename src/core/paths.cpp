@@ -20,7 +20,7 @@ bool isWritableFolder(const QString& folder) {
 }
 
 // Copy every file of `from` into `to` that `to` does not have yet.
-void seedFolder(const QString& from, const QString& to) {
+void copyMissingFiles(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
@@ -46,7 +46,7 @@ void initProgramFolder() {
     if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.local/share";
     const QString user = base + "/tarvik";
     QDir().mkpath(user + "/Resources");
-    seedFolder(appDir + "/Resources", user + "/Resources");
+    copyMissingFiles(appDir + "/Resources", user + "/Resources");
     folderRef() = user;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the program keeps its files: the program folder holds Resources/ and Log Files/.
 // A portable install uses the executable's folder; when that folder is not writable (a system
-// install) a per-user folder is used instead, seeded from the installed Resources on first start.
+// install) a per-user folder is used instead, filled from the installed Resources on first start.
 #include <QString>
 
 namespace paths {

@@ -402,7 +402,8 @@ FileResult SoftwareSetupFromFile(UserSettings& u) {
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // commit() does not report a flush that stopped half-way (disk full, size limit): flush first.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
         const QString error = QString("%1: %2").arg(QFileInfo(path).fileName(), f.errorString());
         f.cancelWriting();
         return {false, error};

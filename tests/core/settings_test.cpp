@@ -1,6 +1,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/site_settings.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,15 +221,18 @@ TEST(SettingsFiles, SavingReplacesTheWholeFileAndCreatesTheFolder) {
 TEST(SettingsFiles, AFailedWriteLeavesTheOldFileWhole) {
     ProgramFolder pf;
     pf.put("bin.dat", "Language=2\r\n");
-    QFile::setPermissions(pf.dir.path() + "/Resources", QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = QFile(pf.dir.path() + "/Resources/probe").open(QIODevice::WriteOnly);
-    if (!writable) {
-        EXPECT_FALSE(SavingSetupToFile(UserSettings{}).ok);
-        EXPECT_EQ(pf.get("bin.dat"), "Language=2\r\n");
-    }
-    QFile::setPermissions(pf.dir.path() + "/Resources",
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (writable) GTEST_SKIP() << "running with permissions that ignore read-only folders";
+    pf.put("res.dat", "Lang[1]=on\r\n");
+    FileSizeLimit limit(20); // both files are longer: each write stops half-way
+    ASSERT_TRUE(limit.active());
+    const bool binSaved = SavingSetupToFile(UserSettings{}).ok;
+    const bool resSaved = SavingTarvikSettingsToFile(defaults()).ok;
+    limit.lift();
+    EXPECT_FALSE(binSaved);
+    EXPECT_FALSE(resSaved);
+    EXPECT_EQ(pf.get("bin.dat"), "Language=2\r\n");
+    EXPECT_EQ(pf.get("res.dat"), "Lang[1]=on\r\n");
+    // No temporary file is left beside them.
+    EXPECT_EQ(QDir(pf.dir.path() + "/Resources").entryList(QDir::Files), QStringList({"bin.dat", "res.dat"}));
 }
 
 TEST(SettingsFiles, ReadingSkipsAMissingResDatAndKeepsDefaults) {

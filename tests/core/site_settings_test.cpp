@@ -11,7 +11,7 @@ TEST(SiteSettings, ParsesKeyValueLines) {
     EXPECT_EQ(s.updateFolder(), "https://u.example.invalid/a=b/");
     EXPECT_EQ(s.navroVid(), "12AB");
     EXPECT_FALSE(s.contains("broken"));
-    // A lone CR ends a line too: no value carries a line break into the files it seeds.
+    // A lone CR ends a line too: no value carries a line break into the files it fills.
     EXPECT_EQ(s.relayServer(), "relay.example.invalid");
     EXPECT_EQ(s.navroPid(), "0001");
     EXPECT_EQ(s.value("missing", "x"), "x");

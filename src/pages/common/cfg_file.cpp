@@ -100,7 +100,8 @@ bool writeCfgFile(const QString& path, const QByteArray& header, std::span<const
     }
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool ok = f.write(header) == header.size() &&
-                    f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size())) == qint64(image.size());
+                    f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size())) == qint64(image.size()) &&
+                    f.flush(); // commit() does not report a flush that stopped half-way
     if (!ok) {
         if (error) *error = f.errorString();
         f.cancelWriting();

@@ -1,7 +1,7 @@
 #pragma once
 // The device commands as the main window holds them: the dispatch table, the commands over the
 // window's shared state and timers, the hooks to the window, and the two small windows of the
-// commands (connection log, device information). Parts plug in as they exist: the USB link
+// commands (connection log, device information). Other pieces plug in as they exist: the USB link
 // (attachUsbLink), the model families (table() registrations), the menus (host().menuSet ...).
 #include "core/device_info/record_info_provider.h"
 #include "core/dispatch/device_commands.h"

@@ -104,7 +104,7 @@ public:
     QtPumpTimers& timers() { return *timers_; }
     StatusPump& pump() { return *pump_; }
     MainTimers& mainTimers() { return *mainTimers_; }
-    // The component that serves the other Parts' requests (the window's own by default).
+    // The component that serves the other components' requests (the window's own by default).
     void setServices(PumpServices* services);
 
 private:

@@ -45,8 +45,8 @@ def decipher(words, key):
     return v
 
 
-def lcg(seed):
-    state = seed
+def lcg(start):
+    state = start
     while True:
         state = (state * 1103515245 + 12345) & MASK
         yield state

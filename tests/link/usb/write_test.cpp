@@ -6,9 +6,9 @@
 
 namespace {
 
-QByteArray bytes(int size, int seed = 3) {
+QByteArray bytes(int size, int salt = 3) {
     QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i) b[i] = char((i * 31 + seed) & 0xFF);
+    for (int i = 0; i < size; ++i) b[i] = char((i * 31 + salt) & 0xFF);
     return b;
 }
 const std::uint8_t* u8(const QByteArray& b) { return reinterpret_cast<const std::uint8_t*>(b.constData()); }

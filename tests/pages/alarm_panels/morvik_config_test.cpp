@@ -2,7 +2,10 @@
 
 #include "fake_page_host.h"
 #include "pages/alarm_panels/morvik_versions.h"
+#include "pages/common/cfg_file.h"
+#include "support/file_size_limit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,10 +36,10 @@ protected:
     }
 
     // A valid image of a table layout with random covered bytes and no wireless devices.
-    std::vector<std::uint8_t> image(int layout, unsigned seed = 5) {
+    std::vector<std::uint8_t> image(int layout, unsigned salt = 5) {
         const std::size_t size = *morvikLayoutSize(layout);
         std::vector<std::uint8_t> img(size, 0);
-        std::mt19937 rng(seed);
+        std::mt19937 rng(salt);
         for (const auto& i : coveredIntervals(morvikLayoutRuns(), layout))
             for (std::size_t b = i.begin; b < i.end; ++b) img[b] = std::uint8_t(rng());
         for (const auto& r : morvikLayoutRuns())
@@ -276,3 +279,25 @@ TEST_F(MorvikConfigTest, ADifferentDeviceLayoutAsksFirst) {
 }
 
 } // namespace
+
+TEST(CfgFileWriting, AWriteThatStopsHalfWayFailsAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("panel.CFG");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("dev=7;\nold");
+    }
+    const std::vector<std::uint8_t> image(4000, 0x11);
+    QString error;
+    FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.active());
+    const bool written = writeCfgFile(path, "dev=7;\nver=18;\ncon=", image, &error);
+    limit.lift();
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "dev=7;\nold");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"panel.CFG"});
+}

@@ -61,10 +61,10 @@ TEST(MorvikLayouts, RunsCoverEveryLayoutWithoutOverlapAndOnlyTheExpectedGaps) {
     EXPECT_FALSE(morvikLayoutSize(10).has_value());
 }
 
-std::vector<std::uint8_t> randomImage(int layout, unsigned seed) {
+std::vector<std::uint8_t> randomImage(int layout, unsigned salt) {
     const std::size_t size = *morvikLayoutSize(layout);
     std::vector<std::uint8_t> img(size, 0);
-    std::mt19937 rng(seed);
+    std::mt19937 rng(salt);
     for (const auto& i : coveredIntervals(morvikLayoutRuns(), layout))
         for (std::size_t b = i.begin; b < i.end; ++b) img[b] = std::uint8_t(rng());
     writeLe32(img.data() + size - 4, kMorvikMarker);

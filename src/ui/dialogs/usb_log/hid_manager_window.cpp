@@ -189,7 +189,9 @@ void HidManagerWindow::saveLogAs() {
     const QString name = askSaveFileName ? askSaveFileName() : QString();
     if (name.isEmpty()) return;
     QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(plainTextToRtf(text_->toPlainText())) < 0 || !f.commit()) {
+    const QByteArray rtf = plainTextToRtf(text_->toPlainText());
+    // commit() does not report a flush that stopped half-way: flush first.
+    if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size() || !f.flush() || !f.commit()) {
         ErrorToFile("Save Log As: " + name + ": " + f.errorString());
         return;
     }
