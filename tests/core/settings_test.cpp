@@ -115,6 +115,8 @@ TEST(ResDatReading, QuirksOfTheLineRules) {
         {"value beginning with on switches on", "Lang[2]=onX\r\n", [](auto& s) { return s.MainLang[2]; }},
         {"other values switch off", "Lang[0]=yes\r\n", [](auto& s) { return !s.MainLang[0]; }},
         {"index 20 is ignored", "Lang[20]=on\r\nLang[1]=on\r\n", [](auto& s) { return s.MainLang[1]; }},
+        {"index 18 is one past the last slot", "Lang[18]=on\r\nLangStr[18]=X\r\nLang[17]=on\r\n",
+         [](auto& s) { return s.MainLang[17] && s.MainLangStr[17] != "X"; }},
         {"negative index is ignored", "LangStr[-1]=X\r\nLangStr[1]=Y\r\n",
          [](auto& s) { return s.MainLangStr[1] == "Y"; }},
         {"help index 18 is ignored", "helpMorvikStr[18]=x\r\n",

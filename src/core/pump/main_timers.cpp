@@ -399,8 +399,11 @@ void MainTimers::communicatorStep() {
     QSaveFile file(name);
     bool ok = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly);
     if (ok) {
-        for (const QString& line : lines) file.write(line.toUtf8() + "\r\n");
-        ok = file.commit();
+        for (const QString& line : lines) ok = ok && file.write(line.toUtf8() + "\r\n") >= 0;
+        // commit() does not report a flush that stopped half-way (disk full): flush first.
+        ok = ok && file.flush();
+        if (ok) ok = file.commit();
+        else file.cancelWriting();
     }
     if (!ok) {
         const QString error = QStringLiteral("Can not write ") + name + QStringLiteral(": ") + file.errorString();

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 using C = PageStateCode;
@@ -397,4 +399,26 @@ TEST(FollowUps, CommunicatorDataLogGoesToACsvFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "a;1\r\nb;2\r\n");
     EXPECT_EQ(rig.rec().PageState, toInt(C::LogCsvCreated));
+}
+
+TEST(FollowUps, ADataLogThatCannotBeWrittenWholeIsAnErrorAndNoFile) {
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    QDir().mkpath(dir.path() + "/Log Files");
+    PumpRig rig;
+    rig.rec().DeviceCode = 15;
+    rig.rec().PageState = 0;
+    rig.state.FlAdditionalMod = 1;
+    rig.services.dataLog = {QString(300, 'a'), "b;2"};
+    rig.mainTimers.setNow([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6)); });
+    rig.timers.start(TimerId::FollowUp, 500);
+    {
+        FileSizeLimit limit(100); // the file stops half-way
+        ASSERT_TRUE(limit.active());
+        rig.run(500);
+    }
+    EXPECT_TRUE(QDir(dir.path() + "/Log Files").entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(rig.view.messages.size(), 1u);
+    EXPECT_EQ(rig.view.messages[0].title, "Error");
+    EXPECT_NE(rig.rec().PageState, toInt(C::LogCsvCreated));
 }

@@ -27,7 +27,8 @@ QByteArray logFileText(const QString& software, const QString& device, QStringLi
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
+    // commit() does not report a flush that stopped half-way (disk full): flush first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

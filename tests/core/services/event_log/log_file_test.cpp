@@ -3,7 +3,10 @@
 
 #include "log_test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,29 @@ TEST(LogFile, WriteFailureIsReportedAndNothingOpened) {
     t.SaveLogToFile({"b", "a"});
     EXPECT_EQ(ui.texts(), QStringList{"Failed to save log to file"});
     EXPECT_TRUE(ui.opened.isEmpty());
+}
+
+TEST(LogFile, ASaveThatStopsHalfWayKeepsTheOldFileAndSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old log\r\n");
+    }
+    logtest::FakeUi ui;
+    ui.savePath = path;
+    LogManagement t("sw", "dev", ui);
+    {
+        FileSizeLimit limit(40); // the header alone is longer
+        ASSERT_TRUE(limit.active());
+        t.SaveLogToFile({"b", "a"});
+    }
+    EXPECT_EQ(ui.texts(), QStringList{"Failed to save log to file"});
+    EXPECT_TRUE(ui.opened.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old log\r\n");
 }
 
 TEST(LogManagement, RemoteChunksMustFitTheFile) {
