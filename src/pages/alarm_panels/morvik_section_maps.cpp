@@ -87,6 +87,7 @@ std::vector<ControlMapRow> management() {
         {"tbAlarmGsmLossDelay", MORVIK_FIELD(GsmLossDelay, FT::U16), L::from(8), Conv::Number},
         {n::getLog, FieldRef{}, L::from(1), Conv::ShownOnly},
         {n::clearLog, FieldRef{}, L::from(1), Conv::ShownOnly},
+        {"btnAlarmGetRfLog", FieldRef{}, L::from(1), Conv::ShownOnly},
     };
     for (int k = 0; k < 5; ++k) {
         r.push_back({n::iButton(k), keyField(k, 0, 7, FT::Bytes), kAll, Conv::IButtonKey, 0, 0, ReadOnly});

@@ -4,6 +4,7 @@
 // leaves the image as it was. The page's command buttons send their lines.
 #include "core/paths.h"
 #include "core/site_settings.h"
+#include "devsim/models/morvik_model.h"
 #include "devsim/report_server.h"
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
@@ -219,20 +220,59 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         for (int i = 0; i < after.size(); ++i)
             EXPECT_EQ(std::uint8_t(after[i]), std::uint8_t(expected[i])) << p.model << " offset " << i;
 
-        // The event-log buttons send their commands (once the write's follow-ups are over).
-        waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 5000);
-        child<QPushButton>(w, "btnAlarmGetLog")->click();
-        EXPECT_EQ(w.windowState().FlagReadOrWrite, 4)
-            << child<QPushButton>(w, "btnAlarmGetLog")->isEnabled() << messages.join("\n").toStdString();
-        waitFor([&] {
+        // iButton "Remove": a single-item write. When the device refuses it, the write must not
+        // stay pending (a later write would skip the savers and lose the edits); then it goes through.
+        const int keys = p.size == 6432 ? 3132 : 2836;
+        auto& model = [&]() -> devsim::MorvikModel& {
             std::lock_guard lock(sim.mutex());
-            return sim.device().receivedCommands().contains("ropen:system.log");
-        }, 2000);
+            return static_cast<devsim::MorvikModel&>(sim.device().model());
+        }();
+        waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 5000);
+        {
+            std::lock_guard lock(sim.mutex());
+            model.refuseWrites = true;
+        }
+        child<QPushButton>(w, "btnAlarmIButtonRemove1")->click();
+        EXPECT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::WriteError) && rec.SingleItemWrite == 0; },
+                            20000)) << rec.PageState << " " << rec.SingleItemWrite;
+        {
+            std::lock_guard lock(sim.mutex());
+            model.refuseWrites = false;
+        }
+        EXPECT_EQ(image(), after);
+        ASSERT_TRUE(read());
+        const int before = commits();
+        child<QPushButton>(w, "btnAlarmIButtonRemove1")->click();
+        ASSERT_TRUE(waitFor([&] { return commits() > before && rec.PageState == int(PageStateCode::WriteOk); }, 20000));
+        waitFor([&] { return rec.SingleItemWrite == 0; }, 3000);
+        EXPECT_EQ(rec.SingleItemWrite, 0);
+        QByteArray removed = after;
+        removed[keys] = 0;
+        EXPECT_EQ(image(), removed);
+        EXPECT_TRUE(child<QLineEdit>(w, "tbAlarmIButton1")->text().isEmpty());
+
+        // The page's command buttons send the lines of their table.
+        waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 5000);
+        const struct {
+            const char* button;
+            const char* line;
+            int pending;
+        } commands[] = {{"btnAlarmGetLog", "ropen:system.log", 4},     {"btnAlarmClearLog", "clearsystemlog", 6},
+                        {"btnAlarmGetRfLog", "rfdopen", 5},            {"btnAlarmCloudGetId", "smart id", 7},
+                        {"btnAlarmServiceMode", "servicemode:on", 16}};
+        for (const auto& c : commands) {
+            if (QString(c.button) == "btnAlarmCloudGetId" && p.layoutIndex != 14) continue;  // no cloud tab
+            child<QPushButton>(w, c.button)->click();
+            EXPECT_EQ(w.windowState().FlagReadOrWrite, c.pending) << c.button;
+            EXPECT_TRUE(waitFor([&] {
+                std::lock_guard lock(sim.mutex());
+                return sim.device().receivedCommands().contains(c.line);
+            }, 2000)) << c.line;
+        }
     }
     qunsetenv("TARVIK_SIMULATED_DEVICE");
     std::lock_guard lock(sim.mutex());
     EXPECT_TRUE(sim.device().receivedCommands().contains("getdatadump"));
-    EXPECT_TRUE(sim.device().receivedCommands().contains("ropen:system.log"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1Morvik,

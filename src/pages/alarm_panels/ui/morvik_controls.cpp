@@ -111,7 +111,9 @@ const ControlDesc kMorvik[] = {
     {"gbAlarmEventLog", GB, "tpAlarmManagementEventLog", -1, "Event Log", TL, HB},
     {"chkAlarmLogEnabled", CB, "gbAlarmEventLog", -1, "Log Enabled", T},
     {"btnAlarmGetLog", BT, "gbAlarmEventLog", -1, "Get Log"},
-    {"btnAlarmClearLog", BT, "gbAlarmEventLog", -1, "Clear Log", TL},
+    {"btnAlarmClearLog", BT, "gbAlarmEventLog", -1, "Clear Log"},
+    {"btnAlarmGetRfLog", BT, "gbAlarmEventLog", -1, "Get RF Diagnostic Log"},
+    {"btnAlarmServiceMode", BT, "gbAlarmEventLog", -1, "Enable Service Mode", TL},
 
     // ---- System > Management: alarm, sirens, power, GSM audio, GSM signal loss ----
     {"pnlAlarmSysColumns", PN, "tpAlarmSystemManagement", -1, "", TL, HB},

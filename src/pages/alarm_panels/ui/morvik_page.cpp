@@ -23,6 +23,10 @@ const std::vector<MorvikCommandRow>& morvikCommandRows() {
         {"btnAlarmGetLog", "ropen:system.log\r", 4, 10000},
         {"btnAlarmClearLog", "clearsystemlog\r", 6, 10000},
         {"btnAlarmCloudGetId", "smart id\r", 7, 10000},
+        {"btnAlarmGetRfLog", "rfdopen\r", 5, 10000},
+        // The caption decides: "Enable Service Mode" turns it on, its opposite off.
+        {"btnAlarmServiceMode", "servicemode:on\r", 16, 1000},
+        {"btnAlarmServiceMode", "servicemode:off\r", 17, 1000},
     };
     return k;
 }
@@ -184,8 +188,11 @@ void MorvikPage::wire() {
     auto button = [this](const char* name, auto fn) {
         if (auto* b = w_.window->findChild<QAbstractButton*>(name)) connect(b, &QAbstractButton::clicked, this, fn);
     };
+    QStringList wired;
     for (const MorvikCommandRow& row : morvikCommandRows()) {
         const QString control = QString::fromLatin1(row.control);
+        if (wired.contains(control)) continue;
+        wired << control;
         button(row.control, [this, control] { sendCommand(control); });
     }
     for (int k = 0; k < 5; ++k)
@@ -208,7 +215,14 @@ void MorvikPage::wire() {
 void MorvikPage::sendCommand(const QString& control) {
     try {
         const auto& rows = morvikCommandRows();
-        const auto it = std::find_if(rows.begin(), rows.end(), [&](const MorvikCommandRow& r) { return control == QLatin1String(r.control); });
+        // Service mode: the first row while the caption offers to enable it, else the second.
+        const bool enable = controls_.text(control) == QLatin1String("Enable Service Mode");
+        int seen = 0;
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](const MorvikCommandRow& r) {
+            if (control != QLatin1String(r.control)) return false;
+            const bool isServiceMode = control == QLatin1String("btnAlarmServiceMode");
+            return !isServiceMode || seen++ == (enable ? 0 : 1);
+        });
         if (it == rows.end()) return;
         if (w_.state->SelectedDevicePage == kRemoteRecord) {
             w_.message(QStringLiteral("Not available for Remote Configuration."), QStringLiteral("Information"), MsgIcon::Information);
