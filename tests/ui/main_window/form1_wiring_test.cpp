@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,22 @@ TEST_F(Form1Wiring, StartPageUsbConnectionAsksTheDeviceAgainThroughTheLink) {
     EXPECT_TRUE(link->ProceedFromStartHidEnabled);
     EXPECT_TRUE(w.statusPump().timers().isActive(TimerId::ReadWatchdog));
     EXPECT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
+}
+
+TEST_F(Form1Wiring, IdentifiedPanelIsNamedOnTheStartPageWithItsFirmware) {
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1; }));
+    auto* name = w.findChild<QLabel*>("usbDevName");
+    auto* fw = w.findChild<QLabel*>("usbDevFw");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(fw, nullptr);
+    EXPECT_EQ(name->text(), "Morvik");
+    const QByteArray version(fieldText(rec.FwVersionText).data(), qsizetype(fieldText(rec.FwVersionText).size()));
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_EQ(fw->text(), QString::fromLatin1(version));
+    EXPECT_TRUE(w.findChild<QWidget*>("usbOpenConfig")->isEnabled());
 }
 
 TEST_F(Form1Wiring, EventLogTransferRunsOnTheWindowStateAndThePumpDisposesItWhenTheDeviceStops) {
