@@ -223,11 +223,6 @@ void Form1::DefaultSettings() {
     tarvikSettings = settings::defaultTarvikSettings(SiteSettings::instance());
     createDeviceManagerLists();
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    const SiteSettings& site = SiteSettings::instance();
-    DisarmPassHID.clear();
-    FirstPassHID = site.firstPassHid();
-    SecondPassHID = site.secondPassHid();
-    IsPinRequestOpened = false;
     AdminPanelOpened = false;
     windowState().FlAdditionalMod = 0;
     FlLoadingConfig = false;
@@ -236,11 +231,8 @@ void Form1::DefaultSettings() {
     windowState().FlAddingTempSensor = 0;
     IsWizardPreparing = false;
     IsWizardAutoRunEnabled = false;
-    iniTime = 0;
-    GSMLevel = 0;
     IsWizardEnabled = true;
     IsAutoCheckFwRequered = true;
-    IsClockSetOn = true;
     IsLoadingOtherConfigVersion = 255;
     stopwatch.start();
     for (DevicePageRecord& r : buf99->records) {

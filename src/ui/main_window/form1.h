@@ -23,13 +23,15 @@
 #include <memory>
 #include <vector>
 
+class LogAnswerParser;
 class QApplication;
 class MorvikPage;
 class StatusPumpBinding;
 class WindowDispatch;
 namespace usb {
+class QtUsbHost;
 class UsbLink;
-}
+} // namespace usb
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -74,6 +76,9 @@ public:
     WindowDispatch& dispatch() { return *dispatch_; }
     // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
     usb::UsbLink* usbLink();
+    usb::QtUsbHost* usbHost();  // the link's window side (form1_usb.cpp)
+    // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
+    LogAnswerParser* eventLog();
     // The Morvik page (form1_morvik.cpp); nullptr before the initial set-up.
     MorvikPage* morvikPage();
 
@@ -104,11 +109,8 @@ public:
     bool AdminPanelOpened = false;
     int AutoCheck = 0;
 
-    // Set by DefaultSettings.
-    QString DisarmPassHID;
-    QString FirstPassHID;
-    QString SecondPassHID;
-    bool IsPinRequestOpened = false;
+    // Set by DefaultSettings. The USB passwords, the PIN-window flag, the clock-set switch and
+    // the GSM level are the USB link's (usbLink()); the device up-time is the alarm-panel parser's.
     bool FlLoadingConfig = false;
     bool LoadingControls = false;
     int ActiveControlSlot = 0;
@@ -118,10 +120,7 @@ public:
     bool IsWizardAutoRunEnabled = false;
     bool IsWizardEnabled = true;
     bool IsAutoCheckFwRequered = true;
-    bool IsClockSetOn = true;
     int IsLoadingOtherConfigVersion = 255;
-    int iniTime = 0;
-    int GSMLevel = 0;
     QElapsedTimer stopwatch;
 
     // Objects that live as long as the window.
@@ -160,6 +159,9 @@ private:
     void createIndicationManager();
     void createDeviceManagerLists();
     void loadLanguageTexts();
+    void loadMessageTexts();
+    void OpeningRemoteConfig();
+    void OpeningRemoteManagement();
     void showStartPage();
     void createStartupWizard();
     void createHidTransport();

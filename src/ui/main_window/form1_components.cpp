@@ -140,6 +140,6 @@ void Form1::InitializeComponent() {
     c.RunUpdate_label_Click = [this] { RunUpdate_label_Click(); };
     c.setActiveLanguage = [this](int slot) { userSettings.ActiveLanguage = slot; };
     c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
-    c.UpdateText = [this] { texts::UpdateText(userSettings.ActiveLanguage, ui->textSink.get()); };
+    c.UpdateText = [this] { loadLanguageTexts(); };
     setUpdatesEnabled(true);
 }

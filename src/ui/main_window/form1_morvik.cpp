@@ -1,6 +1,11 @@
 // The Morvik page in the main window: the page on the alarm-panel tab pages, its MAIN context,
 // the alarm-panel answer parser on the USB link, and the dispatch rows of device code 7.
 #include "core/device_code.h"
+#include "core/paths.h"
+#include "ui/dialogs/form4.h"
+#include "ui/start_page/indication_management.h"
+#include "core/services/event_log/log_answer_parser.h"
+#include "link/usb/ui/qt_usb_host.h"
 #include "link/usb/site_values.h"
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/alarm_panel_parser.h"
@@ -13,7 +18,7 @@
 #include "ui/status/status_pump_binding.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QAction>
 #include <QMessageBox>
 #include <QTabWidget>
 
@@ -25,6 +30,23 @@ WindowMessageIcon iconOf(MsgIcon icon) {
     case MsgIcon::Error: return WindowMessageIcon::Error;
     default: return WindowMessageIcon::Information;
     }
+}
+
+// The shared prompt (Form4) in its password mode for a page's request.
+Form4* passwordPrompt(const PasswordPrompt& p, QWidget* parent) {
+    auto* prompt = new Form4(parent);
+    prompt->RodomasPranesimas = Form4::PasswordMode;
+    prompt->LangoPav = p.title;
+    prompt->InfoMsg = p.message;
+    prompt->Pass_Value = p.firstPrefill;
+    prompt->ShowPass2 = p.showSecond;
+    prompt->InfoMsg2 = p.secondCaption;
+    prompt->Pass_Value2 = p.secondPrefill;
+    prompt->LeftTryCount2 = p.triesLine;
+    if (!p.iconPath.isEmpty()) prompt->IconPlace = paths::programFolder() + "/" + p.iconPath;
+    prompt->Button1_Str = p.continueText;
+    prompt->Button2_Str = p.closeText;
+    return prompt;
 }
 
 // PageHost of the Morvik logic on the main window.
@@ -41,25 +63,20 @@ public:
     bool askOkCancel(const QString& text, const QString& title) override {
         return QMessageBox::question(&w_, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     }
+    // The shared prompt in its password mode, as the USB link's own prompt.
     std::optional<PasswordAnswer> askPassword(const PasswordPrompt& p) override {
-        bool ok = false;
-        const QString first = QInputDialog::getText(&w_, p.title, p.message, QLineEdit::Password, p.firstPrefill, &ok);
-        if (!ok) return std::nullopt;
-        return PasswordAnswer{first, p.secondPrefill};
+        std::unique_ptr<Form4> prompt(passwordPrompt(p, &w_));
+        if (prompt->exec() != QDialog::Accepted) return std::nullopt;
+        return PasswordAnswer{prompt->EnteredPass, prompt->EnteredPass2};
     }
     void openPasswordPrompt(const PasswordPrompt& p, std::function<void(std::optional<PasswordAnswer>)> onAnswer) override {
-        auto* dialog = new QInputDialog(&w_);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(p.title);
-        dialog->setLabelText(p.message);
-        dialog->setTextEchoMode(QLineEdit::Password);
-        dialog->setTextValue(p.firstPrefill);
-        const QString second = p.secondPrefill;
-        QObject::connect(dialog, &QInputDialog::finished, dialog, [dialog, onAnswer, second](int result) {
-            if (result == QDialog::Accepted) onAnswer(PasswordAnswer{dialog->textValue(), second});
+        Form4* prompt = passwordPrompt(p, &w_);
+        prompt->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(prompt, &QDialog::finished, prompt, [prompt, onAnswer](int result) {
+            if (result == QDialog::Accepted) onAnswer(PasswordAnswer{prompt->EnteredPass, prompt->EnteredPass2});
             else onAnswer(std::nullopt);
         });
-        dialog->open();
+        prompt->open();
     }
     QString chooseOpenFile(const QString& filter) override { return QFileDialog::getOpenFileName(&w_, {}, {}, filter); }
     QString chooseSaveFile(const QString& filter) override { return QFileDialog::getSaveFileName(&w_, {}, {}, filter); }
@@ -73,10 +90,29 @@ public:
     bool loadingConfig() const override { return loading_; }
     void setLoadingConfig(bool on) override { loading_ = on; }
     void setValueChangeAuto(int value) override { w_.windowState().ValueChangeAuto = value; }
-    void startPageStatus(const QString&, MsgIcon, bool) override {}
-    void startPageDevice(const QString&, const QString&, int) override {}
-    void headerFirmware(const QString&) override {}
-    void setLanguageMenusEnabled(bool) override {}
+    // Start page and header: the USB panel and the header strip of the indication manager, through
+    // the USB link's window side where it already sets them.
+    void startPageStatus(const QString& text, MsgIcon icon, bool configAvailable) override {
+        if (usb::QtUsbHost* usbSide = w_.usbHost()) {
+            usbSide->startPageUsbMessage(text, icon == MsgIcon::Warning);
+            usbSide->setOpenConfigurationAvailable(configAvailable);
+        }
+    }
+    void startPageDevice(const QString& name, const QString& fwText, int connState) override {
+        if (IndicationManagement* indication = w_.statusPump().widgets().indication) {
+            indication->StartPageUsbDevName(name);
+            indication->StartPageUsbDevFw(fwText);
+        }
+        if (usb::QtUsbHost* usbSide = w_.usbHost()) usbSide->startPageUsbState(connState);
+    }
+    void headerFirmware(const QString& fwText) override {
+        if (IndicationManagement* indication = w_.statusPump().widgets().indication)
+            indication->HeaderDevFw(QStringLiteral("Firmware: ") + fwText);
+    }
+    void setLanguageMenusEnabled(bool on) override {
+        for (const auto& menu : w_.statusPump().widgets().languageMenus)
+            if (menu) menu->setEnabled(on);
+    }
 
 private:
     Form1& w_;
@@ -87,11 +123,16 @@ private:
 // features (voice messages, wireless devices, keypad status views) are taken and dropped here.
 class MorvikPanelView final : public AlarmPanelView {
 public:
-    MorvikPanelView(MorvikPage& page, WindowDispatch& dispatch) : page_(page), dispatch_(dispatch) {}
+    MorvikPanelView(MorvikPage& page, WindowDispatch& dispatch, std::function<void(const QByteArray&)> eventLog)
+        : page_(page), dispatch_(dispatch), eventLog_(std::move(eventLog)) {}
     QString modelDisplayName(int deviceCode) const override {
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
-    void runSharedParsers(const QByteArray&) override {}
+    // The device-file and log answers go to the event log; the wireless-device, cloud-id,
+    // Ethernet-module, user-time and sensor parsers join with their pages.
+    void runSharedParsers(const QByteArray& line) override {
+        if (eventLog_) eventLog_(line);
+    }
     void voiceAnswer(const QByteArray&) override {}
     void setImei(const QString&) override {}
     void UpdateLanguageList() override {}
@@ -109,6 +150,7 @@ public:
 private:
     MorvikPage& page_;
     WindowDispatch& dispatch_;
+    std::function<void(const QByteArray&)> eventLog_;
 };
 
 } // namespace
@@ -148,9 +190,14 @@ void Form1::createMorvikPage() {
     m->page = std::make_unique<MorvikPage>(*ConfigMorvik, w, this);
     m->page->morvik_pradiniai_nustatymai();
     m->ctx = std::make_unique<MorvikContext>(MorvikContext{*buf99, *ConfigMorvik, *m->host, *m->page});
-    m->view = std::make_unique<MorvikPanelView>(*m->page, *dispatch_);
+    m->view = std::make_unique<MorvikPanelView>(*m->page, *dispatch_, [this](const QByteArray& line) {
+        if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
+    });
     m->parser = std::make_unique<AlarmPanelParser>(*link, *m->ctx, *m->host, *m->view, m->state);
     registerAlarmPanelParser(*link, *m->parser);
+    // "Yes, disarm" on the USB link's question runs the parser's disarm loop.
+    if (usb::QtUsbHost* usbSide = usbHost())
+        usbSide->disarm = [parser = m->parser.get()](int) { parser->startDisarm(); };
 
     DispatchTable& table = dispatch_->table();
     registerMorvikRows(table, *m->ctx);

@@ -4,6 +4,32 @@
 #include "ui/status/status_pump_binding.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_texts.h"
+
+#include "link/usb/usb_link.h"
+#include "texts/language_loader.h"
+
+namespace {
+
+// The outline's caption sink, with the window title set once the main section is distributed.
+class WindowTextSink final : public texts::TextSink {
+public:
+    WindowTextSink(texts::TextSink* outline, std::function<void(const texts::TextTables&)> mainApplied)
+        : outline_(outline), mainApplied_(std::move(mainApplied)) {}
+    void applyCaption(texts::Section section, const QString& english, const QString& text) override {
+        if (outline_) outline_->applyCaption(section, english, text);
+    }
+    void sectionApplied(texts::Section section, const texts::TextTables& tables) override {
+        if (outline_) outline_->sectionApplied(section, tables);
+        if (section == texts::Section::Main && mainApplied_) mainApplied_(tables);
+    }
+
+private:
+    texts::TextSink* outline_;
+    std::function<void(const texts::TextTables&)> mainApplied_;
+};
+
+} // namespace
 
 // Steps of the start-up and shut-down order that belong to other parts of the program. Each is
 // empty until its part lands; the comment says what it will do.
@@ -12,24 +38,52 @@
 void Form1::createVoiceTrackLists() {}
 
 // The start-page and header indication manager on ConfigDraft and panel103, stored under key 2.
-// Its four events (open USB/remote configuration, USB connection and remote management) are
-// wired when the command layer and the remote windows exist.
+// Its USB events reach the USB link once the initial set-up created it; the remote ones go to the
+// remote link's seams below.
 void Form1::createIndicationManager() {
     auto* indication = new IndicationManagement(this);
     indication->hide();  // only its panels show, moved onto the start page and the header
     indication->BackGroundReference(findChild<QWidget*>("ConfigDraft"));
     indication->HeaderReference(findChild<QWidget*>("panel103"));
+    connect(indication, &IndicationManagement::OpenUsbConfig, this, [this] {
+        if (usb::UsbLink* link = usbLink()) link->OpeningUsbConfig();
+    });
+    connect(indication, &IndicationManagement::OpenUsbComManagement, this, [this] {
+        if (usb::UsbLink* link = usbLink()) link->OpeningUsbComManagement();
+    });
+    connect(indication, &IndicationManagement::OpenRemoteConfig, this, [this] { OpeningRemoteConfig(); });
+    connect(indication, &IndicationManagement::OpenRemoteManagement, this, [this] { OpeningRemoteManagement(); });
     controlsList.insert(kIndicationManagement, indication);
     statusPump_->widgets().indication = indication;
 }
+
+// The remote "Open Configuration": the remote link's password prompt and read (remote connection).
+void Form1::OpeningRemoteConfig() {}
+
+// The remote setup or management link: the remote connection manager's window (remote connection).
+void Form1::OpeningRemoteManagement() {}
 
 // The cloud-service logo and the empty per-device manager lists (device windows, diagnostics,
 // audio, wireless, sensors, users database, door sensors, keyfobs, security panels, outputs).
 void Form1::createDeviceManagerLists() {}
 
 // The ten loaders of the active language: general, messages, wizard, Quenta, Morvik, Lorvik,
-// Vitrol, Wendar, Mavlet, Korvin.
-void Form1::loadLanguageTexts() { components().handlers->commands.UpdateText(); }
+// Vitrol, Wendar, Mavlet, Korvin, onto the outline; the window title after the main section;
+// then the start page and header texts.
+void Form1::loadLanguageTexts() {
+    WindowTextSink sink(ui ? ui->textSink.get() : nullptr, [this](const texts::TextTables& tables) {
+        setWindowTitle(texts::mainWindowTitle(tables, tarvikSettings.TarvikVersion,
+                                              userSettings.IsTranslationTarvikEdition));
+    });
+    texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    if (auto* indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
+        indication->RenewTexts();
+}
+
+// The messages loader once more (the initial set-up runs it after the remote manager).
+void Form1::loadMessageTexts() {
+    texts::TextFromFile(texts::Section::Messages, userSettings.ActiveLanguage, ui ? ui->textSink.get() : nullptr);
+}
 
 // The start page's menus (CommandMeniu(0)) and the start page itself (select_page).
 void Form1::showStartPage() { dispatch_->commands().select_page(); }
@@ -39,8 +93,9 @@ void Form1::createStartupWizard() {}
 
 
 // The remote reply parser with its events, the remote connection manager with the relay-server
-// address and its eight events, stored under key 0, then the message texts once more.
-void Form1::createRemoteManager() {}
+// address and its eight events, stored under key 0 (remote connection), then the message texts
+// once more.
+void Form1::createRemoteManager() { loadMessageTexts(); }
 
 // The status pump timer8 (100 ms) and the change-blink timer11 (500 ms).
 void Form1::startMainTimers() { statusPump_->start(); }

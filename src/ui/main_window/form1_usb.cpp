@@ -1,5 +1,8 @@
 // The main window's USB link: the HID transport (TARVIK_SIMULATED_DEVICE chooses a simulator),
-// the command layer on the status pump's timers and state, and its window side.
+// the command layer on the status pump's timers and state, its window side, and the device-file
+// transfers (event log) that send through it.
+#include "core/services/event_log/log_answer_parser.h"
+#include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
 #include "link/usb/hid_control.h"
 #include "link/usb/ui/qt_usb_host.h"
@@ -13,11 +16,46 @@
 
 namespace {
 
+// The event log's commands go out over the USB link.
+class UsbLineSender final : public LineSender {
+public:
+    explicit UsbLineSender(usb::UsbLink& link) : link_(link) {}
+    bool sendLine(std::string_view line) override {
+        return link_.WriteToHid(QByteArray(line.data(), qsizetype(line.size()))) == 1;
+    }
+
+private:
+    usb::UsbLink& link_;
+};
+
+// The window side of the device-file transfers. The camera picture list, the Contact ID tables
+// and the users-database window belong to pages that come later; until then their answers have
+// nowhere to go and are dropped here.
+class WindowEventLogHost final : public EventLogHost {
+public:
+    WindowEventLogHost(QWidget& window, StatusPumpBinding& pump) : window_(window), pump_(pump) {}
+    void setPageIdle() override { pump_.pump().DevicePageStatus(true); }
+    QString softwareInfo() const override { return window_.windowTitle(); }
+    QString deviceInfo() const override {
+        const IndicationManagement* indication = pump_.widgets().indication;
+        return indication ? indication->HeaderDevName() + " " + indication->HeaderDevFw() : QString();
+    }
+    void addPicture(const QString&) override {}          // camera section's picture list
+    void removeDeletedPicture() override {}              // camera section's picture list
+    void fillContactIdTable(int, int, ContactIdTableForm) override {}  // Contact ID tables of the pages
+    UsersDatabaseLink* usersDatabase() override { return nullptr; }    // users-database window
+
+private:
+    QWidget& window_;
+    StatusPumpBinding& pump_;
+};
+
 // The status pump's requests that the USB link serves (line sends, the busy-timer action and
 // the paced write tick).
 class UsbPumpServices final : public PumpServices {
 public:
-    UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch) : link_(link), dispatch_(dispatch) {}
+    UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog)
+        : link_(link), dispatch_(dispatch), eventLog_(eventLog) {}
     bool sendLine(std::string_view line) override {
         return link_.WriteToHid(QByteArray(line.data(), qsizetype(line.size())));
     }
@@ -29,10 +67,12 @@ public:
     void retryWrite() override { dispatch_.commands().main_write_settings(); }
     void rebuildUsbPage() override { dispatch_.commands().rebuildUsbPage(); }
     void refreshDeviceInfo() override { dispatch_.refreshDeviceInfo(dispatch_.commands().shownIndex()); }
+    void disposeEventLogManager() override { eventLog_.disposeTransfer(); }
 
 private:
     usb::UsbLink& link_;
     WindowDispatch& dispatch_;
+    LogAnswerParser& eventLog_;
 };
 
 } // namespace
@@ -42,10 +82,18 @@ struct Form1::UsbTransport {
     std::unique_ptr<usb::QtUsbHost> host;
     std::unique_ptr<usb::HIDControl> hid;
     std::unique_ptr<usb::UsbLink> link;
+    std::unique_ptr<UsbLineSender> lineSender;
+    std::unique_ptr<WindowEventLogHost> eventLogHost;
+    std::unique_ptr<QtLogUi> logUi;
+    std::unique_ptr<LogAnswerParser> eventLog;
     std::unique_ptr<UsbPumpServices> services;
 };
 
 usb::UsbLink* Form1::usbLink() { return usbtool_ ? usbtool_->link.get() : nullptr; }
+
+usb::QtUsbHost* Form1::usbHost() { return usbtool_ ? usbtool_->host.get() : nullptr; }
+
+LogAnswerParser* Form1::eventLog() { return usbtool_ ? usbtool_->eventLog.get() : nullptr; }
 
 void Form1::createHidTransport() {
     auto t = std::make_shared<UsbTransport>();
@@ -71,7 +119,12 @@ void Form1::createHidTransport() {
     t->link = std::make_unique<usb::UsbLink>(*buf99, windowState(), *t->hid, *t->host, statusPump_->timers(),
                                              t->ownTimers);
     t->host->setLink(t->link.get());
-    t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_);
+    t->lineSender = std::make_unique<UsbLineSender>(*t->link);
+    t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_);
+    t->logUi = std::make_unique<QtLogUi>(this);
+    t->eventLog = std::make_unique<LogAnswerParser>(*buf99, windowState(), statusPump_->timers(), *t->eventLogHost,
+                                                    *t->lineSender, *t->logUi);
+    t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog);
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);
     usbtool_ = std::move(t);

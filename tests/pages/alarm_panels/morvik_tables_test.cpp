@@ -126,9 +126,9 @@ TEST(MorvikControlTable, RulesRoundTripAndPulseFallsBackToTwoSeconds) {
     rows[4].zone = 5;
     rows[5].output = "C7";
     saveRuleRows(*m, rows, {18});
-    EXPECT_EQ(m->ControlRules[0].PulseDuration, 2);
-    EXPECT_EQ(m->ControlRules[1].PulseDuration, 2);
-    EXPECT_EQ(m->ControlRules[2].PulseDuration, 9);
+    EXPECT_EQ(int(m->ControlRules[0].PulseDuration), 2);  // a copy: the field is packed
+    EXPECT_EQ(int(m->ControlRules[1].PulseDuration), 2);  // a copy: the field is packed
+    EXPECT_EQ(int(m->ControlRules[2].PulseDuration), 9);  // a copy: the field is packed
     EXPECT_EQ(m->ControlRules[3].Partition, 2);
     EXPECT_EQ(m->ControlRules[4].Zone, 4);
     EXPECT_EQ(m->ControlRules[0].Zone, kFree);

@@ -2,6 +2,7 @@
 #include "core/services/update_check.h"
 #include "core/settings.h"
 #include "core/site_settings.h"
+#include "link/usb/usb_link.h"
 #include "ui/main_window/form1.h"
 
 #include <QAction>
@@ -104,8 +105,9 @@ TEST_F(Form1Frame, LoadAppliesTheFilesAndTheWindowAdjustments) {
     EXPECT_TRUE(w.tarvikSettings.MainLang[3]);
     EXPECT_EQ(w.userSettings.ActiveLanguage, 3);
     EXPECT_EQ(w.userSettings.DisplayMode, 1);
-    EXPECT_EQ(w.FirstPassHID, SiteSettings::instance().firstPassHid());
-    EXPECT_EQ(w.FirstPassHID.size(), 4);
+    ASSERT_NE(w.usbLink(), nullptr);
+    EXPECT_EQ(w.usbLink()->FirstPassHID, SiteSettings::instance().firstPassHid());
+    EXPECT_EQ(w.usbLink()->FirstPassHID.size(), 4);
     ASSERT_EQ(w.KeyWord.size(), 35);
     EXPECT_EQ(w.KeyWord.front(), "out");
     EXPECT_EQ(w.KeyWord.back(), "set");

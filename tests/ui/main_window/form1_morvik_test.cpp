@@ -13,6 +13,7 @@
 #include "ui/main_window/form1.h"
 #include "ui/status/status_pump_binding.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,11 +133,17 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         ASSERT_NE(w.morvikPage(), nullptr);
         DevicePageRecord& rec = w.buffer().records[kUsbRecord];
         ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
+        // The status pump shows the outcome on the tool strip's status button.
+        auto status = [&] {
+            QAbstractButton* b = w.statusPump().widgets().statusButton;
+            return b ? b->text() : QString();
+        };
         auto read = [&] {
             rec.ConfigPresent = 0;
             w.dispatch().commands().CommandREAD();
             if (!waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }))
                 return false;
+            if (!waitFor([&] { return status().endsWith("Read OK"); })) return false;
             // From the start page, the configuration opens the device's page (the start page's link).
             if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
             // ... and the read's follow-up requests (language, revisions, clock) are over.
@@ -150,7 +157,8 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         auto write = [&] {
             const int before = commits();
             w.dispatch().commands().CommandWRITE();
-            return waitFor([&] { return commits() > before && rec.PageState == int(PageStateCode::WriteOk); }, 20000);
+            return waitFor([&] { return commits() > before && rec.PageState == int(PageStateCode::WriteOk); }, 20000) &&
+                   waitFor([&] { return status().endsWith("Write OK"); });
         };
         const bool readOk = read();
         {

@@ -31,6 +31,7 @@ public:
     std::function<void()> usbDeviceGone;
     std::function<void()> writeSettings;
     std::function<void()> showDevicePage;
+    std::function<void(int mask)> disarm;   // the alarm-panel parser's disarm loop
     QPointer<IndicationManagement> indication;
 
     bool isDevicePageShown() const override { return devicePageShown && devicePageShown(); }
@@ -63,6 +64,11 @@ public:
     void showUsbDevicePage() override {
         if (showDevicePage) showDevicePage();
     }
+    void disarmPartitions(int mask) override {
+        if (disarm) disarm(mask);
+    }
+    // Firmware manager, the Tundel page and the legacy USB disk come with their own windows; until
+    // then the defaults answer (no manager started, no disk read).
 
 private:
     QPointer<QWidget> window_;
