@@ -146,7 +146,13 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
             if (!waitFor([&] { return status().endsWith("Read OK"); })) return false;
             // From the start page, the configuration opens the device's page (the start page's link).
             if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
-            return waitFor([&] { return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0; });
+            // ... and the read's follow-up requests (language, revisions, clock) are over.
+            return waitFor([&] {
+                return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0 &&
+                       w.components().tabControl9->isEnabled() &&
+                       !w.statusPump().timers().isActive(TimerId::FollowUp) &&
+                       !w.statusPump().timers().isActive(TimerId::RequestBusy);
+            });
         };
         auto write = [&] {
             const int before = commits();
@@ -227,7 +233,7 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
             std::lock_guard lock(sim.mutex());
             return static_cast<devsim::MorvikModel&>(sim.device().model());
         }();
-        waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 5000);
+        waitFor([&] { return w.windowState().FlagReadOrWrite == 0 && w.components().tabControl9->isEnabled(); }, 5000);
         {
             std::lock_guard lock(sim.mutex());
             model.refuseWrites = true;
@@ -242,8 +248,13 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         EXPECT_EQ(image(), after);
         ASSERT_TRUE(read());
         const int before = commits();
+        ASSERT_TRUE(child<QPushButton>(w, "btnAlarmIButtonRemove1")->isEnabled())
+            << child<QLineEdit>(w, "tbAlarmIButton1")->text().toStdString();
         child<QPushButton>(w, "btnAlarmIButtonRemove1")->click();
-        ASSERT_TRUE(waitFor([&] { return commits() > before && rec.PageState == int(PageStateCode::WriteOk); }, 20000));
+        const bool removedOk =
+            waitFor([&] { return commits() > before && rec.PageState == int(PageStateCode::WriteOk); }, 20000);
+        ASSERT_TRUE(removedOk) << "state " << rec.PageState << " flag " << w.windowState().FlagReadOrWrite << " single "
+                               << rec.SingleItemWrite << " commits " << commits() << " " << messages.join("|").toStdString();
         waitFor([&] { return rec.SingleItemWrite == 0; }, 3000);
         EXPECT_EQ(rec.SingleItemWrite, 0);
         QByteArray removed = after;
@@ -252,7 +263,7 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         EXPECT_TRUE(child<QLineEdit>(w, "tbAlarmIButton1")->text().isEmpty());
 
         // The page's command buttons send the lines of their table.
-        waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 5000);
+        waitFor([&] { return w.windowState().FlagReadOrWrite == 0 && w.components().tabControl9->isEnabled(); }, 5000);
         const struct {
             const char* button;
             const char* line;
