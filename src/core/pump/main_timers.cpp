@@ -3,6 +3,7 @@
 #include "core/device_code.h"
 #include "core/error_log.h"
 #include "core/paths.h"
+#include "core/pump/pending_action.h"
 #include "core/pump/pump_texts.h"
 
 #include <QDir>
@@ -180,7 +181,7 @@ void MainTimers::requestBusyTimer_Tick() {
 }
 
 void MainTimers::requestDump(int watchdogMs) {
-    c_.state.FlagReadOrWrite = 1;
+    c_.state.FlagReadOrWrite = kActRead;
     if (c_.services.sendLine("getdatadump\r")) c_.timers.start(TimerId::ReadWatchdog, watchdogMs);
 }
 
@@ -200,7 +201,7 @@ void MainTimers::timer3_Tick() {
         return;
     }
     --st.testHIDcount;
-    st.FlagReadOrWrite = 1;
+    st.FlagReadOrWrite = kActRead;
     // A request that cannot even be sent leaves no watchdog behind: the read has failed.
     if (c_.services.sendLine("getdatadump\r"))
         c_.timers.start(TimerId::ReadWatchdog, 2000);
@@ -212,12 +213,12 @@ void MainTimers::timer2_Tick() {
     c_.timers.stop(TimerId::WritePacing);
     MainWindowState& st = c_.state;
     DevicePageRecord& r = c_.usb();
-    if (st.FlagReadOrWrite == 18) {
-        st.FlagReadOrWrite = 0;
+    if (st.FlagReadOrWrite == kActIButtonPreWrite) {
+        st.FlagReadOrWrite = kActNone;
         c_.services.runWrite();
         return;
     }
-    if (st.FlagReadOrWrite == 3 && r.WriteProtocol != -1) {
+    if (st.FlagReadOrWrite == kActWrite && r.WriteProtocol != -1) {
         if (st.writeBuffer.empty()) {
             postPageState(r, PageStateCode::WriteError);  // the device did not acknowledge in time
             return;
@@ -233,13 +234,13 @@ void MainTimers::timer2_Tick() {
         return;
     }
     if (r.BlockedAction != 0) {
-        if (st.FlagReadOrWrite == 1) {
+        if (st.FlagReadOrWrite == kActRead) {
             if (c_.services.sendLine("getdatadump\r")) {
                 r.ReshowAfterRead = 1;
                 st.ProceedFromStartHidEnabled = true;
                 c_.timers.start(TimerId::ReadWatchdog, 2000);
             }
-        } else if (st.FlagReadOrWrite == 3) {
+        } else if (st.FlagReadOrWrite == kActWrite) {
             if (c_.services.sendLine("writeiapbuf\r")) c_.timers.start(TimerId::WritePacing, 2000);
         }
         r.BlockedAction = 0;
@@ -274,7 +275,7 @@ void MainTimers::timer10_Tick() {
         c_.view.message(pumpText("Error"), pumpText("Failed to read/write data to device: Device is not responding."),
                         MsgIcon::Error);
         postPageState(c_.shown(), PageStateCode::Abandoned);
-        if (st.FlagReadOrWrite == 4 || st.FlagReadOrWrite == 5 || st.FlagReadOrWrite == 14)
+        if (st.FlagReadOrWrite == kActEventLogRead || st.FlagReadOrWrite == kActWirelessListRead || st.FlagReadOrWrite == kActUsersDbRead)
             c_.services.disposeEventLogManager();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/device_code.h"
 #include "core/error_log.h"
+#include "core/pump/pending_action.h"
 #include "core/pump/pump_texts.h"
 
 #include <cstring>
@@ -235,7 +236,7 @@ StatusPump::Flow StatusPump::startReread(int rec, int purpose) {
     if (r.ReadPurpose == purpose) return Flow::EndTick;  // that re-read already runs
     r.ReadPurpose = purpose;
     if (rec == kUsbRecord) {
-        c_.state.FlagReadOrWrite = 1;
+        c_.state.FlagReadOrWrite = kActRead;
         c_.state.testHIDcount = 3;
         if (c_.services.sendLine("getdatadump\r")) c_.timers.start(TimerId::ReadWatchdog, 2000);
     } else {

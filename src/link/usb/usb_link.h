@@ -6,6 +6,7 @@
 // UsbHost. See src/link/usb/README.md for the API in one page.
 #include "core/device_page_record.h"
 #include "core/msg_icon.h"
+#include "core/pump/pending_action.h"
 #include "core/pump/pump_ports.h"
 #include "core/pump/window_state.h"
 #include "link/usb/dump_reader.h"
@@ -27,37 +28,8 @@
 
 namespace usb {
 
-// Pending-action codes of FlagReadOrWrite (what the awaited answer or the password resumes).
-enum PendingAction : int {
-    kActNone = 0,
-    kActRead = 1,
-    kActWriteAfterCheck = 2,
-    kActWrite = 3,
-    kActEventLogRead = 4,
-    kActWirelessListRead = 5,
-    kActEventLogClear = 6,
-    kActCloudId = 7,
-    kActEventListRead = 8,
-    kActClearEvents1 = 9,
-    kActClearEvents2 = 10,
-    kActClearEvents3 = 11,
-    kActResetToDefault = 12,
-    kActLogFileClear = 13,
-    kActUsersDbRead = 14,
-    kActServiceModeOn = 16,
-    kActServiceModeOff = 17,
-    kActIButtonPreWrite = 18,
-    kActTamperClear = 19,
-    kActDumpChunks = 20,
-    kActNstWrite = 21,
-    kActExtendedStatus = 22,
-    kActFirmwareUpdate = 23,
-    kActPreWriteCheck = 24,
-    kActVoiceList1 = 25,
-    kActVoiceList2 = 26,
-    kActVoiceList3 = 27,
-    kActDiagLogRead = 28,
-};
+// Pending-action codes of FlagReadOrWrite (core/pump/pending_action.h), under the link's names.
+using enum ::PendingAction;
 
 // Device codes the link itself distinguishes.
 enum DeviceCodeId : std::uint8_t {

@@ -55,7 +55,7 @@ void registerAlarmPanelParser(usb::UsbLink& link, AlarmPanelParser& parser) {
 }
 
 void AlarmPanelParser::failBlocked() {
-    if (rec().BlockedAction == 2 || link_.FlagReadOrWrite == 3) postPageState(rec(), PageStateCode::WriteError);
+    if (rec().BlockedAction == 2 || link_.FlagReadOrWrite == usb::kActWrite) postPageState(rec(), PageStateCode::WriteError);
     else postPageState(rec(), PageStateCode::ReadError);
     rec().BlockedAction = 0;
     link_.PartitionCheckStates = {};
@@ -127,7 +127,7 @@ void AlarmPanelParser::onIButtonNew(const QByteArray&, qsizetype) {
 }
 
 void AlarmPanelParser::onServiceMode(const QByteArray& line, qsizetype at) {
-    if (link_.FlagReadOrWrite == 16 || link_.FlagReadOrWrite == 17) link_.timers().stop(TimerId::FollowUp);
+    if (link_.FlagReadOrWrite == usb::kActServiceModeOn || link_.FlagReadOrWrite == usb::kActServiceModeOff) link_.timers().stop(TimerId::FollowUp);
     const QByteArray from = line.mid(at);
     link_.ParseServiceModeState(std::string_view(from.constData(), std::size_t(from.size())));
 }
@@ -158,7 +158,7 @@ void AlarmPanelParser::onKrastel(const QByteArray& line, qsizetype at) { onTalva
 // ---- iButton key read (before a Talvane write) ----
 
 void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
-    if (link_.FlagReadOrWrite != 18) return;
+    if (link_.FlagReadOrWrite != usb::kActIButtonPreWrite) return;
     const QByteArray field = withoutLineEnd(line.mid(at + 8));
     if (field.size() < 16 || field.startsWith("error") || field.contains(':')) return;
     const auto slot = number(QByteArrayView(field).first(2));
@@ -179,7 +179,7 @@ void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
         view_.setIButton(*slot, QString(), false, key);
     }
     if (*slot == view_.iButtonRowCount() - 1) {
-        link_.FlagReadOrWrite = 0;
+        link_.FlagReadOrWrite = usb::kActNone;
         view_.main_write_settings();
     } else {
         link_.timers().start(TimerId::WritePacing, 500);
@@ -283,7 +283,7 @@ bool AlarmPanelParser::DisarmFirstPartitionInRow() { return disarmNext() == Disa
 void AlarmPanelParser::resumeBlockedAction() {
     DevicePageRecord& r = rec();
     if (r.BlockedAction == 1) {
-        link_.FlagReadOrWrite = 1;
+        link_.FlagReadOrWrite = usb::kActRead;
         if (send("getdatadump\r")) {
             r.ReshowAfterRead = 1;
             link_.ProceedFromStartHidEnabled = true;
@@ -420,7 +420,7 @@ void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype)
     link_.view().setDeviceTime(QString());
     if (!ok) return versionNotSupported();
     identified(kDeviceMorvik, QString());
-    link_.FlagReadOrWrite = 1;
+    link_.FlagReadOrWrite = usb::kActRead;
     if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
 }
 
@@ -437,7 +437,7 @@ void AlarmPanelParser::onTalvaneIdentification(const QByteArray& line, qsizetype
         return versionNotSupported();
     identified(kDeviceTalvane, krastel ? QStringLiteral("P") : QString());
     if (rec().ConfigPresent && rec().PageDeviceCode == kDeviceTalvane) {
-        link_.FlagReadOrWrite = 1;
+        link_.FlagReadOrWrite = usb::kActRead;
         if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
     } else if (send("uptime\r")) {
         link_.timers().start(TimerId::ReadWatchdog, 1000);
@@ -469,7 +469,7 @@ void AlarmPanelParser::onUptime(const QByteArray& line, qsizetype at) {
     if (st_.iniTime > 20) {
         link_.timers().stop(TimerId::Ini);
         link_.testHIDcount = 3;
-        link_.FlagReadOrWrite = 1;
+        link_.FlagReadOrWrite = usb::kActRead;
         st_.iniTime = 0;
         if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
         return;

@@ -80,8 +80,10 @@ public:
     }
     QString chooseOpenFile(const QString& filter) override { return QFileDialog::getOpenFileName(&w_, {}, {}, filter); }
     QString chooseSaveFile(const QString& filter) override { return QFileDialog::getSaveFileName(&w_, {}, {}, filter); }
+    // The status pump's answer: the selected record's page is a device page.
     bool isDevicePageShown() const override {
-        return w_.buffer().records[w_.windowState().SelectedDevicePage == kRemoteRecord ? 1 : 0].PageDeviceCode != 0;
+        const auto& shown = w_.statusPump().widgets().devicePageShown;
+        return shown && shown();
     }
     int selectedDevicePage() const override { return w_.windowState().SelectedDevicePage; }
     void setSelectedDevicePage(int record) override { w_.windowState().SelectedDevicePage = record; }

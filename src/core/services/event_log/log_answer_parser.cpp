@@ -17,19 +17,6 @@ constexpr std::string_view kMarkers[] = {
     "notificationslogclear:", "FL", "FLEND", "FR:", "FE:", "DfileFlash:",
 };
 
-// Pending USB actions this parser looks at.
-enum : std::uint32_t {
-    kFlagSystemLog = 4,
-    kFlagWirelessList = 5,
-    kFlagEventList = 8,
-    kFlagClearList2 = 10,
-    kFlagClearList3 = 11,
-    kFlagUsersFile = 14,
-    kFlagImageList = 25,
-    kFlagImageRead = 26,
-    kFlagImageRemove = 27,
-    kFlagDiagnosticLog = 28,
-};
 
 std::string_view trimLineEnd(std::string_view s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
@@ -83,11 +70,11 @@ bool startsWithNoCase(std::string_view s, std::string_view p) {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-bool isFileFlag(std::uint32_t f) {
-    return f == kFlagSystemLog || f == kFlagUsersFile || f == kFlagDiagnosticLog || f == kFlagWirelessList;
+bool isFileFlag(int f) {
+    return f == kActEventLogRead || f == kActUsersDbRead || f == kActDiagLogRead || f == kActWirelessListRead;
 }
 
-bool isLogFlag(std::uint32_t f) { return f == kFlagSystemLog || f == kFlagDiagnosticLog || f == kFlagWirelessList; }
+bool isLogFlag(int f) { return f == kActEventLogRead || f == kActDiagLogRead || f == kActWirelessListRead; }
 
 constexpr int kContactIdRecords = 256;
 constexpr std::size_t kContactIdRecordSize = sizeof(ContactIdLogRecord::bytes);
@@ -179,12 +166,12 @@ LogAnswerParser::ChunkRead LogAnswerParser::readChunk(std::string_view text, boo
     const auto count = number(f[2]);
     if (!offset || !count) {
         // Numbers the device should never send: the read cannot go on.
-        const std::uint32_t flag = this->flag();
-        if ((isFileFlag(flag) || flag == kFlagImageRead) && transfer_) {
-            failTransfer(flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
+        const int flag = this->flag();
+        if ((isFileFlag(flag) || flag == kActImageRead) && transfer_) {
+            failTransfer(flag == kActUsersDbRead ? QStringLiteral("Failed to read Database File")
                                                 : QStringLiteral("Failed to read Log File"),
                          "bad chunk numbers");
-        } else if (flag == kFlagEventList) {
+        } else if (flag == kActEventListRead) {
             failContactIdRead("bad event list chunk numbers");
         }
         return ChunkRead::Failed;
@@ -237,7 +224,7 @@ void LogAnswerParser::ParseLogDataPackets(std::string_view line) {
 }
 
 bool LogAnswerParser::rowFlEnd(std::string_view, std::string_view) {
-    if (flag() != kFlagImageList) return false;
+    if (flag() != kActImageList) return false;
     timers_.stop(TimerId::FollowUp);
     ui_.message(QStringLiteral("Information"), QStringLiteral("Image Files List Upload finished."), MsgIcon::Information);
     host_.setPageIdle();
@@ -246,7 +233,7 @@ bool LogAnswerParser::rowFlEnd(std::string_view, std::string_view) {
 }
 
 bool LogAnswerParser::rowFl(std::string_view text, std::string_view) {
-    if (flag() != kFlagImageList) return false;
+    if (flag() != kActImageList) return false;
     timers_.stop(TimerId::FollowUp);
     const std::string_view name = trimBlanks(text.substr(2));
     if (name.find(".jpg") != std::string_view::npos) host_.addPicture(qs(name));
@@ -255,7 +242,7 @@ bool LogAnswerParser::rowFl(std::string_view text, std::string_view) {
 }
 
 bool LogAnswerParser::rowFr(std::string_view text, std::string_view) {
-    if (flag() != kFlagImageRead) return false;
+    if (flag() != kActImageRead) return false;
     Chunk chunk;
     const ChunkRead read = readChunk(text, false, chunk);
     if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
@@ -264,7 +251,7 @@ bool LogAnswerParser::rowFr(std::string_view text, std::string_view) {
 }
 
 bool LogAnswerParser::rowFe(std::string_view text, std::string_view) {
-    if (flag() != kFlagImageRead) return false;
+    if (flag() != kActImageRead) return false;
     Chunk chunk;
     const ChunkRead read = readChunk(text, true, chunk);
     if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
@@ -276,7 +263,7 @@ bool LogAnswerParser::rowFe(std::string_view text, std::string_view) {
 }
 
 bool LogAnswerParser::rowDfileFlash(std::string_view text, std::string_view) {
-    if (flag() != kFlagImageRemove) return false;
+    if (flag() != kActImageRemove) return false;
     timers_.stop(TimerId::FollowUp);
     const std::size_t colon = text.find(':');
     const std::string_view answer = text.substr(colon + 1);
@@ -302,12 +289,12 @@ bool LogAnswerParser::rowFileInfo(std::string_view text, std::string_view) {
     const auto recsize = after(",recsize:");
     if (!size || !used || !recsize) return true;
 
-    const std::uint32_t flag = this->flag();
+    const int flag = this->flag();
     if (isLogFlag(flag)) {
         LogManagement& t = ensureTransfer();
         t.RecordSize(*recsize);
         t.RecordsCount(*used);
-    } else if (flag == kFlagUsersFile) {
+    } else if (flag == kActUsersDbRead) {
         UsersDatabaseLink* db = host_.usersDatabase();
         if (!db) return true;
         if (db->UDatabaseEnabled() != 0) {
@@ -355,11 +342,11 @@ bool LogAnswerParser::rowLogClear(std::string_view text, std::string_view) {
     const std::uint8_t code = usb().DeviceCode;
     if (code == devcode::Lorvik || code == devcode::Dustan) {
         sender_.sendLine("ropen:events.log\r");
-        state_.FlagReadOrWrite = static_cast<int>(kFlagEventList);
+        state_.FlagReadOrWrite = kActEventListRead;
         timers_.start(TimerId::FollowUp, 5000);
     } else if (code == devcode::Morvik || code == devcode::Talvane) {
         sender_.sendLine("geteventlog\r");
-        state_.FlagReadOrWrite = static_cast<int>(kFlagEventList);
+        state_.FlagReadOrWrite = kActEventListRead;
         timers_.start(TimerId::FollowUp, 5000);
     } else if (shown().DeviceCode == devcode::Tundel && shown().LayoutIndex >= 3) {
         sender_.sendLine("geteventlog\r");
@@ -375,9 +362,9 @@ bool LogAnswerParser::rowClearEvents(std::string_view text, std::string_view) {
         return true;
     }
     if (shown().DeviceCode == devcode::Tundel && shown().LayoutIndex >= 3) {
-        const std::uint32_t flag = this->flag();
-        sender_.sendLine(flag == kFlagClearList3   ? "geteventlog3\r"
-                         : flag == kFlagClearList2 ? "geteventlog2\r"
+        const int flag = this->flag();
+        sender_.sendLine(flag == kActClearEvents3   ? "geteventlog3\r"
+                         : flag == kActClearEvents2 ? "geteventlog2\r"
                                                    : "geteventlog1\r");
     } else {
         sender_.sendLine("geteventlog\r");
@@ -390,10 +377,10 @@ bool LogAnswerParser::rowFileSize(std::string_view text, std::string_view) {
     const auto size = leadingNumber(text.substr(std::string_view("rfilesize:").size()));
     if (!size) return false;
     timers_.stop(TimerId::FollowUp);
-    const std::uint32_t flag = this->flag();
+    const int flag = this->flag();
     if (*size > 0) {
         if (*size > kMaxDeviceFileSize) {
-            failTransfer(flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
+            failTransfer(flag == kActUsersDbRead ? QStringLiteral("Failed to read Database File")
                                                 : QStringLiteral("Failed to read Log File"),
                          "announced file size is beyond the limit");
             return true;
@@ -401,14 +388,14 @@ bool LogAnswerParser::rowFileSize(std::string_view text, std::string_view) {
         postProgress(usb(), *size, 0);
         postPageState(usb(), PageStateCode::ReadingLog);
         if (isFileFlag(flag)) ensureTransfer().FileSize(*size);
-        if (flag == kFlagUsersFile) postPageState(usb(), PageStateCode::ReadingDatabase);
+        if (flag == kActUsersDbRead) postPageState(usb(), PageStateCode::ReadingDatabase);
         timers_.start(TimerId::FollowUp, 3000);
         return true;
     }
     if (isLogFlag(flag)) {
         showInfo(texts_.logFileEmpty_str);
         postPageState(usb(), PageStateCode::LogReadOk);
-    } else if (flag == kFlagUsersFile) {
+    } else if (flag == kActUsersDbRead) {
         showInfo(texts_.DataEmpty);
         postPageState(usb(), PageStateCode::DatabaseReadOk);
         if (UsersDatabaseLink* db = host_.usersDatabase()) db->showEmptyDatabase();
@@ -442,11 +429,11 @@ bool LogAnswerParser::rowFileData(std::string_view text, std::string_view) {
     Chunk chunk;
     const ChunkRead read = readChunk(text, false, chunk);
     if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
-    const std::uint32_t flag = this->flag();
+    const int flag = this->flag();
     if (isFileFlag(flag) && transfer_) {
-        uploadChunk(chunk, flag == kFlagUsersFile ? QStringLiteral("Failed to read Database File")
+        uploadChunk(chunk, flag == kActUsersDbRead ? QStringLiteral("Failed to read Database File")
                                                   : QStringLiteral("Failed to read Log File"));
-    } else if (flag == kFlagEventList && chunk.count > 0) {
+    } else if (flag == kActEventListRead && chunk.count > 0) {
         const int k = contactIdChunkIndex(chunk);
         if (k >= 0 && k < 100) {
             timers_.stop(TimerId::FollowUp);
@@ -464,12 +451,12 @@ bool LogAnswerParser::rowFileEnd(std::string_view text, std::string_view) {
     Chunk chunk;
     const ChunkRead read = readChunk(text, true, chunk);
     if (read != ChunkRead::Ok) return read == ChunkRead::Failed;
-    const std::uint32_t flag = this->flag();
+    const int flag = this->flag();
     if (isLogFlag(flag) && transfer_) {
         timers_.stop(TimerId::FollowUp);
-        if (usb().DeviceCode == devcode::Tundel && flag != kFlagWirelessList) transfer_->PrepareLogStruct();
+        if (usb().DeviceCode == devcode::Tundel && flag != kActWirelessListRead) transfer_->PrepareLogStruct();
         finishTransfer(chunk, PageStateCode::LogReadOk, QStringLiteral("Failed to read Log File"));
-    } else if (flag == kFlagUsersFile && transfer_) {
+    } else if (flag == kActUsersDbRead && transfer_) {
         timers_.stop(TimerId::FollowUp);
         transfer_->IsDatabaseFile(true);
         UsersDatabaseLink* db = host_.usersDatabase();
@@ -477,7 +464,7 @@ bool LogAnswerParser::rowFileEnd(std::string_view text, std::string_view) {
             if (db) db->provideRecords(bytes);
         };
         finishTransfer(chunk, PageStateCode::DatabaseReadOk, QStringLiteral("Failed to read Database File"));
-    } else if (flag == kFlagEventList && chunk.count > 0) {
+    } else if (flag == kActEventListRead && chunk.count > 0) {
         // The last chunk ends the read: the follow-up timer is not armed again.
         timers_.stop(TimerId::FollowUp);
         const int k = contactIdChunkIndex(chunk);
@@ -562,7 +549,7 @@ bool LogAnswerParser::rowDWrite(std::string_view text, std::string_view) {
             timers_.stop(TimerId::FollowUp);
         }
     } else if (startsWith(answer, "busy")) {
-        if (db && flag() == kFlagUsersFile) {
+        if (db && flag() == kActUsersDbRead) {
             timers_.stop(TimerId::FollowUp);
             db->handleAnswer(qs(text), 0);
         }
@@ -572,7 +559,7 @@ bool LogAnswerParser::rowDWrite(std::string_view text, std::string_view) {
 
 bool LogAnswerParser::rowROpenBusy(std::string_view text, std::string_view) {
     UsersDatabaseLink* db = enabledDatabase();
-    if (db && flag() == kFlagUsersFile) {
+    if (db && flag() == kActUsersDbRead) {
         timers_.stop(TimerId::FollowUp);
         db->handleAnswer(qs(text), 0);
     }

@@ -3,6 +3,7 @@
 // database file, camera pictures, Contact ID lists, log-clear answers). Every USB answer line of
 // the alarm-panel, wireless-panel and controller families passes through ParseLogDataPackets.
 #include "core/device_page_record.h"
+#include "core/pump/pending_action.h"
 #include "core/pump/pump_ports.h"
 #include "core/pump/window_state.h"
 #include "core/services/event_log/line_sender.h"
@@ -118,7 +119,7 @@ private:
     static int contactIdChunkIndex(const Chunk& chunk);
 
     DevicePageRecord& usb() { return buffer_.records[kUsbRecord]; }
-    std::uint32_t flag() const { return static_cast<std::uint32_t>(state_.FlagReadOrWrite); }
+    int flag() const { return state_.FlagReadOrWrite; }
     DevicePageRecord& shown();
     UsersDatabaseLink* enabledDatabase();
     void clearFailed();
