@@ -225,7 +225,9 @@ void MorvikPage::sendCommand(const QString& control) {
         });
         if (it == rows.end()) return;
         if (w_.state->SelectedDevicePage == kRemoteRecord) {
-            w_.message(QStringLiteral("Not available for Remote Configuration."), QStringLiteral("Information"), MsgIcon::Information);
+            if (!w_.seams.remoteRequest || !w_.seams.remoteRequest(control))
+                w_.message(QStringLiteral("Not available for Remote Configuration."), QStringLiteral("Information"),
+                           MsgIcon::Information);
             return;
         }
         if (!w_.connected()) return;  // the link showed its message
@@ -328,4 +330,32 @@ bool MorvikPage::validate() {
     if (!failure) return true;
     w_.message(failure->message, failure->title, failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
     return false;
+}
+
+void MorvikPage::UpdatingRFZstatus(const QByteArray& answer) {
+    DevicePageRecord& r = rec();
+    if (r.PageDeviceCode != 7) return;  // only for the page shown
+    auto* grid = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmZonesWireless"));
+    DataTable* t = grid ? grid->table() : nullptr;
+    if (!t) return;
+    GridColumnModel* m = grid->columns();
+    const int zoneCol = m->gridColumn(t->columnIndex("ZoneStatus"));
+    const int tamperCol = m->gridColumn(t->columnIndex("Tamper Status"));
+    const QColor ok(0x90, 0xEE, 0x90), alarm(0xFF, 0xB6, 0xC1), ivory(0xFF, 0xFF, 0xF0);
+    const auto states = parseZstatusRecords(answer);
+    for (int row = 0; row < t->rowCount(); ++row) {
+        for (int c = 0; c < m->columnCount(); ++c) m->setCellBackground(row, c, ivory);
+        const QString number = t->value(row, "Zone Number").toString();
+        if (!number.startsWith(QLatin1Char('Z')) || !t->isYes(row, t->columnIndex("Status"))) continue;
+        const int zone = number.mid(1).toInt();
+        for (const ZoneState& s : states) {
+            if (s.slot != zone) continue;
+            t->setValue(row, "ZoneStatus", s.zoneAlarm ? QStringLiteral("ALARM") : QStringLiteral("OK"));
+            t->setValue(row, "Tamper Status", s.tamperAlarm ? QStringLiteral("ALARM") : QStringLiteral("OK"));
+            if (zoneCol >= 0) m->setCellBackground(row, zoneCol, s.zoneAlarm ? alarm : ok);
+            if (tamperCol >= 0) m->setCellBackground(row, tamperCol, s.tamperAlarm ? alarm : ok);
+            if (w_.seams.wirelessZoneState)
+                w_.seams.wirelessZoneState(t->value(row, "Device ID").toString(), s.zoneAlarm, s.tamperAlarm);
+        }
+    }
 }

@@ -19,6 +19,16 @@
 
 class ControlBuilder;
 
+// Features that arrive later fill these; unset, their handlers say the feature is not available.
+struct MorvikFeatureSeams {
+    // Remote requests of the command buttons (the remote link); false: not sent.
+    std::function<bool(const QString& control)> remoteRequest;
+    // The door-sensor window of a wireless door sensor (wireless door sensors).
+    std::function<void(const QString& deviceId)> openDoorSensor;
+    // The wireless window's zone and tamper states by device id (wireless devices).
+    std::function<void(const QString& deviceId, bool zoneAlarm, bool tamperAlarm)> wirelessZoneState;
+};
+
 // What the page needs of the window.
 struct MorvikPageWindow {
     QWidget* window = nullptr;          // root of every control
@@ -36,6 +46,7 @@ struct MorvikPageWindow {
     std::function<bool()> fileLoading;
     std::function<bool()> nationalFormat;
     QStringList factorySmsPasswords;
+    MorvikFeatureSeams seams;
 };
 
 // A device command of a page button: the line, the pending action and its time-out.
@@ -78,6 +89,8 @@ public:
     void removeKeypadZones(int keypad);
     void updateDependants();            // cloud and MS enables, channel cascade
     void singleItemWritten(int item);   // the write answer of a single-item write
+    // "zstatus:" in the record form: colours the wireless zone table of the shown page.
+    void UpdatingRFZstatus(const QByteArray& answer);
     // The pre-write validation of the shown configuration; shows the failing rule's message.
     bool validate();
 
