@@ -1,5 +1,6 @@
 #include "ui/dialogs/form4.h"
 
+#include "core/paths.h"
 #include "core/pump/pump_texts.h"
 
 #include <QDateTime>
@@ -182,4 +183,20 @@ void Form4::done(int result) {
         emit DownloadStopped();
     }
     QDialog::done(result);
+}
+
+Form4* newPasswordForm4(QWidget* parent, const Form4Password& p) {
+    auto* prompt = new Form4(parent);
+    prompt->RodomasPranesimas = Form4::PasswordMode;
+    prompt->LangoPav = p.title;
+    prompt->InfoMsg = p.request;
+    prompt->Pass_Value = p.first;
+    prompt->ShowPass2 = p.showSecond;
+    prompt->InfoMsg2 = p.secondCaption;
+    prompt->Pass_Value2 = p.second;
+    prompt->LeftTryCount2 = p.tries;
+    if (!p.iconPath.isEmpty()) prompt->IconPlace = paths::programFolder() + "/" + p.iconPath;
+    prompt->Button1_Str = p.continueText;
+    prompt->Button2_Str = p.closeText;
+    return prompt;
 }

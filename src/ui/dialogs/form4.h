@@ -81,3 +81,19 @@ private:
     QLabel* percent_ = nullptr;
     bool downloadDone_ = false;
 };
+
+// The password mode filled in one call (title, request line, the two boxes with their prefills,
+// the remaining-attempts line, the icon relative to the program folder, the button texts).
+struct Form4Password {
+    QString title;
+    QString request;
+    QString first;
+    bool showSecond = false;
+    QString secondCaption;
+    QString second;
+    QString tries;
+    QString iconPath;
+    QString continueText = QStringLiteral("Continue");
+    QString closeText = QStringLiteral("Close");
+};
+Form4* newPasswordForm4(QWidget* parent, const Form4Password& p);

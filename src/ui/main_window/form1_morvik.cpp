@@ -1,7 +1,6 @@
 // The Morvik page in the main window: the page on the alarm-panel tab pages, its MAIN context,
 // the alarm-panel answer parser on the USB link, and the dispatch rows of device code 7.
 #include "core/device_code.h"
-#include "core/paths.h"
 #include "ui/dialogs/form4.h"
 #include "ui/start_page/indication_management.h"
 #include "core/services/event_log/log_answer_parser.h"
@@ -34,19 +33,16 @@ WindowMessageIcon iconOf(MsgIcon icon) {
 
 // The shared prompt (Form4) in its password mode for a page's request.
 Form4* passwordPrompt(const PasswordPrompt& p, QWidget* parent) {
-    auto* prompt = new Form4(parent);
-    prompt->RodomasPranesimas = Form4::PasswordMode;
-    prompt->LangoPav = p.title;
-    prompt->InfoMsg = p.message;
-    prompt->Pass_Value = p.firstPrefill;
-    prompt->ShowPass2 = p.showSecond;
-    prompt->InfoMsg2 = p.secondCaption;
-    prompt->Pass_Value2 = p.secondPrefill;
-    prompt->LeftTryCount2 = p.triesLine;
-    if (!p.iconPath.isEmpty()) prompt->IconPlace = paths::programFolder() + "/" + p.iconPath;
-    prompt->Button1_Str = p.continueText;
-    prompt->Button2_Str = p.closeText;
-    return prompt;
+    return newPasswordForm4(parent, {.title = p.title,
+                                     .request = p.message,
+                                     .first = p.firstPrefill,
+                                     .showSecond = p.showSecond,
+                                     .secondCaption = p.secondCaption,
+                                     .second = p.secondPrefill,
+                                     .tries = p.triesLine,
+                                     .iconPath = p.iconPath,
+                                     .continueText = p.continueText,
+                                     .closeText = p.closeText});
 }
 
 // PageHost of the Morvik logic on the main window.

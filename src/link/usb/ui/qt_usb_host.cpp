@@ -1,6 +1,5 @@
 #include "link/usb/ui/qt_usb_host.h"
 
-#include "core/paths.h"
 #include "link/usb/ui/pin_request.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/form4.h"
@@ -41,17 +40,15 @@ void QtUsbHost::setOpenConfigurationAvailable(bool available) {
 
 void QtUsbHost::openPasswordPrompt(const PasswordPromptRequest& r) {
     if (!link_) return;
-    auto* prompt = new Form4(window_);
+    Form4* prompt = newPasswordForm4(window_, {.title = r.title,
+                                               .request = r.request,
+                                               .first = r.firstDefault,
+                                               .showSecond = r.showSecond,
+                                               .secondCaption = r.secondCaption,
+                                               .second = r.secondDefault,
+                                               .tries = r.remaining,
+                                               .iconPath = r.iconPath});
     prompt->setAttribute(Qt::WA_DeleteOnClose);
-    prompt->RodomasPranesimas = Form4::PasswordMode;
-    prompt->LangoPav = r.title;
-    prompt->InfoMsg = r.request;
-    prompt->Pass_Value = r.firstDefault;
-    prompt->ShowPass2 = r.showSecond;
-    prompt->InfoMsg2 = r.secondCaption;
-    prompt->Pass_Value2 = r.secondDefault;
-    prompt->LeftTryCount2 = r.remaining;
-    prompt->IconPlace = paths::programFolder() + "/" + r.iconPath;
     UsbLink* link = link_;
     QObject::connect(prompt, &Form4::SendPass, prompt, [link](const QString& first, const QString& second) {
         if (first.isEmpty() && second.isEmpty())
