@@ -2,10 +2,8 @@
 // serving reports on a Unix socket), Read fills the page's controls, one edit per section and
 // Write change exactly the expected bytes of the panel's image, and an unchanged Read + Write
 // leaves the image as it was. The page's command buttons send their lines.
-#include "core/paths.h"
-#include "core/site_settings.h"
 #include "devsim/models/morvik_model.h"
-#include "devsim/report_server.h"
+#include "form1_sim_support.h"
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "ui/controls/data_grid_view.h"
@@ -17,9 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,18 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 namespace {
 
 int argc = 1;
 char arg0[] = "form1_morvik_test";
 char* argv[] = {arg0, nullptr};
-
-void copyResource(const QString& folder, const QString& name) {
-    QDir().mkpath(folder + "/Resources");
-    QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder + "/Resources/" + name);
-}
 
 struct Panel {
     const char* model;
@@ -73,21 +62,14 @@ protected:
     QStringList messages;
 
     void SetUp() override {
-        paths::setProgramFolder(folder.path());
-        for (const char* name : {"site.dat", "res.dat", "bin.dat"}) copyResource(folder.path(), name);
-        SiteSettings::reload();
+        form1test::installSettingsFiles(folder.path());
         setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
             messages << title + ": " + text;
         });
     }
     void TearDown() override { setWindowMessageHookForTests({}); }
 
-    static bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
+    static bool waitFor(const std::function<bool()>& done, int ms = 8000) { return form1test::waitFor(done, ms); }
 };
 QApplication* Form1Morvik::app = nullptr;
 
@@ -98,20 +80,9 @@ T* child(Form1& w, const char* name) {
 
 TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWriteKeepsIt) {
     const Panel p = GetParam();
-    const QString socket = folder.path() + "/sim.sock";
     devsim::SimHidBackend sim(devsim::createSimModel(p.model));
-    devsim::ReportServer server(sim, socket);
-    ASSERT_TRUE(server.listen());
-    std::thread serving([&] { server.run(); });
-    struct Join {
-        devsim::ReportServer& s;
-        std::thread& t;
-        ~Join() {
-            s.stop();
-            if (t.joinable()) t.join();
-        }
-    } join{server, serving};
-    qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + socket).toLocal8Bit());
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
     QByteArray original;
     {
         std::lock_guard lock(sim.mutex());

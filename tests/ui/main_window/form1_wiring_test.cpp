@@ -1,40 +1,30 @@
 // The main window's pieces joined: the language load titles the window and renews the start page,
 // the start page's USB events reach the USB link, and the device-file transfers send through it.
-// The device is the in-process simulator (TARVIK_SIMULATED_DEVICE=<model>).
-#include "core/paths.h"
+// The device is the in-process simulator (TARVIK_SIMULATED_DEVICE=<model>), or one serving a
+// socket where a test looks at the wire.
 #include "core/services/event_log/log_answer_parser.h"
-#include "core/site_settings.h"
-#include "devsim/report_server.h"
+#include "form1_sim_support.h"
 #include "link/usb/ui/qt_usb_host.h"
 #include "link/usb/usb_link.h"
+#include "ui/main_window/form1.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_ui.h"
-#include "ui/status/status_pump_binding.h"
-#include "ui/main_window/form1.h"
 #include "ui/start_page/indication_management.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <thread>
-
 namespace {
+
+using form1test::waitFor;
 
 int argc = 1;
 char arg0[] = "form1_wiring_test";
 char* argv[] = {arg0, nullptr};
-
-void copyResource(const QString& folder, const QString& name) {
-    QDir().mkpath(folder + "/Resources");
-    QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder + "/Resources/" + name);
-}
 
 class Form1Wiring : public ::testing::Test {
 protected:
@@ -49,9 +39,7 @@ protected:
     QStringList messages;
 
     void SetUp() override {
-        paths::setProgramFolder(folder.path());
-        for (const char* name : {"site.dat", "res.dat", "bin.dat"}) copyResource(folder.path(), name);
-        SiteSettings::reload();
+        form1test::installSettingsFiles(folder.path());
         setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
             messages << title + ": " + text;
         });
@@ -62,12 +50,6 @@ protected:
         setWindowMessageHookForTests({});
     }
 
-    static bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
     static IndicationManagement* indication(Form1& w) {
         return qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
     }
@@ -138,21 +120,9 @@ TEST_F(Form1Wiring, EventLogTransferRunsOnTheWindowStateAndThePumpDisposesItWhen
 }
 
 TEST_F(Form1Wiring, DisarmAnswerOfTheUsbLinkRunsTheAlarmPanelParsersDisarmLoop) {
-    // The simulator in "another process" (a thread serving a socket), to see the wire.
-    const QString socket = folder.path() + "/sim.sock";
     devsim::SimHidBackend sim(devsim::createSimModel("morvik"));
-    devsim::ReportServer server(sim, socket);
-    ASSERT_TRUE(server.listen());
-    std::thread serving([&] { server.run(); });
-    struct Join {
-        devsim::ReportServer& s;
-        std::thread& t;
-        ~Join() {
-            s.stop();
-            if (t.joinable()) t.join();
-        }
-    } join{server, serving};
-    qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + socket).toLocal8Bit());
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
     auto received = [&](const QByteArray& command) {
         std::lock_guard lock(sim.mutex());
         return sim.device().receivedCommands().contains(command);

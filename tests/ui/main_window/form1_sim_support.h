@@ -1,0 +1,62 @@
+#pragma once
+// What the main-window tests against a simulated device share: the settings files in a program
+// folder, waiting on the event loop, and a simulator in "another process" (a thread serving
+// reports on a Unix socket, as tarvik-devsim does) that TARVIK_SIMULATED_DEVICE points at.
+#include "core/paths.h"
+#include "core/site_settings.h"
+#include "devsim/report_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <functional>
+#include <thread>
+
+namespace form1test {
+
+// site.dat, res.dat and bin.dat of the sources in <folder>/Resources; the folder becomes the
+// program folder.
+inline void installSettingsFiles(const QString& folder) {
+    paths::setProgramFolder(folder);
+    QDir().mkpath(folder + "/Resources");
+    for (const char* name : {"site.dat", "res.dat", "bin.dat"})
+        QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder + "/Resources/" + name);
+    SiteSettings::reload();
+}
+
+// Runs the event loop until done() or the time is up; returns done().
+inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// Serves `sim` on <folder>/sim.sock and points TARVIK_SIMULATED_DEVICE at it until destroyed.
+class SimServer {
+public:
+    SimServer(devsim::SimHidBackend& sim, const QString& folder) : server_(sim, folder + "/sim.sock") {
+        listening_ = server_.listen();
+        if (listening_) serving_ = std::thread([this] { server_.run(); });
+        qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + folder + "/sim.sock").toLocal8Bit());
+    }
+    ~SimServer() {
+        stop();
+        qunsetenv("TARVIK_SIMULATED_DEVICE");
+    }
+    bool listening() const { return listening_; }
+    // The simulator goes away (the device is unplugged).
+    void stop() {
+        server_.stop();
+        if (serving_.joinable()) serving_.join();
+    }
+
+private:
+    devsim::ReportServer server_;
+    std::thread serving_;
+    bool listening_ = false;
+};
+
+} // namespace form1test
