@@ -306,6 +306,31 @@ TEST_P(MorvikSectionsTest, FactorySmsPasswordEmptiesTheFirstUserNumber) {
     EXPECT_EQ(controls.text(n::userNumber(0)), "");
 }
 
+TEST_P(MorvikSectionsTest, AtzAndNerakoRebuildTheirTablesKeepingEdits) {
+    grids.zoneRows(ZoneTable::OnBoard)[0].name = "Porch";
+    sections->atzChanged(true);
+    ASSERT_EQ(grids.zones(ZoneTable::OnBoard, 0).size(), 12u);
+    EXPECT_EQ(grids.zones(ZoneTable::OnBoard, 0)[0].name, "Porch");
+    EXPECT_EQ(controls.items(n::connectionZoneType), (QStringList{"Type4", "Type5"}));
+    EXPECT_EQ(controls.items(n::armDisarmZone).size(), 13);
+    sections->nerakoChanged(true);
+    EXPECT_EQ(grids.outputs(OutputTable::OnBoard).size(), 12u);
+    sections->atzChanged(false);
+    EXPECT_EQ(grids.zones(ZoneTable::OnBoard, 0).size(), 6u);
+}
+
+TEST_P(MorvikSectionsTest, VirtualZoneCreatedAndRemovedThroughThePage) {
+    const auto zone = sections->createVirtualZone();
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(*zone, 16);  // 13, 14 keypad, 15 virtual already
+    ASSERT_EQ(grids.zones(ZoneTable::Virtual, 0).size(), 2u);
+    auto& rows = grids.zoneRows(ZoneTable::Virtual);
+    rows[0].selected = true;
+    sections->removeSelectedVirtualZones();
+    ASSERT_EQ(grids.zones(ZoneTable::Virtual, 0).size(), 1u);
+    EXPECT_EQ(grids.zones(ZoneTable::Virtual, 0)[0].zone, 16);
+}
+
 TEST_P(MorvikSectionsTest, PartitionChoicesUseTheStoredNamesFromLayout8) {
     if (layout() < 8) {
         EXPECT_EQ(controls.items(n::userPartition(0)), (QStringList{"Partition 1", "Partition 2"}));

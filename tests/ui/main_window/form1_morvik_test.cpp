@@ -162,6 +162,14 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         EXPECT_EQ(ds->table("Table4")->value(0, "Zone Name").toString(), "Zone 1");
         EXPECT_EQ(ds->table("Table7")->value(1, "Output Name").toString(), "Out 2");
         if (p.layoutIndex == 14) EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCloudServer")->text(), "cloud.example.net");
+        // The widgets follow the control maps for the layout.
+        EXPECT_TRUE(child<QLineEdit>(w, "tbAlarmMasterCode")->isHidden());
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmAudioEs")->isHidden(), p.layoutIndex != 7);
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCloudServer")->isHidden(), p.layoutIndex != 14);
+        EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCsdNumber5")->isHidden(), p.layoutIndex != 18);
+        EXPECT_EQ(child<QCheckBox>(w, "chkAlarmPalvekFireLed")->isHidden(), p.layoutIndex != 18);
+        if (p.layoutIndex == 18) EXPECT_FALSE(child<QCheckBox>(w, "chkAlarmPalvekFireLed")->isEnabled());
+        EXPECT_EQ(child<QCheckBox>(w, "chkAlarmPowerLossSms")->isHidden(), p.layoutIndex > 14);
         if (p.layoutIndex == 7) EXPECT_EQ(child<QLineEdit>(w, "tbAlarmAudioEs")->text(), "10");
 
         // Read then Write without edits keeps the image byte for byte.
