@@ -17,7 +17,8 @@ bool hasQuickStart(std::uint8_t code) {
 
 DeviceCommands::DeviceCommands(DispatchHost& host, SharedBuffer& buffer, MainWindowState& state,
                                PumpTimers& timers, DispatchTable& table)
-    : host_(host), buffer_(buffer), state_(state), timers_(timers), table_(table) {}
+    : FlLoadingConfig(state.FlLoadingConfig), host_(host), buffer_(buffer), state_(state), timers_(timers),
+      table_(table) {}
 
 void DeviceCommands::setLoading(int value) {
     FlLoadingConfig = value;

@@ -61,7 +61,8 @@ public:
     void CommandINFO(); // "Device Info"
     void CommandSMS();
 
-    int FlLoadingConfig = 0; // control events while filling a page are not user changes
+    // The window state's FlLoadingConfig: control events while a page is filled are no user changes.
+    int& FlLoadingConfig;
 
 private:
     DispatchContext context(int record) { return {*this, host_, buffer_, state_, record}; }

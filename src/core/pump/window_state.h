@@ -19,5 +19,6 @@ struct MainWindowState {
     int FlAddingTempSensor = 0;        // 4: a temperature-sensor enrolment is awaited
     bool FlShowSmartNotification = false;  // tell the user to restart after the cloud service went off
     bool ProceedFromStartHidEnabled = false;
+    int FlLoadingConfig = 0;           // a page is being filled: its control events are no user changes
     std::deque<std::string> writeBuffer;   // queued write blocks of a block encoding
 };

@@ -225,7 +225,7 @@ void Form1::DefaultSettings() {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     AdminPanelOpened = false;
     windowState().FlAdditionalMod = 0;
-    FlLoadingConfig = false;
+    windowState().FlLoadingConfig = 0;
     LoadingControls = false;
     ActiveControlSlot = ActiveConditionSlot = ActiveSchedulerSlot = 0;
     windowState().FlAddingTempSensor = 0;

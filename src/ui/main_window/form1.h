@@ -111,7 +111,6 @@ public:
 
     // Set by DefaultSettings. The USB passwords, the PIN-window flag, the clock-set switch and
     // the GSM level are the USB link's (usbLink()); the device up-time is the alarm-panel parser's.
-    bool FlLoadingConfig = false;
     bool LoadingControls = false;
     int ActiveControlSlot = 0;
     int ActiveConditionSlot = 0;

@@ -134,7 +134,7 @@ void wireDeviceCommands(Form1& w) {
     };
     h.busy = [&w] { w.statusPump().pump().DevicePageStatus(false); };
     h.wizardPreparing = [&w](bool on) { w.IsWizardPreparing = on; };
-    h.loadingConfig = [&w](int v) { w.FlLoadingConfig = v != 0; };
+    // FlLoadingConfig is the window state's: the commands, the pages and the outline share it.
     h.indications = [&w](const IndicationUpdate& up) {
         auto* ind = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
         if (!ind) return;

@@ -48,7 +48,7 @@ Form4* passwordPrompt(const PasswordPrompt& p, QWidget* parent) {
 // PageHost of the Morvik logic on the main window.
 class Form1PageHost final : public PageHost {
 public:
-    Form1PageHost(Form1& window, bool& loading) : w_(window), loading_(loading) {}
+    explicit Form1PageHost(Form1& window) : w_(window) {}
 
     void showMessage(const QString& text, const QString& title, MsgIcon icon) override {
         showWindowMessage(title, text, iconOf(icon));
@@ -85,8 +85,8 @@ public:
     void setSelectedDevicePage(int record) override { w_.windowState().SelectedDevicePage = record; }
     void CheckDevicePage(int record) override { w_.windowState().SelectedDevicePage = record; }
     void setIdle() override { w_.statusPump().pump().DevicePageStatus(true); }
-    bool loadingConfig() const override { return loading_; }
-    void setLoadingConfig(bool on) override { loading_ = on; }
+    bool loadingConfig() const override { return w_.windowState().FlLoadingConfig != 0; }
+    void setLoadingConfig(bool on) override { w_.windowState().FlLoadingConfig = on ? 1 : 0; }
     void setValueChangeAuto(int value) override { w_.windowState().ValueChangeAuto = value; }
     // Start page and header: the USB panel and the header strip of the indication manager, through
     // the USB link's window side where it already sets them.
@@ -114,7 +114,6 @@ public:
 
 private:
     Form1& w_;
-    bool& loading_;
 };
 
 // What the parser needs of the alarm-panel pages. Answers whose views arrive with later
@@ -168,7 +167,7 @@ void Form1::createMorvikPage() {
     usb::UsbLink* link = usbLink();
     if (!link || morvik_) return;
     auto m = std::make_shared<MorvikWiring>();
-    m->host = std::make_unique<Form1PageHost>(*this, FlLoadingConfig);
+    m->host = std::make_unique<Form1PageHost>(*this);
     const usb::FactoryPasswords defaults = usb::factoryPasswords();
     MorvikPageWindow w;
     w.window = this;
@@ -182,7 +181,7 @@ void Form1::createMorvikPage() {
     w.connected = [link] { return link->CheckHidConnection() == 1; };
     w.write = [this] { dispatch_->commands().main_write_settings(); };
     w.message = [](const QString& text, const QString& title, MsgIcon icon) { showWindowMessage(title, text, iconOf(icon)); };
-    w.fileLoading = [this] { return FlLoadingConfig; };
+    w.fileLoading = [this] { return windowState().FlLoadingConfig != 0; };
     w.nationalFormat = [this] { return userSettings.PhoneFormatON; };
     w.factorySmsPasswords = {defaults.second4, defaults.second6};
     m->page = std::make_unique<MorvikPage>(*ConfigMorvik, w, this);

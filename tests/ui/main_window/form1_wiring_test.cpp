@@ -6,6 +6,7 @@
 #include "form1_sim_support.h"
 #include "link/usb/ui/qt_usb_host.h"
 #include "link/usb/usb_link.h"
+#include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_ui.h"
@@ -99,6 +100,23 @@ TEST_F(Form1Wiring, IdentifiedPanelIsNamedOnTheStartPageWithItsFirmware) {
     ASSERT_FALSE(version.isEmpty());
     EXPECT_EQ(fw->text(), QString::fromLatin1(version));
     EXPECT_TRUE(w.findChild<QWidget*>("usbOpenConfig")->isEnabled());
+}
+
+TEST_F(Form1Wiring, PageFillingFlagIsOneForTheCommandsThePagesAndTheChangeTracking) {
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.ConnState == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.windowState().ValueChangeAuto = 0;
+    // A page loader raises the flag (as the Morvik file load does through its page host): a
+    // control event meanwhile is no user change.
+    w.windowState().FlLoadingConfig = 1;
+    EXPECT_NE(w.dispatch().commands().FlLoadingConfig, 0);
+    w.components().handlers->ValueChanged();
+    EXPECT_EQ(w.windowState().ValueChangeAuto, 0);
+    w.windowState().FlLoadingConfig = 0;
+    w.components().handlers->ValueChanged();
+    EXPECT_EQ(w.windowState().ValueChangeAuto, 1);
 }
 
 TEST_F(Form1Wiring, EventLogTransferRunsOnTheWindowStateAndThePumpDisposesItWhenTheDeviceStops) {
