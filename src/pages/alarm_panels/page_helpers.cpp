@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -326,3 +327,7 @@ std::vector<CidLogRow> FillCIDdataTableTalvane(const DevicePageRecord& record, i
     }
     return rows;
 }
+
+bool ValidateGMTbyPC(int hours, int pcOffsetSeconds) { return hours == pcOffsetSeconds / 3600; }
+
+bool ValidateGMTbyPC(int hours) { return ValidateGMTbyPC(hours, QDateTime::currentDateTime().offsetFromUtc()); }

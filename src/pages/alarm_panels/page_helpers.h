@@ -20,6 +20,11 @@ extern const std::array<std::string_view, 35> KeyWord;
 // 1 when the name is shorter than 3 characters or equals a reserved word (case-sensitive), else 0.
 int CheckNameRestriction(const QString& name);
 
+// The PC's UTC offset in whole hours (daylight saving included) equals `hours`; the first form
+// takes the offset in seconds, the second reads the PC's current one.
+bool ValidateGMTbyPC(int hours, int pcOffsetSeconds);
+bool ValidateGMTbyPC(int hours);
+
 // The hex digit at position i as 0..15; any other character (or a position past the end) gives 0.
 int parinktas_id(std::string_view text, int i);
 

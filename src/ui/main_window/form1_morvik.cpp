@@ -133,7 +133,7 @@ public:
     void voiceAnswer(const QByteArray&) override {}
     void setImei(const QString&) override {}
     void UpdateLanguageList() override {}
-    void keypadStatus(const QByteArray&, bool) override {}
+    void keypadStatus(const QByteArray& line, bool newerKind) override { page_.updatingKeypadStatus(line, newerKind); }
     void main_write_settings() override { dispatch_.commands().main_write_settings(); }
     void PrepareFullAudioList() override {}
     void afterFullRead() override {}

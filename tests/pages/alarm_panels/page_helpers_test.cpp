@@ -6,6 +6,18 @@
 
 namespace {
 
+TEST(ValidateGMTbyPC, WholeHoursOfTheOffset) {
+    struct Case {
+        int hours;
+        int offsetSeconds;
+        bool matches;
+    };
+    const Case kCases[] = {{3, 3 * 3600, true},  {2, 3 * 3600, false},    {0, 0, true},        {-5, -5 * 3600, true},
+                           {5, 5 * 3600 + 1800, true}, {6, 5 * 3600 + 1800, false}, {-3, -3 * 3600 - 1800, true},
+                           {12, -12 * 3600, false}};
+    for (auto c : kCases) EXPECT_EQ(ValidateGMTbyPC(c.hours, c.offsetSeconds), c.matches) << c.hours << " " << c.offsetSeconds;
+}
+
 TEST(CheckNameRestriction, ShortAndReservedNames) {
     struct Case {
         const char* name;

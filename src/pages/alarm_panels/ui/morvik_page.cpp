@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,7 +60,7 @@ MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window
     env.nationalFormat = w_.nationalFormat;
     env.usbPageShown = [this] { return w_.state->SelectedDevicePage == kUsbRecord; };
     env.factorySmsPasswords = w_.factorySmsPasswords;
-    env.validateGmtByPc = [](int) { return true; };
+    env.validateGmtByPc = [](int hours) { return ValidateGMTbyPC(hours); };
     env.showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
     sections_ = std::make_unique<MorvikPageSections>(main_, controls_, grids_, env,
                                                      [this]() -> DevicePageRecord& { return rec(); });
@@ -330,6 +331,34 @@ bool MorvikPage::validate() {
     if (!failure) return true;
     w_.message(failure->message, failure->title, failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
     return false;
+}
+
+void MorvikPage::updatingKeypadStatus(const QByteArray& answer, bool newerKind) {
+    DevicePageRecord& r = rec();
+    if (r.PageDeviceCode != 7) return;  // only for the page shown
+    KeypadStatusContext ctx;
+    ctx.layoutIndex = r.LayoutIndex;
+    ctx.revision = [&r](int k, bool newer) {
+        return QString::fromUtf8(fieldText(r.ModuleRevisions[(newer ? 5 : 1) + k]));
+    };
+    ctx.displayName = [](bool newer) { return newer ? QStringLiteral("Gosmar") : QStringLiteral("Vermask"); };
+    // The partition choice keeps what the loader (or the user) put there: re-showing MAIN on
+    // every poll would undo an unsaved choice.
+    const unsigned changed = keypadStatus_.apply(answer, newerKind, ctx);
+    for (int k = 0; k < kKeypadCount; ++k) {
+        if (!(changed & (1u << k))) continue;
+        const KeypadView& v = keypadStatus_.view(k);
+        const QString style = v.connected ? QStringLiteral("color: green;") : QStringLiteral("color: red;");
+        for (const QString& name : {QStringLiteral("lblAlarmKeypadStatus%1").arg(k + 1),
+                                    QStringLiteral("lblAlarmKeypadZonesStatus%1").arg(k + 1)}) {
+            if (auto* l = w_.window->findChild<QLabel*>(name)) {
+                l->setText(v.statusText);
+                l->setStyleSheet(style);
+            }
+        }
+        if (auto* l = w_.window->findChild<QLabel*>(QStringLiteral("lblAlarmKeypadVersion%1").arg(k + 1)))
+            l->setText(v.versionText);
+    }
 }
 
 void MorvikPage::UpdatingRFZstatus(const QByteArray& answer) {

@@ -8,6 +8,7 @@
 #include "core/pump/pump_ports.h"
 #include "core/pump/window_state.h"
 #include "pages/alarm_panels/dataset_morvik_grids.h"
+#include "pages/alarm_panels/keypad_status.h"
 #include "pages/alarm_panels/morvik_sections.h"
 
 #include <QObject>
@@ -91,6 +92,9 @@ public:
     void singleItemWritten(int item);   // the write answer of a single-item write
     // "zstatus:" in the record form: colours the wireless zone table of the shown page.
     void UpdatingRFZstatus(const QByteArray& answer);
+    // "gosmarstatus:" / "vermaskstatus:": the keypads' status labels, version and partition.
+    void updatingKeypadStatus(const QByteArray& answer, bool newerKind);
+    const KeypadStatus& keypadStatus() const { return keypadStatus_; }
     // The pre-write validation of the shown configuration; shows the failing rule's message.
     bool validate();
 
@@ -106,4 +110,5 @@ private:
     QtControlAccess controls_;
     DataSetMorvikGrids grids_;
     std::unique_ptr<MorvikPageSections> sections_;
+    KeypadStatus keypadStatus_;
 };
