@@ -50,8 +50,12 @@ private:
     StatusPumpBinding& pump_;
 };
 
-// The status pump's requests that the USB link serves (line sends, the busy-timer action and
-// the paced write tick).
+// The status pump's requests that the USB link and the device commands serve (line sends, the
+// busy-timer action, the paced write tick, write and retry, page rebuild, device information, the
+// event-log disposal). The rest keep PumpServices' defaults until their parts exist: remote read
+// and password (remote connection), wizard results (start-up wizard), cloud-service, wireless
+// and temperature-sensor results (wireless pages), revisions, voice files, keypad status and the
+// data log (Talvane and keypad pages), the firmware manager's steps (firmware update).
 class UsbPumpServices final : public PumpServices {
 public:
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog)
