@@ -103,8 +103,10 @@ void Form1::createHidTransport() {
     auto t = std::make_shared<UsbTransport>();
     t->host = std::make_unique<usb::QtUsbHost>(this);
     t->host->indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement));
+    // The USB record's device page is the one shown (the pump's rule, for the USB record).
     t->host->devicePageShown = [this] {
-        return windowState().SelectedDevicePage == kUsbRecord && buf99->records[kUsbRecord].PageDeviceCode != 0;
+        const auto& shown = statusPump_->widgets().devicePageShown;
+        return windowState().SelectedDevicePage == kUsbRecord && shown && shown();
     };
     t->host->devicePageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
     t->host->usbLabel = [this](bool connected) {
