@@ -50,8 +50,12 @@ private:
     StatusPumpBinding& pump_;
 };
 
-// The status pump's requests that the USB link serves (line sends, the busy-timer action and
-// the paced write tick).
+// The status pump's requests that the USB link and the device commands serve (line sends, the
+// busy-timer action, the paced write tick, write and retry, page rebuild, device information, the
+// event-log disposal). The rest keep PumpServices' defaults until their parts exist: remote read
+// and password (remote connection), wizard results (start-up wizard), cloud-service, wireless
+// and temperature-sensor results (wireless pages), revisions, voice files, keypad status and the
+// data log (Talvane and keypad pages), the firmware manager's steps (firmware update).
 class UsbPumpServices final : public PumpServices {
 public:
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog)
@@ -99,8 +103,10 @@ void Form1::createHidTransport() {
     auto t = std::make_shared<UsbTransport>();
     t->host = std::make_unique<usb::QtUsbHost>(this);
     t->host->indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement));
+    // The USB record's device page is the one shown (the pump's rule, for the USB record).
     t->host->devicePageShown = [this] {
-        return windowState().SelectedDevicePage == kUsbRecord && buf99->records[kUsbRecord].PageDeviceCode != 0;
+        const auto& shown = statusPump_->widgets().devicePageShown;
+        return windowState().SelectedDevicePage == kUsbRecord && shown && shown();
     };
     t->host->devicePageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
     t->host->usbLabel = [this](bool connected) {
