@@ -331,3 +331,7 @@ std::vector<CidLogRow> FillCIDdataTableTalvane(const DevicePageRecord& record, i
 bool ValidateGMTbyPC(int hours, int pcOffsetSeconds) { return hours == pcOffsetSeconds / 3600; }
 
 bool ValidateGMTbyPC(int hours) { return ValidateGMTbyPC(hours, QDateTime::currentDateTime().offsetFromUtc()); }
+
+int pcTimeZoneEntry(int pcOffsetSeconds, bool daylightSaving) {
+    return pcOffsetSeconds / 3600 - (daylightSaving ? 1 : 0) + 12;
+}

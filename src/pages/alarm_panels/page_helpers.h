@@ -24,6 +24,9 @@ int CheckNameRestriction(const QString& name);
 // takes the offset in seconds, the second reads the PC's current one.
 bool ValidateGMTbyPC(int hours, int pcOffsetSeconds);
 bool ValidateGMTbyPC(int hours);
+// The time-zone entry (UTC offset + 12) that "Synchronize with PC Time Zone" selects: the PC's
+// whole-hour offset, less one hour while daylight saving is in force (standard time).
+int pcTimeZoneEntry(int pcOffsetSeconds, bool daylightSaving);
 
 // The hex digit at position i as 0..15; any other character (or a position past the end) gives 0.
 int parinktas_id(std::string_view text, int i);

@@ -18,6 +18,13 @@ TEST(ValidateGMTbyPC, WholeHoursOfTheOffset) {
     for (auto c : kCases) EXPECT_EQ(ValidateGMTbyPC(c.hours, c.offsetSeconds), c.matches) << c.hours << " " << c.offsetSeconds;
 }
 
+TEST(PcTimeZoneEntry, StandardTimeEntry) {
+    EXPECT_EQ(pcTimeZoneEntry(3 * 3600, true), 14);  // summer UTC+3 selects UTC+2
+    EXPECT_EQ(pcTimeZoneEntry(3 * 3600, false), 15);
+    EXPECT_EQ(pcTimeZoneEntry(-5 * 3600, false), 7);
+    EXPECT_EQ(pcTimeZoneEntry(0, false), 12);
+}
+
 TEST(CheckNameRestriction, ShortAndReservedNames) {
     struct Case {
         const char* name;

@@ -201,6 +201,7 @@ const ControlDesc kMorvik[] = {
      "Choose Connection Zone Type / View Schematics", 0, F},
     {"lblAlarmModuleConnectionZoneType", LB, "gbAlarmModuleConnectionZone", -1, "Zone Type"},
     {"cmbAlarmModuleConnectionZoneType", CO, "gbAlarmModuleConnectionZone", -1, "", T},
+    {"lnkAlarmModuleZoneSchematics", LL, "gbAlarmModuleConnectionZone", -1, "View Schematics"},
 
     // ---- Zones > Keyboards, Virtual Zones ----
     {"lblAlarmKeypadZonesStatus1", LB, "tpAlarmZonesKeyboard1", -1, "--"},

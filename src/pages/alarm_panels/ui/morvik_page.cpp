@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "pages/alarm_panels/page_helpers.h"
+#include "pages/alarm_panels/ui/zone_schematics_window.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QRegularExpression>
@@ -202,6 +205,10 @@ void MorvikPage::wire() {
         button(QStringLiteral("btnAlarmKeypadZonesRemove%1").arg(k + 1).toLatin1().constData(),
                [this, k] { removeKeypadZones(k); });
     button("btnAlarmVirtualCreate", [this] { createVirtualZone(); });
+    for (const char* link : {"lnkAlarmZoneSchematics", "lnkAlarmModuleZoneSchematics", "lnkAlarmCloudSyncTz"})
+        if (auto* l = w_.window->findChild<QLabel*>(link)) l->installEventFilter(this);
+    if (auto* c = w_.window->findChild<QComboBox*>(n::cloudTimeZone))
+        connect(c, &QComboBox::activated, this, &MorvikPage::onTimeZoneChosen);
     button("btnAlarmVirtualRemove", [this] { removeVirtualZones(); });
     if (auto* b = w_.window->findChild<QCheckBox*>(n::atzMode)) connect(b, &QCheckBox::clicked, this, &MorvikPage::onAtzToggled);
     if (auto* b = w_.window->findChild<QCheckBox*>(n::usingNerako))
@@ -331,6 +338,39 @@ bool MorvikPage::validate() {
     if (!failure) return true;
     w_.message(failure->message, failure->title, failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
     return false;
+}
+
+bool MorvikPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QString name = watched->objectName();
+        if (name == QStringLiteral("lnkAlarmZoneSchematics") || name == QStringLiteral("lnkAlarmModuleZoneSchematics"))
+            showZoneSchematics();
+        else if (name == n::cloudSyncTz)
+            synchronizeTimeZone();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MorvikPage::showZoneSchematics() {
+    try {
+        ZoneSchematicsWindow::open(w_.window);
+    } catch (const std::exception& e) {
+        ErrorToFile(QString::fromUtf8(e.what()));
+    }
+}
+
+void MorvikPage::synchronizeTimeZone() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const int entry = pcTimeZoneEntry(now.offsetFromUtc(), now.isDaylightTime());
+    if (auto* c = w_.window->findChild<QComboBox*>(n::cloudTimeZone); c && entry >= 0 && entry < c->count())
+        c->setCurrentIndex(entry);
+    controls_.setVisible(n::cloudSyncTz, false);
+}
+
+void MorvikPage::onTimeZoneChosen() {
+    auto* c = w_.window->findChild<QComboBox*>(n::cloudTimeZone);
+    if (!c || c->currentIndex() < 0) return;
+    controls_.setVisible(n::cloudSyncTz, !ValidateGMTbyPC(c->currentIndex() - 12));
 }
 
 void MorvikPage::updatingKeypadStatus(const QByteArray& answer, bool newerKind) {

@@ -98,6 +98,14 @@ public:
     // The pre-write validation of the shown configuration; shows the failing rule's message.
     bool validate();
 
+    // "View Schematics" of the on-board and module pages; the PC time-zone link and choice.
+    void showZoneSchematics();
+    void synchronizeTimeZone();
+    void onTimeZoneChosen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     DevicePageRecord& rec() const;
     void wire();
