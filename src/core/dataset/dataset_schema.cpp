@@ -1,6 +1,6 @@
 #include "core/dataset/dataset_schema.h"
 
-#include "core/dataset/grid_specs.h"
+#include "core/dataset/grid_defs.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -122,8 +122,8 @@ std::vector<TableSchema> buildSchema() {
         for (const QString& c : expandNames(r.columns)) yesNo.insert(QString(r.name) + '/' + c);
     for (const auto& r : kInteger)
         for (const QString& c : expandNames(r.columns)) integer.insert(QString(r.name) + '/' + c);
-    for (const GridSpec& g : gridSpecs())
-        for (const GridColumnSpec& c : g.columns)
+    for (const GridDef& g : gridDefs())
+        for (const GridColumnDef& c : g.columns)
             if (c.kind == GridColumnKind::Check && !c.tableColumn.isEmpty()) yesNo.insert(g.table + '/' + c.tableColumn);
 
     std::vector<TableSchema> out;

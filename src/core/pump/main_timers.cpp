@@ -14,7 +14,7 @@
 namespace {
 
 // id, objectName, interval as built, single shot
-constexpr TimerSpec kTimers[] = {
+constexpr TimerDef kTimers[] = {
     {TimerId::Pump, "timer8", 100, false},
     {TimerId::Blink, "timer11", 500, false},
     {TimerId::Ini, "IniTimer", 1000, false},
@@ -100,8 +100,8 @@ bool rereadsOnTimeout(std::uint8_t code) {
 
 } // namespace
 
-std::span<const TimerSpec> timerSpecs() { return kTimers; }
-const TimerSpec& timerSpec(TimerId id) { return kTimers[static_cast<int>(id)]; }
+std::span<const TimerDef> timerDefs() { return kTimers; }
+const TimerDef& timerDef(TimerId id) { return kTimers[static_cast<int>(id)]; }
 
 std::span<const PollRow> pollRows() { return kPoll; }
 

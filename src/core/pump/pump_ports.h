@@ -27,7 +27,7 @@ enum class TimerId : int {
     Count
 };
 
-struct TimerSpec {
+struct TimerDef {
     TimerId id;
     const char* name;  // objectName of the timer
     int intervalMs;    // interval as built
@@ -35,8 +35,8 @@ struct TimerSpec {
 };
 
 // Every timer of the main window with its built interval.
-std::span<const TimerSpec> timerSpecs();
-const TimerSpec& timerSpec(TimerId id);
+std::span<const TimerDef> timerDefs();
+const TimerDef& timerDef(TimerId id);
 
 class PumpTimers {
 public:

@@ -94,7 +94,7 @@ StatusPump::Flow StatusPump::apply(int rec, std::int32_t code) {
     case StateEffect::ReadOk:
         c_.view.setLanguageMenusEnabled(false);
         if (rec == kUsbRecord && !isDeviceWindowModel(r.PageDeviceCode)) {
-            c_.timers.start(TimerId::ClockRefresh, timerSpec(TimerId::ClockRefresh).intervalMs);
+            c_.timers.start(TimerId::ClockRefresh, timerDef(TimerId::ClockRefresh).intervalMs);
             c_.services.sendLine("clock\r");
         }
         c_.services.refreshDeviceInfo();
@@ -118,7 +118,7 @@ StatusPump::Flow StatusPump::apply(int rec, std::int32_t code) {
     case StateEffect::ClockSet:
         c_.services.wizardClockResult(true);
         if (rec == kUsbRecord && !isDeviceWindowModel(r.PageDeviceCode)) {
-            c_.timers.start(TimerId::ClockRefresh, timerSpec(TimerId::ClockRefresh).intervalMs);
+            c_.timers.start(TimerId::ClockRefresh, timerDef(TimerId::ClockRefresh).intervalMs);
             c_.services.sendLine("clock\r");
         }
         break;

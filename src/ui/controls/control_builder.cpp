@@ -1,7 +1,7 @@
 #include "ui/controls/control_builder.h"
 
 #include "core/dataset/data_table.h"
-#include "core/dataset/grid_specs.h"
+#include "core/dataset/grid_defs.h"
 #include "core/error_log.h"
 #include "ui/controls/data_grid_view.h"
 
@@ -146,13 +146,13 @@ QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
         w = new QTabWidget(parent);
         break;
     case ControlKind::Grid: {
-        const GridSpec* spec = findGridSpec(d.name);
-        DataTable* table = spec && dataSet_ ? dataSet_->table(spec->table) : nullptr;
-        if (!spec || !table) {
-            ErrorToFile(QString("ControlBuilder: no grid spec or table for \"%1\"").arg(d.name));
+        const GridDef* def = findGridDef(d.name);
+        DataTable* table = def && dataSet_ ? dataSet_->table(def->table) : nullptr;
+        if (!def || !table) {
+            ErrorToFile(QString("ControlBuilder: no grid definition or table for \"%1\"").arg(d.name));
             return nullptr;
         }
-        w = new DataGridView(*spec, table, parent);
+        w = new DataGridView(*def, table, parent);
         break;
     }
     case ControlKind::TreeView: {
@@ -263,7 +263,7 @@ void ControlBuilder::applyCaption(CaptionSection section, const QString& english
         if (!b.widget || b.section != section) continue;
         if (auto* grid = qobject_cast<DataGridView*>(b.widget.data())) {
             for (int c = 0; c < grid->columns()->columnCount(); ++c)
-                if (grid->spec().columns[c].header == english) grid->columns()->setHeaderText(c, text);
+                if (grid->def().columns[c].header == english) grid->columns()->setHeaderText(c, text);
             continue;
         }
         const ControlKind k = b.desc->kind;
@@ -293,7 +293,7 @@ void ControlBuilder::wireChangeTracking(ChangeSink& sink) {
         if (!w || wired_.contains(w)) continue;
         wired_.insert(w);
         if (auto* grid = qobject_cast<DataGridView*>(w)) {
-            if (!grid->spec().tracked) continue;
+            if (!grid->def().tracked) continue;
             QObject::connect(grid, &DataGridView::cellValueChanged, grid,
                              [&sink, grid](int row, int column) { sink.CellValue_Changed(grid, row, column); });
             continue;

@@ -29,7 +29,7 @@ enum class ControlKind {
     PictureBox,
     TabControl,
     TabPage,
-    Grid, // a DataGridView; its table and columns come from the grid specs (core/dataset)
+    Grid, // a DataGridView; its table and columns come from the grid definitions (core/dataset)
     TreeView,
     NumericUpDown,
     ProgressBar,

@@ -7,9 +7,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-GridColumnModel::GridColumnModel(const GridSpec& spec, DataTable* table, QObject* parent)
+GridColumnModel::GridColumnModel(const GridDef& def, DataTable* table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
-    for (const GridColumnSpec& c : spec.columns) {
+    for (const GridColumnDef& c : def.columns) {
         const int tc = (table && !c.tableColumn.isEmpty()) ? table->columnIndex(c.tableColumn) : -1;
         columns_.push_back({c, tc, c.header, {}});
     }
@@ -61,11 +61,11 @@ int GridColumnModel::gridColumn(int tableColumn) const {
 }
 
 GridColumnKind GridColumnModel::kind(int gridColumn) const {
-    return gridColumn >= 0 && gridColumn < columnCount() ? columns_[gridColumn].spec.kind : GridColumnKind::Text;
+    return gridColumn >= 0 && gridColumn < columnCount() ? columns_[gridColumn].def.kind : GridColumnKind::Text;
 }
 
 bool GridColumnModel::columnReadOnly(int gridColumn) const {
-    return gridColumn < 0 || gridColumn >= columnCount() || columns_[gridColumn].spec.readOnly;
+    return gridColumn < 0 || gridColumn >= columnCount() || columns_[gridColumn].def.readOnly;
 }
 
 void GridColumnModel::setHeaderText(int gridColumn, const QString& text) {
@@ -122,18 +122,18 @@ QVariant GridColumnModel::data(const QModelIndex& idx, int role) const {
     const auto style = cells_.constFind(key(idx.row(), idx.column()));
     if (role == Qt::BackgroundRole) return style != cells_.cend() && style->background.isValid() ? QVariant(style->background) : QVariant();
     if (role == Qt::ForegroundRole) return style != cells_.cend() && style->foreground.isValid() ? QVariant(style->foreground) : QVariant();
-    if (col.spec.kind == GridColumnKind::Button) {
+    if (col.def.kind == GridColumnKind::Button) {
         if (role == Qt::DisplayRole) return buttonText_.isEmpty() ? col.header : buttonText_;
         return {};
     }
     if (col.tableColumn < 0) return {};
     const QModelIndex src = table_->index(idx.row(), col.tableColumn);
-    if (col.spec.kind == GridColumnKind::Check) {
+    if (col.def.kind == GridColumnKind::Check) {
         if (role == Qt::CheckStateRole || role == Qt::UserRole) return table_->data(src, role);
         if (role == Qt::EditRole) return table_->data(src, Qt::EditRole);
         return {};
     }
-    if (col.spec.kind == GridColumnKind::Choice && role == Qt::DisplayRole) {
+    if (col.def.kind == GridColumnKind::Choice && role == Qt::DisplayRole) {
         // A coded cell shows the entry of its code, so a language change re-captions it.
         bool ok = false;
         const int code = table_->data(src, Qt::UserRole).toInt(&ok);
@@ -149,7 +149,7 @@ bool GridColumnModel::setData(const QModelIndex& idx, const QVariant& value, int
     const Column& col = columns_[idx.column()];
     if (col.tableColumn < 0) return false;
     const QModelIndex src = table_->index(idx.row(), col.tableColumn);
-    if (col.spec.kind == GridColumnKind::Choice && role == Qt::EditRole) {
+    if (col.def.kind == GridColumnKind::Choice && role == Qt::EditRole) {
         const int code = col.items.indexOf(value.toString());
         table_->setData(src, code >= 0 ? QVariant(code) : QVariant(), Qt::UserRole);
     }
@@ -160,7 +160,7 @@ Qt::ItemFlags GridColumnModel::flags(const QModelIndex& idx) const {
     if (!idx.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (cellReadOnly(idx.row(), idx.column())) return f;
-    switch (columns_[idx.column()].spec.kind) {
+    switch (columns_[idx.column()].def.kind) {
     case GridColumnKind::Check:
         return f | Qt::ItemIsUserCheckable;
     case GridColumnKind::Button:
@@ -185,9 +185,9 @@ void GridColumnModel::onSourceChanged(const QModelIndex& topLeft, const QModelIn
     }
 }
 
-DataGridView::DataGridView(const GridSpec& spec, DataTable* table, QWidget* parent)
-    : QTableView(parent), spec_(spec), model_(new GridColumnModel(spec, table, this)) {
-    setObjectName(spec.objectName);
+DataGridView::DataGridView(const GridDef& def, DataTable* table, QWidget* parent)
+    : QTableView(parent), def_(def), model_(new GridColumnModel(def, table, this)) {
+    setObjectName(def.objectName);
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -209,13 +209,13 @@ DataGridView::DataGridView(const GridSpec& spec, DataTable* table, QWidget* pare
         case GridColumnKind::Button: setItemDelegateForColumn(c, button); break;
         case GridColumnKind::Text: break;
         }
-        if (spec.columns[c].hidden) setColumnHidden(c, true);
+        if (def.columns[c].hidden) setColumnHidden(c, true);
     }
     connect(model_, &GridColumnModel::cellValueChanged, this, &DataGridView::cellValueChanged);
     connect(model_, &QAbstractItemModel::headerDataChanged, this, &DataGridView::fitColumns);
     fitColumns();
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &DataGridView::columnHeaderDoubleClicked);
-    if (spec.hidden) setVisible(false);
+    if (def.hidden) setVisible(false);
 }
 
 QString DataGridView::cellText(int row, int gridColumn) const {

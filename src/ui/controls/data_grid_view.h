@@ -3,7 +3,7 @@
 // (text, choice list, check box, unbound button) and read-only flags, plus per-cell read-only
 // and colour overrides that page code sets while it fills rows. Rows always come from the table.
 #include "core/dataset/data_table.h"
-#include "core/dataset/grid_specs.h"
+#include "core/dataset/grid_defs.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -18,7 +18,7 @@ class DataTable;
 class GridColumnModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    GridColumnModel(const GridSpec& spec, DataTable* table, QObject* parent = nullptr);
+    GridColumnModel(const GridDef& def, DataTable* table, QObject* parent = nullptr);
 
     DataTable* table() const { return table_; }
     int tableColumn(int gridColumn) const;             // -1 for unbound or out of range
@@ -54,7 +54,7 @@ private:
         QColor foreground;
     };
     struct Column {
-        GridColumnSpec spec;
+        GridColumnDef def;
         int tableColumn;
         QString header;
         QStringList items;
@@ -73,9 +73,9 @@ private:
 class DataGridView : public QTableView {
     Q_OBJECT
 public:
-    DataGridView(const GridSpec& spec, DataTable* table, QWidget* parent = nullptr);
+    DataGridView(const GridDef& def, DataTable* table, QWidget* parent = nullptr);
 
-    const GridSpec& spec() const { return spec_; }
+    const GridDef& def() const { return def_; }
     GridColumnModel* columns() const { return model_; }
     DataTable* table() const { return model_->table(); }
 
@@ -103,6 +103,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    GridSpec spec_;
+    GridDef def_;
     GridColumnModel* model_;
 };

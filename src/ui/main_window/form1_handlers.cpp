@@ -128,7 +128,7 @@ void Form1Handlers::wire() {
 
     // Grids: entering the zone, keypad and scheduler grids; the two notification grids.
     for (DataGridView* g : ui_.grids)
-        if (g->spec().enter) connect(g, &DataGridView::entered, g, [g] { g->enterGrid(0); });
+        if (g->def().enter) connect(g, &DataGridView::entered, g, [g] { g->enterGrid(0); });
     for (const char* name : {kAlarmNotificationGrid, "dataGridView47"})
         if (DataGridView* g = ui_.grid(name)) setupNotificationGrid(g);
 }

@@ -411,7 +411,7 @@ void buildTimers(QMainWindow& window, Form1Ui& ui, QtPumpTimers* pumpTimers) {
     };
     for (const TimerRow& r : rows) {
         if (pumpTimers)
-            for (const TimerSpec& s : timerSpecs())
+            for (const TimerDef& s : timerDefs())
                 if (QLatin1String(s.name) == QLatin1String(r.name)) ui.*r.slot = pumpTimers->timer(s.id);
         if (ui.*r.slot) continue;
         auto* t = new QTimer(&window);

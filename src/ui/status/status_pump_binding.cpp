@@ -14,7 +14,7 @@
 // ---- timers ---------------------------------------------------------------------------------
 
 QtPumpTimers::QtPumpTimers(QObject* parent) : QObject(parent) {
-    for (const TimerSpec& s : timerSpecs()) {
+    for (const TimerDef& s : timerDefs()) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(s.name));
         t->setInterval(s.intervalMs);  // never the toolkit's default of 0
@@ -186,10 +186,10 @@ void StatusPumpBinding::setServices(PumpServices* services) {
 }
 
 void StatusPumpBinding::start() {
-    timers_->start(TimerId::Pump, timerSpec(TimerId::Pump).intervalMs);
-    timers_->start(TimerId::Blink, timerSpec(TimerId::Blink).intervalMs);
+    timers_->start(TimerId::Pump, timerDef(TimerId::Pump).intervalMs);
+    timers_->start(TimerId::Blink, timerDef(TimerId::Blink).intervalMs);
 }
 
 void StatusPumpBinding::stopAll() {
-    for (const TimerSpec& s : timerSpecs()) timers_->stop(s.id);
+    for (const TimerDef& s : timerDefs()) timers_->stop(s.id);
 }

@@ -1,6 +1,6 @@
 #include "core/dataset/data_table.h"
 #include "core/dataset/dataset_schema.h"
-#include "core/dataset/grid_specs.h"
+#include "core/dataset/grid_defs.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST(DataSetSchema, TablesWithoutGridsStillKeepTheirRows) {
     for (const char* name : {"Table8", "Table17", "Table20", "Table21", "Table44"}) {
         DataTable* t = set->table(name);
         ASSERT_NE(t, nullptr) << name;
-        for (const GridSpec& g : gridSpecs()) EXPECT_NE(g.table, QString(name));
+        for (const GridDef& g : gridDefs()) EXPECT_NE(g.table, QString(name));
         t->addRow();
         t->setValue(0, 0, "1");
         EXPECT_EQ(t->value(0, 0).toString(), "1") << name;
@@ -118,7 +118,7 @@ TEST(DataSetSchema, ColumnTypesFollowTheGridsAndTheNamedExceptions) {
     }
 }
 
-TEST(GridSpecs, ColumnListsExpandRangesInStep) {
+TEST(GridDefs, ColumnListsExpandRangesInStep) {
     const auto cols = parseGridColumns("No.:r|User#1-3=User#1-3T47:x|=Part#1-2T5|Action:b");
     ASSERT_EQ(cols.size(), 7u);
     EXPECT_EQ(cols[0].header, "No.");

@@ -17,7 +17,7 @@
 class FakeTimers final : public PumpTimers {
 public:
     explicit FakeTimers(FakeClock& clock) : clock_(clock) {
-        for (const TimerSpec& s : timerSpecs()) slots_[static_cast<int>(s.id)].interval = s.intervalMs;
+        for (const TimerDef& s : timerDefs()) slots_[static_cast<int>(s.id)].interval = s.intervalMs;
     }
     void start(TimerId id, int ms) override {
         auto& s = slot(id);
@@ -40,8 +40,8 @@ public:
                 if (slots_[i].active && slots_[i].due <= end && (next < 0 || slots_[i].due < slots_[next].due)) next = i;
             if (next < 0) break;
             clock_.set(slots_[next].due);
-            const TimerSpec& spec = timerSpec(static_cast<TimerId>(next));
-            if (spec.singleShot) slots_[next].active = false;
+            const TimerDef& def = timerDef(static_cast<TimerId>(next));
+            if (def.singleShot) slots_[next].active = false;
             else slots_[next].due += slots_[next].interval;
             fire(static_cast<TimerId>(next));
         }

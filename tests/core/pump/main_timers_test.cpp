@@ -20,12 +20,12 @@ int count(const std::vector<std::string>& v, const std::string& s) {
 } // namespace
 
 TEST(MainTimers, EveryTimerHasAnExplicitInterval) {
-    EXPECT_EQ(timerSpec(TimerId::Pump).intervalMs, 100);
-    EXPECT_EQ(timerSpec(TimerId::Blink).intervalMs, 500);
-    for (const TimerSpec& s : timerSpecs()) EXPECT_GT(s.intervalMs, 0) << s.name;
+    EXPECT_EQ(timerDef(TimerId::Pump).intervalMs, 100);
+    EXPECT_EQ(timerDef(TimerId::Blink).intervalMs, 500);
+    for (const TimerDef& s : timerDefs()) EXPECT_GT(s.intervalMs, 0) << s.name;
     for (TimerId id : {TimerId::ReadWatchdog, TimerId::WritePacing, TimerId::FollowUp, TimerId::ClockRefresh,
                        TimerId::RequestBusy})
-        EXPECT_TRUE(timerSpec(id).singleShot) << timerSpec(id).name;
+        EXPECT_TRUE(timerDef(id).singleShot) << timerDef(id).name;
 }
 
 TEST(ReadWatchdog, RereadsThreeTimesThenFails) {

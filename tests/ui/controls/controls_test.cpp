@@ -13,8 +13,8 @@
 
 namespace {
 
-GridSpec zoneGrid() {
-    GridSpec s;
+GridDef zoneGrid() {
+    GridDef s;
     s.objectName = "gridZones";
     s.table = "Zones";
     s.tracked = true;

@@ -40,7 +40,7 @@ void dumpWidget(QWidget* w, int depth, QTextStream& out) {
         if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
             dumpTabs(tabs, depth, out);
         } else if (auto* grid = qobject_cast<DataGridView*>(child)) {
-            out << indent(depth) << "grid " << grid->objectName() << " -> " << grid->spec().table
+            out << indent(depth) << "grid " << grid->objectName() << " -> " << grid->def().table
                 << (grid->isHidden() ? " hidden" : "") << "\n";
         } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
             out << indent(depth) << "group \"" << group->title() << "\" (" << group->objectName() << ")\n";
@@ -132,7 +132,7 @@ QString dumpDataSet(const Form1Ui& ui) {
         const GridColumnModel* m = g->columns();
         out << "grid " << g->objectName() << " -> " << g->table()->tableName() << " on " << g->parentWidget()->objectName()
             << " (" << m->columnCount() << " columns)" << (g->isHidden() ? " hidden" : "")
-            << (g->spec().tracked ? " tracked" : "") << (g->spec().enter ? " enter" : "") << "\n";
+            << (g->def().tracked ? " tracked" : "") << (g->def().enter ? " enter" : "") << "\n";
         for (int c = 0; c < m->columnCount(); ++c) {
             const int tc = m->tableColumn(c);
             out << indent(1) << c << " \"" << m->headerText(c) << "\" = "

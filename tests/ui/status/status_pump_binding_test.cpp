@@ -54,7 +54,7 @@ protected:
 } // namespace
 
 TEST_F(PumpBinding, TimersCarryTheirNamesIntervalsAndShotKind) {
-    for (const TimerSpec& s : timerSpecs()) {
+    for (const TimerDef& s : timerDefs()) {
         QTimer* t = binding.timers().timer(s.id);
         EXPECT_EQ(t->objectName(), s.name);
         EXPECT_EQ(t->interval(), s.intervalMs) << s.name;

@@ -1,4 +1,4 @@
-#include "core/dataset/grid_specs.h"
+#include "core/dataset/grid_defs.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -208,10 +208,10 @@ int rangeCount(const QString& text) {
     return m.hasMatch() ? m.captured(2).toInt() - m.captured(1).toInt() + 1 : 1;
 }
 
-std::vector<GridSpec> buildSpecs() {
-    std::vector<GridSpec> out;
+std::vector<GridDef> buildDefs() {
+    std::vector<GridDef> out;
     for (const GridRow& r : kGrids) {
-        GridSpec g;
+        GridDef g;
         g.objectName = r.name;
         g.table = r.table;
         g.parent = r.parent;
@@ -231,8 +231,8 @@ std::vector<GridSpec> buildSpecs() {
 
 } // namespace
 
-std::vector<GridColumnSpec> parseGridColumns(const char* list, bool allReadOnly) {
-    std::vector<GridColumnSpec> out;
+std::vector<GridColumnDef> parseGridColumns(const char* list, bool allReadOnly) {
+    std::vector<GridColumnDef> out;
     for (const QString& item : QString::fromUtf8(list).split('|')) {
         QString body = item;
         QString flags;
@@ -255,7 +255,7 @@ std::vector<GridColumnSpec> parseGridColumns(const char* list, bool allReadOnly)
         const QStringList headers = expandOne(header, n);
         const QStringList columns = expandOne(column, n);
         for (int i = 0; i < n; ++i) {
-            GridColumnSpec c;
+            GridColumnDef c;
             c.header = headers[i];
             c.tableColumn = columns[i];
             c.kind = kind;
@@ -267,13 +267,13 @@ std::vector<GridColumnSpec> parseGridColumns(const char* list, bool allReadOnly)
     return out;
 }
 
-const std::vector<GridSpec>& gridSpecs() {
-    static const std::vector<GridSpec> specs = buildSpecs();
-    return specs;
+const std::vector<GridDef>& gridDefs() {
+    static const std::vector<GridDef> defs = buildDefs();
+    return defs;
 }
 
-const GridSpec* findGridSpec(const QString& objectName) {
-    for (const GridSpec& g : gridSpecs())
+const GridDef* findGridDef(const QString& objectName) {
+    for (const GridDef& g : gridDefs())
         if (g.objectName == objectName) return &g;
     return nullptr;
 }
