@@ -25,9 +25,6 @@
 
 namespace {
 
-int argc = 1;
-char arg0[] = "form1_morvik_test";
-char* argv[] = {arg0, nullptr};
 
 struct Panel {
     const char* model;
@@ -49,29 +46,10 @@ void putLe(QByteArray& img, int at, std::uint32_t v, int n) {
     for (int k = 0; k < n; ++k) img[at + k] = char((v >> (8 * k)) & 0xFF);
 }
 
-class Form1Morvik : public ::testing::TestWithParam<Panel> {
+class Form1Morvik : public form1test::WindowTest<::testing::TestWithParam<Panel>> {
 protected:
-    static void SetUpTestSuite() { app = new QApplication(argc, argv); }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
-    static QApplication* app;
-
-    QTemporaryDir folder;
-    QStringList messages;
-
-    void SetUp() override {
-        form1test::installSettingsFiles(folder.path());
-        setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
-            messages << title + ": " + text;
-        });
-    }
-    void TearDown() override { setWindowMessageHookForTests({}); }
-
     static bool waitFor(const std::function<bool()>& done, int ms = 8000) { return form1test::waitFor(done, ms); }
 };
-QApplication* Form1Morvik::app = nullptr;
 
 template <class T>
 T* child(Form1& w, const char* name) {

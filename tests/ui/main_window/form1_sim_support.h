@@ -5,13 +5,18 @@
 #include "core/paths.h"
 #include "core/site_settings.h"
 #include "devsim/report_server.h"
+#include "ui/main_window/form1.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace form1test {
@@ -57,6 +62,33 @@ private:
     devsim::ReportServer server_;
     std::thread serving_;
     bool listening_ = false;
+};
+
+// One QApplication per test suite, a program folder of the test's own with the settings files,
+// and the window's message boxes collected as "title: text".
+template <class Base = ::testing::Test>
+class WindowTest : public Base {
+protected:
+    static void SetUpTestSuite() { app = new QApplication(argc, argv); }
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
+    }
+    inline static QApplication* app = nullptr;
+    inline static int argc = 1;
+    inline static char arg0[] = "form1_window_test";
+    inline static char* argv[] = {arg0, nullptr};
+
+    QTemporaryDir folder;
+    QStringList messages;
+
+    void SetUp() override {
+        installSettingsFiles(folder.path());
+        setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
+            messages << title + ": " + text;
+        });
+    }
+    void TearDown() override { setWindowMessageHookForTests({}); }
 };
 
 } // namespace form1test

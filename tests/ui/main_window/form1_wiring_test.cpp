@@ -23,39 +23,22 @@ namespace {
 
 using form1test::waitFor;
 
-int argc = 1;
-char arg0[] = "form1_wiring_test";
-char* argv[] = {arg0, nullptr};
 
-class Form1Wiring : public ::testing::Test {
+class Form1Wiring : public form1test::WindowTest<> {
 protected:
-    static void SetUpTestSuite() { app = new QApplication(argc, argv); }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
-    static QApplication* app;
-
-    QTemporaryDir folder;
-    QStringList messages;
-
     void SetUp() override {
-        form1test::installSettingsFiles(folder.path());
-        setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
-            messages << title + ": " + text;
-        });
+        WindowTest::SetUp();
         qputenv("TARVIK_SIMULATED_DEVICE", "morvik");
     }
     void TearDown() override {
         qunsetenv("TARVIK_SIMULATED_DEVICE");
-        setWindowMessageHookForTests({});
+        WindowTest::TearDown();
     }
 
     static IndicationManagement* indication(Form1& w) {
         return qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
     }
 };
-QApplication* Form1Wiring::app = nullptr;
 
 TEST_F(Form1Wiring, LanguageLoadTitlesTheWindowWithTheVersionAndRenewsTheStartPage) {
     Form1 w;
