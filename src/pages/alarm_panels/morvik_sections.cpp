@@ -12,7 +12,6 @@ using namespace morvik_tables;
 namespace {
 
 std::uint8_t* bytes(ConfigStructureMAIN_Morvik& m) { return reinterpret_cast<std::uint8_t*>(&m); }
-const std::uint8_t* bytes(const ConfigStructureMAIN_Morvik& m) { return reinterpret_cast<const std::uint8_t*>(&m); }
 
 QStringList hourChoices() {
     QStringList l;

@@ -30,11 +30,14 @@ void saveDeviceText(std::uint8_t (&field)[N], const QString& text, int base) {
 bool typeHasEntryDelay(int type) { return type == 3; }
 bool typeHasAlarmCount(int type) { return type == 0 || type == 1 || type == 3; }
 
+bool isModuleRecord(const MorvikZoneRecord& z) { return z.ModuleKind == KindModule && z.ModuleIndex != kFree; }
+bool isModuleRecord(const MorvikOutputRecord& o) { return o.ModuleKind == OutKindModule && o.ModuleIndex != kFree; }
+
 bool inTable(const MorvikZoneRecord& z, int zone, ZoneTable table, int arg) {
     switch (table) {
     case ZoneTable::OnBoard: return zone <= arg;
     case ZoneTable::Keypad: return z.ModuleKind == KindKeypad && z.ModuleIndex == arg;
-    case ZoneTable::Module: return z.ModuleKind == KindModule && z.ModuleIndex != kFree;
+    case ZoneTable::Module: return isModuleRecord(z);
     case ZoneTable::Virtual: return z.ModuleKind == KindVirtual;
     case ZoneTable::Wireless: return z.ModuleKind == KindWireless && z.ModuleIndex < 16;
     }
@@ -176,6 +179,88 @@ QStringList outputList(const ConfigStructureMAIN_Morvik& main, int onBoardCount)
     return list;
 }
 
+// ---- expansion-module inputs ----
+
+namespace {
+
+QChar letterOf(ModulePart part) { return part == ModulePart::Zones ? QLatin1Char('Z') : QLatin1Char('C'); }
+
+// Calls f(record, number) for every zone or output record (const or not, as MAIN is).
+template <typename Main, typename F>
+void forEachRecord(Main& main, ModulePart part, F&& f) {
+    if (part == ModulePart::Zones)
+        for (int i = 0; i < kZones; ++i) f(main.Zones[i], i + 1);
+    else
+        for (int i = 0; i < kOutputs; ++i) f(main.Outputs[i], i + 1);
+}
+
+// The entry's letter and a number in 1..limit.
+std::optional<int> entryNumber(const QString& entry, ModulePart part, int limit) {
+    if (!entry.startsWith(letterOf(part))) return std::nullopt;
+    const auto n = numberAfterLetter(entry);
+    if (!n || *n < 1 || *n > limit) return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+QStringList moduleEntries(const ConfigStructureMAIN_Morvik& main, ModulePart part) {
+    QStringList list;
+    forEachRecord(main, part, [&](const auto& r, int number) {
+        if (isModuleRecord(r)) list << QStringLiteral("%1%2").arg(letterOf(part)).arg(number);
+    });
+    return list;
+}
+
+QStringList moduleInactiveInputs(const ConfigStructureMAIN_Morvik& main, ModulePart part) {
+    std::array<bool, kModuleInputs + 1> used{};
+    forEachRecord(main, part, [&](const auto& r, int) {
+        if (isModuleRecord(r) && r.ModuleIndex >= 1 && r.ModuleIndex <= kModuleInputs) used[r.ModuleIndex] = true;
+    });
+    QStringList list;
+    for (int input = 1; input <= kModuleInputs; ++input)
+        if (!used[std::size_t(input)]) list << QStringLiteral("%1%2").arg(letterOf(part)).arg(input);
+    return list;
+}
+
+bool freeModuleEntry(ConfigStructureMAIN_Morvik& main, ModulePart part, const QString& entry) {
+    const auto number = entryNumber(entry, part, part == ModulePart::Zones ? kZones : kOutputs);
+    if (!number) return false;
+    bool freed = false;
+    forEachRecord(main, part, [&](auto& r, int n) {
+        if (n != *number || !isModuleRecord(r)) return;
+        r.ModuleIndex = kFree;
+        r.ModuleKind = kFree;
+        freed = true;
+    });
+    return freed;
+}
+
+int freeModuleEntries(ConfigStructureMAIN_Morvik& main, ModulePart part) {
+    int freed = 0;
+    forEachRecord(main, part, [&](auto& r, int) {
+        if (!isModuleRecord(r)) return;
+        r.ModuleIndex = kFree;
+        r.ModuleKind = kFree;
+        ++freed;
+    });
+    return freed;
+}
+
+std::optional<int> restoreModuleInput(ConfigStructureMAIN_Morvik& main, ModulePart part, const QString& input) {
+    const auto n = entryNumber(input, part, kModuleInputs);
+    if (!n || !moduleInactiveInputs(main, part).contains(input)) return std::nullopt;
+    std::optional<int> taken;
+    forEachRecord(main, part, [&](auto& r, int number) {
+        if (taken || r.ModuleIndex != kFree || r.ModuleKind != kFree) return;
+        r.ModuleIndex = std::uint8_t(*n);
+        r.ModuleByte2 = kModuleOwner1;
+        r.ModuleKind = part == ModulePart::Zones ? std::uint8_t(KindModule) : std::uint8_t(OutKindModule);
+        taken = number;
+    });
+    return taken;
+}
+
 std::vector<OutputRow> outputRows(const ConfigStructureMAIN_Morvik& main, OutputTable table, int onBoardCount,
                                   const TableContext& ctx) {
     std::vector<OutputRow> rows;
@@ -195,7 +280,7 @@ std::vector<OutputRow> outputRows(const ConfigStructureMAIN_Morvik& main, Output
         const MorvikOutputRecord& o = main.Outputs[i];
         const bool in = table == OutputTable::OnBoard ? i < onBoardCount
                         : table == OutputTable::Module
-                            ? o.ModuleKind == OutKindModule && o.ModuleIndex != kFree
+                            ? isModuleRecord(o)
                             : o.ModuleKind == OutKindWireless && o.ModuleIndex < 16 &&
                                   !wirelessId(main.WirelessDevices[o.ModuleIndex]).isEmpty();
         if (!in) continue;

@@ -82,6 +82,26 @@ std::vector<OutputRow> outputRows(const ConfigStructureMAIN_Morvik& main, Output
                                   const TableContext& ctx);
 void saveOutputRows(ConfigStructureMAIN_Morvik& main, const std::vector<OutputRow>& rows, const TableContext& ctx);
 
+// ---- expansion-module inputs ----
+// A module zone or output record holds the module's input (1-16) in its module index and the
+// module's owner code in its second module byte. Inputs no record holds are inactive.
+inline constexpr int kModuleInputs = 16;
+inline constexpr std::uint8_t kModuleOwner1 = 6;
+enum class ModulePart { Zones, Outputs };
+// The zones ("Z<n>") or outputs ("C<n>") of the module table: the choice of "Remove Zone:" /
+// "Remove Output:".
+QStringList moduleEntries(const ConfigStructureMAIN_Morvik& main, ModulePart part);
+// The inputs ("Z<n>" / "C<n>", n = 1..16) no record of the module holds: the "Restore" choice.
+QStringList moduleInactiveInputs(const ConfigStructureMAIN_Morvik& main, ModulePart part);
+// Frees the record of one module zone or output ("Z13" / "C14"); false when it is not the module's.
+bool freeModuleEntry(ConfigStructureMAIN_Morvik& main, ModulePart part, const QString& entry);
+// Frees every record of the module; returns how many were freed.
+int freeModuleEntries(ConfigStructureMAIN_Morvik& main, ModulePart part);
+// Gives an inactive input ("Z5" / "C5") the first record whose module index and kind are both
+// free; returns the zone or output number taken, nothing when no record is free or the input is
+// not an inactive one.
+std::optional<int> restoreModuleInput(ConfigStructureMAIN_Morvik& main, ModulePart part, const QString& input);
+
 // ---- control rules, schedulers, additional conditions ----
 enum RuleAction : int { ActionOn = 0, ActionOff = 8, ActionPulse = 3 };
 struct RuleRow {

@@ -151,7 +151,9 @@ TEST_P(MorvikSectionsTest, LoadersShowTheImageFields) {
         EXPECT_EQ(onBoard[1].alarmCount, "1");
         EXPECT_EQ(onBoard[1].partition, 1);
     }
-    if (GetParam().audio) EXPECT_EQ(controls.text("tbAlarmAudioEs"), "10");
+    if (GetParam().audio) {
+        EXPECT_EQ(controls.text("tbAlarmAudioEs"), "10");
+    }
 }
 
 // One edit per section and the exact bytes it changes.
@@ -262,7 +264,9 @@ TEST(MorvikSectionVisibility, ControlsFollowTheMapsForThreeLayouts) {
         for (int s = 0; s <= int(MorvikSection::Wireless); ++s) applyVisibility(morvikSectionMap(MorvikSection(s)), controls, where);
         for (const char* name : c.shown) EXPECT_TRUE(controls.visible(name)) << name << " L" << c.layout;
         for (const char* name : c.hidden) EXPECT_FALSE(controls.visible(name)) << name << " L" << c.layout;
-        if (c.layout == 18) EXPECT_FALSE(controls.enabled("chkAlarmPalvekFireLed"));  // read-only
+        if (c.layout == 18) {
+            EXPECT_FALSE(controls.enabled("chkAlarmPalvekFireLed"));  // read-only
+        }
     }
 }
 

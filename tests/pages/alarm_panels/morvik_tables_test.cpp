@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -95,6 +96,85 @@ TEST(MorvikVirtualZones, NothingCreatedWhenZones13To44AreTaken) {
     for (int i = 12; i < 44; ++i) m->Zones[i].ModuleKind = KindKeypad;
     EXPECT_FALSE(createVirtualZone(*m));
     for (int i = 12; i < 44; ++i) EXPECT_EQ(m->Zones[i].ModuleKind, KindKeypad);
+}
+
+// A panel whose module holds inputs 2 and 5 on zone records 20, 21 and output records 15, 16;
+// records 1-12 are on board (neither free nor the module's).
+std::unique_ptr<ConfigStructureMAIN_Morvik> panelWithModule() {
+    auto m = freshMain();
+    for (int i = 0; i < 12; ++i) {
+        m->Zones[i].ModuleIndex = m->Zones[i].ModuleKind = 0;
+        m->Outputs[i].ModuleIndex = m->Outputs[i].ModuleKind = 0;
+    }
+    const std::uint8_t inputs[] = {2, 5};
+    for (int k = 0; k < 2; ++k) {
+        m->Zones[19 + k].ModuleKind = KindModule;
+        m->Zones[19 + k].ModuleIndex = inputs[k];
+        m->Outputs[14 + k].ModuleKind = OutKindModule;
+        m->Outputs[14 + k].ModuleIndex = inputs[k];
+    }
+    return m;
+}
+
+struct ModulePartCase {
+    ModulePart part;
+    const char* letter;
+    int firstRecord;  // first module record's number
+};
+constexpr ModulePartCase kModuleParts[] = {{ModulePart::Zones, "Z", 20}, {ModulePart::Outputs, "C", 15}};
+
+QString entry(const ModulePartCase& c, int n) { return QString::fromLatin1(c.letter) + QString::number(n); }
+
+TEST(MorvikModuleInputs, RemovedEntriesBecomeInactiveInputsAndRestoreTakesTheFirstFreeRecord) {
+    for (const auto& c : kModuleParts) {
+        SCOPED_TRACE(c.letter);
+        auto m = panelWithModule();
+        EXPECT_EQ(moduleEntries(*m, c.part), QStringList({entry(c, c.firstRecord), entry(c, c.firstRecord + 1)}));
+        QStringList inactive = moduleInactiveInputs(*m, c.part);
+        EXPECT_EQ(inactive.size(), 14);
+        EXPECT_FALSE(inactive.contains(entry(c, 2)));
+        EXPECT_FALSE(inactive.contains(entry(c, 5)));
+
+        // Removing the record of input 5 makes input 5 inactive again.
+        EXPECT_FALSE(freeModuleEntry(*m, c.part, entry(c, 3)));  // an on-board record is not the module's
+        EXPECT_TRUE(freeModuleEntry(*m, c.part, entry(c, c.firstRecord + 1)));
+        EXPECT_EQ(moduleEntries(*m, c.part), QStringList{entry(c, c.firstRecord)});
+        EXPECT_TRUE(moduleInactiveInputs(*m, c.part).contains(entry(c, 5)));
+
+        // Restore: the first record with index and kind free is 13, not the freed one.
+        const auto taken = restoreModuleInput(*m, c.part, entry(c, 5));
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(*taken, 13);
+        const auto bytes = [&](int number) {
+            return c.part == ModulePart::Zones
+                       ? std::array<int, 3>{m->Zones[number - 1].ModuleIndex, m->Zones[number - 1].ModuleByte2,
+                                            m->Zones[number - 1].ModuleKind}
+                       : std::array<int, 3>{m->Outputs[number - 1].ModuleIndex, m->Outputs[number - 1].ModuleByte2,
+                                            m->Outputs[number - 1].ModuleKind};
+        };
+        EXPECT_EQ(bytes(13), (std::array<int, 3>{5, kModuleOwner1, c.part == ModulePart::Zones ? 3 : 1}));
+        EXPECT_FALSE(restoreModuleInput(*m, c.part, entry(c, 5)));  // no longer inactive
+        EXPECT_FALSE(restoreModuleInput(*m, c.part, entry(c, 17))); // not an input
+
+        EXPECT_EQ(freeModuleEntries(*m, c.part), 2);
+        EXPECT_TRUE(moduleEntries(*m, c.part).isEmpty());
+        EXPECT_EQ(moduleInactiveInputs(*m, c.part).size(), kModuleInputs);
+        EXPECT_EQ(bytes(3), (std::array<int, 3>{0, 0, 0}));
+    }
+}
+
+TEST(MorvikModuleInputs, RestoreWithoutAFreeRecordChangesNothing) {
+    for (const auto& c : kModuleParts) {
+        SCOPED_TRACE(c.letter);
+        auto m = panelWithModule();
+        for (int i = 12; i < 44; ++i) {
+            if (c.part == ModulePart::Zones && m->Zones[i].ModuleKind == kFree) m->Zones[i].ModuleKind = KindVirtual;
+            if (c.part == ModulePart::Outputs && m->Outputs[i].ModuleKind == kFree) m->Outputs[i].ModuleIndex = 0;
+        }
+        const auto before = *m;
+        EXPECT_FALSE(restoreModuleInput(*m, c.part, entry(c, 1)));
+        EXPECT_EQ(std::memcmp(&before, m.get(), sizeof before), 0);
+    }
 }
 
 TEST(MorvikWirelessTable, EmptySlotIsInNoTable) {
