@@ -51,6 +51,10 @@ private:
     std::array<KeypadView, kKeypadCount> views_{};
 };
 
+// The DIP-switch choice belongs to the newer keypad, whose revision selects its entry; the
+// older keypad has none, so its views hide the choice.
+inline bool keypadHasDipSwitch(std::uint8_t kind) { return kind != kKeypadOlder; }
+
 // The revision text "major.minor" is 0.5 or higher.
 bool keypadRevisionAtLeastHalf(const QString& revision);
 

@@ -83,4 +83,18 @@ inline const QString sgsUser = QStringLiteral("cmbAlarmSgsUser");
 inline const QString gsmLossOutput = QStringLiteral("cmbAlarmGsmLossOutput");
 inline const QString getLog = QStringLiteral("btnAlarmGetLog");
 inline const QString clearLog = QStringLiteral("btnAlarmClearLog");
+// The module page's remove and restore controls, for its zones and for its outputs.
+struct ModuleControls {
+    QString remove, entries, removeAll, inactive, restore;
+};
+inline ModuleControls moduleControls(bool outputs) {
+    const QString part = outputs ? QStringLiteral("Output") : QStringLiteral("Zone");
+    return {QStringLiteral("btnAlarmModule%1Remove").arg(part), QStringLiteral("cmbAlarmModule%1s").arg(part),
+            QStringLiteral("btnAlarmModule%1sRemoveAll").arg(part),
+            QStringLiteral("cmbAlarmModuleInactive%1s").arg(part),
+            QStringLiteral("btnAlarmModule%1Restore").arg(part)};
+}
+inline QString keypadDip(int i) { return QStringLiteral("cmbAlarmKeypadDip%1").arg(i + 1); }
+inline QString keypadDipPicture(int i) { return QStringLiteral("picAlarmKeypadDip%1").arg(i + 1); }
+inline QString keypadDipCaption(int i) { return QStringLiteral("lblAlarmKeypadDip%1").arg(i + 1); }
 } // namespace morvik_names

@@ -340,13 +340,59 @@ void MorvikPageSections::SecMorvik_ZonesBelvun() {
     if (rec().LayoutIndex < 6) return;
     c_.setItems(n::moduleConnectionZoneType, {QStringLiteral("Type1"), QStringLiteral("Type2"), QStringLiteral("Type3")});
     load(MorvikSection::ZonesBelvun);
-    grids_.setZones(ZoneTable::Module, 0, zoneRows(main_, ZoneTable::Module, 0, tables()));
+    loadModuleTable(ModulePart::Zones);
 }
 
 void MorvikPageSections::SecMorvik_ZonesBelvunSAVE() {
     if (rec().LayoutIndex < 6) return;
     save(MorvikSection::ZonesBelvun);
-    saveZoneRows(main_, grids_.zones(ZoneTable::Module, 0), tables());
+    saveModuleTable(ModulePart::Zones);
+}
+
+// ---- the expansion module's tables and its inactive inputs ----
+
+void MorvikPageSections::loadModuleTable(ModulePart part) {
+    if (part == ModulePart::Zones)
+        grids_.setZones(ZoneTable::Module, 0, zoneRows(main_, ZoneTable::Module, 0, tables()));
+    else
+        grids_.setOutputs(OutputTable::Module, outputRows(main_, OutputTable::Module, 0, tables()));
+    loadModuleChoices(part);
+}
+
+void MorvikPageSections::saveModuleTable(ModulePart part) {
+    if (part == ModulePart::Zones)
+        saveZoneRows(main_, grids_.zones(ZoneTable::Module, 0), tables());
+    else
+        saveOutputRows(main_, grids_.outputs(OutputTable::Module), tables());
+}
+
+void MorvikPageSections::loadModuleChoices(ModulePart part) {
+    const n::ModuleControls names = n::moduleControls(part == ModulePart::Outputs);
+    c_.setItems(names.entries, moduleEntries(main_, part));
+    c_.setItems(names.inactive, moduleInactiveInputs(main_, part));
+    c_.setEnabled(names.removeAll, !c_.items(names.entries).isEmpty());
+    c_.setEnabled(names.restore, !c_.items(names.inactive).isEmpty());
+}
+
+bool MorvikPageSections::removeModuleEntry(ModulePart part, const QString& entry) {
+    saveModuleTable(part);
+    const bool freed = freeModuleEntry(main_, part, entry);
+    loadModuleTable(part);
+    return freed;
+}
+
+int MorvikPageSections::removeModuleEntries(ModulePart part) {
+    saveModuleTable(part);
+    const int freed = freeModuleEntries(main_, part);
+    loadModuleTable(part);
+    return freed;
+}
+
+std::optional<int> MorvikPageSections::restoreModuleInput(ModulePart part, const QString& input) {
+    saveModuleTable(part);
+    const auto taken = morvik_tables::restoreModuleInput(main_, part, input);
+    loadModuleTable(part);
+    return taken;
 }
 
 void MorvikPageSections::SecMorvik_ZonesWireless() {
@@ -427,12 +473,12 @@ void MorvikPageSections::SecMorvik_OutputsOnBoardSAVE() {
 
 void MorvikPageSections::SecMorvik_OutputsBelvun() {
     if (rec().LayoutIndex < 6) return;
-    grids_.setOutputs(OutputTable::Module, outputRows(main_, OutputTable::Module, 0, tables()));
+    loadModuleTable(ModulePart::Outputs);
 }
 
 void MorvikPageSections::SecMorvik_OutputsBelvunSAVE() {
     if (rec().LayoutIndex < 6) return;
-    saveOutputRows(main_, grids_.outputs(OutputTable::Module), tables());
+    saveModuleTable(ModulePart::Outputs);
 }
 
 void MorvikPageSections::SecMorvik_OutputsWireless() {

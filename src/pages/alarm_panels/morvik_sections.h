@@ -161,6 +161,12 @@ public:
     std::optional<int> createVirtualZone();          // "Create New..."
     void removeSelectedVirtualZones();               // "Remove Selected"
     void removeSelectedKeypadZones(int keypad);
+    // The module page: "Remove Zone:" / "Remove Output:" of the chosen entry, "Remove all ...",
+    // and "Restore" of the chosen inactive input (the zone or output number taken, or nothing
+    // when no record is free). The table's edits are kept; the page's choices follow.
+    bool removeModuleEntry(morvik_tables::ModulePart part, const QString& entry);
+    int removeModuleEntries(morvik_tables::ModulePart part);
+    std::optional<int> restoreModuleInput(morvik_tables::ModulePart part, const QString& input);
 
     // The server-restart and cloud notices armed by the savers (shown after the next write).
     bool serverRestartNotice = false;
@@ -186,6 +192,9 @@ private:
     void loadSmsLanguage();
     void loadChannels();
     void saveChannels();
+    void loadModuleChoices(morvik_tables::ModulePart part);
+    void saveModuleTable(morvik_tables::ModulePart part);
+    void loadModuleTable(morvik_tables::ModulePart part);
     void loadConnectionZone();
     void saveConnectionZone();
     void loadArmDisarmZone();

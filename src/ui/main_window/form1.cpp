@@ -33,6 +33,11 @@ WindowMessageHook& messageHook() {
     return hook;
 }
 
+WindowQuestionHook& questionHook() {
+    static WindowQuestionHook hook;
+    return hook;
+}
+
 // The reserved SMS words that names may not use.
 const char* const kKeyWords[] = {
     "out", "in", "nr1", "nr2", "nr3", "nr4", "on", "off", "timeout", "z1", "z2", "z3",
@@ -62,6 +67,16 @@ void showWindowMessage(const QString& title, const QString& text, WindowMessageI
                                                                      : QMessageBox::Information;
     QMessageBox box(i, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+void setWindowQuestionHookForTests(WindowQuestionHook hook) { questionHook() = std::move(hook); }
+
+bool askWindowQuestion(const QString& title, const QString& text, WindowQuestionButtons buttons) {
+    if (questionHook()) return questionHook()(title, text);
+    const bool okCancel = buttons == WindowQuestionButtons::OkCancel;
+    const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
+    const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
+    return QMessageBox::question(QApplication::activeWindow(), title, text, yes | no) == yes;
 }
 
 int Form1::StartingTarvik = 0;

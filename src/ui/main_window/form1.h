@@ -49,6 +49,11 @@ enum class WindowMessageIcon { Information, Warning, Error };
 using WindowMessageHook = std::function<void(const QString& title, const QString& text, WindowMessageIcon icon)>;
 void setWindowMessageHookForTests(WindowMessageHook hook);
 void showWindowMessage(const QString& title, const QString& text, WindowMessageIcon icon);
+// The window's Yes/No and OK/Cancel questions: a message box, or a test's answer. True: Yes / OK.
+enum class WindowQuestionButtons { YesNo, OkCancel };
+using WindowQuestionHook = std::function<bool(const QString& title, const QString& text)>;
+void setWindowQuestionHookForTests(WindowQuestionHook hook);
+bool askWindowQuestion(const QString& title, const QString& text, WindowQuestionButtons buttons);
 
 class Form1 : public QMainWindow {
     Q_OBJECT

@@ -18,7 +18,6 @@
 
 #include <QFileDialog>
 #include <QAction>
-#include <QMessageBox>
 #include <QTabWidget>
 
 namespace {
@@ -54,10 +53,10 @@ public:
         showWindowMessage(title, text, iconOf(icon));
     }
     bool askYesNo(const QString& text, const QString& title) override {
-        return QMessageBox::question(&w_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return askWindowQuestion(title, text, WindowQuestionButtons::YesNo);
     }
     bool askOkCancel(const QString& text, const QString& title) override {
-        return QMessageBox::question(&w_, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        return askWindowQuestion(title, text, WindowQuestionButtons::OkCancel);
     }
     // The shared prompt in its password mode, as the USB link's own prompt.
     std::optional<PasswordAnswer> askPassword(const PasswordPrompt& p) override {
@@ -181,6 +180,10 @@ void Form1::createMorvikPage() {
     w.connected = [link] { return link->CheckHidConnection() == 1; };
     w.write = [this] { dispatch_->commands().main_write_settings(); };
     w.message = [](const QString& text, const QString& title, MsgIcon icon) { showWindowMessage(title, text, iconOf(icon)); };
+    w.askOkCancel = [](const QString& text, const QString& title) {
+        return askWindowQuestion(title, text, WindowQuestionButtons::OkCancel);
+    };
+    w.valueChanged = [this] { statusPump_->pump().ValueChanged(); };
     w.fileLoading = [this] { return windowState().FlLoadingConfig != 0; };
     w.nationalFormat = [this] { return userSettings.PhoneFormatON; };
     w.factorySmsPasswords = {defaults.second4, defaults.second6};

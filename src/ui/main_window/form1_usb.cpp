@@ -7,6 +7,7 @@
 #include "link/usb/hid_control.h"
 #include "link/usb/ui/qt_usb_host.h"
 #include "link/usb/usb_link.h"
+#include "pages/alarm_panels/ui/morvik_page.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/start_page/indication_management.h"
@@ -54,12 +55,14 @@ private:
 // busy-timer action, the paced write tick, write and retry, page rebuild, device information, the
 // event-log disposal). The rest keep PumpServices' defaults until their parts exist: remote read
 // and password (remote connection), wizard results (start-up wizard), cloud-service, wireless
-// and temperature-sensor results (wireless pages), revisions, voice files, keypad status and the
-// data log (Talvane and keypad pages), the firmware manager's steps (firmware update).
+// and temperature-sensor results (wireless pages), revisions, voice files and the data log
+// (Talvane pages), the firmware manager's steps (firmware update).
 class UsbPumpServices final : public PumpServices {
 public:
-    UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog)
-        : link_(link), dispatch_(dispatch), eventLog_(eventLog) {}
+    UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog,
+                    std::function<void()> keypadStatus, std::function<bool(PollTab)> tabSelected)
+        : link_(link), dispatch_(dispatch), eventLog_(eventLog), keypadStatus_(std::move(keypadStatus)),
+          tabSelected_(std::move(tabSelected)) {}
     bool sendLine(std::string_view line) override {
         return link_.WriteToHid(QByteArray(line.data(), qsizetype(line.size())));
     }
@@ -72,12 +75,48 @@ public:
     void rebuildUsbPage() override { dispatch_.commands().rebuildUsbPage(); }
     void refreshDeviceInfo() override { dispatch_.refreshDeviceInfo(dispatch_.commands().shownIndex()); }
     void disposeEventLogManager() override { eventLog_.disposeTransfer(); }
+    // The keypad pages' status requests (the page shown sends them).
+    void requestKeypadStatus() override {
+        if (keypadStatus_) keypadStatus_();
+    }
+    bool tabSelected(PollTab tab) const override { return tabSelected_ && tabSelected_(tab); }
 
 private:
     usb::UsbLink& link_;
     WindowDispatch& dispatch_;
     LogAnswerParser& eventLog_;
+    std::function<void()> keypadStatus_;
+    std::function<bool(PollTab)> tabSelected_;
 };
+
+// The tab pages of each polled tab, on every page family that has one.
+QStringList pollTabPages(PollTab tab) {
+    switch (tab) {
+    case PollTab::VoiceCallsSettings:
+        return {"tpCommSystemAdvancedVoice"};
+    case PollTab::SystemParameters:
+        return {"tpCommSystemParameters"};
+    case PollTab::WirelessDeviceManagement:
+        return {"tpAlarmWirelessManagement", "tpWirelessDeviceManagement"};
+    case PollTab::ZonesWirelessDevices:
+        return {"tpAlarmZonesWireless"};
+    case PollTab::Zones:
+        return {"tpAlarmZones"};
+    case PollTab::PeripheralTemperatureSensor:
+        return {"tpWirelessPeripheralTemperature"};
+    case PollTab::PeripheralTemperatureSensors:
+        return {"tpAlarmPeripheralTemperature"};
+    case PollTab::MainSettings:
+        return {"tpAlarmMainSettings"};
+    case PollTab::SystemManagement:
+        return {"tpAlarmSystemManagement", "tpWirelessSystemManagement"};
+    case PollTab::Keyboards:
+        return {"tpAlarmPeripheralKeyboards", "tpAlarmZonesKeyboards"};
+    case PollTab::ThermostatOptions:
+        return {"tpAlarmControlThermostat"};
+    }
+    return {};
+}
 
 } // namespace
 
@@ -130,7 +169,17 @@ void Form1::createHidTransport() {
     t->logUi = std::make_unique<QtLogUi>(this);
     t->eventLog = std::make_unique<LogAnswerParser>(*buf99, windowState(), statusPump_->timers(), *t->eventLogHost,
                                                     *t->lineSender, *t->logUi);
-    t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog);
+    t->services = std::make_unique<UsbPumpServices>(
+        *t->link, *dispatch_, *t->eventLog,
+        [this] {
+            if (MorvikPage* page = morvikPage()) page->gosmar_tikrinimas();
+        },
+        [this](PollTab tab) {
+            // A tab page is selected when it is on screen: it and every tab page above it are current.
+            for (const QString& name : pollTabPages(tab))
+                if (QWidget* page = findChild<QWidget*>(name); page && page->isVisible()) return true;
+            return false;
+        });
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);
     usbtool_ = std::move(t);

@@ -30,6 +30,10 @@ void addControls(MapControlAccess& c) {
                              n::armDisarmZone, n::smsLanguage, n::cloudSyncTz, n::cloudId, n::cloudGetId})
         names.insert(x);
     for (int i = 0; i < 5; ++i) names << n::channel(i) << n::iButtonRemove(i);
+    for (bool outputs : {false, true}) {
+        const n::ModuleControls m = n::moduleControls(outputs);
+        names << m.remove << m.entries << m.removeAll << m.inactive << m.restore;
+    }
     for (const LayoutVisibilityRow& r : morvikTabVisibility()) names.insert(QString::fromLatin1(r.control));
     for (const QString& name : names) {
         if (name.startsWith(QLatin1String("cmb"))) c.addChoice(name, {});
@@ -326,13 +330,40 @@ TEST_P(MorvikSectionsTest, AtzAndNerakoRebuildTheirTablesKeepingEdits) {
 TEST_P(MorvikSectionsTest, VirtualZoneCreatedAndRemovedThroughThePage) {
     const auto zone = sections->createVirtualZone();
     ASSERT_TRUE(zone);
-    EXPECT_EQ(*zone, 16);  // 13, 14 keypad, 15 virtual already
+    EXPECT_EQ(*zone, 18); // 13, 14 keypad, 15 virtual, 16, 17 module already
     ASSERT_EQ(grids.zones(ZoneTable::Virtual, 0).size(), 2u);
     auto& rows = grids.zoneRows(ZoneTable::Virtual);
     rows[0].selected = true;
     sections->removeSelectedVirtualZones();
     ASSERT_EQ(grids.zones(ZoneTable::Virtual, 0).size(), 1u);
-    EXPECT_EQ(grids.zones(ZoneTable::Virtual, 0)[0].zone, 16);
+    EXPECT_EQ(grids.zones(ZoneTable::Virtual, 0)[0].zone, 18);
+}
+
+TEST_P(MorvikSectionsTest, ModuleEntriesRemovedAndInputsRestoredKeepTheTablesEdits) {
+    if (layout() < 6) return;
+    const auto names = n::moduleControls(false);
+    EXPECT_EQ(controls.items(names.entries), (QStringList{"Z16", "Z17"}));
+    EXPECT_EQ(controls.items(names.inactive).size(), 14);
+    EXPECT_EQ(controls.items(names.inactive).first(), "Z3");
+
+    // An edit of the table survives the removal of another row.
+    grids.zoneRows(ZoneTable::Module)[0].name = "Garage door";
+    EXPECT_TRUE(sections->removeModuleEntry(ModulePart::Zones, "Z17"));
+    ASSERT_EQ(grids.zones(ZoneTable::Module, 0).size(), 1u);
+    EXPECT_EQ(grids.zones(ZoneTable::Module, 0)[0].name, "Garage door");
+    EXPECT_EQ(controls.items(names.inactive).first(), "Z2");
+
+    // Input 2 comes back on the first free record: zone 17, freed just now.
+    EXPECT_EQ(sections->restoreModuleInput(ModulePart::Zones, "Z2"), 17);
+    EXPECT_EQ(controls.items(names.entries), (QStringList{"Z16", "Z17"}));
+    EXPECT_FALSE(controls.items(names.inactive).contains("Z2"));
+
+    const auto outputs = n::moduleControls(true);
+    EXPECT_EQ(controls.items(outputs.entries), (QStringList{"C13", "C14"}));
+    EXPECT_EQ(sections->removeModuleEntries(ModulePart::Outputs), 2);
+    EXPECT_TRUE(controls.items(outputs.entries).isEmpty());
+    EXPECT_FALSE(controls.enabled(outputs.removeAll));
+    EXPECT_EQ(controls.items(outputs.inactive).size(), kModuleInputs);
 }
 
 TEST_P(MorvikSectionsTest, PartitionChoicesUseTheStoredNamesFromLayout8) {

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,44 @@ T* child(Form1& w, const char* name) {
     return w.findChild<T*>(name);
 }
 
+// The status pump's outcome on the tool strip's status button.
+QString statusText(Form1& w) {
+    QAbstractButton* b = w.statusPump().widgets().statusButton;
+    return b ? b->text() : QString();
+}
+
+// Read, until the page shows the configuration and the read's follow-up requests are over.
+bool readPanel(Form1& w) {
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    rec.ConfigPresent = 0;
+    w.dispatch().commands().CommandREAD();
+    if (!form1test::waitFor(
+            [&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000))
+        return false;
+    if (!form1test::waitFor([&] { return statusText(w).endsWith("Read OK"); }, 8000)) return false;
+    // From the start page, the configuration opens the device's page (the start page's link).
+    if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
+    // ... and the read's follow-up requests (language, revisions, clock) are over.
+    return form1test::waitFor(
+        [&] {
+            return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0 &&
+                   w.components().tabControl9->isEnabled() &&
+                   !w.statusPump().timers().isActive(TimerId::FollowUp) &&
+                   !w.statusPump().timers().isActive(TimerId::RequestBusy);
+        },
+        8000);
+}
+
+// Selects a tab page and every tab page above it.
+void selectTab(Form1& w, const char* name) {
+    QWidget* page = w.findChild<QWidget*>(name);
+    for (QWidget* p = page; p && p != &w; p = p->parentWidget()) {
+        if (auto* tabs =
+                qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(p);
+    }
+}
+
 TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWriteKeepsIt) {
     const Panel p = GetParam();
     devsim::SimHidBackend sim(devsim::createSimModel(p.model));
@@ -82,27 +122,8 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         ASSERT_NE(w.morvikPage(), nullptr);
         DevicePageRecord& rec = w.buffer().records[kUsbRecord];
         ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
-        // The status pump shows the outcome on the tool strip's status button.
-        auto status = [&] {
-            QAbstractButton* b = w.statusPump().widgets().statusButton;
-            return b ? b->text() : QString();
-        };
-        auto read = [&] {
-            rec.ConfigPresent = 0;
-            w.dispatch().commands().CommandREAD();
-            if (!waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }))
-                return false;
-            if (!waitFor([&] { return status().endsWith("Read OK"); })) return false;
-            // From the start page, the configuration opens the device's page (the start page's link).
-            if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
-            // ... and the read's follow-up requests (language, revisions, clock) are over.
-            return waitFor([&] {
-                return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0 &&
-                       w.components().tabControl9->isEnabled() &&
-                       !w.statusPump().timers().isActive(TimerId::FollowUp) &&
-                       !w.statusPump().timers().isActive(TimerId::RequestBusy);
-            });
-        };
+        auto status = [&] { return statusText(w); };
+        auto read = [&] { return readPanel(w); };
         auto write = [&] {
             const int before = commits();
             w.dispatch().commands().CommandWRITE();
@@ -139,16 +160,22 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
         ASSERT_EQ(ds->table("Table4")->rowCount(), 6);
         EXPECT_EQ(ds->table("Table4")->value(0, "Zone Name").toString(), "Zone 1");
         EXPECT_EQ(ds->table("Table7")->value(1, "Output Name").toString(), "Out 2");
-        if (p.layoutIndex == 14) EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCloudServer")->text(), "cloud.example.net");
+        if (p.layoutIndex == 14) {
+            EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCloudServer")->text(), "cloud.example.net");
+        }
         // The widgets follow the control maps for the layout.
         EXPECT_TRUE(child<QLineEdit>(w, "tbAlarmMasterCode")->isHidden());
         EXPECT_EQ(child<QLineEdit>(w, "tbAlarmAudioEs")->isHidden(), p.layoutIndex != 7);
         EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCloudServer")->isHidden(), p.layoutIndex != 14);
         EXPECT_EQ(child<QLineEdit>(w, "tbAlarmCsdNumber5")->isHidden(), p.layoutIndex != 18);
         EXPECT_EQ(child<QCheckBox>(w, "chkAlarmPalvekFireLed")->isHidden(), p.layoutIndex != 18);
-        if (p.layoutIndex == 18) EXPECT_FALSE(child<QCheckBox>(w, "chkAlarmPalvekFireLed")->isEnabled());
+        if (p.layoutIndex == 18) {
+            EXPECT_FALSE(child<QCheckBox>(w, "chkAlarmPalvekFireLed")->isEnabled());
+        }
         EXPECT_EQ(child<QCheckBox>(w, "chkAlarmPowerLossSms")->isHidden(), p.layoutIndex > 14);
-        if (p.layoutIndex == 7) EXPECT_EQ(child<QLineEdit>(w, "tbAlarmAudioEs")->text(), "10");
+        if (p.layoutIndex == 7) {
+            EXPECT_EQ(child<QLineEdit>(w, "tbAlarmAudioEs")->text(), "10");
+        }
 
         // Read then Write without edits keeps the image byte for byte.
         ASSERT_TRUE(write()) << messages.join("\n").toStdString();
@@ -241,6 +268,96 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
     qunsetenv("TARVIK_SIMULATED_DEVICE");
     std::lock_guard lock(sim.mutex());
     EXPECT_TRUE(sim.device().receivedCommands().contains("getdatadump"));
+}
+
+class Form1MorvikPage : public form1test::WindowTest<> {};
+
+// The keypad pages poll the keypads' status while they are shown; the module page removes and
+// restores the module's zones and outputs.
+TEST_F(Form1MorvikPage, KeypadStatusViewsAndModuleRemoveAndRestore) {
+    devsim::SimHidBackend sim(devsim::createSimModel("morvik"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == 7; }, 8000));
+    ASSERT_TRUE(readPanel(w)) << messages.join("\n").toStdString();
+
+    // Keypad 1 is the newer kind at revision 0.7, keypad 2 the older kind.
+    selectTab(w, "tpAlarmPeripheralKeyboard1");
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return child<QLabel>(w, "lblAlarmKeypadStatus2")->text() == "CONNECTED"; }, 8000));
+    {
+        std::lock_guard lock(sim.mutex());
+        EXPECT_TRUE(sim.device().receivedCommands().contains("gosmarstatus"));
+        EXPECT_TRUE(sim.device().receivedCommands().contains("vermaskstatus"));
+    }
+    EXPECT_EQ(child<QLabel>(w, "lblAlarmKeypadStatus1")->text(), "CONNECTED");
+    EXPECT_EQ(child<QLabel>(w, "lblAlarmKeypadZonesStatus1")->text(), "CONNECTED");
+    EXPECT_EQ(child<QLabel>(w, "lblAlarmKeypadVersion1")->text(), "Gosmar  v0.7");
+    EXPECT_EQ(child<QLabel>(w, "lblAlarmKeypadVersion2")->text(), "Vermask  v0.3");
+    auto* dip1 = child<QComboBox>(w, "cmbAlarmKeypadDip1");
+    EXPECT_EQ(dip1->currentIndex(), 1);
+    EXPECT_FALSE(dip1->isEnabled());
+    EXPECT_TRUE(child<QComboBox>(w, "cmbAlarmKeypadDip2")->isHidden());
+    EXPECT_EQ(child<QLabel>(w, "lblAlarmKeypadStatus3")->text(), "NOT CONNECTED");
+    EXPECT_TRUE(child<QComboBox>(w, "cmbAlarmKeypadDip3")->isEnabled());
+
+    // Module zones 16 and 17 are inputs 1 and 2. A cancelled removal changes nothing.
+    selectTab(w, "tpAlarmZonesBelvunModule1");
+    DataSet* ds = w.components().NewDataSet.get();
+    auto* zones = child<QComboBox>(w, "cmbAlarmModuleZones");
+    auto* inactive = child<QComboBox>(w, "cmbAlarmModuleInactiveZones");
+    ASSERT_EQ(ds->table("Table14")->rowCount(), 2);
+    w.windowState().ValueChangeAuto = 0;
+    zones->setCurrentText("Z17");
+    answer = false;
+    child<QPushButton>(w, "btnAlarmModuleZoneRemove")->click();
+    EXPECT_EQ(questions, QStringList{"Attention: Selected zone will be disabled! Proceed?"});
+    EXPECT_EQ(ds->table("Table14")->rowCount(), 2);
+    EXPECT_EQ(w.windowState().ValueChangeAuto, 0);
+
+    answer = true;
+    child<QPushButton>(w, "btnAlarmModuleZoneRemove")->click();
+    ASSERT_EQ(ds->table("Table14")->rowCount(), 1);
+    EXPECT_EQ(ds->table("Table14")->value(0, "Number").toString(), "Z16");
+    EXPECT_EQ(inactive->itemText(0), "Z2");
+    EXPECT_EQ(w.windowState().ValueChangeAuto, 1);
+
+    inactive->setCurrentText("Z2");
+    child<QPushButton>(w, "btnAlarmModuleZoneRestore")->click();
+    EXPECT_EQ(ds->table("Table14")->rowCount(), 2);
+    EXPECT_EQ(inactive->findText("Z2"), -1);
+
+    // Outputs: all removed after the question, then nothing left to choose.
+    questions.clear();
+    selectTab(w, "tpAlarmOutputsBelvunModule1");
+    ASSERT_EQ(ds->table("Table22")->rowCount(), 2);
+    child<QPushButton>(w, "btnAlarmModuleOutputsRemoveAll")->click();
+    EXPECT_EQ(questions, QStringList{"Attention: Skorvel Outputs will be disabled! Proceed?"});
+    EXPECT_EQ(ds->table("Table22")->rowCount(), 0);
+    messages.clear();
+    child<QPushButton>(w, "btnAlarmModuleOutputRemove")->click();
+    EXPECT_EQ(messages, QStringList{"Warning: Please select Skorvel output!"});
+
+    // No free zone record: virtual zones take every record, then the one that input 1 frees.
+    auto createVirtual = [&] { child<QPushButton>(w, "btnAlarmVirtualCreate")->click(); };
+    for (int before = -1; before != ds->table("Table19")->rowCount();) {
+        before = ds->table("Table19")->rowCount();
+        createVirtual();
+    }
+    selectTab(w, "tpAlarmZonesBelvunModule1");
+    zones->setCurrentText("Z16");
+    child<QPushButton>(w, "btnAlarmModuleZoneRemove")->click();
+    createVirtual();
+    inactive->setCurrentText("Z1");
+    messages.clear();
+    child<QPushButton>(w, "btnAlarmModuleZoneRestore")->click();
+    EXPECT_EQ(messages,
+              QStringList{"Error: Can not activate Skorvel zone: maximum supported number of zones in the "
+                          "system is reached (Z1)"});
+    EXPECT_EQ(ds->table("Table14")->rowCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1Morvik,

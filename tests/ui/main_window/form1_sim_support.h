@@ -81,14 +81,23 @@ protected:
 
     QTemporaryDir folder;
     QStringList messages;
+    QStringList questions; // the window's Yes/No and OK/Cancel questions, as "title: text"
+    bool answer = true;    // what they are answered
 
     void SetUp() override {
         installSettingsFiles(folder.path());
         setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
             messages << title + ": " + text;
         });
+        setWindowQuestionHookForTests([this](const QString& title, const QString& text) {
+            questions << title + ": " + text;
+            return answer;
+        });
     }
-    void TearDown() override { setWindowMessageHookForTests({}); }
+    void TearDown() override {
+        setWindowMessageHookForTests({});
+        setWindowQuestionHookForTests({});
+    }
 };
 
 } // namespace form1test

@@ -1,6 +1,7 @@
 // Reads a (simulated) Morvik panel and shows its page, for screenshots:
-//   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...]
-// selects each named tab page in its tab control, outermost first, once the page is filled.
+//   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...] [+CONTROL]
+// selects each named tab page in its tab control, outermost first, once the page is filled;
+// "+CONTROL" scrolls the page until that control is in view.
 // Not a test. Runs on the settings beside the built program.
 #include "core/dispatch/device_commands.h"
 #include "core/paths.h"
@@ -8,6 +9,7 @@
 #include "ui/main_window/form1.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -27,6 +29,16 @@ int main(int argc, char** argv) {
         } else if (step == WaitRead && rec.ConfigPresent && rec.PageState == int(PageStateCode::ReadOk)) {
             window.dispatch().commands().ShowUSBdeviceTab();
             for (int i = 1; i < argc; ++i) {
+                if (argv[i][0] == '+') {
+                    QWidget* control = window.findChild<QWidget*>(argv[i] + 1);
+                    for (QWidget* p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget())
+                        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                            QTimer::singleShot(300, area,
+                                               [area, control] { area->ensureWidgetVisible(control); });
+                            break;
+                        }
+                    continue;
+                }
                 QWidget* page = window.findChild<QWidget*>(argv[i]);
                 for (QWidget* p = page ? page->parentWidget() : nullptr; p; p = p->parentWidget())
                     if (auto* t = qobject_cast<QTabWidget*>(p)) {

@@ -62,9 +62,12 @@ void fill(QByteArray& img, const MorvikImageOffsets& o) {
         w.i32(r + 44, 10 + z);       // entry delay, s
         w.i32(r + 48, 5);            // delay, 100 ms units
         w.u8(r + 52, z % 2);
-        // Zones 13-14 belong to keypad 1, 15 is a virtual zone, the rest from 13 are free.
-        const int kind = z == 12 || z == 13 ? 4 : z == 14 ? 5 : onBoard ? 0 : 255;
-        w.u8(r + 53, kind == 255 ? 255 : 0);
+        // Zones 13-14 belong to keypad 1, 15 is a virtual zone, 16-17 are inputs 1-2 of the
+        // expansion module, the rest from 13 are free.
+        const bool module = z == 15 || z == 16;
+        const int kind = z == 12 || z == 13 ? 4 : z == 14 ? 5 : module ? 3 : onBoard ? 0 : 255;
+        w.u8(r + 53, kind == 255 ? 255 : module ? z - 14 : 0);
+        if (module) w.u8(r + 54, 6);
         w.u8(r + 55, kind);
         w.u8(r + 56, z % 2);         // partition
         if (o.zoneStride == 64) w.i32(r + 60, z % 4);
@@ -145,13 +148,16 @@ void fill(QByteArray& img, const MorvikImageOffsets& o) {
         w.u8(o.audio + 3, 20);
         w.u8(o.audio + 4, 1);
     }
-    // Wireless slots empty; outputs 1-4 on board, the others free.
+    // Wireless slots empty; outputs 1-4 on board, 13-14 inputs 1-2 of the expansion module,
+    // the others free.
     for (int i = 0; i < 44; ++i) {
         const int r = o.wirelessOutputs + 512 + 22 * i;
+        const bool module = i == 12 || i == 13;
         w.text(r, QByteArray("Out " + QByteArray::number(i + 1)).constData());
         w.u8(r + 18, i % 2 ? 8 : 0);
-        w.u8(r + 19, i < 4 ? 0 : 255);
-        w.u8(r + 21, i < 4 ? 0 : 255);
+        w.u8(r + 19, i < 4 ? 0 : module ? i - 11 : 255);
+        if (module) w.u8(r + 20, 6);
+        w.u8(r + 21, i < 4 ? 0 : module ? 1 : 255);
     }
     for (int i = 0; i < 16; ++i) {
         const int r = o.rules + 40 * i;

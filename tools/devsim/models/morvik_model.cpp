@@ -55,10 +55,19 @@ bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
         device.answer(languages);
         return true;
     }
+    // Keypad 1 is a newer keypad, keypad 2 an older one; ports 3 and 4 are empty.
+    if (command == "gosmarstatus") {
+        device.answer("gosmarstatus:0101020003000400");
+        return true;
+    }
+    if (command == "vermaskstatus") {
+        device.answer("vermaskstatus:0100020103000400");
+        return true;
+    }
     if (command.startsWith("devrevision:")) {
         switch (command.mid(12).toInt()) {
         case 0: device.answer("RF_DEV_REV:1.4"); break;
-        case 1: device.answer("VERMASK_DEV_REV[0]:0.3"); break;
+        case 1: device.answer("VERMASK_DEV_REV[1]:0.3"); break;
         case 2: device.answer("GOSMAR_DEV_REV[0]:0.7"); break;
         case 3: device.answer("BELVUN_DEV_REV[0]:2.1xx"); break;
         default: break;

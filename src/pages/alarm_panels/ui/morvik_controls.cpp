@@ -202,6 +202,13 @@ const ControlDesc kMorvik[] = {
     {"lblAlarmModuleConnectionZoneType", LB, "gbAlarmModuleConnectionZone", -1, "Zone Type"},
     {"cmbAlarmModuleConnectionZoneType", CO, "gbAlarmModuleConnectionZone", -1, "", T},
     {"lnkAlarmModuleZoneSchematics", LL, "gbAlarmModuleConnectionZone", -1, "View Schematics"},
+    {"pnlAlarmModuleZoneButtons", PN, "tpAlarmZonesBelvunModule1", -1, "", 0, HB},
+    {"btnAlarmModuleZoneRemove", BT, "pnlAlarmModuleZoneButtons", -1, "Remove Zone:"},
+    {"cmbAlarmModuleZones", CO, "pnlAlarmModuleZoneButtons", -1, ""},
+    {"btnAlarmModuleZonesRemoveAll", BT, "pnlAlarmModuleZoneButtons", -1, "Remove all Zones", TL},
+    {"lblAlarmModuleInactiveZones", LB, "pnlAlarmModuleZoneButtons", -1, "Inactive Zones:"},
+    {"cmbAlarmModuleInactiveZones", CO, "pnlAlarmModuleZoneButtons", -1, ""},
+    {"btnAlarmModuleZoneRestore", BT, "pnlAlarmModuleZoneButtons", -1, "Restore"},
 
     // ---- Zones > Keyboards, Virtual Zones ----
     {"lblAlarmKeypadZonesStatus1", LB, "tpAlarmZonesKeyboard1", -1, "--"},
@@ -219,6 +226,15 @@ const ControlDesc kMorvik[] = {
     // ---- PGM Outputs > On Board ----
     {"gbAlarmAdditionalModule", GB, "tpAlarmOutputsOnBoard", -1, "Additional Module", 0, VB},
     {"chkAlarmUsingNerako", CB, "gbAlarmAdditionalModule", -1, "Using Module Nerako", T},
+
+    // ---- PGM Outputs > Belvun Module ----
+    {"pnlAlarmModuleOutputButtons", PN, "tpAlarmOutputsBelvunModule1", -1, "", 0, HB},
+    {"btnAlarmModuleOutputRemove", BT, "pnlAlarmModuleOutputButtons", -1, "Remove Output:"},
+    {"cmbAlarmModuleOutputs", CO, "pnlAlarmModuleOutputButtons", -1, ""},
+    {"btnAlarmModuleOutputsRemoveAll", BT, "pnlAlarmModuleOutputButtons", -1, "Remove all Outputs", TL},
+    {"lblAlarmModuleInactiveOutputs", LB, "pnlAlarmModuleOutputButtons", -1, "Inactive Outputs:"},
+    {"cmbAlarmModuleInactiveOutputs", CO, "pnlAlarmModuleOutputButtons", -1, ""},
+    {"btnAlarmModuleOutputRestore", BT, "pnlAlarmModuleOutputButtons", -1, "Restore"},
 
     // ---- MS Settings > Management ----
     {"chkAlarmMsMode", CB, "pnlAlarmMsGroups", -1, "MS Mode Enabled", T},
@@ -320,6 +336,10 @@ const ControlDesc kMorvik[] = {
     {"lblAlarmKeypadStatus1", LB, "gbAlarmKeypad1", -1, "--"},
     {"lblAlarmKeypadVersionCaption1", LB, "gbAlarmKeypad1", -1, "Version"},
     {"lblAlarmKeypadVersion1", LB, "gbAlarmKeypad1", -1, "--"},
+    {"lblAlarmKeypadDip1", LB, "gbAlarmKeypad1", -1, "DIP Switch"},
+    {"cmbAlarmKeypadDip1", CO, "gbAlarmKeypad1", -1, ""},
+    {"lblAlarmKeypadDipWiring1", LB, "gbAlarmKeypad1", -1, "Wiring", H},
+    {"picAlarmKeypadDip1", LB, "gbAlarmKeypad1", -1, "", H},
     {"gbAlarmKeypad2", GB, "tpAlarmPeripheralKeyboard2", -1, "Settings", TL, F},
     {"lblAlarmKeypadPartition2", LB, "gbAlarmKeypad2", -1, "Partition"},
     {"cmbAlarmKeypadPartition2", CO, "gbAlarmKeypad2", -1, "", T},
@@ -328,6 +348,10 @@ const ControlDesc kMorvik[] = {
     {"lblAlarmKeypadStatus2", LB, "gbAlarmKeypad2", -1, "--"},
     {"lblAlarmKeypadVersionCaption2", LB, "gbAlarmKeypad2", -1, "Version"},
     {"lblAlarmKeypadVersion2", LB, "gbAlarmKeypad2", -1, "--"},
+    {"lblAlarmKeypadDip2", LB, "gbAlarmKeypad2", -1, "DIP Switch"},
+    {"cmbAlarmKeypadDip2", CO, "gbAlarmKeypad2", -1, ""},
+    {"lblAlarmKeypadDipWiring2", LB, "gbAlarmKeypad2", -1, "Wiring", H},
+    {"picAlarmKeypadDip2", LB, "gbAlarmKeypad2", -1, "", H},
     {"gbAlarmKeypad3", GB, "tpAlarmPeripheralKeyboard3", -1, "Settings", TL, F},
     {"lblAlarmKeypadPartition3", LB, "gbAlarmKeypad3", -1, "Partition"},
     {"cmbAlarmKeypadPartition3", CO, "gbAlarmKeypad3", -1, "", T},
@@ -336,6 +360,10 @@ const ControlDesc kMorvik[] = {
     {"lblAlarmKeypadStatus3", LB, "gbAlarmKeypad3", -1, "--"},
     {"lblAlarmKeypadVersionCaption3", LB, "gbAlarmKeypad3", -1, "Version"},
     {"lblAlarmKeypadVersion3", LB, "gbAlarmKeypad3", -1, "--"},
+    {"lblAlarmKeypadDip3", LB, "gbAlarmKeypad3", -1, "DIP Switch"},
+    {"cmbAlarmKeypadDip3", CO, "gbAlarmKeypad3", -1, ""},
+    {"lblAlarmKeypadDipWiring3", LB, "gbAlarmKeypad3", -1, "Wiring", H},
+    {"picAlarmKeypadDip3", LB, "gbAlarmKeypad3", -1, "", H},
     {"gbAlarmKeypad4", GB, "tpAlarmPeripheralKeyboard4", -1, "Settings", TL, F},
     {"lblAlarmKeypadPartition4", LB, "gbAlarmKeypad4", -1, "Partition"},
     {"cmbAlarmKeypadPartition4", CO, "gbAlarmKeypad4", -1, "", T},
@@ -344,6 +372,10 @@ const ControlDesc kMorvik[] = {
     {"lblAlarmKeypadStatus4", LB, "gbAlarmKeypad4", -1, "--"},
     {"lblAlarmKeypadVersionCaption4", LB, "gbAlarmKeypad4", -1, "Version"},
     {"lblAlarmKeypadVersion4", LB, "gbAlarmKeypad4", -1, "--"},
+    {"lblAlarmKeypadDip4", LB, "gbAlarmKeypad4", -1, "DIP Switch"},
+    {"cmbAlarmKeypadDip4", CO, "gbAlarmKeypad4", -1, ""},
+    {"lblAlarmKeypadDipWiring4", LB, "gbAlarmKeypad4", -1, "Wiring", H},
+    {"picAlarmKeypadDip4", LB, "gbAlarmKeypad4", -1, "", H},
 
     // ---- Peripheral Devices > Wireless Smoke Sensors ----
     {"chkAlarmSmokeInterconnect", CB, "tpAlarmPeripheralSmoke", -1, "Smoke Sensor Interconnection Enabled", T},

@@ -1,6 +1,7 @@
 #include "pages/alarm_panels/ui/morvik_page.h"
 
 #include "core/error_log.h"
+#include "core/paths.h"
 #include "pages/alarm_panels/page_helpers.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
 #include "ui/controls/control_builder.h"
@@ -12,11 +13,14 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 
 namespace n = morvik_names;
 using namespace morvik_tables;
@@ -41,6 +45,33 @@ QTabWidget* tabsOf(QWidget* page) {
     for (QWidget* p = page ? page->parentWidget() : nullptr; p; p = p->parentWidget())
         if (auto* t = qobject_cast<QTabWidget*>(p)) return t;
     return nullptr;
+}
+
+// What the module page's handlers say, for its zones and for its outputs.
+struct ModuleTexts {
+    const char* select;
+    const char* removeOne;
+    const char* removeAll;
+    const char* full;
+};
+const ModuleTexts& moduleTexts(ModulePart part) {
+    static const ModuleTexts kZones = {
+        "Please select Skorvel zone!", "Selected zone will be disabled! Proceed?",
+        "Skorvel Zones will be disabled! Proceed?",
+        "Can not activate Skorvel zone: maximum supported number of zones in the system is reached"};
+    static const ModuleTexts kOutputs = {
+        "Please select Skorvel output!", "Selected output will be disabled! Proceed?",
+        "Skorvel Outputs will be disabled! Proceed?",
+        "Can not activate Skorvel output: maximum supported number of outputs in the system is reached"};
+    return part == ModulePart::Zones ? kZones : kOutputs;
+}
+
+// The entries of a keypad's DIP-switch choice: the switch combination of the newer keypad's
+// revisions below 0.5 and from 0.5 (the status answers select one).
+const QStringList& keypadDipEntries() {
+    static const QStringList k = {QStringLiteral("Revision below 0.5"),
+                                  QStringLiteral("Revision 0.5 or later")};
+    return k;
 }
 
 // Columns of the shared zone grids that only the Talvane page shows.
@@ -110,6 +141,11 @@ void MorvikPage::setTabShown(const QString& page, bool shown) {
 void MorvikPage::morvik_pradiniai_nustatymai() {
     for (const char* box : {"tbAlarmSmsPassword", "tbAlarmConfigPassword", "tbAlarmMasterCode", "tbAlarmMsAccount"})
         if (auto* e = w_.window->findChild<QLineEdit*>(box)) e->setMaxLength(4);
+    for (int k = 0; k < kKeypadCount; ++k) {
+        if (controls_.items(n::keypadDip(k)).isEmpty())
+            controls_.setItems(n::keypadDip(k), keypadDipEntries());
+        showKeypadDipPicture(k);
+    }
     fillGridChoices();
 }
 
@@ -205,6 +241,15 @@ void MorvikPage::wire() {
         button(QStringLiteral("btnAlarmKeypadZonesRemove%1").arg(k + 1).toLatin1().constData(),
                [this, k] { removeKeypadZones(k); });
     button("btnAlarmVirtualCreate", [this] { createVirtualZone(); });
+    for (ModulePart part : {ModulePart::Zones, ModulePart::Outputs}) {
+        const n::ModuleControls names = n::moduleControls(part == ModulePart::Outputs);
+        button(names.remove.toLatin1().constData(), [this, part] { removeModuleEntry(part); });
+        button(names.removeAll.toLatin1().constData(), [this, part] { removeModuleEntries(part); });
+        button(names.restore.toLatin1().constData(), [this, part] { restoreModuleInput(part); });
+    }
+    for (int k = 0; k < kKeypadCount; ++k)
+        if (auto* c = w_.window->findChild<QComboBox*>(n::keypadDip(k)))
+            connect(c, &QComboBox::currentIndexChanged, this, [this, k] { showKeypadDipPicture(k); });
     for (const char* link : {"lnkAlarmZoneSchematics", "lnkAlarmModuleZoneSchematics", "lnkAlarmCloudSyncTz"})
         if (auto* l = w_.window->findChild<QLabel*>(link)) l->installEventFilter(this);
     if (auto* c = w_.window->findChild<QComboBox*>(n::cloudTimeZone))
@@ -275,13 +320,92 @@ void MorvikPage::singleItemWritten(int item) {
 void MorvikPage::onAtzToggled(bool on) { sections_->atzChanged(on); }
 void MorvikPage::onNerakoToggled(bool on) { sections_->nerakoChanged(on); }
 
-void MorvikPage::createVirtualZone() {
-    if (!sections_->createVirtualZone())
-        ErrorToFile(QStringLiteral("Virtual zone: no free zone record from zone 13"));
+void MorvikPage::changed() {
+    if (w_.valueChanged) w_.valueChanged();
 }
 
-void MorvikPage::removeVirtualZones() { sections_->removeSelectedVirtualZones(); }
-void MorvikPage::removeKeypadZones(int keypad) { sections_->removeSelectedKeypadZones(keypad); }
+void MorvikPage::handle(const char* name, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        ErrorToFile(
+            QStringLiteral("MorvikPage::%1: %2").arg(QLatin1String(name), QString::fromUtf8(e.what())));
+        w_.message(QString::fromUtf8(e.what()), QStringLiteral("Information"), MsgIcon::Information);
+    }
+}
+
+void MorvikPage::createVirtualZone() {
+    handle("createVirtualZone", [this] {
+        if (!sections_->createVirtualZone()) {
+            ErrorToFile(QStringLiteral("Virtual zone: no free zone record from zone 13"));
+            return;
+        }
+        changed();
+    });
+}
+
+void MorvikPage::removeVirtualZones() {
+    handle("removeVirtualZones", [this] {
+        sections_->removeSelectedVirtualZones();
+        changed();
+    });
+}
+
+void MorvikPage::removeKeypadZones(int keypad) {
+    handle("removeKeypadZones", [this, keypad] {
+        sections_->removeSelectedKeypadZones(keypad);
+        changed();
+    });
+}
+
+void MorvikPage::removeModuleEntry(ModulePart part) {
+    handle("removeModuleEntry", [this, part] {
+        const ModuleTexts& t = moduleTexts(part);
+        const QString entry = controls_.text(n::moduleControls(part == ModulePart::Outputs).entries);
+        if (entry.isEmpty()) {
+            w_.message(QString::fromLatin1(t.select), QStringLiteral("Warning"), MsgIcon::Warning);
+            return;
+        }
+        if (!w_.askOkCancel || !w_.askOkCancel(QString::fromLatin1(t.removeOne), QStringLiteral("Attention")))
+            return;
+        if (sections_->removeModuleEntry(part, entry)) changed();
+    });
+}
+
+void MorvikPage::removeModuleEntries(ModulePart part) {
+    handle("removeModuleEntries", [this, part] {
+        if (controls_.items(n::moduleControls(part == ModulePart::Outputs).entries).isEmpty()) return;
+        if (!w_.askOkCancel ||
+            !w_.askOkCancel(QString::fromLatin1(moduleTexts(part).removeAll), QStringLiteral("Attention")))
+            return;
+        if (sections_->removeModuleEntries(part) > 0) changed();
+    });
+}
+
+void MorvikPage::restoreModuleInput(ModulePart part) {
+    handle("restoreModuleInput", [this, part] {
+        const QString input = controls_.text(n::moduleControls(part == ModulePart::Outputs).inactive);
+        if (input.isEmpty()) return; // every input is active
+        if (!sections_->restoreModuleInput(part, input)) {
+            w_.message(QString::fromLatin1(moduleTexts(part).full) + QStringLiteral(" (%1)").arg(input),
+                       QStringLiteral("Error"), MsgIcon::Error);
+            return;
+        }
+        changed();
+    });
+}
+
+void MorvikPage::showKeypadDipPicture(int keypad) {
+    // The wiring row shows only when the keypad kind has the switch and its picture is installed.
+    const QString file = paths::resourcePath(
+        QStringLiteral("keypad_dip%1.png").arg(controls_.index(n::keypadDip(keypad)) + 1));
+    auto* picture = w_.window->findChild<QLabel*>(n::keypadDipPicture(keypad));
+    if (!picture) return;
+    const bool shown = controls_.visible(n::keypadDip(keypad)) && QFileInfo::exists(file);
+    picture->setPixmap(shown ? QPixmap(file) : QPixmap());
+    picture->setVisible(shown);
+    controls_.setVisible(QStringLiteral("lblAlarmKeypadDipWiring%1").arg(keypad + 1), shown);
+}
 
 void MorvikPage::updateDependants() {
     const bool cloud = controls_.checked(n::cloudEnabled);
@@ -373,6 +497,16 @@ void MorvikPage::onTimeZoneChosen() {
     controls_.setVisible(n::cloudSyncTz, !ValidateGMTbyPC(c->currentIndex() - 12));
 }
 
+void MorvikPage::gosmar_tikrinimas() {
+    const DevicePageRecord& r = rec();
+    if (r.PageDeviceCode != 7 || r.LayoutIndex <= 3) return;
+    w_.send(QByteArrayLiteral("gosmarstatus\r"));
+    if (r.LayoutIndex > 5)
+        QTimer::singleShot(50, this, [this] {
+            if (rec().PageDeviceCode == 7) w_.send(QByteArrayLiteral("vermaskstatus\r"));
+        });
+}
+
 void MorvikPage::updatingKeypadStatus(const QByteArray& answer, bool newerKind) {
     DevicePageRecord& r = rec();
     if (r.PageDeviceCode != 7) return;  // only for the page shown
@@ -388,16 +522,27 @@ void MorvikPage::updatingKeypadStatus(const QByteArray& answer, bool newerKind) 
     for (int k = 0; k < kKeypadCount; ++k) {
         if (!(changed & (1u << k))) continue;
         const KeypadView& v = keypadStatus_.view(k);
-        const QString style = v.connected ? QStringLiteral("color: green;") : QStringLiteral("color: red;");
+        // The colour goes through the palette: a style sheet of its own would drop the window's font.
+        const QColor colour = v.connected ? QColor(Qt::darkGreen) : QColor(Qt::red);
         for (const QString& name : {QStringLiteral("lblAlarmKeypadStatus%1").arg(k + 1),
                                     QStringLiteral("lblAlarmKeypadZonesStatus%1").arg(k + 1)}) {
             if (auto* l = w_.window->findChild<QLabel*>(name)) {
                 l->setText(v.statusText);
-                l->setStyleSheet(style);
+                QPalette palette = l->palette();
+                palette.setColor(QPalette::WindowText, colour);
+                l->setPalette(palette);
             }
         }
         if (auto* l = w_.window->findChild<QLabel*>(QStringLiteral("lblAlarmKeypadVersion%1").arg(k + 1)))
             l->setText(v.versionText);
+        // The DIP-switch choice: locked while a keypad is connected, set by its revision, and
+        // hidden for the keypad kind that has no switch.
+        const bool dip = keypadHasDipSwitch(v.kind);
+        controls_.setVisible(n::keypadDip(k), dip);
+        controls_.setVisible(n::keypadDipCaption(k), dip);
+        controls_.setEnabled(n::keypadDip(k), v.dipEnabled);
+        if (v.dipIndex >= 0) controls_.setIndex(n::keypadDip(k), v.dipIndex);
+        showKeypadDipPicture(k);
     }
 }
 

@@ -44,6 +44,7 @@ struct MorvikPageWindow {
     std::function<void()> write;                       // the window's write of the shown page
     std::function<void(const QString& text, const QString& title, MsgIcon icon)> message;
     std::function<bool(const QString& text, const QString& title)> askOkCancel;
+    std::function<void()> valueChanged;                // a user's change of the page (Write blinks)
     std::function<bool()> fileLoading;
     std::function<bool()> nationalFormat;
     QStringList factorySmsPasswords;
@@ -88,10 +89,20 @@ public:
     void createVirtualZone();
     void removeVirtualZones();
     void removeKeypadZones(int keypad);
+    // The module page: "Remove Zone:" / "Remove Output:", "Remove all Zones" / "Remove all
+    // Outputs" (each asks first), "Restore" of an inactive input.
+    void removeModuleEntry(morvik_tables::ModulePart part);
+    void removeModuleEntries(morvik_tables::ModulePart part);
+    void restoreModuleInput(morvik_tables::ModulePart part);
+    // The DIP-switch choice of keypad 0-3 shows its wiring picture.
+    void showKeypadDipPicture(int keypad);
     void updateDependants();            // cloud and MS enables, channel cascade
     void singleItemWritten(int item);   // the write answer of a single-item write
     // "zstatus:" in the record form: colours the wireless zone table of the shown page.
     void UpdatingRFZstatus(const QByteArray& answer);
+    // The keypad pages' status poll: "gosmarstatus" and, 50 ms later, "vermaskstatus", as the
+    // shown page's layout has them.
+    void gosmar_tikrinimas();
     // "gosmarstatus:" / "vermaskstatus:": the keypads' status labels, version and partition.
     void updatingKeypadStatus(const QByteArray& answer, bool newerKind);
     const KeypadStatus& keypadStatus() const { return keypadStatus_; }
@@ -112,6 +123,9 @@ private:
     void fillGridChoices();
     void setTabShown(const QString& page, bool shown);
     void syncFormLabels();
+    void changed();
+    // Runs a user's action; an exception is logged and shown titled "Information".
+    void handle(const char* name, const std::function<void()>& action);
 
     ConfigStructureMAIN_Morvik& main_;
     MorvikPageWindow w_;
