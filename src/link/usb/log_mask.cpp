@@ -1,5 +1,7 @@
 #include "link/usb/log_mask.h"
 
+#include <algorithm>
+
 namespace usb {
 namespace {
 
@@ -17,6 +19,43 @@ bool isResult(const QString& s, int at) {
     return false;
 }
 
+// Lines that carry configuration-image bytes, and with them the image's passwords and codes:
+// the read dump's hex chunks, the hex-line write and the two block writes. What comes before the
+// data (chunk index, offset and count, block size) stays readable; the data is masked. A block
+// write announces its byte count, so raw bytes that happen to be line ends are masked too.
+struct ImageLine {
+    const char* prefix;
+    char dataAfter;   // the character that ends the line's header
+    bool counted;     // the header's number is the data's byte count
+};
+constexpr ImageLine kImageLines[] = {
+    {"hidcf:", ':', false}, {"PFW:", '<', false}, {"icfgwa:", ':', true}, {"DSC:", ':', true}};
+
+void maskImageData(QString& out, const ImageLine& line) {
+    const QLatin1String p(line.prefix);
+    int from = 0;
+    while ((from = out.indexOf(p, from)) >= 0) {
+        const int header = from + p.size();
+        int start = header;
+        while (start < out.size() && out[start] != QLatin1Char(line.dataAfter) && out[start] != '\r' &&
+               out[start] != '\n')
+            ++start;
+        if (start >= out.size() || out[start] != QLatin1Char(line.dataAfter)) {
+            from = header;
+            continue;
+        }
+        ++start;
+        int end = start;
+        bool ok = false;
+        const int count = line.counted ? out.mid(header, start - 1 - header).toInt(&ok) : 0;
+        if (ok && count >= 0) end = std::min<int>(out.size(), start + count);
+        else
+            while (end < out.size() && out[end] != '\r' && out[end] != '\n' && out[end] != QChar(0)) ++end;
+        if (end > start) out.replace(start, end - start, QStringLiteral("***"));
+        from = start;
+    }
+}
+
 } // namespace
 
 QString maskSecrets(const QString& text) {
@@ -32,6 +71,7 @@ QString maskSecrets(const QString& text) {
             from = start;
         }
     }
+    for (const ImageLine& line : kImageLines) maskImageData(out, line);
     return out;
 }
 

@@ -160,6 +160,13 @@ const MaskCase kMasks[] = {
     {"usernst:1234900000\r", "usernst:***\r"},
     {"getvertion\r", "getvertion\r"},
     {"x cfgpsw:1 y\ncfgpsw:2\n", "x cfgpsw:***\ncfgpsw:***\n"},
+    // Configuration-image bytes: read chunks, hex-line writes and block writes.
+    {"hidcf:12:31333537FFFF\n", "hidcf:12:***\n"},
+    {" >> Sent:PFW:640>32<3133353700\r", " >> Sent:PFW:640>32<***\r"},
+    {"icfgwa:4:1\r\n7\r", "icfgwa:4:***\r"},   // raw bytes that look like a line end
+    {"DSC:3:ab", "DSC:3:***"},                  // a count beyond the text stops at its end
+    {"hidcf:5\n", "hidcf:5\n"},                 // no data: nothing to mask
+    {"icfgws\r", "icfgws\r"},
 };
 
 TEST(LogMask, SecretsAreMaskedResultsStay) {
