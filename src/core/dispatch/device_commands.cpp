@@ -4,6 +4,7 @@
 
 #include "core/device_code.h"
 #include "core/error_log.h"
+#include "core/pump/pending_action.h"
 
 #include <cstring>
 
@@ -256,7 +257,7 @@ void DeviceCommands::CommandSAVEFILE() {
 void DeviceCommands::sendSystemLog(const char* command, bool clear, bool setsAction, int followUpMs) {
     if (!host_.writeToHid(command)) return;
     host_.setPageBusy();
-    if (setsAction) state_.FlagReadOrWrite = clear ? 6 : 4;
+    if (setsAction) state_.FlagReadOrWrite = clear ? kActEventLogClear : kActEventLogRead;
     timers_.start(TimerId::FollowUp, followUpMs);
 }
 
@@ -287,7 +288,7 @@ void DeviceCommands::eventsLog(bool clear) {
             return host_.showMessage(kOptionNotAvailable, "Information", MsgIcon::Information);
         if (remote) return host_.remoteLogRequest(clear);
         if (host_.writeToHid("getgprscfgstatus\r")) {
-            state_.FlagReadOrWrite = clear ? 6 : 4;
+            state_.FlagReadOrWrite = clear ? kActEventLogClear : kActEventLogRead;
             timers_.start(TimerId::RequestBusy, 1000);
         }
         return;

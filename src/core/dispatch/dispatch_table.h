@@ -5,6 +5,7 @@
 // that it is not available yet instead of doing nothing.
 #include "core/device_page_record.h"
 #include "core/dispatch/dispatch_host.h"
+#include "core/pump/pending_action.h"
 #include "core/pump/pump_ports.h"
 #include "core/pump/window_state.h"
 
@@ -116,8 +117,8 @@ struct PreWriteRule {
 // clang-format off
 inline constexpr PreWriteRule kPreWriteRules[] = {
     // code             from layout  kind                         action  timer                  ms
-    {14 /* Talvane */,  9,           PreWriteKind::IButton,       18,     TimerId::WritePacing,  500},
-    {19 /* Tundel */,   5,           PreWriteKind::BruvaskStatus, 24,     TimerId::RequestBusy,  500},
+    {14 /* Talvane */,  9,           PreWriteKind::IButton,       kActIButtonPreWrite, TimerId::WritePacing,  500},
+    {19 /* Tundel */,   5,           PreWriteKind::BruvaskStatus, kActPreWriteCheck,   TimerId::RequestBusy,  500},
 };
 // clang-format on
 

@@ -168,7 +168,8 @@ void MorvikPageSections::fillPartitionChoices() {
 void MorvikPageSections::SecMorvik_MainSettings() {
     DevicePageRecord& r = rec();
     const bool fromFile = env_.fileLoading && env_.fileLoading();
-    if (env_.headerFirmware) env_.headerFirmware(env_.firmwareCaption + QString::fromLatin1(fieldText(r.FwVersionText).data(), int(fieldText(r.FwVersionText).size())));
+    if (env_.headerFirmware)
+        env_.headerFirmware(QString::fromLatin1(fieldText(r.FwVersionText).data(), int(fieldText(r.FwVersionText).size())));
     if (!fromFile) r.UnicodeBase = 1040;
     fillPartitionChoices();
     load(MorvikSection::MainSettings);

@@ -99,8 +99,7 @@ struct MorvikSectionEnv {
     std::function<void(const QString&)> setFirstPassHID;
     std::function<bool(int hours)> validateGmtByPc; // the PC's UTC offset equals `hours`
     QStringList factorySmsPasswords;            // both lengths
-    QString firmwareCaption = QStringLiteral("Firmware: ");
-    std::function<void(const QString&)> headerFirmware;
+    std::function<void(const QString& version)> headerFirmware; // the header's firmware caption and version
     // Shows or removes a tab page ("tp..." rows of the layout visibility); unset: the control's own visibility.
     std::function<void(const QString& page, bool shown)> showTab;
 };

@@ -138,7 +138,7 @@ void wireDeviceCommands(Form1& w) {
     h.indications = [&w](const IndicationUpdate& up) {
         auto* ind = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
         if (!ind) return;
-        ind->HeaderDevFw(up.hasConfig ? "firmware " + up.fwVersion : QString("--"));
+        ind->HeaderDevFw(up.hasConfig ? IndicationManagement::headerFirmwareText(up.fwVersion) : QString("--"));
         ind->HeaderDevState(up.connState);
         ind->HeaderRemoteConfig(up.remoteIcon ? 1 : 0);
         if (up.record == kUsbRecord) {

@@ -102,9 +102,10 @@ public:
         }
         if (usb::QtUsbHost* usbSide = w_.usbHost()) usbSide->startPageUsbState(connState);
     }
+    // The header's firmware line: the translated caption, then the version.
     void headerFirmware(const QString& fwText) override {
         if (IndicationManagement* indication = w_.statusPump().widgets().indication)
-            indication->HeaderDevFw(QStringLiteral("Firmware: ") + fwText);
+            indication->HeaderDevFw(IndicationManagement::headerFirmwareText(fwText));
     }
     void setLanguageMenusEnabled(bool on) override {
         for (const auto& menu : w_.statusPump().widgets().languageMenus)
@@ -184,6 +185,17 @@ void Form1::createMorvikPage() {
         return askWindowQuestion(title, text, WindowQuestionButtons::OkCancel);
     };
     w.valueChanged = [this] { statusPump_->pump().ValueChanged(); };
+    w.headerFirmware = [host = m->host.get()](const QString& version) { host->headerFirmware(version); };
+    w.showHeader = [this](const QString& name, const QString& firmware, int connState, bool remote) {
+        IndicationManagement* indication = statusPump_->widgets().indication;
+        if (!indication) return;
+        indication->HeaderDevName(name);
+        indication->HeaderDevFw(firmware == QLatin1String("--") ? firmware
+                                                                : IndicationManagement::headerFirmwareText(firmware));
+        indication->HeaderDevState(connState);
+        indication->HeaderRemoteConfig(remote ? 1 : 0);
+        indication->HeaderVisible(true);
+    };
     w.fileLoading = [this] { return windowState().FlLoadingConfig != 0; };
     w.nationalFormat = [this] { return userSettings.PhoneFormatON; };
     w.factorySmsPasswords = {defaults.second4, defaults.second6};

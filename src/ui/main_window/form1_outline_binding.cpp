@@ -67,6 +67,8 @@ void bindPageHooks(Form1Ui& ui, HookDispatchHost& host) {
         for (const SelectDeviceItem& item : u->selectDeviceItems) item.action->setChecked(false);
     };
     host.shellPage = [u] {
+        // The shell's pages show no header strip.
+        if (u->panel103) u->panel103->setVisible(false);
         u->tabControl12->setVisible(true);
         u->clientArea->ensureWidgetVisible(u->tabControl12);
     };

@@ -220,6 +220,10 @@ void IndicationManagement::HeaderDevFw(const QString& fw) {
 }
 QString IndicationManagement::HeaderDevFw() const { return headerFw_->text(); }
 
+QString IndicationManagement::headerFirmwareText(const QString& version) {
+    return t("Firmware Version") + QStringLiteral(": ") + version;
+}
+
 void IndicationManagement::HeaderDevState(int state) {
     headerState_i_ = state;
     headerState_->setText(t(stateText(state)).toLower());

@@ -25,6 +25,8 @@ public:
     QString HeaderDevName() const;
     void HeaderDevFw(const QString& fw);
     QString HeaderDevFw() const;
+    // The header's firmware line of a version: the translated caption, then the version.
+    static QString headerFirmwareText(const QString& version);
     void HeaderDevState(int state);  // 0 not connected, 1 connected, 2 disconnected, 3 pending
     void HeaderRemoteConfig(int on);
     void DeviceTime(const QString& text);  // empty hides it

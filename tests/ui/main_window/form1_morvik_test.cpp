@@ -9,6 +9,7 @@
 #include "ui/controls/data_grid_view.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
 #include <QAbstractButton>
@@ -284,6 +285,14 @@ TEST_F(Form1MorvikPage, KeypadStatusViewsAndModuleRemoveAndRestore) {
     ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == 7; }, 8000));
     ASSERT_TRUE(readPanel(w)) << messages.join("\n").toStdString();
 
+    // The header strip names the panel and its firmware above the page; the start page hides it.
+    IndicationManagement* header = w.statusPump().widgets().indication;
+    QWidget* headerPanel = child<QWidget>(w, "panel103");
+    ASSERT_TRUE(header && headerPanel);
+    EXPECT_TRUE(headerPanel->isVisible());
+    EXPECT_EQ(header->HeaderDevName(), "Morvik");
+    EXPECT_EQ(header->HeaderDevFw(), "Firmware Version: 7.16.3");
+
     // Keypad 1 is the newer kind at revision 0.7, keypad 2 the older kind.
     selectTab(w, "tpAlarmPeripheralKeyboard1");
     ASSERT_TRUE(form1test::waitFor(
@@ -358,6 +367,9 @@ TEST_F(Form1MorvikPage, KeypadStatusViewsAndModuleRemoveAndRestore) {
               QStringList{"Error: Can not activate Skorvel zone: maximum supported number of zones in the "
                           "system is reached (Z1)"});
     EXPECT_EQ(ds->table("Table14")->rowCount(), 1);
+
+    w.dispatch().commands().select_page();
+    EXPECT_FALSE(headerPanel->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1Morvik,

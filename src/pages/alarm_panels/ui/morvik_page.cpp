@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "core/paths.h"
+#include "core/pump/pending_action.h"
 #include "pages/alarm_panels/page_helpers.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
 #include "ui/controls/control_builder.h"
@@ -26,15 +27,15 @@ namespace n = morvik_names;
 using namespace morvik_tables;
 
 const std::vector<MorvikCommandRow>& morvikCommandRows() {
-    // control               USB command            pending action  time-out ms
+    // control               USB command            pending action       time-out ms
     static const std::vector<MorvikCommandRow> k = {
-        {"btnAlarmGetLog", "ropen:system.log\r", 4, 10000},
-        {"btnAlarmClearLog", "clearsystemlog\r", 6, 10000},
-        {"btnAlarmCloudGetId", "smart id\r", 7, 10000},
-        {"btnAlarmGetRfLog", "rfdopen\r", 5, 10000},
+        {"btnAlarmGetLog", "ropen:system.log\r", kActEventLogRead, 10000},
+        {"btnAlarmClearLog", "clearsystemlog\r", kActEventLogClear, 10000},
+        {"btnAlarmCloudGetId", "smart id\r", kActCloudId, 10000},
+        {"btnAlarmGetRfLog", "rfdopen\r", kActWirelessListRead, 10000},
         // The caption decides: "Enable Service Mode" turns it on, its opposite off.
-        {"btnAlarmServiceMode", "servicemode:on\r", 16, 1000},
-        {"btnAlarmServiceMode", "servicemode:off\r", 17, 1000},
+        {"btnAlarmServiceMode", "servicemode:on\r", kActServiceModeOn, 1000},
+        {"btnAlarmServiceMode", "servicemode:off\r", kActServiceModeOff, 1000},
     };
     return k;
 }
@@ -96,6 +97,7 @@ MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window
     env.factorySmsPasswords = w_.factorySmsPasswords;
     env.validateGmtByPc = [](int hours) { return ValidateGMTbyPC(hours); };
     env.showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
+    env.headerFirmware = w_.headerFirmware;
     sections_ = std::make_unique<MorvikPageSections>(main_, controls_, grids_, env,
                                                      [this]() -> DevicePageRecord& { return rec(); });
     grids_.onCommitEdits = [this] {
@@ -178,6 +180,11 @@ void MorvikPage::morvik_page() {
     DevicePageRecord& r = rec();
     w_.tabs->setUpdatesEnabled(false);
     r.PageDeviceCode = 7;
+    if (w_.showHeader) {
+        const std::string_view fw = fieldText(r.FwVersionText);
+        w_.showHeader(QStringLiteral("Morvik"), r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QStringLiteral("--"),
+                      r.ConnState, w_.state->SelectedDevicePage == kRemoteRecord);
+    }
     struct TabRule {
         const char* page;
         bool shown;
@@ -307,7 +314,7 @@ void MorvikPage::removeIButton(int slot) {
     w_.write();
     // A write that did not get under way (refused by validation, no layout, no device) must not
     // leave the flag set: later writes would skip the savers and lose the user's edits.
-    if (w_.state->FlagReadOrWrite != 3 && r.PageState != int(PageStateCode::WritingSettings)) r.SingleItemWrite = 0;
+    if (w_.state->FlagReadOrWrite != kActWrite && r.PageState != int(PageStateCode::WritingSettings)) r.SingleItemWrite = 0;
 }
 
 void MorvikPage::singleItemWritten(int item) {

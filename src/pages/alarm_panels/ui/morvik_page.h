@@ -45,6 +45,9 @@ struct MorvikPageWindow {
     std::function<void(const QString& text, const QString& title, MsgIcon icon)> message;
     std::function<bool(const QString& text, const QString& title)> askOkCancel;
     std::function<void()> valueChanged;                // a user's change of the page (Write blinks)
+    std::function<void(const QString& version)> headerFirmware; // the header strip's firmware line
+    // The header strip above the page: name, firmware version ("--": none), state, remote icon.
+    std::function<void(const QString& name, const QString& firmware, int connState, bool remote)> showHeader;
     std::function<bool()> fileLoading;
     std::function<bool()> nationalFormat;
     QStringList factorySmsPasswords;
