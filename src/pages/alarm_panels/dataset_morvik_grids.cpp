@@ -90,6 +90,12 @@ const QStringList& morvikCidEvents() {
     return k;
 }
 
+DataSetMorvikGrids::TypeColumns DataSetMorvikGrids::typeColumns(ZoneTable table, int keypad) {
+    const ZoneColumns c = columnsOf(table, keypad);
+    return {QString::fromLatin1(c.number), QString::fromLatin1(c.type), QString::fromLatin1(c.entry),
+            QString::fromLatin1(c.alarm)};
+}
+
 QString DataSetMorvikGrids::zoneTableName(ZoneTable t, int keypad) {
     switch (t) {
     case ZoneTable::OnBoard: return QStringLiteral("Table4");

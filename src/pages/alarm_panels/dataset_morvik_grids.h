@@ -39,6 +39,11 @@ public:
 
     // The data-set table of a zone table ("Table4", "Table10".."Table13", "Table14", "Table19", "Table5").
     static QString zoneTableName(morvik_tables::ZoneTable table, int keypad);
+    // The columns of a zone table that a zone-type change touches.
+    struct TypeColumns {
+        QString number, type, entryDelay, alarmCount;
+    };
+    static TypeColumns typeColumns(morvik_tables::ZoneTable table, int keypad);
 
 private:
     DataSet& ds_;

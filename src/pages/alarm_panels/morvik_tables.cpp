@@ -124,6 +124,20 @@ void saveZoneRows(ConfigStructureMAIN_Morvik& main, const std::vector<ZoneRow>& 
     }
 }
 
+ZoneTypeCells zoneTypeCells(const MorvikZoneRecord& record, int type, const QString& entryDelay,
+                            const QString& alarmCount) {
+    ZoneTypeCells c;
+    c.entryEditable = typeHasEntryDelay(type);
+    c.entryDelay = !c.entryEditable                ? kNotApplicable
+                   : entryDelay == kNotApplicable ? QString::number(record.EntryDelay)
+                                                  : entryDelay;
+    c.alarmEditable = typeHasAlarmCount(type);
+    c.alarmCount = !c.alarmEditable                ? kNotApplicable
+                   : alarmCount == kNotApplicable ? QString::number(record.AlarmCount)
+                                                  : alarmCount;
+    return c;
+}
+
 std::vector<int> removeSelectedZones(ConfigStructureMAIN_Morvik& main, const std::vector<ZoneRow>& rows) {
     std::vector<int> freed;
     for (const ZoneRow& r : rows) {

@@ -54,6 +54,18 @@ enum class ZoneTable { OnBoard, Keypad, Module, Virtual, Wireless };
 // virtual kind 5; wireless kind 2.
 std::vector<ZoneRow> zoneRows(const ConfigStructureMAIN_Morvik& main, ZoneTable table, int keypadOrCount,
                               const TableContext& ctx);
+// The zone-type cell of a row changed: the entry-delay and alarm-count cells follow the new type.
+// A cell the type has shows the value typed there, or MAIN's when it showed "--"; a cell the type
+// lacks shows "--" and is read-only.
+struct ZoneTypeCells {
+    QString entryDelay;
+    bool entryEditable = false;
+    QString alarmCount;
+    bool alarmEditable = false;
+};
+ZoneTypeCells zoneTypeCells(const MorvikZoneRecord& record, int type, const QString& entryDelay,
+                            const QString& alarmCount);
+
 // Writes rows back into their records (the row's zone number selects the record; rows whose number
 // is outside 1..44 are skipped). Alarm counts are capped at 255; delays are range-checked.
 void saveZoneRows(ConfigStructureMAIN_Morvik& main, const std::vector<ZoneRow>& rows, const TableContext& ctx);

@@ -75,6 +75,34 @@ TEST(MorvikZoneTable, RowsRoundTripTypesDelaysPartitionAndForce) {
     EXPECT_EQ(m->Zones[2].Partition, 0);
 }
 
+TEST(MorvikZoneTable, ZoneTypeChangeDecidesTheEntryDelayAndAlarmCountCells) {
+    MorvikZoneRecord z{};
+    z.EntryDelay = 25;
+    z.AlarmCount = 4;
+    const struct {
+        int type;
+        const char* entryNow;
+        const char* alarmNow;
+        const char* entry;
+        bool entryEditable;
+        const char* alarm;
+        bool alarmEditable;
+    } cases[] = {
+        {3, "--", "--", "25", true, "4", true},   // to delay: MAIN's values come back
+        {3, "40", "9", "40", true, "9", true},    // typed values stay
+        {0, "40", "9", "--", false, "9", true},   // follow: no entry delay
+        {4, "40", "9", "--", false, "--", false}, // fire: neither
+        {1, "--", "--", "--", false, "4", true},
+    };
+    for (const auto& c : cases) {
+        const ZoneTypeCells cells = zoneTypeCells(z, c.type, c.entryNow, c.alarmNow);
+        EXPECT_EQ(cells.entryDelay, c.entry) << c.type;
+        EXPECT_EQ(cells.entryEditable, c.entryEditable) << c.type;
+        EXPECT_EQ(cells.alarmCount, c.alarm) << c.type;
+        EXPECT_EQ(cells.alarmEditable, c.alarmEditable) << c.type;
+    }
+}
+
 TEST(MorvikVirtualZones, CreatedFromZone13AndRemoved) {
     auto m = freshMain();
     const auto first = createVirtualZone(*m);

@@ -273,9 +273,9 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
 
 class Form1MorvikPage : public form1test::WindowTest<> {};
 
-// The keypad pages poll the keypads' status while they are shown; the module page removes and
-// restores the module's zones and outputs.
-TEST_F(Form1MorvikPage, KeypadStatusViewsAndModuleRemoveAndRestore) {
+// The header strip; the keypad pages poll the keypads' status while they are shown; a zone type
+// decides its delay cells; the module page removes and restores the module's zones and outputs.
+TEST_F(Form1MorvikPage, HeaderKeypadStatusZoneTypeCellsAndModuleRemoveAndRestore) {
     devsim::SimHidBackend sim(devsim::createSimModel("morvik"));
     form1test::SimServer server(sim, folder.path());
     ASSERT_TRUE(server.listening());
@@ -312,6 +312,24 @@ TEST_F(Form1MorvikPage, KeypadStatusViewsAndModuleRemoveAndRestore) {
     EXPECT_TRUE(child<QComboBox>(w, "cmbAlarmKeypadDip2")->isHidden());
     EXPECT_EQ(child<QLabel>(w, "lblAlarmKeypadStatus3")->text(), "NOT CONNECTED");
     EXPECT_TRUE(child<QComboBox>(w, "cmbAlarmKeypadDip3")->isEnabled());
+
+    // A zone type changed in a table decides its entry-delay cell: zone 1 (follow, 10 s in MAIN).
+    DataTable* onBoard = w.components().NewDataSet->table("Table4");
+    auto* onBoardGrid = child<DataGridView>(w, "gridAlarmZonesOnBoard");
+    const int typeColumn = onBoard->columnIndex("Zone Type");
+    const int entryGridColumn = onBoardGrid->columns()->gridColumn(onBoard->columnIndex("Entry Delay, s"));
+    auto chooseType = [&](int code) {
+        onBoard->setCode(0, typeColumn, code);
+        onBoard->setValue(0, typeColumn, morvik_tables::zoneTypeTexts().value(code));
+    };
+    ASSERT_EQ(onBoard->value(0, "Entry Delay, s").toString(), "--");
+    chooseType(3);
+    EXPECT_EQ(onBoard->value(0, "Entry Delay, s").toString(), "10");
+    EXPECT_FALSE(onBoardGrid->columns()->cellReadOnly(0, entryGridColumn));
+    chooseType(4);
+    EXPECT_EQ(onBoard->value(0, "Entry Delay, s").toString(), "--");
+    EXPECT_TRUE(onBoardGrid->columns()->cellReadOnly(0, entryGridColumn));
+    chooseType(0);
 
     // Module zones 16 and 17 are inputs 1 and 2. A cancelled removal changes nothing.
     selectTab(w, "tpAlarmZonesBelvunModule1");

@@ -254,6 +254,19 @@ void MorvikPage::wire() {
         button(names.removeAll.toLatin1().constData(), [this, part] { removeModuleEntries(part); });
         button(names.restore.toLatin1().constData(), [this, part] { restoreModuleInput(part); });
     }
+    const struct {
+        const char* grid;
+        ZoneTable table;
+        int keypad;
+    } kZoneGrids[] = {{"gridAlarmZonesOnBoard", ZoneTable::OnBoard, 0},  {"gridAlarmZonesModule1", ZoneTable::Module, 0},
+                      {"gridAlarmZonesKeyboard1", ZoneTable::Keypad, 0}, {"gridAlarmZonesKeyboard2", ZoneTable::Keypad, 1},
+                      {"gridAlarmZonesKeyboard3", ZoneTable::Keypad, 2}, {"gridAlarmZonesKeyboard4", ZoneTable::Keypad, 3},
+                      {"gridAlarmZonesVirtual", ZoneTable::Virtual, 0},  {"gridAlarmZonesWireless", ZoneTable::Wireless, 0}};
+    for (const auto& z : kZoneGrids)
+        if (auto* g = w_.window->findChild<DataGridView*>(z.grid))
+            connect(g, &DataGridView::cellValueChanged, this, [this, g, z](int row, int column) {
+                zoneCellChanged(g, z.table, z.keypad, row, column);
+            });
     for (int k = 0; k < kKeypadCount; ++k)
         if (auto* c = w_.window->findChild<QComboBox*>(n::keypadDip(k)))
             connect(c, &QComboBox::currentIndexChanged, this, [this, k] { showKeypadDipPicture(k); });
@@ -400,6 +413,30 @@ void MorvikPage::restoreModuleInput(ModulePart part) {
         }
         changed();
     });
+}
+
+void MorvikPage::zoneCellChanged(DataGridView* grid, ZoneTable table, int keypad, int row, int gridColumn) {
+    DataTable* t = grid ? grid->table() : nullptr;
+    if (!t || row < 0 || row >= t->rowCount()) return;
+    const DataSetMorvikGrids::TypeColumns c = DataSetMorvikGrids::typeColumns(table, keypad);
+    const int typeColumn = t->columnIndex(c.type);
+    if (typeColumn < 0 || grid->columns()->tableColumn(gridColumn) != typeColumn) return;
+    const QString number = t->value(row, c.number).toString();
+    const int zone = number.mid(1).toInt();
+    if (!number.startsWith(QLatin1Char('Z')) || zone < 1 || zone > kZones) return;
+    const QVariant code = t->code(row, typeColumn);
+    const int type = code.isValid() ? code.toInt() : int(zoneTypeTexts().indexOf(t->value(row, typeColumn).toString()));
+    const ZoneTypeCells cells = zoneTypeCells(main_.Zones[zone - 1], type, t->value(row, c.entryDelay).toString(),
+                                              t->value(row, c.alarmCount).toString());
+    const auto put = [&](const QString& column, const QString& value, bool editable) {
+        const int tc = t->columnIndex(column);
+        if (tc < 0) return;
+        if (t->value(row, tc).toString() != value) t->setValue(row, tc, value);
+        const int gc = grid->columns()->gridColumn(tc);
+        if (gc >= 0) grid->columns()->setCellReadOnly(row, gc, !editable);
+    };
+    put(c.entryDelay, cells.entryDelay, cells.entryEditable);
+    put(c.alarmCount, cells.alarmCount, cells.alarmEditable);
 }
 
 void MorvikPage::showKeypadDipPicture(int keypad) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 class ControlBuilder;
+class DataGridView;
 
 // Features that arrive later fill these; unset, their handlers say the feature is not available.
 struct MorvikFeatureSeams {
@@ -97,6 +98,8 @@ public:
     void removeModuleEntry(morvik_tables::ModulePart part);
     void removeModuleEntries(morvik_tables::ModulePart part);
     void restoreModuleInput(morvik_tables::ModulePart part);
+    // A zone table's cell changed: a new zone type decides its entry-delay and alarm-count cells.
+    void zoneCellChanged(DataGridView* grid, morvik_tables::ZoneTable table, int keypad, int row, int gridColumn);
     // The DIP-switch choice of keypad 0-3 shows its wiring picture.
     void showKeypadDipPicture(int keypad);
     void updateDependants();            // cloud and MS enables, channel cascade
