@@ -331,6 +331,16 @@ TEST_F(Form1MorvikPage, HeaderKeypadStatusZoneTypeCellsAndModuleRemoveAndRestore
     EXPECT_TRUE(onBoardGrid->columns()->cellReadOnly(0, entryGridColumn));
     chooseType(0);
 
+    // A wireless smoke sensor's zone row opens the smoke-sensor settings.
+    DataTable* wireless = w.components().NewDataSet->table("Table5");
+    const int smokeRow = wireless->addRow();
+    wireless->setValue(smokeRow, "Device ID", "1500AB12");
+    wireless->setValue(smokeRow, "Zone Number", "Z30");
+    w.morvikPage()->wirelessZoneClicked(smokeRow);
+    EXPECT_EQ(child<QTabWidget>(w, "tcAlarmPeripheral")->currentWidget()->objectName(), "tpAlarmPeripheralSmoke");
+    EXPECT_EQ(w.components().tabControl9->currentWidget()->objectName(), "tpAlarmPeripheral");
+    wireless->removeRow(smokeRow);
+
     // Module zones 16 and 17 are inputs 1 and 2. A cancelled removal changes nothing.
     selectTab(w, "tpAlarmZonesBelvunModule1");
     DataSet* ds = w.components().NewDataSet.get();

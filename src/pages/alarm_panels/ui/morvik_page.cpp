@@ -267,6 +267,12 @@ void MorvikPage::wire() {
             connect(g, &DataGridView::cellValueChanged, this, [this, g, z](int row, int column) {
                 zoneCellChanged(g, z.table, z.keypad, row, column);
             });
+    if (auto* g = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmZonesWireless"))) {
+        connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { wirelessZoneClicked(i.row()); });
+        connect(g, &DataGridView::cellValueChanged, this, [this](int row, int column) { wirelessNameChanged(false, row, column); });
+    }
+    if (auto* g = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmOutputsWireless")))
+        connect(g, &DataGridView::cellValueChanged, this, [this](int row, int column) { wirelessNameChanged(true, row, column); });
     for (int k = 0; k < kKeypadCount; ++k)
         if (auto* c = w_.window->findChild<QComboBox*>(n::keypadDip(k)))
             connect(c, &QComboBox::currentIndexChanged, this, [this, k] { showKeypadDipPicture(k); });
@@ -437,6 +443,54 @@ void MorvikPage::zoneCellChanged(DataGridView* grid, ZoneTable table, int keypad
     };
     put(c.entryDelay, cells.entryDelay, cells.entryEditable);
     put(c.alarmCount, cells.alarmCount, cells.alarmEditable);
+}
+
+void MorvikPage::selectTabPage(const QString& page) {
+    QWidget* w = w_.window->findChild<QWidget*>(page);
+    for (QWidget* p = w; p && p != w_.window; p = p->parentWidget()) {
+        QTabWidget* tabs = tabsOf(p);
+        if (!tabs) break;
+        const int i = tabs->indexOf(p);
+        if (i < 0) continue;  // a widget inside a page: go on to the page
+        if (!tabs->isTabVisible(i)) return;
+        tabs->setCurrentIndex(i);
+        p = tabs;
+    }
+}
+
+void MorvikPage::wirelessZoneClicked(int row) {
+    handle("wirelessZoneClicked", [this, row] {
+        DataTable* t = w_.dataSet->table(DataSetMorvikGrids::zoneTableName(ZoneTable::Wireless, 0));
+        if (!t || row < 0 || row >= t->rowCount()) return;
+        const QString id = t->value(row, "Device ID").toString();
+        const QString kind = id.left(2).toUpper();
+        if (kind == QLatin1String("0E")) {
+            if (w_.seams.openDoorSensor) w_.seams.openDoorSensor(id);
+            return;
+        }
+        // The settings tab of each wireless kind that has one.
+        static const struct {
+            const char* kind;
+            const char* page;
+        } kPages[] = {{"02", "tpAlarmPeripheralPir"},          {"10", "tpAlarmPeripheralPir"},
+                      {"03", "tpAlarmPeripheralKeyboardsTilvor"}, {"11", "tpAlarmPeripheralRepeaters"},
+                      {"15", "tpAlarmPeripheralSmoke"},        {"16", "tpAlarmPeripheralCamera"}};
+        for (const auto& p : kPages)
+            if (kind == QLatin1String(p.kind)) selectTabPage(QString::fromLatin1(p.page));
+    });
+}
+
+void MorvikPage::wirelessNameChanged(bool outputs, int row, int gridColumn) {
+    const auto& renew = outputs ? w_.seams.RenewOutputNameForRF : w_.seams.RenewZoneNameForRF;
+    if (!renew) return;
+    auto* grid = w_.window->findChild<DataGridView*>(outputs ? QStringLiteral("gridAlarmOutputsWireless")
+                                                             : QStringLiteral("gridAlarmZonesWireless"));
+    DataTable* t = grid ? grid->table() : nullptr;
+    if (!t || row < 0 || row >= t->rowCount()) return;
+    const int nameColumn = t->columnIndex(outputs ? QStringLiteral("Output Name") : QStringLiteral("Zone Name"));
+    if (nameColumn < 0 || grid->columns()->tableColumn(gridColumn) != nameColumn) return;
+    const QString number = t->value(row, outputs ? "Output Number" : "Zone Number").toString();
+    renew(t->value(row, "Device ID").toString(), number.mid(1).toInt(), t->value(row, nameColumn).toString());
 }
 
 void MorvikPage::showKeypadDipPicture(int keypad) {

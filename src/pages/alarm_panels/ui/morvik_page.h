@@ -29,6 +29,9 @@ struct MorvikFeatureSeams {
     std::function<void(const QString& deviceId)> openDoorSensor;
     // The wireless window's zone and tamper states by device id (wireless devices).
     std::function<void(const QString& deviceId, bool zoneAlarm, bool tamperAlarm)> wirelessZoneState;
+    // A wireless zone's or output's name edited in its table, for the wireless window.
+    std::function<void(const QString& deviceId, int zone, const QString& name)> RenewZoneNameForRF;
+    std::function<void(const QString& deviceId, int output, const QString& name)> RenewOutputNameForRF;
 };
 
 // What the page needs of the window.
@@ -98,6 +101,9 @@ public:
     void removeModuleEntry(morvik_tables::ModulePart part);
     void removeModuleEntries(morvik_tables::ModulePart part);
     void restoreModuleInput(morvik_tables::ModulePart part);
+    // A click on a wireless zone row opens the settings tab of its device's kind (a door sensor:
+    // its window).
+    void wirelessZoneClicked(int row);
     // A zone table's cell changed: a new zone type decides its entry-delay and alarm-count cells.
     void zoneCellChanged(DataGridView* grid, morvik_tables::ZoneTable table, int keypad, int row, int gridColumn);
     // The DIP-switch choice of keypad 0-3 shows its wiring picture.
@@ -128,6 +134,8 @@ private:
     void wire();
     void fillGridChoices();
     void setTabShown(const QString& page, bool shown);
+    void selectTabPage(const QString& page);   // it and the pages above it, when shown
+    void wirelessNameChanged(bool outputs, int row, int gridColumn);
     void syncFormLabels();
     void changed();
     // Runs a user's action; an exception is logged and shown titled "Information".
