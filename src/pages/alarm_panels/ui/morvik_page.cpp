@@ -83,7 +83,9 @@ bool talvaneOnlyColumn(const QString& column) {
                                             "Ch.No.", "EnabledT"};
     for (const char* p : kPrefixes)
         if (column.startsWith(QLatin1String(p))) return true;
-    return false;
+    // The notification grid's per-user, simultaneous and delivery-report columns.
+    static const QRegularExpression kUserColumn(QStringLiteral("^(U\\d+TS|SimulTS|DelivTS)$"));
+    return kUserColumn.match(column).hasMatch();
 }
 
 } // namespace
@@ -173,6 +175,8 @@ void MorvikPage::fillGridChoices() {
                 m->setItems(c, {QStringLiteral("ON"), QStringLiteral("OFF")});
             g->setColumnHidden(c, talvaneOnlyColumn(col));
         }
+        // Row captions are read whole: the caption column takes the width of its texts.
+        if (m->columnCount() > 0 && m->columnReadOnly(0)) g->resizeColumnToContents(0);
     }
 }
 
