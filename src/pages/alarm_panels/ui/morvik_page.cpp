@@ -347,11 +347,22 @@ void MorvikPage::singleItemWritten(int item) {
     }
 }
 
-void MorvikPage::onAtzToggled(bool on) { sections_->atzChanged(on); }
-void MorvikPage::onNerakoToggled(bool on) { sections_->nerakoChanged(on); }
+void MorvikPage::onAtzToggled(bool on) {
+    sections_->atzChanged(on);
+    listsChanged();
+}
+void MorvikPage::onNerakoToggled(bool on) {
+    sections_->nerakoChanged(on);
+    listsChanged();
+}
 
 void MorvikPage::changed() {
     if (w_.valueChanged) w_.valueChanged();
+}
+
+void MorvikPage::listsChanged() {
+    changed();
+    if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
 }
 
 void MorvikPage::handle(const char* name, const std::function<void()>& action) {
@@ -370,14 +381,14 @@ void MorvikPage::createVirtualZone() {
             ErrorToFile(QStringLiteral("Virtual zone: no free zone record from zone 13"));
             return;
         }
-        changed();
+        listsChanged();
     });
 }
 
 void MorvikPage::removeVirtualZones() {
     handle("removeVirtualZones", [this] {
         sections_->removeSelectedVirtualZones();
-        changed();
+        listsChanged();
     });
 }
 
@@ -398,7 +409,7 @@ void MorvikPage::removeModuleEntry(ModulePart part) {
         }
         if (!w_.askOkCancel || !w_.askOkCancel(QString::fromLatin1(t.removeOne), QStringLiteral("Attention")))
             return;
-        if (sections_->removeModuleEntry(part, entry)) changed();
+        if (sections_->removeModuleEntry(part, entry)) listsChanged();
     });
 }
 
@@ -408,7 +419,7 @@ void MorvikPage::removeModuleEntries(ModulePart part) {
         if (!w_.askOkCancel ||
             !w_.askOkCancel(QString::fromLatin1(moduleTexts(part).removeAll), QStringLiteral("Attention")))
             return;
-        if (sections_->removeModuleEntries(part) > 0) changed();
+        if (sections_->removeModuleEntries(part) > 0) listsChanged();
     });
 }
 
@@ -421,7 +432,7 @@ void MorvikPage::restoreModuleInput(ModulePart part) {
                        QStringLiteral("Error"), MsgIcon::Error);
             return;
         }
-        changed();
+        listsChanged();
     });
 }
 

@@ -29,6 +29,8 @@ struct MorvikFeatureSeams {
     std::function<void(const QString& deviceId)> openDoorSensor;
     // The wireless window's zone and tamper states by device id (wireless devices).
     std::function<void(const QString& deviceId, bool zoneAlarm, bool tamperAlarm)> wirelessZoneState;
+    // Zones or outputs were added to or freed from the page's tables (the keyfob window's lists).
+    std::function<void()> keyfobListsChanged;
     // A wireless zone's or output's name edited in its table, for the wireless window.
     std::function<void(const QString& deviceId, int zone, const QString& name)> RenewZoneNameForRF;
     std::function<void(const QString& deviceId, int output, const QString& name)> RenewOutputNameForRF;
@@ -138,6 +140,7 @@ private:
     void wirelessNameChanged(bool outputs, int row, int gridColumn);
     void syncFormLabels();
     void changed();
+    void listsChanged();  // a user's change that adds or frees zones or outputs
     // Runs a user's action; an exception is logged and shown titled "Information".
     void handle(const char* name, const std::function<void()>& action);
 
