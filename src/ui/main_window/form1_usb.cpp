@@ -1,6 +1,7 @@
 // The main window's USB link: the HID transport (TARVIK_SIMULATED_DEVICE chooses a simulator),
 // the command layer on the status pump's timers and state, its window side, and the device-file
 // transfers (event log) that send through it.
+#include "core/dataset/data_table.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
@@ -59,10 +60,14 @@ private:
 // (Talvane pages), the firmware manager's steps (firmware update).
 class UsbPumpServices final : public PumpServices {
 public:
-    UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog,
-                    std::function<void()> keypadStatus, std::function<bool(PollTab)> tabSelected)
-        : link_(link), dispatch_(dispatch), eventLog_(eventLog), keypadStatus_(std::move(keypadStatus)),
-          tabSelected_(std::move(tabSelected)) {}
+    // What the status polling asks of the window's pages.
+    struct Pages {
+        std::function<void()> keypadStatus;        // the keypad pages' status requests
+        std::function<bool(PollTab)> tabSelected;  // the tab is on screen
+        std::function<int()> wirelessRows;         // rows of the wireless zone table
+    };
+    UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
+        : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
     bool sendLine(std::string_view line) override {
         return link_.WriteToHid(QByteArray(line.data(), qsizetype(line.size())));
     }
@@ -75,18 +80,17 @@ public:
     void rebuildUsbPage() override { dispatch_.commands().rebuildUsbPage(); }
     void refreshDeviceInfo() override { dispatch_.refreshDeviceInfo(dispatch_.commands().shownIndex()); }
     void disposeEventLogManager() override { eventLog_.disposeTransfer(); }
-    // The keypad pages' status requests (the page shown sends them).
     void requestKeypadStatus() override {
-        if (keypadStatus_) keypadStatus_();
+        if (pages_.keypadStatus) pages_.keypadStatus();
     }
-    bool tabSelected(PollTab tab) const override { return tabSelected_ && tabSelected_(tab); }
+    bool tabSelected(PollTab tab) const override { return pages_.tabSelected && pages_.tabSelected(tab); }
+    int wirelessDeviceRows() const override { return pages_.wirelessRows ? pages_.wirelessRows() : 0; }
 
 private:
     usb::UsbLink& link_;
     WindowDispatch& dispatch_;
     LogAnswerParser& eventLog_;
-    std::function<void()> keypadStatus_;
-    std::function<bool(PollTab)> tabSelected_;
+    Pages pages_;
 };
 
 // The tab pages of each polled tab, on every page family that has one.
@@ -169,17 +173,21 @@ void Form1::createHidTransport() {
     t->logUi = std::make_unique<QtLogUi>(this);
     t->eventLog = std::make_unique<LogAnswerParser>(*buf99, windowState(), statusPump_->timers(), *t->eventLogHost,
                                                     *t->lineSender, *t->logUi);
-    t->services = std::make_unique<UsbPumpServices>(
-        *t->link, *dispatch_, *t->eventLog,
-        [this] {
-            if (MorvikPage* page = morvikPage()) page->gosmar_tikrinimas();
-        },
-        [this](PollTab tab) {
-            // A tab page is selected when it is on screen: it and every tab page above it are current.
-            for (const QString& name : pollTabPages(tab))
-                if (QWidget* page = findChild<QWidget*>(name); page && page->isVisible()) return true;
-            return false;
-        });
+    UsbPumpServices::Pages pages;
+    pages.keypadStatus = [this] {
+        if (MorvikPage* page = morvikPage()) page->gosmar_tikrinimas();
+    };
+    pages.tabSelected = [this](PollTab tab) {
+        // A tab page is selected when it is on screen: it and every tab page above it are current.
+        for (const QString& name : pollTabPages(tab))
+            if (QWidget* page = findChild<QWidget*>(name); page && page->isVisible()) return true;
+        return false;
+    };
+    pages.wirelessRows = [this] {
+        const DataTable* zones = ui->NewDataSet ? ui->NewDataSet->table(QStringLiteral("Table5")) : nullptr;
+        return zones ? zones->rowCount() : 0;
+    };
+    t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);
     usbtool_ = std::move(t);

@@ -339,6 +339,12 @@ TEST_F(Form1MorvikPage, HeaderKeypadStatusZoneTypeCellsAndModuleRemoveAndRestore
     w.morvikPage()->wirelessZoneClicked(smokeRow);
     EXPECT_EQ(child<QTabWidget>(w, "tcAlarmPeripheral")->currentWidget()->objectName(), "tpAlarmPeripheralSmoke");
     EXPECT_EQ(w.components().tabControl9->currentWidget()->objectName(), "tpAlarmPeripheral");
+    // With a wireless zone listed, its tab polls the zones' live status.
+    selectTab(w, "tpAlarmZonesWireless");
+    EXPECT_TRUE(form1test::waitFor([&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().receivedCommands().contains("zstatus");
+    }, 5000));
     wireless->removeRow(smokeRow);
 
     // Module zones 16 and 17 are inputs 1 and 2. A cancelled removal changes nothing.
