@@ -613,6 +613,8 @@ void MorvikPage::onTimeZoneChosen() {
 void MorvikPage::gosmar_tikrinimas() {
     const DevicePageRecord& r = rec();
     if (r.PageDeviceCode != 7 || r.LayoutIndex <= 3) return;
+    // Not between the lines of a write, nor while a command waits for its answer.
+    if (w_.state->FlagReadOrWrite != kActNone || !w_.state->writeBuffer.empty()) return;
     w_.send(QByteArrayLiteral("gosmarstatus\r"));
     if (r.LayoutIndex > 5)
         QTimer::singleShot(50, this, [this] {
