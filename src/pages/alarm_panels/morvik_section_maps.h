@@ -97,4 +97,5 @@ inline ModuleControls moduleControls(bool outputs) {
 inline QString keypadDip(int i) { return QStringLiteral("cmbAlarmKeypadDip%1").arg(i + 1); }
 inline QString keypadDipPicture(int i) { return QStringLiteral("picAlarmKeypadDip%1").arg(i + 1); }
 inline QString keypadDipCaption(int i) { return QStringLiteral("lblAlarmKeypadDip%1").arg(i + 1); }
+inline QString keypadDipWiringCaption(int i) { return QStringLiteral("lblAlarmKeypadDipWiring%1").arg(i + 1); }
 } // namespace morvik_names

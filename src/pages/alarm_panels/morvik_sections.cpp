@@ -375,25 +375,25 @@ void MorvikPageSections::loadModuleChoices(ModulePart part) {
     c_.setEnabled(names.restore, !c_.items(names.inactive).isEmpty());
 }
 
-bool MorvikPageSections::removeModuleEntry(ModulePart part, const QString& entry) {
+// Runs a change of the module's records between saving the table's edits and rebuilding it.
+template <typename Change>
+auto MorvikPageSections::changeModule(ModulePart part, Change&& change) {
     saveModuleTable(part);
-    const bool freed = freeModuleEntry(main_, part, entry);
+    const auto result = change();
     loadModuleTable(part);
-    return freed;
+    return result;
+}
+
+bool MorvikPageSections::removeModuleEntry(ModulePart part, const QString& entry) {
+    return changeModule(part, [&] { return freeModuleEntry(main_, part, entry); });
 }
 
 int MorvikPageSections::removeModuleEntries(ModulePart part) {
-    saveModuleTable(part);
-    const int freed = freeModuleEntries(main_, part);
-    loadModuleTable(part);
-    return freed;
+    return changeModule(part, [&] { return freeModuleEntries(main_, part); });
 }
 
 std::optional<int> MorvikPageSections::restoreModuleInput(ModulePart part, const QString& input) {
-    saveModuleTable(part);
-    const auto taken = morvik_tables::restoreModuleInput(main_, part, input);
-    loadModuleTable(part);
-    return taken;
+    return changeModule(part, [&] { return morvik_tables::restoreModuleInput(main_, part, input); });
 }
 
 void MorvikPageSections::SecMorvik_ZonesWireless() {

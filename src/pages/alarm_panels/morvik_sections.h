@@ -194,6 +194,8 @@ private:
     void loadModuleChoices(morvik_tables::ModulePart part);
     void saveModuleTable(morvik_tables::ModulePart part);
     void loadModuleTable(morvik_tables::ModulePart part);
+    template <typename Change>
+    auto changeModule(morvik_tables::ModulePart part, Change&& change);
     void loadConnectionZone();
     void saveConnectionZone();
     void loadArmDisarmZone();

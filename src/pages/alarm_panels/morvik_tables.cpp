@@ -33,6 +33,13 @@ bool typeHasAlarmCount(int type) { return type == 0 || type == 1 || type == 3; }
 bool isModuleRecord(const MorvikZoneRecord& z) { return z.ModuleKind == KindModule && z.ModuleIndex != kFree; }
 bool isModuleRecord(const MorvikOutputRecord& o) { return o.ModuleKind == OutKindModule && o.ModuleIndex != kFree; }
 
+// A zone or output record no table holds.
+template <typename Record>
+void freeRecord(Record& r) {
+    r.ModuleIndex = kFree;
+    r.ModuleKind = kFree;
+}
+
 bool inTable(const MorvikZoneRecord& z, int zone, ZoneTable table, int arg) {
     switch (table) {
     case ZoneTable::OnBoard: return zone <= arg;
@@ -142,9 +149,7 @@ std::vector<int> removeSelectedZones(ConfigStructureMAIN_Morvik& main, const std
     std::vector<int> freed;
     for (const ZoneRow& r : rows) {
         if (!r.selected || r.zone < 1 || r.zone > kZones) continue;
-        MorvikZoneRecord& z = main.Zones[r.zone - 1];
-        z.ModuleIndex = kFree;
-        z.ModuleKind = kFree;
+        freeRecord(main.Zones[r.zone - 1]);
         freed.push_back(r.zone);
     }
     return freed;
@@ -243,8 +248,7 @@ bool freeModuleEntry(ConfigStructureMAIN_Morvik& main, ModulePart part, const QS
     bool freed = false;
     forEachRecord(main, part, [&](auto& r, int n) {
         if (n != *number || !isModuleRecord(r)) return;
-        r.ModuleIndex = kFree;
-        r.ModuleKind = kFree;
+        freeRecord(r);
         freed = true;
     });
     return freed;
@@ -254,8 +258,7 @@ int freeModuleEntries(ConfigStructureMAIN_Morvik& main, ModulePart part) {
     int freed = 0;
     forEachRecord(main, part, [&](auto& r, int) {
         if (!isModuleRecord(r)) return;
-        r.ModuleIndex = kFree;
-        r.ModuleKind = kFree;
+        freeRecord(r);
         ++freed;
     });
     return freed;

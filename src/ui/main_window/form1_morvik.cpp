@@ -190,8 +190,7 @@ void Form1::createMorvikPage() {
         IndicationManagement* indication = statusPump_->widgets().indication;
         if (!indication) return;
         indication->HeaderDevName(name);
-        indication->HeaderDevFw(firmware == QLatin1String("--") ? firmware
-                                                                : IndicationManagement::headerFirmwareText(firmware));
+        indication->HeaderDevFw(firmware.isEmpty() ? QStringLiteral("--") : IndicationManagement::headerFirmwareText(firmware));
         indication->HeaderDevState(connState);
         indication->HeaderRemoteConfig(remote ? 1 : 0);
         indication->HeaderVisible(true);

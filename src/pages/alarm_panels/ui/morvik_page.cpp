@@ -186,7 +186,7 @@ void MorvikPage::morvik_page() {
     r.PageDeviceCode = 7;
     if (w_.showHeader) {
         const std::string_view fw = fieldText(r.FwVersionText);
-        w_.showHeader(QStringLiteral("Morvik"), r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QStringLiteral("--"),
+        w_.showHeader(QStringLiteral("Morvik"), r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(),
                       r.ConnState, w_.state->SelectedDevicePage == kRemoteRecord);
     }
     struct TabRule {
@@ -273,10 +273,12 @@ void MorvikPage::wire() {
             });
     if (auto* g = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmZonesWireless"))) {
         connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { wirelessZoneClicked(i.row()); });
-        connect(g, &DataGridView::cellValueChanged, this, [this](int row, int column) { wirelessNameChanged(false, row, column); });
+        connect(g, &DataGridView::cellValueChanged, this,
+                [this, g](int row, int column) { wirelessNameChanged(g, false, row, column); });
     }
     if (auto* g = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmOutputsWireless")))
-        connect(g, &DataGridView::cellValueChanged, this, [this](int row, int column) { wirelessNameChanged(true, row, column); });
+        connect(g, &DataGridView::cellValueChanged, this,
+                [this, g](int row, int column) { wirelessNameChanged(g, true, row, column); });
     for (int k = 0; k < kKeypadCount; ++k)
         if (auto* c = w_.window->findChild<QComboBox*>(n::keypadDip(k)))
             connect(c, &QComboBox::currentIndexChanged, this, [this, k] { showKeypadDipPicture(k); });
@@ -365,6 +367,10 @@ void MorvikPage::listsChanged() {
     if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
 }
 
+bool MorvikPage::confirm(const QString& text) {
+    return w_.askOkCancel && w_.askOkCancel(text, QStringLiteral("Attention"));
+}
+
 void MorvikPage::handle(const char* name, const std::function<void()>& action) {
     try {
         action();
@@ -407,8 +413,7 @@ void MorvikPage::removeModuleEntry(ModulePart part) {
             w_.message(QString::fromLatin1(t.select), QStringLiteral("Warning"), MsgIcon::Warning);
             return;
         }
-        if (!w_.askOkCancel || !w_.askOkCancel(QString::fromLatin1(t.removeOne), QStringLiteral("Attention")))
-            return;
+        if (!confirm(QString::fromLatin1(t.removeOne))) return;
         if (sections_->removeModuleEntry(part, entry)) listsChanged();
     });
 }
@@ -416,9 +421,7 @@ void MorvikPage::removeModuleEntry(ModulePart part) {
 void MorvikPage::removeModuleEntries(ModulePart part) {
     handle("removeModuleEntries", [this, part] {
         if (controls_.items(n::moduleControls(part == ModulePart::Outputs).entries).isEmpty()) return;
-        if (!w_.askOkCancel ||
-            !w_.askOkCancel(QString::fromLatin1(moduleTexts(part).removeAll), QStringLiteral("Attention")))
-            return;
+        if (!confirm(QString::fromLatin1(moduleTexts(part).removeAll))) return;
         if (sections_->removeModuleEntries(part) > 0) listsChanged();
     });
 }
@@ -495,12 +498,10 @@ void MorvikPage::wirelessZoneClicked(int row) {
     });
 }
 
-void MorvikPage::wirelessNameChanged(bool outputs, int row, int gridColumn) {
+void MorvikPage::wirelessNameChanged(DataGridView* grid, bool outputs, int row, int gridColumn) {
     const auto& renew = outputs ? w_.seams.RenewOutputNameForRF : w_.seams.RenewZoneNameForRF;
     if (!renew) return;
-    auto* grid = w_.window->findChild<DataGridView*>(outputs ? QStringLiteral("gridAlarmOutputsWireless")
-                                                             : QStringLiteral("gridAlarmZonesWireless"));
-    DataTable* t = grid ? grid->table() : nullptr;
+    DataTable* t = grid->table();
     if (!t || row < 0 || row >= t->rowCount()) return;
     const int nameColumn = t->columnIndex(outputs ? QStringLiteral("Output Name") : QStringLiteral("Zone Name"));
     if (nameColumn < 0 || grid->columns()->tableColumn(gridColumn) != nameColumn) return;
@@ -517,7 +518,7 @@ void MorvikPage::showKeypadDipPicture(int keypad) {
     const bool shown = controls_.visible(n::keypadDip(keypad)) && QFileInfo::exists(file);
     picture->setPixmap(shown ? QPixmap(file) : QPixmap());
     picture->setVisible(shown);
-    controls_.setVisible(QStringLiteral("lblAlarmKeypadDipWiring%1").arg(keypad + 1), shown);
+    controls_.setVisible(n::keypadDipWiringCaption(keypad), shown);
 }
 
 void MorvikPage::updateDependants() {

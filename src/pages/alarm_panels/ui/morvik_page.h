@@ -52,7 +52,7 @@ struct MorvikPageWindow {
     std::function<bool(const QString& text, const QString& title)> askOkCancel;
     std::function<void()> valueChanged;                // a user's change of the page (Write blinks)
     std::function<void(const QString& version)> headerFirmware; // the header strip's firmware line
-    // The header strip above the page: name, firmware version ("--": none), state, remote icon.
+    // The header strip above the page: name, firmware version (empty: none), state, remote icon.
     std::function<void(const QString& name, const QString& firmware, int connState, bool remote)> showHeader;
     std::function<bool()> fileLoading;
     std::function<bool()> nationalFormat;
@@ -137,10 +137,11 @@ private:
     void fillGridChoices();
     void setTabShown(const QString& page, bool shown);
     void selectTabPage(const QString& page);   // it and the pages above it, when shown
-    void wirelessNameChanged(bool outputs, int row, int gridColumn);
+    void wirelessNameChanged(DataGridView* grid, bool outputs, int row, int gridColumn);
     void syncFormLabels();
     void changed();
     void listsChanged();  // a user's change that adds or frees zones or outputs
+    bool confirm(const QString& text);  // the "Attention" OK/Cancel question
     // Runs a user's action; an exception is logged and shown titled "Information".
     void handle(const char* name, const std::function<void()>& action);
 
