@@ -14,6 +14,8 @@
 #include "pages/dispatch_rows/morvik_rows.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 
 #include <QFileDialog>
@@ -120,19 +122,21 @@ private:
 // features (voice messages, wireless devices, keypad status views) are taken and dropped here.
 class MorvikPanelView final : public AlarmPanelView {
 public:
-    MorvikPanelView(MorvikPage& page, WindowDispatch& dispatch, std::function<void(const QByteArray&)> eventLog)
-        : page_(page), dispatch_(dispatch), eventLog_(std::move(eventLog)) {}
+    MorvikPanelView(MorvikPage& page, usb::UsbLink& link, WindowDispatch& dispatch,
+                    std::function<void(const QByteArray&)> eventLog)
+        : page_(page), link_(link), dispatch_(dispatch), eventLog_(std::move(eventLog)) {}
     QString modelDisplayName(int deviceCode) const override {
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
     // The device-file and log answers go to the event log; the wireless-device, cloud-id,
     // Ethernet-module, user-time and sensor parsers join with their pages.
     void runSharedParsers(const QByteArray& line) override {
+        if (line.contains("Plumet ID:")) link_.ParseSmartId(std::string_view(line.constData(), std::size_t(line.size())));
         if (eventLog_) eventLog_(line);
     }
     void voiceAnswer(const QByteArray&) override {}
-    void setImei(const QString&) override {}
-    void UpdateLanguageList() override {}
+    void setImei(const QString& imei) override { page_.setImei(imei); }
+    void UpdateLanguageList() override { link_.UpdateLanguageList(7, page_.smsLanguageByte()); }
     void keypadStatus(const QByteArray& line, bool newerKind) override { page_.updatingKeypadStatus(line, newerKind); }
     void main_write_settings() override { dispatch_.commands().main_write_settings(); }
     void PrepareFullAudioList() override {}
@@ -146,6 +150,7 @@ public:
 
 private:
     MorvikPage& page_;
+    usb::UsbLink& link_;
     WindowDispatch& dispatch_;
     std::function<void(const QByteArray&)> eventLog_;
 };
@@ -198,10 +203,18 @@ void Form1::createMorvikPage() {
     w.fileLoading = [this] { return windowState().FlLoadingConfig != 0; };
     w.nationalFormat = [this] { return userSettings.PhoneFormatON; };
     w.factorySmsPasswords = {defaults.second4, defaults.second6};
+    if (Form1Handlers* handlers = ui->handlers) {
+        w.rules.passwordReveal = [handlers](QAbstractButton* b, QLineEdit* box) { handlers->addPasswordReveal(b, box); };
+        w.rules.clearWhileEmpty = [handlers](QLineEdit* box) { handlers->addClearWhileEmpty(box); };
+        w.rules.checkEnables = [handlers](QAbstractButton* check, std::vector<QWidget*> boxes) {
+            handlers->addCheckEnables(check, std::move(boxes));
+        };
+    }
     m->page = std::make_unique<MorvikPage>(*ConfigMorvik, w, this);
     m->page->morvik_pradiniai_nustatymai();
     m->ctx = std::make_unique<MorvikContext>(MorvikContext{*buf99, *ConfigMorvik, *m->host, *m->page});
-    m->view = std::make_unique<MorvikPanelView>(*m->page, *dispatch_, [this](const QByteArray& line) {
+    link->setAnswerView(m->page.get());
+    m->view = std::make_unique<MorvikPanelView>(*m->page, *link, *dispatch_, [this](const QByteArray& line) {
         if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
     });
     m->parser = std::make_unique<AlarmPanelParser>(*link, *m->ctx, *m->host, *m->view, m->state);
@@ -211,8 +224,12 @@ void Form1::createMorvikPage() {
         usbSide->disarm = [parser = m->parser.get()](int) { parser->startDisarm(); };
 
     DispatchTable& table = dispatch_->table();
-    registerMorvikRows(table, *m->ctx);
     MorvikPage* page = m->page.get();
+    // After the layout copy: the revisions, then the language list of the device.
+    registerMorvikRows(table, *m->ctx, [page, link](DispatchContext& c) {
+        page->RenewRevision();
+        if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page->smsLanguageByte());
+    });
     table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
     morvik_ = std::move(m);
