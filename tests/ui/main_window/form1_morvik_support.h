@@ -1,7 +1,9 @@
 #pragma once
 // What the end-to-end tests of the Morvik page share: reading the simulated panel through the
 // window, selecting tab pages, the status button's text and children by objectName.
+#include "core/device_code.h"
 #include "form1_sim_support.h"
+#include "pages/alarm_panels/ui/morvik_family.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/status/status_pump_binding.h"
@@ -10,6 +12,12 @@
 #include <QTabWidget>
 
 namespace form1test {
+
+// The window's Morvik page, through its family row.
+inline MorvikPage* morvikPage(Form1& w) {
+    auto* family = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
+    return family ? family->page() : nullptr;
+}
 
 template <class T>
 T* child(Form1& w, const char* name) {

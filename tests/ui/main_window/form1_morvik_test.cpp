@@ -5,6 +5,8 @@
 #include "devsim/models/morvik_model.h"
 #include "form1_morvik_support.h"
 #include "link/usb/usb_link.h"
+#include "core/device_code.h"
+#include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -55,6 +57,7 @@ protected:
 };
 
 using form1test::child;
+using form1test::morvikPage;
 using form1test::readPanel;
 using form1test::selectTab;
 using form1test::statusText;
@@ -82,7 +85,7 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
     {
         Form1 w;
         w.show();
-        ASSERT_NE(w.morvikPage(), nullptr);
+        ASSERT_NE(morvikPage(w), nullptr);
         DevicePageRecord& rec = w.buffer().records[kUsbRecord];
         ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
         auto status = [&] { return statusText(w); };
@@ -298,7 +301,7 @@ TEST_F(Form1MorvikPage, HeaderKeypadStatusZoneTypeCellsAndModuleRemoveAndRestore
     const int smokeRow = wireless->addRow();
     wireless->setValue(smokeRow, "Device ID", "1500AB12");
     wireless->setValue(smokeRow, "Zone Number", "Z30");
-    w.morvikPage()->wirelessZoneClicked(smokeRow);
+    morvikPage(w)->wirelessZoneClicked(smokeRow);
     EXPECT_EQ(child<QTabWidget>(w, "tcAlarmPeripheral")->currentWidget()->objectName(), "tpAlarmPeripheralSmoke");
     EXPECT_EQ(w.components().tabControl9->currentWidget()->objectName(), "tpAlarmPeripheral");
     // With a wireless zone listed, its tab polls the zones' live status.

@@ -3,7 +3,7 @@
 // masks and reveal buttons, the monitoring-station enables), the phone-format hint and marks.
 #include "devsim/models/morvik_model.h"
 #include "form1_morvik_support.h"
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/page_helpers.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 
 #include <QCheckBox>
@@ -66,7 +66,7 @@ TEST_F(Form1MorvikWiring, CloudIdLanguageListAndImeiComeFromThePanel) {
     EXPECT_FALSE(w.statusPump().timers().isActive(TimerId::FollowUp));
 
     // The stored language byte picks "de" from the panel's list: bytes are then shown as they are.
-    const int stored = w.morvikPage()->smsLanguageByte();
+    const int stored = form1test::morvikPage(w)->smsLanguageByte();
     QStringList codes(std::max(stored + 1, 2), "en");
     codes[stored] = "de";
     model(sim).languages = "language:" + codes.join(',').toLatin1();

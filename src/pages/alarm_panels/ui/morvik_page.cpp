@@ -3,7 +3,7 @@
 #include "core/error_log.h"
 #include "core/paths.h"
 #include "core/pump/pending_action.h"
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/page_helpers.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
@@ -161,7 +161,7 @@ MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window
 }
 
 void MorvikPage::registerControlRules() {
-    const MorvikControlRules& rules = w_.rules;
+    const ControlRules& rules = w_.rules;
     for (const RevealPair& pair : kRevealPairs) {
         auto* button = w_.window->findChild<QAbstractButton*>(pair.button);
         auto* box = w_.window->findChild<QLineEdit*>(pair.box);

@@ -8,6 +8,7 @@
 #include "core/pump/pump_ports.h"
 #include "core/pump/window_state.h"
 #include "link/usb/usb_host.h"
+#include "pages/common/device_family.h"
 #include "pages/alarm_panels/dataset_morvik_grids.h"
 #include "pages/alarm_panels/keypad_status.h"
 #include "pages/alarm_panels/morvik_sections.h"
@@ -21,8 +22,6 @@
 
 class ControlBuilder;
 class DataGridView;
-class QAbstractButton;
-class QLineEdit;
 
 // Features that arrive later fill these; unset, their handlers say the feature is not available.
 struct MorvikFeatureSeams {
@@ -37,16 +36,6 @@ struct MorvikFeatureSeams {
     // A wireless zone's or output's name edited in its table, for the wireless window.
     std::function<void(const QString& deviceId, int zone, const QString& name)> RenewZoneNameForRF;
     std::function<void(const QString& deviceId, int output, const QString& name)> RenewOutputNameForRF;
-};
-
-// The window's shared rules of the configuration controls, with which the page registers its pairs.
-struct MorvikControlRules {
-    // Held down, the button shows the box's text in clear; released, it masks it again.
-    std::function<void(QAbstractButton* button, QLineEdit* box)> passwordReveal;
-    // The password box shows its text in clear while it is empty.
-    std::function<void(QLineEdit* box)> clearWhileEmpty;
-    // The check box enables its boxes while ticked.
-    std::function<void(QAbstractButton* check, std::vector<QWidget*> boxes)> checkEnables;
 };
 
 // What the page needs of the window.
@@ -70,7 +59,7 @@ struct MorvikPageWindow {
     std::function<bool()> fileLoading;
     std::function<bool()> nationalFormat;
     QStringList factorySmsPasswords;
-    MorvikControlRules rules;
+    ControlRules rules;
     MorvikFeatureSeams seams;
 };
 
