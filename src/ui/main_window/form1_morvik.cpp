@@ -195,6 +195,10 @@ void Form1::createMorvikPage() {
         indication->HeaderRemoteConfig(remote ? 1 : 0);
         indication->HeaderVisible(true);
     };
+    w.pageMenuItems = [this](int code) {
+        dispatch_->host().setConfigFileItemsEnabled(true);
+        for (const SelectDeviceItem& item : ui->selectDeviceItems) item.action->setChecked(item.deviceCode == code);
+    };
     w.fileLoading = [this] { return windowState().FlLoadingConfig != 0; };
     w.nationalFormat = [this] { return userSettings.PhoneFormatON; };
     w.factorySmsPasswords = {defaults.second4, defaults.second6};
