@@ -1,6 +1,7 @@
 // The Morvik page in the main window: the page on the alarm-panel tab pages, its MAIN context,
 // the alarm-panel answer parser on the USB link, and the dispatch rows of device code 7.
 #include "core/device_code.h"
+#include "core/helpers/ui/file_dialogs.h"
 #include "ui/dialogs/form4.h"
 #include "ui/start_page/indication_management.h"
 #include "core/services/event_log/log_answer_parser.h"
@@ -16,7 +17,6 @@
 #include "ui/main_window/form1.h"
 #include "ui/status/status_pump_binding.h"
 
-#include <QFileDialog>
 #include <QAction>
 #include <QTabWidget>
 
@@ -73,8 +73,8 @@ public:
         });
         prompt->open();
     }
-    QString chooseOpenFile(const QString& filter) override { return QFileDialog::getOpenFileName(&w_, {}, {}, filter); }
-    QString chooseSaveFile(const QString& filter) override { return QFileDialog::getSaveFileName(&w_, {}, {}, filter); }
+    QString chooseOpenFile(const QString& filter) override { return ::chooseOpenFile(&w_, filter); }
+    QString chooseSaveFile(const QString& filter) override { return ::chooseSaveFile(&w_, filter); }
     // The status pump's answer: the selected record's page is a device page.
     bool isDevicePageShown() const override {
         const auto& shown = w_.statusPump().widgets().devicePageShown;

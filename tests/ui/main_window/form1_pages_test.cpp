@@ -2,6 +2,7 @@
 // display mode of the settings applies whenever the page is shown, tabs the page does not offer
 // are not in their tab control (nor in the accessibility tree), the file menu's items are enabled,
 // and commands not built yet say so.
+#include "core/helpers/ui/file_dialogs.h"
 #include "form1_sim_support.h"
 #include "ui/controls/control_builder.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -12,6 +13,9 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +34,7 @@ protected:
         qputenv("TARVIK_SIMULATED_DEVICE", "morvik");
     }
     void TearDown() override {
+        setFileDialogHookForTests({});
         qunsetenv("TARVIK_SIMULATED_DEVICE");
         WindowTest::TearDown();
     }
@@ -117,6 +122,43 @@ TEST_F(Form1Pages, SelectDeviceOpensTheMorvikPageWithoutADeviceInTheDisplayMode)
     // With no configuration, Save Config says so.
     u.saveConfigItem->trigger();
     EXPECT_EQ(messages, QStringList{"Warning: Failed to save to file: no configuration is detected."});
+}
+
+TEST_F(Form1Pages, SaveAndLoadConfigOfferCfgFilesAddTheExtensionAndStartInTheFolderLastUsed) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+
+    const QString configs = folder.path() + "/configs";
+    ASSERT_TRUE(QDir().mkpath(configs));
+    struct Seen { QStringList filters; QString folder; QFileDialog::AcceptMode mode; };
+    QList<Seen> seen;
+    QString answer = configs + "/panel"; // typed without an extension
+    setFileDialogHookForTests([&](QFileDialog& d) {
+        seen.push_back({d.nameFilters(), d.directory().absolutePath(), d.acceptMode()});
+        return answer;
+    });
+    u.saveConfigItem->trigger();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen[0].filters, QStringList({"Config Files (*.CFG *.cfg)", "All Files (*)"}));
+    EXPECT_TRUE(QFileInfo::exists(configs + "/panel.CFG")) << QDir(configs).entryList().join(",").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(configs + "/panel"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    // Load starts where the save ended and lists the file the save wrote.
+    answer = configs + "/panel.CFG";
+    u.loadConfigItem->trigger();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(seen[1].folder, QFileInfo(configs).absoluteFilePath());
+    EXPECT_EQ(seen[1].filters, seen[0].filters);
+    EXPECT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::CfgLoaded) || !messages.isEmpty(); }, 2000));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    setFileDialogHookForTests({});
 }
 
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
