@@ -22,9 +22,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-// The tab control of a model's pages.
 QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
     using namespace devcode;
     switch (code) {
@@ -55,6 +52,8 @@ QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
         return nullptr;
     }
 }
+
+namespace {
 
 // The tab page at the end of a caption path ("System > Advanced"), present or removed. A path may
 // start below the top: "Advanced > Voice Calls Settings".
