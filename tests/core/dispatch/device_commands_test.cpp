@@ -125,6 +125,50 @@ TEST_F(Commands, TundelFromLayoutFiveAsksForTheBruvaskStatusBeforeWriting) {
     EXPECT_EQ(host.status, " >> Writing Settings...");
 }
 
+// A family's registered rule joins the starting ones; one of the same code and starting layout
+// replaces its rule, the others stay.
+TEST_F(Commands, RegisteredPreWriteRulesJoinAndReplaceTheStartingOnes) {
+    EXPECT_EQ(table.preWriteRules().size(), std::size(kPreWriteRules));
+    table.registerPreWriteRule({devcode::Sokira, 2, PreWriteKind::BruvaskStatus, kActPreWriteCheck,
+                                TimerId::WritePacing, 300});
+    table.registerPreWriteRule({devcode::Tundel, 5, PreWriteKind::BruvaskStatus, kActPreWriteCheck,
+                                TimerId::RequestBusy, 800});
+    EXPECT_EQ(table.preWriteRules().size(), std::size(kPreWriteRules) + 1);
+
+    struct Case {
+        std::uint8_t code;
+        int layout;
+        const char* sent;  // nullptr: the write runs at once
+        TimerId timer;
+        int ms;
+    };
+    const Case cases[] = {
+        {devcode::Sokira, 2, "getbruvaskstatus\r", TimerId::WritePacing, 300},
+        {devcode::Sokira, 1, nullptr, TimerId::WritePacing, 0},
+        {devcode::Tundel, 5, "getbruvaskstatus\r", TimerId::RequestBusy, 800},  // replaced
+        {devcode::Talvane, 9, "iButton:1234\r", TimerId::WritePacing, 500},     // kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code) * 100 + c.layout);
+        track(c.code, "WriteSettingsToDevice");
+        host.sent.clear();
+        timers.starts.clear();
+        calls.clear();
+        state.FlagReadOrWrite = 0;
+        connected(c.code, c.layout);
+        cmd.CommandWRITE();
+        if (!c.sent) {
+            EXPECT_TRUE(host.sent.isEmpty());
+            EXPECT_EQ(calls, std::vector<std::string>{"WriteSettingsToDevice@0"});
+            continue;
+        }
+        EXPECT_EQ(host.sent, QList<QByteArray>{c.sent});
+        ASSERT_EQ(timers.starts.size(), 1u);
+        EXPECT_EQ(timers.starts[0], std::make_pair(c.timer, c.ms));
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
 TEST_F(Commands, TalvaneFromLayoutNineSendsTheIButtonPreCommand) {
     track(devcode::Talvane, "WriteSettingsToDevice");
     bool option = false;
