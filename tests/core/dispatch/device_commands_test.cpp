@@ -460,13 +460,25 @@ TEST_F(Commands, DeviceActivityAndDeviceInfoFollowTheShownRecord) {
     EXPECT_EQ(host.infos.back(), std::make_tuple(int(devcode::Zerkin), 1, 3));
 }
 
-TEST_F(Commands, DisplayModeGoesByTheDeviceOfTheShownRecord) {
-    connected(devcode::Kemora);
-    usb().PageDeviceCode = devcode::Morvik;
-    usb().ConfigPresent = 1;
-    usb().LayoutIndex = 3;
-    cmd.SkyriuAtvaizdavimas(1);
-    ASSERT_EQ(host.display.size(), 1u);
-    EXPECT_STREQ(host.display[0].item->path, "Management > Event Log");
+TEST_F(Commands, DisplayModeGoesByThePageShownAndByTheDeviceOnTheStartPage) {
+    // The shown page decides (a page opened without a device, or another than the record's last
+    // device); on the start page the record's device does.
+    struct Case { std::uint8_t device, page; std::size_t items; const char* first; };
+    const Case cases[] = {{devcode::Kemora, devcode::Morvik, 3, "Management > Event Log"},
+                          {0, devcode::Morvik, 3, "Management > Event Log"},
+                          {devcode::Kemora, 0, 1, "Management > Event Log"},
+                          {devcode::Talvane, devcode::Kemora, 1, "Management > Event Log"}};
+    for (const Case& c : cases) {
+        connected(c.device);
+        usb().PageDeviceCode = c.page;
+        usb().ConfigPresent = 1;
+        usb().LayoutIndex = 3;
+        host.display.clear();
+        cmd.SkyriuAtvaizdavimas(1);
+        ASSERT_EQ(host.display.size(), c.items) << int(c.device) << "/" << int(c.page);
+        EXPECT_EQ(host.display[0].item->code, c.page ? c.page : c.device);
+        EXPECT_STREQ(host.display[0].item->path, c.first);
+    }
+    // Kemora below layout 8 has no event log even in the advanced mode.
     EXPECT_EQ(host.display[0].decision, DisplayDecision::Hide);
 }
