@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "link/usb/identification.h"
+#include "link/usb/log_mask.h"
 #include "link/usb/write_encoding.h"
 
 #include <algorithm>
@@ -207,8 +208,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
         dumpChunkLogged_ = false;
         if (step.status != DumpReader::Status::Ok) {
             r.AnnouncedSize = 0;
-            ErrorToFile("Read dump: announced size refused: " +
-                        QString::fromLatin1(text.data(), int(text.size())).trimmed());
+            ErrorToFile("Read dump: announced size refused: " + loggedLine(text));
             FlagReadOrWrite = kActNone;
             host_.showMessage(MsgIcon::Error, "Error", QString(kReadFailed) + " " + kCorrupted);
             postPageState(r, PageStateCode::ReadError);
@@ -230,8 +230,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
     timers_.stop(TimerId::ReadWatchdog);
     if (step.status == DumpReader::Status::BadChunk && !dumpChunkLogged_) {
         dumpChunkLogged_ = true;
-        ErrorToFile("Read dump: chunk out of bounds ignored: " +
-                    QString::fromLatin1(text.data(), int(std::min<std::size_t>(text.size(), 80))).trimmed());
+        ErrorToFile("Read dump: chunk out of bounds ignored: " + loggedLine(text, 80));
     }
     postProgress(r, 2 * dump_.announced(), dump_.hexCount());
     if (step.kind == DumpReader::Kind::Chunk) {
