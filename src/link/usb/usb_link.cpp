@@ -77,6 +77,7 @@ void UsbLink::UpdateStatus(bool present) {
         host_.startPageUsbState(0);
         host_.setUsbLabel(false);
         hid_.RunRespondTimer(false);
+        r.ConfigLockTimeout = 0;  // the lock was the gone device's
         if (r.ConnState != 1) return;
         const int reflash = host_.firmwareReflashState();
         if (reflash == 0) host_.DevicePageStatus(true);

@@ -206,6 +206,11 @@ void Form1::createMorvikPage() {
     });
     m->parser = std::make_unique<AlarmPanelParser>(*link, *m->ctx, *m->host, *m->view, m->state);
     registerAlarmPanelParser(*link, *m->parser);
+    // A Write on a locked configuration waits for the next identification, which the alarm-panel
+    // parser answers by running it.
+    dispatch_->host().identificationFollowUp = [state = &m->state](std::function<void()> action) {
+        state->LastFuctionExecuted = std::move(action);
+    };
     // "Yes, disarm" on the USB link's question runs the parser's disarm loop.
     if (usb::QtUsbHost* usbSide = usbHost())
         usbSide->disarm = [parser = m->parser.get()](int) { parser->startDisarm(); };
