@@ -5,6 +5,8 @@
 #include "devsim/models/morvik_model.h"
 #include "form1_sim_support.h"
 #include "link/usb/usb_link.h"
+#include "core/device_code.h"
+#include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -53,6 +55,12 @@ class Form1Morvik : public form1test::WindowTest<::testing::TestWithParam<Panel>
 protected:
     static bool waitFor(const std::function<bool()>& done, int ms = 8000) { return form1test::waitFor(done, ms); }
 };
+
+// The window's Morvik page, through its family row.
+MorvikPage* morvikPage(Form1& w) {
+    auto* family = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
+    return family ? family->page() : nullptr;
+}
 
 template <class T>
 T* child(Form1& w, const char* name) {
@@ -120,7 +128,7 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
     {
         Form1 w;
         w.show();
-        ASSERT_NE(w.morvikPage(), nullptr);
+        ASSERT_NE(morvikPage(w), nullptr);
         DevicePageRecord& rec = w.buffer().records[kUsbRecord];
         ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
         auto status = [&] { return statusText(w); };
@@ -336,7 +344,7 @@ TEST_F(Form1MorvikPage, HeaderKeypadStatusZoneTypeCellsAndModuleRemoveAndRestore
     const int smokeRow = wireless->addRow();
     wireless->setValue(smokeRow, "Device ID", "1500AB12");
     wireless->setValue(smokeRow, "Zone Number", "Z30");
-    w.morvikPage()->wirelessZoneClicked(smokeRow);
+    morvikPage(w)->wirelessZoneClicked(smokeRow);
     EXPECT_EQ(child<QTabWidget>(w, "tcAlarmPeripheral")->currentWidget()->objectName(), "tpAlarmPeripheralSmoke");
     EXPECT_EQ(w.components().tabControl9->currentWidget()->objectName(), "tpAlarmPeripheral");
     // With a wireless zone listed, its tab polls the zones' live status.

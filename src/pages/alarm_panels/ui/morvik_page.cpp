@@ -3,7 +3,7 @@
 #include "core/error_log.h"
 #include "core/paths.h"
 #include "core/pump/pending_action.h"
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/page_helpers.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
