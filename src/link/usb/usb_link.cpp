@@ -391,6 +391,7 @@ bool UsbLink::sendNextWriteBlock(int watchdogMs) {
 
 void UsbLink::writeCompleted() {
     timers_.stop(TimerId::WritePacing);
+    if (FlagReadOrWrite == kActWrite) FlagReadOrWrite = kActNone;  // nothing of the write is pending
     postPageState(record(), PageStateCode::WriteOk);
     host_.setValueChangeAuto(3);
 }

@@ -136,6 +136,7 @@ void AlarmPanelParser::onVoice(const QByteArray& line, qsizetype at) { view_.voi
 
 void AlarmPanelParser::onWriteError(const QByteArray&, qsizetype) {
     link_.timers().stop(TimerId::WritePacing);
+    if (link_.FlagReadOrWrite == usb::kActWrite) link_.FlagReadOrWrite = usb::kActNone;  // the write is over
     postPageState(rec(), PageStateCode::WriteError);
 }
 

@@ -308,3 +308,16 @@ TEST_F(ParserTest, ALockWithNothingStoredClearsAndTheIdentificationReads) {
     EXPECT_EQ(rec.ConfigLockTimeout, 0);
     EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
 }
+
+// Once the panel has answered a write, nothing of it is pending: the keypad status poll and the
+// other requests that wait for a quiet link go on.
+TEST_F(ParserTest, AFinishedOrRefusedWriteLeavesNothingPending) {
+    for (const char* answer : {"Irasem Sekmingai\n", "write:error\n"}) {
+        link.FlagReadOrWrite = usb::kActWrite;
+        feed(answer);
+        EXPECT_EQ(link.FlagReadOrWrite, usb::kActNone) << answer;
+    }
+    link.FlagReadOrWrite = usb::kActIButtonPreWrite;  // another action is not the write's to end
+    feed("Irasem Sekmingai\n");
+    EXPECT_EQ(link.FlagReadOrWrite, usb::kActIButtonPreWrite);
+}

@@ -67,43 +67,9 @@ T* child(Form1& w, const char* name) {
     return w.findChild<T*>(name);
 }
 
-// The status pump's outcome on the tool strip's status button.
-QString statusText(Form1& w) {
-    QAbstractButton* b = w.statusPump().widgets().statusButton;
-    return b ? b->text() : QString();
-}
-
-// Read, until the page shows the configuration and the read's follow-up requests are over.
-bool readPanel(Form1& w) {
-    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
-    rec.ConfigPresent = 0;
-    w.dispatch().commands().CommandREAD();
-    if (!form1test::waitFor(
-            [&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000))
-        return false;
-    if (!form1test::waitFor([&] { return statusText(w).endsWith("Read OK"); }, 8000)) return false;
-    // From the start page, the configuration opens the device's page (the start page's link).
-    if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
-    // ... and the read's follow-up requests (language, revisions, clock) are over.
-    return form1test::waitFor(
-        [&] {
-            return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0 &&
-                   w.components().tabControl9->isEnabled() &&
-                   !w.statusPump().timers().isActive(TimerId::FollowUp) &&
-                   !w.statusPump().timers().isActive(TimerId::RequestBusy);
-        },
-        8000);
-}
-
-// Selects a tab page and every tab page above it.
-void selectTab(Form1& w, const char* name) {
-    QWidget* page = w.findChild<QWidget*>(name);
-    for (QWidget* p = page; p && p != &w; p = p->parentWidget()) {
-        if (auto* tabs =
-                qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-            tabs->setCurrentWidget(p);
-    }
-}
+using form1test::readPanel;
+using form1test::selectTab;
+using form1test::statusText;
 
 TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWriteKeepsIt) {
     const Panel p = GetParam();
