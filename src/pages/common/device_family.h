@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ControlBuilder;
 class DataSet;
+class QAbstractButton;
+class QLineEdit;
 class DispatchTable;
 class PageHost;
 class PumpTimers;
@@ -22,6 +25,16 @@ struct SharedBuffer;
 namespace usb {
 class UsbLink;
 } // namespace usb
+
+// The window's shared rules of the configuration controls, with which a page registers its pairs.
+struct ControlRules {
+    // Held down, the button shows the box's text in clear; released, it masks it again.
+    std::function<void(QAbstractButton* button, QLineEdit* box)> passwordReveal;
+    // The password box shows its text in clear while it is empty.
+    std::function<void(QLineEdit* box)> clearWhileEmpty;
+    // The check box enables its boxes while ticked.
+    std::function<void(QAbstractButton* check, std::vector<QWidget*> boxes)> checkEnables;
+};
 
 // The window's parts a family's pages use. Everything lives as long as the window; the family
 // must not keep them past its own destruction.
@@ -39,6 +52,7 @@ struct FamilyWindowParts {
     std::function<void()> write;        // the window's write of the shown page
     std::function<void()> valueChanged; // a user's change of the page (Write blinks)
     std::function<bool()> nationalFormat;
+    ControlRules controlRules;
     // Answers every family hands on: device files and logs (the window's event log).
     std::function<void(const QByteArray& line)> sharedAnswers;
 };

@@ -7,6 +7,8 @@
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_commands.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_ui.h"
 #include "ui/main_window/window_page_host.h"
 #include "ui/status/status_pump_binding.h"
 #include "ui/usb/qt_usb_host.h"
@@ -44,6 +46,15 @@ void Form1::prepareModelPages() {
         parts.write = [this] { dispatch_->commands().main_write_settings(); };
         parts.valueChanged = [this] { statusPump_->pump().ValueChanged(); };
         parts.nationalFormat = [this] { return userSettings.PhoneFormatON; };
+        if (Form1Handlers* handlers = ui->handlers) {
+            parts.controlRules.passwordReveal = [handlers](QAbstractButton* b, QLineEdit* box) {
+                handlers->addPasswordReveal(b, box);
+            };
+            parts.controlRules.clearWhileEmpty = [handlers](QLineEdit* box) { handlers->addClearWhileEmpty(box); };
+            parts.controlRules.checkEnables = [handlers](QAbstractButton* check, std::vector<QWidget*> boxes) {
+                handlers->addCheckEnables(check, std::move(boxes));
+            };
+        }
         parts.sharedAnswers = [this](const QByteArray& line) {
             if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
         };

@@ -3,7 +3,7 @@
 // Write change exactly the expected bytes of the panel's image, and an unchanged Read + Write
 // leaves the image as it was. The page's command buttons send their lines.
 #include "devsim/models/morvik_model.h"
-#include "form1_sim_support.h"
+#include "form1_morvik_support.h"
 #include "link/usb/usb_link.h"
 #include "core/device_code.h"
 #include "pages/alarm_panels/ui/morvik_family.h"
@@ -56,17 +56,8 @@ protected:
     static bool waitFor(const std::function<bool()>& done, int ms = 8000) { return form1test::waitFor(done, ms); }
 };
 
-// The window's Morvik page, through its family row.
-MorvikPage* morvikPage(Form1& w) {
-    auto* family = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
-    return family ? family->page() : nullptr;
-}
-
-template <class T>
-T* child(Form1& w, const char* name) {
-    return w.findChild<T*>(name);
-}
-
+using form1test::child;
+using form1test::morvikPage;
 using form1test::readPanel;
 using form1test::selectTab;
 using form1test::statusText;

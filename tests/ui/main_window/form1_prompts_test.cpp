@@ -4,7 +4,7 @@
 // a Write on a locked configuration runs once when the panel identifies again; a device that keeps
 // dropping leaves one "Connection with board lost." box.
 #include "devsim/models/morvik_model.h"
-#include "form1_sim_support.h"
+#include "form1_morvik_support.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/form4.h"
 #include "ui/start_page/indication_management.h"
@@ -281,7 +281,7 @@ TEST_F(Form1Prompts, AWriteOnALockedConfigurationRunsOnceWhenThePanelIdentifiesA
     EXPECT_EQ(got.first(), "getvertion");
     EXPECT_FALSE(got.contains("getdatadump"));
     EXPECT_EQ(got.count("writeiapbuf"), 1);
-    EXPECT_EQ(w.findChild<QLineEdit*>("tbAlarmSmsPassword")->text(), "9753");
+    EXPECT_EQ(form1test::child<QLineEdit>(w, "tbAlarmSmsPassword")->text(), "9753");
 
     // Polling runs again; a later write needs no identification.
     clearReceived(sim);

@@ -12,16 +12,20 @@
 // (voice messages, wireless devices, keypad status views) keep AlarmPanelView's defaults.
 class MorvikPanelView final : public AlarmPanelView {
 public:
-    MorvikPanelView(MorvikPage& page, std::function<void()> write, std::function<void(const QByteArray&)> shared)
-        : page_(page), write_(std::move(write)), shared_(std::move(shared)) {}
+    MorvikPanelView(MorvikPage& page, usb::UsbLink& link, std::function<void()> write,
+                    std::function<void(const QByteArray&)> shared)
+        : page_(page), link_(link), write_(std::move(write)), shared_(std::move(shared)) {}
     QString modelDisplayName(int deviceCode) const override {
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
     // The device-file and log answers go to the event log; the wireless-device, cloud-id,
     // Ethernet-module, user-time and sensor parsers join with their pages.
     void runSharedParsers(const QByteArray& line) override {
+        if (line.contains("Plumet ID:")) link_.ParseSmartId(std::string_view(line.constData(), std::size_t(line.size())));
         if (shared_) shared_(line);
     }
+    void setImei(const QString& imei) override { page_.setImei(imei); }
+    void UpdateLanguageList() override { link_.UpdateLanguageList(7, page_.smsLanguageByte()); }
     void keypadStatus(const QByteArray& line, bool newerKind) override { page_.updatingKeypadStatus(line, newerKind); }
     void main_write_settings() override {
         if (write_) write_();
@@ -31,6 +35,7 @@ public:
 
 private:
     MorvikPage& page_;
+    usb::UsbLink& link_;
     std::function<void()> write_;
     std::function<void(const QByteArray&)> shared_;
 };
@@ -64,19 +69,26 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     w.showHeader = [host](const QString& name, const QString& firmware, int connState, bool remote) {
         host->showHeader(name, firmware, connState, remote);
     };
+    w.pageMenuItems = [host](int code) { host->pageMenuItems(code); };
     w.fileLoading = [host] { return host->loadingConfig(); };
     w.nationalFormat = parts.nationalFormat;
     w.factorySmsPasswords = {defaults.second4, defaults.second6};
+    w.rules = parts.controlRules;
     page_ = std::make_unique<MorvikPage>(*main_, w, parts.window);
     page_->morvik_pradiniai_nustatymai();
     ctx_ = std::make_unique<MorvikContext>(MorvikContext{*parts.buffer, *main_, *host, *page_});
-    view_ = std::make_unique<MorvikPanelView>(*page_, parts.write, parts.sharedAnswers);
+    link->setAnswerView(page_.get());
+    view_ = std::make_unique<MorvikPanelView>(*page_, *link, parts.write, parts.sharedAnswers);
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
 
     DispatchTable& table = *parts.dispatch;
-    registerMorvikRows(table, *ctx_);
     MorvikPage* page = page_.get();
+    // After the layout copy: the revisions, then the language list of the device.
+    registerMorvikRows(table, *ctx_, [page, link](DispatchContext& c) {
+        page->RenewRevision();
+        if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page->smsLanguageByte());
+    });
     table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
 }
