@@ -5,6 +5,7 @@
 #include "core/pump/pending_action.h"
 #include "pages/alarm_panels/page_helpers.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
+#include "texts/ui/caption_texts.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
@@ -212,7 +213,7 @@ void MorvikPage::morvik_page() {
         {"tpAlarmMsEventsLog", false},
     };
     for (const TabRule& t : kTabs) setTabShown(QString::fromLatin1(t.page), t.shown);
-    setTabPageCaption(w_.window->findChild<QWidget*>("tpAlarmMainSettings"), QStringLiteral("Morvik Main Settings"));
+    texts::setCaption(w_.window->findChild<QWidget*>("tpAlarmMainSettings"), QStringLiteral("Morvik Main Settings"));
     // Fixed lists, kept when already built so that a filled page keeps its selections.
     QStringList users = {QStringLiteral("N/A")};
     for (int i = 1; i <= 10; ++i) users << QStringLiteral("User Code %1").arg(i);
