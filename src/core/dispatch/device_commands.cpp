@@ -185,7 +185,7 @@ void DeviceCommands::CommandREAD() {
 bool DeviceCommands::preWriteCommand() {
     if (remoteShown() || !host_.hidConnected()) return false;
     DevicePageRecord& r = buffer_.records[kUsbRecord];
-    for (const PreWriteRule& rule : kPreWriteRules) {
+    for (const PreWriteRule& rule : table_.preWriteRules()) {
         if (r.DeviceCode != rule.code || r.LayoutIndex < rule.fromLayout) continue;
         QByteArray line;
         if (rule.kind == PreWriteKind::IButton) {

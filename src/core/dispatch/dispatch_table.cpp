@@ -2,6 +2,7 @@
 
 #include "core/device_code.h"
 
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -97,7 +98,7 @@ void notAvailableYet(DispatchContext& ctx, std::string_view model, std::string_v
     ctx.host.showMessage(notAvailableYetText(model, routine), "Information", MsgIcon::Information);
 }
 
-DispatchTable::DispatchTable() {
+DispatchTable::DispatchTable() : preWrite_(std::begin(kPreWriteRules), std::end(kPreWriteRules)) {
     for (const RowNames& n : kRows) {
         DispatchRow& r = rows_[n.code];
         r.code = n.code;
@@ -172,6 +173,15 @@ bool DispatchTable::registerCheck(std::uint8_t code, std::string_view name,
 bool DispatchTable::registerBuild(std::uint8_t code, std::string_view name,
                                   std::function<std::int32_t(DispatchContext&)> fn) {
     return assign(rowForRegistration(code).build, name, fn);
+}
+
+void DispatchTable::registerPreWriteRule(const PreWriteRule& rule) {
+    for (PreWriteRule& r : preWrite_)
+        if (r.code == rule.code && r.fromLayout == rule.fromLayout) {
+            r = rule;
+            return;
+        }
+    preWrite_.push_back(rule);
 }
 
 std::vector<std::string> DispatchTable::notAvailableRoutines() const {

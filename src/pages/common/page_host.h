@@ -60,5 +60,8 @@ public:
     virtual void startPageStatus(const QString& text, MsgIcon icon, bool configAvailable) = 0;
     virtual void startPageDevice(const QString& name, const QString& fwText, int connState) = 0;
     virtual void headerFirmware(const QString& fwText) = 0;
+    // The header strip above a device page: name, firmware version (empty: none), connection
+    // state and the remote-configuration icon; the strip is shown.
+    virtual void showHeader(const QString& name, const QString& firmware, int connState, bool remote) = 0;
     virtual void setLanguageMenusEnabled(bool on) = 0;
 };

@@ -20,9 +20,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-// The tab control of a model's pages.
 QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
     using namespace devcode;
     switch (code) {
@@ -53,6 +50,8 @@ QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
         return nullptr;
     }
 }
+
+namespace {
 
 // The tab control holding the last tab of a caption path ("System > Advanced"), and its index.
 std::pair<QTabWidget*, int> findTab(QTabWidget* top, const QString& path) {

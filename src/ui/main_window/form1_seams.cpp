@@ -106,10 +106,6 @@ void Form1::createRemoteManager() { loadMessageTexts(); }
 // The status pump timer8 (100 ms) and the change-blink timer11 (500 ms).
 void Form1::startMainTimers() { statusPump_->start(); }
 
-// Status-button icons, the one-time initialisation of the model pages, temperature-unit text,
-// status pictures, tool tips and the wireless sensor grids' columns. The Morvik page is built.
-void Form1::prepareModelPages() { createMorvikPage(); }
-
 // Stops AutoRequestTimer when the USB page is shown and connected.
 void Form1::stopAutoRequestOnClose() {
     if (windowState().SelectedDevicePage == kUsbRecord && buf99->records[kUsbRecord].ConnState == 1)

@@ -163,7 +163,13 @@ TEST_P(Form1MorvikTexts, EveryShownTextIsASectionDefaultAndALanguageFileChangesI
     QStringList before, after;
     for (const auto& t : english) before << describe(t);
     for (const auto& t : form1test::shownTexts(page)) after << describe(t);
-    EXPECT_EQ(after, before);
+    QStringList lost, gained;
+    for (const QString& t : before)
+        if (!after.contains(t)) lost << t;
+    for (const QString& t : after)
+        if (!before.contains(t)) gained << t;
+    EXPECT_TRUE(lost.isEmpty() && gained.isEmpty()) << "English before:\n" << lost.join('\n').toStdString()
+                                                    << "\nafter:\n" << gained.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1MorvikTexts,
