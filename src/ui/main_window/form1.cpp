@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "core/dispatch/dispatch_table.h"
+
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_commands.h"
 
@@ -79,6 +81,10 @@ bool askWindowQuestion(const QString& title, const QString& text, WindowQuestion
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
     const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
     return QMessageBox::question(QApplication::activeWindow(), title, text, yes | no) == yes;
+}
+
+void showNotAvailableYet(const char* subject) {
+    showWindowMessage(QStringLiteral("Information"), notAvailableYetText(subject), WindowMessageIcon::Information);
 }
 
 int Form1::StartingTarvik = 0;

@@ -60,10 +60,10 @@ void Form1::createIndicationManager() {
 }
 
 // The remote "Open Configuration": the remote link's password prompt and read (remote connection).
-void Form1::OpeningRemoteConfig() {}
+void Form1::OpeningRemoteConfig() { showNotAvailableYet("Remote Connection"); }
 
 // The remote setup or management link: the remote connection manager's window (remote connection).
-void Form1::OpeningRemoteManagement() {}
+void Form1::OpeningRemoteManagement() { showNotAvailableYet("Remote Connection"); }
 
 // The cloud-service logo and the empty per-device manager lists (device windows, diagnostics,
 // audio, wireless, sensors, users database, door sensors, keyfobs, security panels, outputs).

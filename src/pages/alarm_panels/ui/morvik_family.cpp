@@ -69,6 +69,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     w.showHeader = [host](const QString& name, const QString& firmware, int connState, bool remote) {
         host->showHeader(name, firmware, connState, remote);
     };
+    w.pageMenuItems = [host](int code) { host->pageMenuItems(code); };
     w.fileLoading = [host] { return host->loadingConfig(); };
     w.nationalFormat = parts.nationalFormat;
     w.factorySmsPasswords = {defaults.second4, defaults.second6};

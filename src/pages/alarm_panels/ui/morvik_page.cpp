@@ -279,11 +279,8 @@ void MorvikPage::syncFormLabels() {
 }
 
 void MorvikPage::setTabShown(const QString& page, bool shown) {
-    QWidget* w = w_.window->findChild<QWidget*>(page);
-    QTabWidget* tabs = tabsOf(w);
-    if (!tabs) return;
-    const int i = tabs->indexOf(w);
-    if (i >= 0) tabs->setTabVisible(i, shown);
+    // A tab the page does not offer is removed from its tab control, not merely hidden.
+    setTabPagePresent(w_.window->findChild<QWidget*>(page), shown);
 }
 
 void MorvikPage::morvik_pradiniai_nustatymai() {
@@ -328,6 +325,7 @@ void MorvikPage::morvik_page() {
     DevicePageRecord& r = rec();
     w_.tabs->setUpdatesEnabled(false);
     r.PageDeviceCode = 7;
+    if (w_.pageMenuItems) w_.pageMenuItems(7);
     if (w_.showHeader) {
         const std::string_view fw = fieldText(r.FwVersionText);
         w_.showHeader(QStringLiteral("Morvik"), r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(),
@@ -614,9 +612,9 @@ void MorvikPage::selectTabPage(const QString& page) {
     for (QWidget* p = w; p && p != w_.window; p = p->parentWidget()) {
         QTabWidget* tabs = tabsOf(p);
         if (!tabs) break;
+        if (tabControlOf(p) != tabs) continue;  // a widget inside a page: go on to the page
         const int i = tabs->indexOf(p);
-        if (i < 0) continue;  // a widget inside a page: go on to the page
-        if (!tabs->isTabVisible(i)) return;
+        if (i < 0) return;                      // the page removed the tab
         tabs->setCurrentIndex(i);
         p = tabs;
     }
