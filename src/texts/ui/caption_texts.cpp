@@ -20,10 +20,15 @@ constexpr char kShown[] = "tarvikCaptionShown";
 constexpr char kFollows[] = "tarvikCaptionFollows";
 constexpr int kEnglishRole = Qt::UserRole + 0x7E6;  // a choice entry's English default
 
+// The tab control w is a page of (shown or removed from it).
+QTabWidget* tabControlOf(const QWidget* w) {
+    auto* stack = w ? qobject_cast<QStackedWidget*>(w->parentWidget()) : nullptr;
+    return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+}
+
 // The tab control showing w as one of its pages, and its index there.
 QTabWidget* tabOf(const QWidget* w, int* index) {
-    auto* stack = w ? qobject_cast<QStackedWidget*>(w->parentWidget()) : nullptr;
-    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    QTabWidget* tabs = tabControlOf(w);
     const int i = tabs ? tabs->indexOf(const_cast<QWidget*>(w)) : -1;
     if (index) *index = i;
     return i >= 0 ? tabs : nullptr;
@@ -45,13 +50,15 @@ QString captionText(const QWidget* w) {
     if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-    // A tab page outside its tab control keeps the caption last put on it.
+    // A tab page outside its tab control keeps its caption.
+    if (tabControlOf(w) && w->property(kTabCaptionProperty).isValid()) return w->property(kTabCaptionProperty).toString();
     return w ? w->property(kShown).toString() : QString();
 }
 
 void putCaption(QWidget* w, const QString& english, const QString& text, bool follows) {
     if (!w) return;
     showCaption(w, text);
+    if (tabControlOf(w)) w->setProperty(kTabCaptionProperty, text);
     w->setProperty(kEnglish, english);
     w->setProperty(kShown, text);
     w->setProperty(kFollows, follows);

@@ -16,6 +16,10 @@ class QWidget;
 
 namespace texts {
 
+// The property holding a tab page's caption, also while the page is out of its tab control (the
+// control builder re-adds removed pages with it).
+inline constexpr char kTabCaptionProperty[] = "caption";
+
 // Puts `text` on the control as the caption whose English default is `english`. With `follows`,
 // retranslateCaptions() replaces it with the active text of `english` after a language change
 // (captions a page sets at run time); without, the control's owner re-captions it (the control

@@ -22,6 +22,9 @@
 #include <QTreeWidget>
 
 namespace {
+// A tab page's caption, kept while the page is out of its tab control.
+const char* kCaptionProperty = texts::kTabCaptionProperty;
+
 // Kinds whose text is a caption (not a value).
 bool isCaption(ControlKind k) {
     switch (k) {
@@ -71,6 +74,7 @@ void giveLayout(QWidget* w, ChildLayout layout) {
 
 void setTabPageCaption(QWidget* page, const QString& text) {
     if (!page) return;
+    page->setProperty(kCaptionProperty, text);
     for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
         if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
             const int i = tabs->indexOf(page);
