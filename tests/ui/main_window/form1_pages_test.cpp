@@ -161,6 +161,53 @@ TEST_F(Form1Pages, SaveAndLoadConfigOfferCfgFilesAddTheExtensionAndStartInTheFol
     setFileDialogHookForTests({});
 }
 
+TEST_F(Form1Pages, GetEventsLogReadsTheSimulatedPanelsSystemLogIntoATextFile) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(u.getLogItem->isVisible());
+
+    QStringList filters;
+    setFileDialogHookForTests([&](QFileDialog& d) {
+        filters = d.nameFilters();
+        return folder.path() + "/panel-log"; // typed without an extension
+    });
+    QString opened;
+    w.setFileOpenerForTests([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    u.getLogItem->trigger();
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty() || !messages.isEmpty(); }, 8000))
+        << "state " << rec.PageState << " flag " << w.windowState().FlagReadOrWrite;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(filters, QStringList({"Text Files (*.txt *.TXT)", "All Files (*)"}));
+    EXPECT_EQ(opened, folder.path() + "/panel-log.txt");
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_TRUE(lines[0].startsWith("Software: Tarvik"));
+    EXPECT_TRUE(lines[1].startsWith("Device: Morvik"));
+    EXPECT_EQ(lines[6], "2024.03.01_08:15:02_System_started\r");
+    EXPECT_EQ(lines[7], "2024.03.01_08:20:41_Partition_1_armed\r");
+    EXPECT_EQ(lines[8], "2024.03.01_17:02:13_Partition_1_disarmed_by_User_Code_1\r");
+    EXPECT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::LogReadOk) || w.windowState().FlagReadOrWrite == 0; }));
+
+    // Cleared, the next read finds the log empty and says so.
+    messages.clear();
+    opened.clear();
+    u.clearLogItem->trigger();
+    ASSERT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::LogClearOk); }));
+    u.getLogItem->trigger();
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }, 8000));
+    EXPECT_TRUE(messages[0].contains("empty", Qt::CaseInsensitive)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     Form1 w;
     w.show();
