@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -206,6 +207,40 @@ TEST_F(Form1Pages, GetEventsLogReadsTheSimulatedPanelsSystemLogIntoATextFile) {
     ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }, 8000));
     EXPECT_TRUE(messages[0].contains("empty", Qt::CaseInsensitive)) << messages.join("\n").toStdString();
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(waitFor([&] { return w.windowState().FlagReadOrWrite == 0 && u.tabControl9->isEnabled(); }));
+
+    struct Seen { int value, maximum; bool visible; };
+    QList<Seen> seen;
+    QObject::connect(u.progressBar, &QProgressBar::valueChanged, u.progressBar, [&](int v) {
+        seen.push_back({v, u.progressBar->maximum(), u.progressBar->isVisible()});
+    });
+    rec.ConfigPresent = 0;
+    w.dispatch().commands().CommandREAD();
+    ASSERT_TRUE(waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000));
+    ASSERT_GE(seen.size(), 3) << "the bar never moved";
+    // The maximum is the dump's size in hex digits; the value climbs to it while the bar shows.
+    const int maximum = seen.back().maximum;
+    EXPECT_GT(maximum, 0);
+    int previous = -1, midway = 0;
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.maximum, maximum);
+        EXPECT_GE(s.value, previous);
+        previous = s.value;
+        if (s.value > 0 && s.value < maximum) {
+            ++midway;
+            EXPECT_TRUE(s.visible);
+        }
+    }
+    EXPECT_GE(midway, 1);
 }
 
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
