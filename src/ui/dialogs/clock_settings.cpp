@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace {
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); }
@@ -40,15 +39,16 @@ ClockSettings::ClockSettings(const DevicePageRecord& shown, ClockSetter& setter,
     showError = [this](const QString& title, const QString& text) { QMessageBox::critical(this, title, text); };
 }
 
-void ClockSettings::showEvent(QShowEvent* e) {
-    if (loaded_) {
-        QDialog::showEvent(e);
-        return;
-    }
+void ClockSettings::setVisible(bool visible) {
+    if (visible && !loaded_) load();
+    QDialog::setVisible(visible);
+}
+
+void ClockSettings::load() {
     loaded_ = true;
     const bool zone = clockHasTimeZone(rec_.DeviceCode, rec_.LayoutIndex);
     setWindowTitle(pumpText("Date / Time Settings"));
-    setFixedSize(360, zone ? 260 : 210);
+    setFixedSize(360, zone ? 275 : 225);
     auto addLabel = [this](const char* text, int x, int y, int w) {
         auto* l = new QLabel(pumpText(text), this);
         l->setGeometry(x, y, w, 20);
@@ -83,7 +83,9 @@ void ClockSettings::showEvent(QShowEvent* e) {
     auto* warn = addLabel("After each Device Restart, Date/Time is resetting to default", 10, y, 340);
     warn->setObjectName(QStringLiteral("clockWarning"));
     warn->setStyleSheet(QStringLiteral("color: rgb(178, 34, 34);"));
-    y += 35;
+    warn->setWordWrap(true);  // two lines where the font is wide
+    warn->setFixedHeight(40);
+    y += 50;
     auto* pc = new QPushButton(pumpText("Get PC Time"), this);
     pc->setObjectName(QStringLiteral("getPcTime"));
     pc->setGeometry(10, y, 105, 28);
@@ -98,7 +100,6 @@ void ClockSettings::showEvent(QShowEvent* e) {
     connect(set, &QPushButton::clicked, this, &ClockSettings::SetClock);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     GetPcTime();
-    QDialog::showEvent(e);
 }
 
 void ClockSettings::GetPcTime() {

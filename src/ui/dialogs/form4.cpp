@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/pump/pump_texts.h"
+#include "ui/dialogs/prompt_icon.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -10,10 +11,13 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace {
-constexpr int kWidth = 400;
+constexpr int kWidth = 480;
+// Password mode: the request line beside the first box takes two lines when it is long.
+constexpr int kLabelWidth = 250;
+constexpr int kBoxX = 70 + kLabelWidth + 5;
+constexpr int kBoxWidth = kWidth - kBoxX - 10;
 
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); }
 QString kb(qint64 bytes) { return QString::number(std::max<qint64>(0, bytes) / 1024); }
@@ -26,9 +30,9 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
     now = [] { return QDateTime::currentDateTime(); };
 }
 
-void Form4::showEvent(QShowEvent* e) {
-    if (!loaded_) Form4_Load();
-    QDialog::showEvent(e);
+void Form4::setVisible(bool visible) {
+    if (visible && !loaded_) Form4_Load();
+    QDialog::setVisible(visible);
 }
 
 void Form4::Form4_Load() {
@@ -37,7 +41,7 @@ void Form4::Form4_Load() {
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("icon"));
     icon_->setGeometry(10, 12, 48, 48);
-    if (!IconPlace.isEmpty()) icon_->setPixmap(QPixmap(IconPlace).scaled(48, 48, Qt::KeepAspectRatio));
+    icon_->setPixmap(promptIcon(IconPlace, style(), 48));
     info_ = new QLabel(InfoMsg, this);
     info_->setObjectName(QStringLiteral("InfoMsg"));
     button1_ = new QPushButton(Button1_Str, this);
@@ -55,18 +59,20 @@ void Form4::Form4_Load() {
 void Form4::buildPassword() {
     const int height = ShowPass2 ? 185 : 165;
     setFixedSize(kWidth, height);
-    info_->setGeometry(70, 18, 170, 22);
+    info_->setGeometry(70, 9, kLabelWidth, 42);
+    info_->setWordWrap(true);
+    info_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pass1_ = new QLineEdit(Pass_Value, this);
     pass1_->setObjectName(QStringLiteral("pass1"));
     pass1_->setEchoMode(QLineEdit::Password);
-    pass1_->setGeometry(245, 18, 140, 24);
+    pass1_->setGeometry(kBoxX, 18, kBoxWidth, 24);
     info2_ = new QLabel(InfoMsg2, this);
     info2_->setObjectName(QStringLiteral("InfoMsg2"));
-    info2_->setGeometry(70, 52, 170, 22);
+    info2_->setGeometry(70, 60, kLabelWidth, 22);
     pass2_ = new QLineEdit(Pass_Value2, this);
     pass2_->setObjectName(QStringLiteral("pass2"));
     pass2_->setEchoMode(QLineEdit::Password);
-    pass2_->setGeometry(245, 52, 140, 24);
+    pass2_->setGeometry(kBoxX, 60, kBoxWidth, 24);
     info2_->setVisible(ShowPass2);
     pass2_->setVisible(ShowPass2);
     tries_ = new QLabel(LeftTryCount2, this);
