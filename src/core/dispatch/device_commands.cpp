@@ -36,6 +36,8 @@ void DeviceCommands::runPage(const DispatchRow& row, DispatchContext& ctx) {
     row.page.fn(ctx);
     if (row.wizardPreparing) host_.setWizardPreparing(false);
     if (row.page.available) host_.applyMenuSet(CommandMeniu(row.code));
+    // Whichever way a page is shown, it shows the tabs of the display mode.
+    if (row.page.available) SkyriuAtvaizdavimas(host_.displayMode());
 }
 
 void DeviceCommands::ShowUSBdeviceTab() {
@@ -307,6 +309,7 @@ void DeviceCommands::CommandDISCON() {
     if (remoteShown()) return host_.stopRemoteConnection();
     DevicePageRecord& r = buffer_.records[kUsbRecord];
     r.ConnState = 2;
+    r.ConfigLockTimeout = 0;
     RenewDevIndicationBars();
     postPageState(r, PageStateCode::Abandoned);
     host_.showMessage(kDisconnected, "Information", MsgIcon::Information);
@@ -333,8 +336,9 @@ void DeviceCommands::CommandINFO() {
 }
 
 void DeviceCommands::SkyriuAtvaizdavimas(int displayMode) {
+    // The page shown decides; a page opened without a device has no DeviceCode of its own.
     const DevicePageRecord& r = shownRecord();
-    host_.applyDisplayChanges(displayModeChanges(r.DeviceCode, r, displayMode));
+    host_.applyDisplayChanges(displayModeChanges(r.PageDeviceCode ? r.PageDeviceCode : r.DeviceCode, r, displayMode));
 }
 
 void DeviceCommands::rebuildUsbPage() {

@@ -40,9 +40,10 @@ using ActionRoutine = Routine<void>;
 using CheckRoutine = Routine<bool>;         // validation: true when the write may go on
 using BuildRoutine = Routine<std::int32_t>; // layout build: image size, 0 on failure
 
-// The one routine behind every routine that is not built yet: tells the user so.
-void notAvailableYet(DispatchContext& ctx, std::string_view model, std::string_view routine);
-QString notAvailableYetText(std::string_view model, std::string_view routine);
+// The one routine behind every routine that is not built yet: tells the user so, naming the model
+// or the feature ("Talvane", "Manager Tool"), never the routine.
+void notAvailableYet(DispatchContext& ctx, std::string_view subject);
+QString notAvailableYetText(std::string_view subject);
 
 // What the Read command does for the code.
 enum class ReadKind {

@@ -63,5 +63,8 @@ public:
     // The header strip above a device page: name, firmware version (empty: none), connection
     // state and the remote-configuration icon; the strip is shown.
     virtual void showHeader(const QString& name, const QString& firmware, int connState, bool remote) = 0;
+    // The file menu of a page just shown: Load and Save Config enabled, the model's
+    // "Select Device" item ticked.
+    virtual void pageMenuItems(int deviceCode) = 0;
     virtual void setLanguageMenusEnabled(bool on) = 0;
 };

@@ -9,12 +9,14 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <QList>
 #include <functional>
 #include <span>
 #include <vector>
 
 class DataSet;
 class DataGridView;
+class QTabWidget;
 
 enum class ControlKind {
     Panel,
@@ -102,9 +104,10 @@ public:
     // titles); a control whose text the lookup lacks gets its default English caption back.
     void applyCaptions(const CaptionLookup& lookup);
 
-    // Puts one table text on the controls of a section whose default English caption is
-    // `english` (tab captions, labels, buttons, group titles, grid headers). A control whose
-    // caption the page has changed since (a renamed tab) keeps it.
+    // Puts one table text on the controls of a section that show the caption whose English
+    // default is `english` (tab captions, labels, buttons, group titles, grid headers), as built
+    // or as a page captioned them since (texts::setCaption). A control whose text was set
+    // otherwise (a state label, a device value) keeps it.
     void applyCaption(CaptionSection section, const QString& english, const QString& text);
 
     // Connects the change events of every control flagged Tracked (and of every tracked grid) to
@@ -122,7 +125,6 @@ private:
     QWidget* create(const ControlDesc& d, QWidget* parent);
     void place(QWidget* w, const ControlDesc& d, QWidget* parent);
     static void setCaption(QWidget* w, ControlKind kind, const QString& text);
-    static QString caption(QWidget* w, ControlKind kind);
 
     QWidget* root_;
     DataSet* dataSet_;
@@ -132,5 +134,18 @@ private:
     std::vector<Built> built_;
 };
 
-// Sets the caption of a tab page in its tab control (no-op when the page is not in one).
+// Sets the caption of a tab page in its tab control (no-op when the page is not in one). The
+// caption is kept on the page, so a page that is removed gets it back when it is added again.
 void setTabPageCaption(QWidget* page, const QString& text);
+
+// Tab pages that a page method or the display mode removes from their tab control and adds back.
+// A removed page stays a child of its tab control (it is still found by objectName) but is no tab:
+// the tab bar, the keyboard and the accessibility tree do not reach it.
+QTabWidget* tabControlOf(QWidget* page);          // the tab control the page was built in
+bool tabPagePresent(QWidget* page);
+// Removes the page, or adds it back after the tabs present, with its caption.
+void setTabPagePresent(QWidget* page, bool present);
+// The pages built in a tab control, present or removed.
+QList<QWidget*> tabPagesOf(QTabWidget* tabs);
+// The page of a tab control whose caption is `caption`, present or removed.
+QWidget* tabPageByCaption(QTabWidget* tabs, const QString& caption);

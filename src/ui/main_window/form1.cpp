@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "core/dispatch/dispatch_table.h"
+
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_commands.h"
 
@@ -10,6 +12,7 @@
 #include "core/site_settings.h"
 #include "core/termination_signals.h"
 #include "pages/families/device_families.h"
+#include "ui/dialogs/message_once.h"
 #include "ui/main_window/form1_update_prompts.h"
 #include "ui/main_window/window_page_host.h"
 #include "ui/status/status_pump_binding.h"
@@ -67,6 +70,7 @@ void showWindowMessage(const QString& title, const QString& text, WindowMessageI
     const QMessageBox::Icon i = icon == WindowMessageIcon::Error     ? QMessageBox::Critical
                                 : icon == WindowMessageIcon::Warning ? QMessageBox::Warning
                                                                      : QMessageBox::Information;
+    if (isMessageBoxOpen(title, text)) return;  // the same message is still on screen
     QMessageBox box(i, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
@@ -79,6 +83,10 @@ bool askWindowQuestion(const QString& title, const QString& text, WindowQuestion
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
     const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
     return QMessageBox::question(QApplication::activeWindow(), title, text, yes | no) == yes;
+}
+
+void showNotAvailableYet(const char* subject) {
+    showWindowMessage(QStringLiteral("Information"), notAvailableYetText(subject), WindowMessageIcon::Information);
 }
 
 int Form1::StartingTarvik = 0;

@@ -55,6 +55,8 @@ enum class WindowQuestionButtons { YesNo, OkCancel };
 using WindowQuestionHook = std::function<bool(const QString& title, const QString& text)>;
 void setWindowQuestionHookForTests(WindowQuestionHook hook);
 bool askWindowQuestion(const QString& title, const QString& text, WindowQuestionButtons buttons);
+// "<subject>: this function is not available yet ..." for a feature not built yet.
+void showNotAvailableYet(const char* subject);
 
 class Form1 : public QMainWindow {
     Q_OBJECT

@@ -9,6 +9,8 @@
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/usb_log/hid_manager_window.h"
 #include "texts/language_loader.h"
+#include "texts/ui/caption_texts.h"
+#include "ui/controls/data_grid_view.h"
 
 namespace {
 
@@ -62,10 +64,10 @@ void Form1::createIndicationManager() {
 }
 
 // The remote "Open Configuration": the remote link's password prompt and read (remote connection).
-void Form1::OpeningRemoteConfig() {}
+void Form1::OpeningRemoteConfig() { showNotAvailableYet("Remote Connection"); }
 
 // The remote setup or management link: the remote connection manager's window (remote connection).
-void Form1::OpeningRemoteManagement() {}
+void Form1::OpeningRemoteManagement() { showNotAvailableYet("Remote Connection"); }
 
 // The cloud-service logo and the empty per-device manager lists (device windows, diagnostics,
 // audio, wireless, sensors, users database, door sensors, keyfobs, security panels, outputs).
@@ -84,6 +86,10 @@ void Form1::loadLanguageTexts() {
     // The windows that take their words as a dictionary.
     HidManagerWindow::RenewHIDManagerText(languageWords_);
     if (dispatch_) dispatch_->deviceInfo().words = [this] { return languageWords_; };
+    // Captions and choice entries that pages set by their English defaults follow too.
+    texts::retranslateCaptions(this);
+    if (ui)
+        for (DataGridView* grid : ui->grids) grid->columns()->retranslate();
     if (auto* indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
         indication->RenewTexts();
 }

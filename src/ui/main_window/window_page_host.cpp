@@ -1,13 +1,15 @@
 #include "ui/main_window/window_page_host.h"
 
+#include "core/helpers/ui/file_dialogs.h"
 #include "ui/dialogs/form4.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_ui.h"
 #include "ui/main_window/form1.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 #include "ui/usb/qt_usb_host.h"
 
 #include <QAction>
-#include <QFileDialog>
 
 #include <memory>
 
@@ -67,9 +69,9 @@ void WindowPageHost::openPasswordPrompt(const PasswordPrompt& p,
     prompt->open();
 }
 
-QString WindowPageHost::chooseOpenFile(const QString& filter) { return QFileDialog::getOpenFileName(&w_, {}, {}, filter); }
+QString WindowPageHost::chooseOpenFile(const QString& filter) { return ::chooseOpenFile(&w_, filter); }
 
-QString WindowPageHost::chooseSaveFile(const QString& filter) { return QFileDialog::getSaveFileName(&w_, {}, {}, filter); }
+QString WindowPageHost::chooseSaveFile(const QString& filter) { return ::chooseSaveFile(&w_, filter); }
 
 // The status pump's answer: the selected record's page is a device page.
 bool WindowPageHost::isDevicePageShown() const {
@@ -122,6 +124,12 @@ void WindowPageHost::showHeader(const QString& name, const QString& firmware, in
     indication->HeaderDevState(connState);
     indication->HeaderRemoteConfig(remote ? 1 : 0);
     indication->HeaderVisible(true);
+}
+
+void WindowPageHost::pageMenuItems(int deviceCode) {
+    w_.dispatch().host().setConfigFileItemsEnabled(true);
+    for (const SelectDeviceItem& item : w_.components().selectDeviceItems)
+        item.action->setChecked(item.deviceCode == deviceCode);
 }
 
 void WindowPageHost::setLanguageMenusEnabled(bool on) {

@@ -32,6 +32,7 @@ public:
     void startPageDevice(const QString& name, const QString& fwText, int connState) override;
     void headerFirmware(const QString& fwText) override;
     void showHeader(const QString& name, const QString& firmware, int connState, bool remote) override;
+    void pageMenuItems(int deviceCode) override;
     void setLanguageMenusEnabled(bool on) override;
 
 private:

@@ -80,6 +80,8 @@ public:
     }
     void headerFirmware(const QString& fw) override { header = fw; }
     void showHeader(const QString& name, const QString&, int, bool) override { headerName = name; }
+    int pageMenus = 0; // the device code of the last page that set the file menu
+    void pageMenuItems(int deviceCode) override { pageMenus = deviceCode; }
     void setLanguageMenusEnabled(bool on) override { languageMenus = on; }
 
     bool shownText(const QString& part) const {

@@ -71,6 +71,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     w.showHeader = [host](const QString& name, const QString& firmware, int connState, bool remote) {
         host->showHeader(name, firmware, connState, remote);
     };
+    w.pageMenuItems = [host](int code) { host->pageMenuItems(code); };
     w.fileLoading = [host] { return host->loadingConfig(); };
     w.nationalFormat = parts.nationalFormat;
     w.factorySmsPasswords = {defaults.second4, defaults.second6};
@@ -118,5 +119,11 @@ void MorvikFamily::requestKeypadStatus() {
 bool MorvikFamily::disarmPartitions(int) {
     if (!parser_) return false;
     parser_->startDisarm();
+    return true;
+}
+
+// The alarm-panel parser runs it when the locked panel identifies again.
+bool MorvikFamily::keepLockFollowUp(std::function<void()> action) {
+    state_.LastFuctionExecuted = std::move(action);
     return true;
 }

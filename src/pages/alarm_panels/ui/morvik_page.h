@@ -56,6 +56,9 @@ struct MorvikPageWindow {
     std::function<void(const QString& version)> headerFirmware; // the header strip's firmware line
     // The header strip above the page: name, firmware version (empty: none), state, remote icon.
     std::function<void(const QString& name, const QString& firmware, int connState, bool remote)> showHeader;
+    // The file menu of a shown page: Load and Save Config enabled, the model's "Select Device" item
+    // ticked.
+    std::function<void(int deviceCode)> pageMenuItems;
     std::function<bool()> fileLoading;
     std::function<bool()> nationalFormat;
     QStringList factorySmsPasswords;

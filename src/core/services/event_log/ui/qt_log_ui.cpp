@@ -1,13 +1,14 @@
 #include "core/services/event_log/ui/qt_log_ui.h"
 
+#include "core/helpers/ui/file_dialogs.h"
 #include "core/services/event_log/log_file.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
 void QtLogUi::message(const QString& title, const QString& text, MsgIcon icon) {
+    if (hooks_.message) return hooks_.message(title, text, icon);
     const QMessageBox::Icon boxIcon = icon == MsgIcon::Error     ? QMessageBox::Critical
                                       : icon == MsgIcon::Warning ? QMessageBox::Warning
                                       : icon == MsgIcon::Question ? QMessageBox::Question
@@ -18,10 +19,11 @@ void QtLogUi::message(const QString& title, const QString& text, MsgIcon icon) {
 }
 
 QString QtLogUi::chooseSavePath(LogFileKind kind) {
-    return QFileDialog::getSaveFileName(parent_, QString(), QString(), logSaveFilter(kind));
+    return chooseSaveFile(parent_, logSaveFilter(kind));
 }
 
 QString QtLogUi::openWithDefaultProgram(const QString& path) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return {};
+    const bool opened = hooks_.open ? hooks_.open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (opened) return {};
     return QStringLiteral("Could not open ") + path;
 }
