@@ -65,6 +65,12 @@ void HIDControl::LogEntrie(const QString& text, bool advanced) {
 
 void HIDControl::tick() {
     try {
+        // A device that went and came back between two ticks still went: the window hears it.
+        if (absences_.exchange(0) != 0 && HidStatus) {
+            HidStatus = false;
+            ReceivedMsgArray.clear();
+            emit StatusChanged(false);
+        }
         const bool present = present_.load();
         if (present != HidStatus) {
             HidStatus = present;
@@ -99,7 +105,7 @@ void HIDControl::pause(int ms) { options_.sleep(ms); }
 void HIDControl::workerStep() {
     try {
         const bool present = backend_->pollPresence();
-        present_ = present;
+        if (present_.exchange(present) && !present) ++absences_;
         if (!present) {
             if (hidDevice) hidDevice.reset();
             outgoingMessages.clear();

@@ -85,6 +85,7 @@ private:
     Options options_;
     std::unique_ptr<HidPort> hidDevice; // worker thread only
     std::atomic<bool> present_{false};  // written by the worker, read by the UI tick
+    std::atomic<int> absences_{0};      // times the worker saw the device go since the last tick
     std::atomic<bool> CloseThread{false};
     bool HidStatus = false;             // UI thread: result of the last presence test
     MessageQueue incomingMessages{65536};
