@@ -68,7 +68,7 @@ void SimHidBackend::injectLine(const QByteArray& bytes) {
 
 std::vector<usb::Report> SimHidBackend::writtenReports() const {
     std::lock_guard lock(m_);
-    return written_;
+    return {written_.begin(), written_.end()};
 }
 
 void SimHidBackend::clearWritten() {
@@ -113,6 +113,7 @@ int SimHidBackend::portRead(usb::Report& report, int timeoutMs) {
 bool SimHidBackend::portWrite(const usb::Report& report) {
     std::lock_guard lock(m_);
     if (!plugged_) return false;
+    if (written_.size() >= kKeptReports) written_.pop_front();
     written_.push_back(report);
     device_.now = clock_.nowMs();
     const int n = std::min<int>(report[1], usb::kMaxSentPayload);

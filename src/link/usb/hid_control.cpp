@@ -19,12 +19,8 @@ HIDControl::HIDControl(std::unique_ptr<HidBackend> backend, Options options, QOb
         else
             options_.sleep = [](int) {};
     }
-    HIDtimer.setInterval(kTickMs);
-    HIDtimer.setTimerType(Qt::PreciseTimer);
-    connect(&HIDtimer, &QTimer::timeout, this, &HIDControl::tick);
     Respondtimer.setInterval(kRespondMs);
     connect(&Respondtimer, &QTimer::timeout, this, &HIDControl::respondTimerTick);
-    if (options_.startTimers) HIDtimer.start();
     if (options_.threading == Threading::Worker) worker_ = std::thread([this] { HidThread(); });
 }
 
@@ -50,7 +46,7 @@ int HIDControl::WriteToHid(const QByteArray& bytes) {
         ErrorToFile("WriteToHid: send queue is full");
         return 0;
     }
-    LogEntrie(" >> Sent:" + QString::fromLatin1(bytes), true);
+    if (logWanted(true)) logSink_(maskSecrets(" >> Sent:" + QString::fromLatin1(bytes)), true);
     return 1;
 }
 
@@ -60,10 +56,17 @@ bool HIDControl::SendDataToHid(const QByteArray& bytes) {
 }
 
 void HIDControl::LogEntrie(const QString& text, bool advanced) {
-    if (logSink_) logSink_(maskSecrets(text), advanced);
+    if (logWanted(advanced)) logSink_(maskSecrets(text), advanced);
+}
+
+void HIDControl::wakeUi() {
+    if (!options_.startTimers || wakePending_.exchange(true)) return;
+    QMetaObject::invokeMethod(this, &HIDControl::tick, Qt::QueuedConnection);
 }
 
 void HIDControl::tick() {
+    // Cleared before draining: whatever the worker queues from now on asks for another drain.
+    wakePending_ = false;
     try {
         const bool present = present_.load();
         if (present != HidStatus) {
@@ -75,6 +78,8 @@ void HIDControl::tick() {
             if (!payload->isEmpty()) PacketReceived(*payload);
     } catch (const std::exception& e) {
         ErrorToFile(QString("HIDtimer: ") + e.what());
+        // What is still queued gets its own drain rather than waiting for the next payload.
+        if (incomingMessages.size() != 0) wakeUi();
     }
 }
 
@@ -83,7 +88,7 @@ void HIDControl::PacketReceived(const QByteArray& payload) {
     switch (ReceivedMsgArray.feed(payload, line)) {
     case LineAssembler::Result::Line:
         emit MsgReceived(line);
-        LogEntrie(QString::fromLatin1(line), true);
+        if (logWanted(true)) logSink_(maskSecrets(QString::fromLatin1(line)), true);
         break;
     case LineAssembler::Result::Dropped:
         ErrorToFile(QString("HID: received line without end is longer than %1 bytes - dropped")
@@ -99,7 +104,7 @@ void HIDControl::pause(int ms) { options_.sleep(ms); }
 void HIDControl::workerStep() {
     try {
         const bool present = backend_->pollPresence();
-        present_ = present;
+        if (present_.exchange(present) != present) wakeUi();
         if (!present) {
             if (hidDevice) hidDevice.reset();
             outgoingMessages.clear();
@@ -132,7 +137,9 @@ void HIDControl::workerStep() {
             QByteArray payload = reportPayload(report, &oversized);
             if (oversized)
                 ErrorToFile(QString("HidThread: received packet is oversized - %1").arg(int(report[1])));
-            if (!incomingMessages.push(std::move(payload)))
+            if (incomingMessages.push(std::move(payload)))
+                wakeUi();
+            else
                 ErrorToFile("HidThread: receive queue is full - [ID:IN_HID:3]");
         }
     } catch (const std::exception& e) {
