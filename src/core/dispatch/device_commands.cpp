@@ -36,6 +36,8 @@ void DeviceCommands::runPage(const DispatchRow& row, DispatchContext& ctx) {
     row.page.fn(ctx);
     if (row.wizardPreparing) host_.setWizardPreparing(false);
     if (row.page.available) host_.applyMenuSet(CommandMeniu(row.code));
+    // Whichever way a page is shown, it shows the tabs of the display mode.
+    if (row.page.available) SkyriuAtvaizdavimas(host_.displayMode());
 }
 
 void DeviceCommands::ShowUSBdeviceTab() {
@@ -185,7 +187,7 @@ void DeviceCommands::CommandREAD() {
 bool DeviceCommands::preWriteCommand() {
     if (remoteShown() || !host_.hidConnected()) return false;
     DevicePageRecord& r = buffer_.records[kUsbRecord];
-    for (const PreWriteRule& rule : kPreWriteRules) {
+    for (const PreWriteRule& rule : table_.preWriteRules()) {
         if (r.DeviceCode != rule.code || r.LayoutIndex < rule.fromLayout) continue;
         QByteArray line;
         if (rule.kind == PreWriteKind::IButton) {
@@ -333,8 +335,9 @@ void DeviceCommands::CommandINFO() {
 }
 
 void DeviceCommands::SkyriuAtvaizdavimas(int displayMode) {
+    // The page shown decides; a page opened without a device has no DeviceCode of its own.
     const DevicePageRecord& r = shownRecord();
-    host_.applyDisplayChanges(displayModeChanges(r.DeviceCode, r, displayMode));
+    host_.applyDisplayChanges(displayModeChanges(r.PageDeviceCode ? r.PageDeviceCode : r.DeviceCode, r, displayMode));
 }
 
 void DeviceCommands::rebuildUsbPage() {

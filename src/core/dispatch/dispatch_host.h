@@ -56,6 +56,8 @@ public:
     virtual void hideAllPages(std::uint8_t shownPageDeviceCode) = 0; // HideTabsPics
     virtual void showShellPage() = 0; // shell tabs at 3, 92 (765 x 545), header hidden, help
     virtual void applyMenuSet(const MenuSet& set) = 0;
+    // DisplayMode of the user settings: 1 advanced, 0 standard.
+    virtual int displayMode() const = 0;
     // The display mode's tabs and controls of the shown page (tabs added back go last).
     virtual void applyDisplayChanges(const std::vector<DisplayChange>& changes) = 0;
     virtual void renewIndications(const IndicationUpdate& update) = 0;

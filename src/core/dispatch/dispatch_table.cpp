@@ -2,6 +2,7 @@
 
 #include "core/device_code.h"
 
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -70,8 +71,8 @@ Routine<Result> planned(const char* model, const char* name) {
     Routine<Result> r;
     if (name == nullptr) return r;
     r.name = name;
-    r.fn = [model, name](DispatchContext& ctx) -> Result {
-        notAvailableYet(ctx, model, name);
+    r.fn = [model](DispatchContext& ctx) -> Result {
+        notAvailableYet(ctx, model);
         if constexpr (!std::is_void_v<Result>) return Result{};
     };
     return r;
@@ -87,17 +88,16 @@ bool assign(Routine<Result>& slot, std::string_view name, std::function<Result(D
 
 } // namespace
 
-QString notAvailableYetText(std::string_view model, std::string_view routine) {
-    return QString("%1: this function (%2) is not available yet in this version of Tarvik.")
-        .arg(QString::fromUtf8(model.data(), qsizetype(model.size())),
-             QString::fromUtf8(routine.data(), qsizetype(routine.size())));
+QString notAvailableYetText(std::string_view subject) {
+    return QString("%1: this function is not available yet in this version of Tarvik.")
+        .arg(QString::fromUtf8(subject.data(), qsizetype(subject.size())));
 }
 
-void notAvailableYet(DispatchContext& ctx, std::string_view model, std::string_view routine) {
-    ctx.host.showMessage(notAvailableYetText(model, routine), "Information", MsgIcon::Information);
+void notAvailableYet(DispatchContext& ctx, std::string_view subject) {
+    ctx.host.showMessage(notAvailableYetText(subject), "Information", MsgIcon::Information);
 }
 
-DispatchTable::DispatchTable() {
+DispatchTable::DispatchTable() : preWrite_(std::begin(kPreWriteRules), std::end(kPreWriteRules)) {
     for (const RowNames& n : kRows) {
         DispatchRow& r = rows_[n.code];
         r.code = n.code;
@@ -172,6 +172,15 @@ bool DispatchTable::registerCheck(std::uint8_t code, std::string_view name,
 bool DispatchTable::registerBuild(std::uint8_t code, std::string_view name,
                                   std::function<std::int32_t(DispatchContext&)> fn) {
     return assign(rowForRegistration(code).build, name, fn);
+}
+
+void DispatchTable::registerPreWriteRule(const PreWriteRule& rule) {
+    for (PreWriteRule& r : preWrite_)
+        if (r.code == rule.code && r.fromLayout == rule.fromLayout) {
+            r = rule;
+            return;
+        }
+    preWrite_.push_back(rule);
 }
 
 std::vector<std::string> DispatchTable::notAvailableRoutines() const {

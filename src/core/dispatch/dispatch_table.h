@@ -40,9 +40,10 @@ using ActionRoutine = Routine<void>;
 using CheckRoutine = Routine<bool>;         // validation: true when the write may go on
 using BuildRoutine = Routine<std::int32_t>; // layout build: image size, 0 on failure
 
-// The one routine behind every routine that is not built yet: tells the user so.
-void notAvailableYet(DispatchContext& ctx, std::string_view model, std::string_view routine);
-QString notAvailableYetText(std::string_view model, std::string_view routine);
+// The one routine behind every routine that is not built yet: tells the user so, naming the model
+// or the feature ("Talvane", "Manager Tool"), never the routine.
+void notAvailableYet(DispatchContext& ctx, std::string_view subject);
+QString notAvailableYetText(std::string_view subject);
 
 // What the Read command does for the code.
 enum class ReadKind {
@@ -104,7 +105,8 @@ struct DispatchRow {
     bool leaveCopiesTransmitArea = false; // leaving copies the TransmitArea into ConfigImage
 };
 
-// Commands that must go to the device before a write, by model and layout (Write command).
+// Commands that must go to the device before a write, by model and layout (Write command). The
+// table starts with the rules below; a family registers its own when it is created.
 enum class PreWriteKind { IButton, BruvaskStatus };
 struct PreWriteRule {
     std::uint8_t code;
@@ -140,10 +142,16 @@ public:
     bool registerBuild(std::uint8_t code, std::string_view name,
                        std::function<std::int32_t(DispatchContext&)> fn);
 
+    // The pre-write rules in the order the Write command tries them. A registered rule replaces
+    // the rule of the same code and starting layout.
+    void registerPreWriteRule(const PreWriteRule& rule);
+    const std::vector<PreWriteRule>& preWriteRules() const { return preWrite_; }
+
     // "code: routine" for every named slot still on notAvailableYet.
     std::vector<std::string> notAvailableRoutines() const;
 
 private:
     std::array<DispatchRow, 23> rows_;
     DispatchRow none_;
+    std::vector<PreWriteRule> preWrite_;
 };

@@ -25,6 +25,7 @@ public:
     std::function<void(std::uint8_t)> hidePages;
     std::function<void()> shellPage;
     std::function<void(const MenuSet&)> menuSet;
+    std::function<int()> mode;
     std::function<void(const std::vector<DisplayChange>&)> displayChanges;
     std::function<void(const IndicationUpdate&)> indications;
     std::function<void(int)> clockWindow;
@@ -55,6 +56,7 @@ public:
     void hideAllPages(std::uint8_t code) override { call(hidePages, code); }
     void showShellPage() override { call(shellPage); }
     void applyMenuSet(const MenuSet& s) override { call(menuSet, s); }
+    int displayMode() const override { return mode ? mode() : 1; }
     void applyDisplayChanges(const std::vector<DisplayChange>& c) override { call(displayChanges, c); }
     void renewIndications(const IndicationUpdate& u) override { call(indications, u); }
     void openClockWindow(int record) override { call(clockWindow, record); }

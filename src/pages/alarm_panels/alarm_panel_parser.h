@@ -7,6 +7,7 @@
 #include "core/device_page_record.h"
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/morvik_config.h"
+#include "pages/common/later_features.h"
 #include "pages/common/page_host.h"
 
 #include <QByteArray>
@@ -31,20 +32,44 @@ public:
     virtual QString modelDisplayName(int deviceCode) const = 0;
     // Wireless-device, cloud-id, device-file and log, Ethernet-module, user-time and sensor answers.
     virtual void runSharedParsers(const QByteArray& line) = 0;
-    virtual void voiceAnswer(const QByteArray& fromPrefix) = 0;         // "datawr:", "frd:", "fre:"
-    virtual void setImei(const QString& imei) = 0;
-    virtual void UpdateLanguageList() = 0;
     virtual void keypadStatus(const QByteArray& line, bool newerKind) = 0;
     virtual void main_write_settings() = 0;
-    virtual void PrepareFullAudioList() = 0;
-    virtual void afterFullRead() = 0;       // voice window shown, menus disabled, status polling
     virtual void singleItemWritten(int singleItemWrite) = 0;
     virtual bool serverSettingsChanged() const = 0;
-    virtual bool lanSettingsChanged() const = 0;
-    // iButton key table (key read before a Talvane write).
-    virtual int iButtonRowCount() const = 0;
-    virtual QString iButtonCell(int row) const = 0;
-    virtual void setIButton(int row, const QString& text, bool present, const std::array<std::uint8_t, 6>& key) = 0;
+
+    // Answers whose views come with later features: unless a page shows them, they go to
+    // laterFeatureAnswer (pages/common/later_features.h).
+    virtual void voiceAnswer(const QByteArray& fromPrefix) { // "datawr:", "frd:", "fre:"
+        (void)fromPrefix;
+        laterFeatureAnswer(LaterFeature::VoiceMessages);
+    }
+    virtual void setImei(const QString& imei) {
+        (void)imei;
+        laterFeatureAnswer(LaterFeature::Imei);
+    }
+    virtual void UpdateLanguageList() { laterFeatureAnswer(LaterFeature::SmsLanguageList); }
+    virtual void PrepareFullAudioList() { laterFeatureAnswer(LaterFeature::VoiceMessages); }
+    // Voice window shown, menus disabled, status polling.
+    virtual void afterFullRead() { laterFeatureAnswer(LaterFeature::FullReadViews); }
+    virtual bool lanSettingsChanged() const {
+        laterFeatureAnswer(LaterFeature::EthernetModule);
+        return false;
+    }
+    // iButton key table (key read before a Talvane write); no rows until its page exists.
+    virtual int iButtonRowCount() const {
+        laterFeatureAnswer(LaterFeature::IButtonKeys);
+        return 0;
+    }
+    virtual QString iButtonCell(int row) const {
+        (void)row;
+        return {};
+    }
+    virtual void setIButton(int row, const QString& text, bool present, const std::array<std::uint8_t, 6>& key) {
+        (void)row;
+        (void)text;
+        (void)present;
+        (void)key;
+    }
 };
 
 // The Talvane branches of the shared parser (version parser and size check of that model).

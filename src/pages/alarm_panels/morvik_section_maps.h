@@ -3,7 +3,7 @@
 // layouts, and how it is converted. The section loaders and savers walk these tables with the
 // binder of control_map.h; what does not fit a row (periodic test, language list, channel order,
 // partition names, zone and output tables) is a small hook in morvik_sections.cpp.
-#include "pages/alarm_panels/control_map.h"
+#include "pages/common/section_table.h"
 #include "pages/alarm_panels/morvik_main.h"
 
 #include <span>
@@ -24,15 +24,10 @@ enum class MorvikSection {
 std::span<const ControlMapRow> morvikSectionMap(MorvikSection section);
 
 // Tab pages and grid columns a layout shows or removes (loaders only).
-struct LayoutVisibilityRow {
-    const char* control;
-    LayoutSet shown;
-};
 std::span<const LayoutVisibilityRow> morvikTabVisibility();
 
 // Field of the Morvik MAIN structure by name.
-#define MORVIK_FIELD(member, ftype) \
-    FieldRef { offsetof(ConfigStructureMAIN_Morvik, member), sizeof(ConfigStructureMAIN_Morvik::member), ftype }
+#define MORVIK_FIELD(member, ftype) MAIN_FIELD(ConfigStructureMAIN_Morvik, member, ftype)
 
 // Object names shared by the maps, the hooks and the widgets.
 namespace morvik_names {

@@ -68,55 +68,46 @@ void MorvikPageSections::save(MorvikSection s) {
     refilled << saveRows(morvikSectionMap(s), bytes(main_), c_, bind());
 }
 
-void MorvikPageSections::guarded(const char* name, const std::function<void()>& section) {
-    // One failing section is logged; the others still run.
-    try {
-        section();
-    } catch (const std::exception& e) {
-        ErrorToFile(QStringLiteral("%1: %2").arg(QLatin1String(name), QString::fromUtf8(e.what())));
-    }
-}
-
 void MorvikPageSections::loadAll(bool withWireless) {
-    guarded("SecMorvik_MainSettings", [this] { SecMorvik_MainSettings(); });
-    guarded("SecMorvik_Management", [this] { SecMorvik_Management(); });
-    guarded("SecMorvik_ZonesOnBoard", [this] { SecMorvik_ZonesOnBoard(); });
-    guarded("SecMorvik_ZonesBelvun", [this] { SecMorvik_ZonesBelvun(); });
-    guarded("SecMorvik_ZonesWireless", [this] { SecMorvik_ZonesWireless(); });
-    guarded("SecMorvik_ZonesKeyboards", [this] { SecMorvik_ZonesKeyboards(); });
-    guarded("SecMorvik_ZonesVirtual", [this] { SecMorvik_ZonesVirtual(); });
-    guarded("SecMorvik_OutputsOnBoard", [this] { SecMorvik_OutputsOnBoard(); });
-    guarded("SecMorvik_OutputsBelvun", [this] { SecMorvik_OutputsBelvun(); });
-    guarded("SecMorvik_OutputsWireless", [this] { SecMorvik_OutputsWireless(); });
-    guarded("SecMorvik_MSSettings", [this] { SecMorvik_MSSettings(); });
-    guarded("SecMorvik_Keyboards", [this] { SecMorvik_Keyboards(); });
-    guarded("SecMorvik_Keyfobs", [this] { SecMorvik_Keyfobs(); });
-    guarded("SecMorvik_System", [this] { SecMorvik_System(); });
-    guarded("SecMorvik_Plumet", [this] { SecMorvik_Plumet(); });
-    if (withWireless) guarded("SecMorvik_Wireless", [this] { SecMorvik_Wireless(); });
-    guarded("SecMorvik_Control", [this] { SecMorvik_Control(); });
+    runSection("SecMorvik_MainSettings", [this] { SecMorvik_MainSettings(); });
+    runSection("SecMorvik_Management", [this] { SecMorvik_Management(); });
+    runSection("SecMorvik_ZonesOnBoard", [this] { SecMorvik_ZonesOnBoard(); });
+    runSection("SecMorvik_ZonesBelvun", [this] { SecMorvik_ZonesBelvun(); });
+    runSection("SecMorvik_ZonesWireless", [this] { SecMorvik_ZonesWireless(); });
+    runSection("SecMorvik_ZonesKeyboards", [this] { SecMorvik_ZonesKeyboards(); });
+    runSection("SecMorvik_ZonesVirtual", [this] { SecMorvik_ZonesVirtual(); });
+    runSection("SecMorvik_OutputsOnBoard", [this] { SecMorvik_OutputsOnBoard(); });
+    runSection("SecMorvik_OutputsBelvun", [this] { SecMorvik_OutputsBelvun(); });
+    runSection("SecMorvik_OutputsWireless", [this] { SecMorvik_OutputsWireless(); });
+    runSection("SecMorvik_MSSettings", [this] { SecMorvik_MSSettings(); });
+    runSection("SecMorvik_Keyboards", [this] { SecMorvik_Keyboards(); });
+    runSection("SecMorvik_Keyfobs", [this] { SecMorvik_Keyfobs(); });
+    runSection("SecMorvik_System", [this] { SecMorvik_System(); });
+    runSection("SecMorvik_Plumet", [this] { SecMorvik_Plumet(); });
+    if (withWireless) runSection("SecMorvik_Wireless", [this] { SecMorvik_Wireless(); });
+    runSection("SecMorvik_Control", [this] { SecMorvik_Control(); });
 }
 
 void MorvikPageSections::saveAll() {
     refilled.clear();
     grids_.commitEdits();
-    guarded("SecMorvik_MainSettingsSAVE", [this] { SecMorvik_MainSettingsSAVE(); });
-    guarded("SecMorvik_ManagementSAVE", [this] { SecMorvik_ManagementSAVE(); });
-    guarded("SecMorvik_ZonesOnBoardSAVE", [this] { SecMorvik_ZonesOnBoardSAVE(); });
-    guarded("SecMorvik_ZonesBelvunSAVE", [this] { SecMorvik_ZonesBelvunSAVE(); });
-    guarded("SecMorvik_ZonesWirelessSAVE", [this] { SecMorvik_ZonesWirelessSAVE(); });
-    guarded("SecMorvik_ZonesKeyboardsSAVE", [this] { SecMorvik_ZonesKeyboardsSAVE(); });
-    guarded("SecMorvik_ZonesVirtualSAVE", [this] { SecMorvik_ZonesVirtualSAVE(); });
-    guarded("SecMorvik_OutputsOnBoardSAVE", [this] { SecMorvik_OutputsOnBoardSAVE(); });
-    guarded("SecMorvik_OutputsBelvunSAVE", [this] { SecMorvik_OutputsBelvunSAVE(); });
-    guarded("SecMorvik_OutputsWirelessSAVE", [this] { SecMorvik_OutputsWirelessSAVE(); });
-    guarded("SecMorvik_MSSettingsSAVE", [this] { SecMorvik_MSSettingsSAVE(); });
-    guarded("SecMorvik_ControlSAVE", [this] { SecMorvik_ControlSAVE(); });
-    guarded("SecMorvik_WirelessSAVE", [this] { SecMorvik_WirelessSAVE(); });
-    guarded("SecMorvik_KeyboardsSAVE", [this] { SecMorvik_KeyboardsSAVE(); });
-    guarded("SecMorvik_KeyfobsSAVE", [this] { SecMorvik_KeyfobsSAVE(); });
-    guarded("SecMorvik_SystemSAVE", [this] { SecMorvik_SystemSAVE(); });
-    guarded("SecMorvik_PlumetSAVE", [this] { SecMorvik_PlumetSAVE(); });
+    runSection("SecMorvik_MainSettingsSAVE", [this] { SecMorvik_MainSettingsSAVE(); });
+    runSection("SecMorvik_ManagementSAVE", [this] { SecMorvik_ManagementSAVE(); });
+    runSection("SecMorvik_ZonesOnBoardSAVE", [this] { SecMorvik_ZonesOnBoardSAVE(); });
+    runSection("SecMorvik_ZonesBelvunSAVE", [this] { SecMorvik_ZonesBelvunSAVE(); });
+    runSection("SecMorvik_ZonesWirelessSAVE", [this] { SecMorvik_ZonesWirelessSAVE(); });
+    runSection("SecMorvik_ZonesKeyboardsSAVE", [this] { SecMorvik_ZonesKeyboardsSAVE(); });
+    runSection("SecMorvik_ZonesVirtualSAVE", [this] { SecMorvik_ZonesVirtualSAVE(); });
+    runSection("SecMorvik_OutputsOnBoardSAVE", [this] { SecMorvik_OutputsOnBoardSAVE(); });
+    runSection("SecMorvik_OutputsBelvunSAVE", [this] { SecMorvik_OutputsBelvunSAVE(); });
+    runSection("SecMorvik_OutputsWirelessSAVE", [this] { SecMorvik_OutputsWirelessSAVE(); });
+    runSection("SecMorvik_MSSettingsSAVE", [this] { SecMorvik_MSSettingsSAVE(); });
+    runSection("SecMorvik_ControlSAVE", [this] { SecMorvik_ControlSAVE(); });
+    runSection("SecMorvik_WirelessSAVE", [this] { SecMorvik_WirelessSAVE(); });
+    runSection("SecMorvik_KeyboardsSAVE", [this] { SecMorvik_KeyboardsSAVE(); });
+    runSection("SecMorvik_KeyfobsSAVE", [this] { SecMorvik_KeyfobsSAVE(); });
+    runSection("SecMorvik_SystemSAVE", [this] { SecMorvik_SystemSAVE(); });
+    runSection("SecMorvik_PlumetSAVE", [this] { SecMorvik_PlumetSAVE(); });
 }
 
 void MorvikPageSections::refreshWirelessList() {
@@ -127,12 +118,7 @@ void MorvikPageSections::refreshWirelessList() {
 }
 
 void MorvikPageSections::refreshSectionDisplay() {
-    const int layout = rec().LayoutIndex;
-    for (const LayoutVisibilityRow& r : morvikTabVisibility()) {
-        const QString name = QString::fromLatin1(r.control);
-        if (env_.showTab && name.startsWith(QLatin1String("tp"))) env_.showTab(name, r.shown.contains(layout));
-        else c_.setVisible(name, r.shown.contains(layout));
-    }
+    applyLayoutVisibility(morvikTabVisibility(), rec().LayoutIndex, c_, env_.showTab);
 }
 
 // ---- partitions ----

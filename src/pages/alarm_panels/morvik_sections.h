@@ -201,7 +201,6 @@ private:
     void loadArmDisarmZone();
     void saveArmDisarmZone();
     void saveSetupState();
-    void guarded(const char* name, const std::function<void()>& section);
 
     ConfigStructureMAIN_Morvik& main_;
     ControlAccess& c_;

@@ -1,8 +1,8 @@
 #include "pages/alarm_panels/morvik_tables.h"
 
 #include "core/helpers/device_text.h"
-#include "pages/alarm_panels/control_map.h"
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/control_map.h"
+#include "pages/common/page_helpers.h"
 
 #include <QByteArray>
 

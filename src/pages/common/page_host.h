@@ -60,5 +60,11 @@ public:
     virtual void startPageStatus(const QString& text, MsgIcon icon, bool configAvailable) = 0;
     virtual void startPageDevice(const QString& name, const QString& fwText, int connState) = 0;
     virtual void headerFirmware(const QString& fwText) = 0;
+    // The header strip above a device page: name, firmware version (empty: none), connection
+    // state and the remote-configuration icon; the strip is shown.
+    virtual void showHeader(const QString& name, const QString& firmware, int connState, bool remote) = 0;
+    // The file menu of a page just shown: Load and Save Config enabled, the model's
+    // "Select Device" item ticked.
+    virtual void pageMenuItems(int deviceCode) = 0;
     virtual void setLanguageMenusEnabled(bool on) = 0;
 };

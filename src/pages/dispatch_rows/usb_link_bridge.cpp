@@ -30,7 +30,7 @@ void connectDispatchToUsbLink(usb::UsbLink& link, DispatchTable& table, DeviceCo
     table.registerActionEverywhere("WriteSettingsToDevice", [&link](DispatchContext& ctx) {
         if (ctx.record == kUsbRecord) return link.WriteSettingsToDevice();
         const DispatchRow& row = ctx.commands.table().row(ctx.rec().DeviceCode);
-        notAvailableYet(ctx, row.model ? row.model : "Remote device", "remote write");
+        notAvailableYet(ctx, row.model ? row.model : "Remote device");
     });
 }
 
@@ -42,7 +42,7 @@ void wireUsbLinkHooks(HookDispatchHost& host, usb::UsbLink& link) {
             link.ReadSettingsFromDevice();
             return;
         }
-        host.showMessage(notAvailableYetText("Remote device", "remote read"), "Information",
+        host.showMessage(notAvailableYetText("Remote device"), "Information",
                          MsgIcon::Information);
     };
     host.password1 = [&link] { return link.FirstPassHID.toLatin1(); };

@@ -100,6 +100,15 @@ constexpr NamedText kNamedTexts[] = {
     {"LAN Settings"},
     {"Connection"},
     {"Audio Files"},
+    // controls and hints of the Morvik page
+    {"Show"},
+    {"IMEI"},
+    {"<>"},
+    {"+"},
+    {"Tel Number"},
+    {"Only international phone number format is allowed: +[international code][phone number], e.g. +4417091111111 for UK citizens"},
+    {"Phone numbers must be entered in international format, starting with '+' or '00' (e.g. '+4417091111111' or '004417091111111' for UK citizens), or in local format (e.g. '017091111111' or '17091111111')"},
+    {"National phone number format is supported only by specified device firmwares. Please ensure that You are receiving any SMS response from device!"},
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -63,6 +64,50 @@ void setTabPageCaption(QWidget* page, const QString& text) {
             return;
         }
     }
+}
+
+QTabWidget* tabControlOf(QWidget* page) {
+    // A page sits in its tab control's stack, present or removed.
+    QWidget* stack = page ? page->parentWidget() : nullptr;
+    if (!qobject_cast<QStackedWidget*>(stack)) return nullptr;
+    return qobject_cast<QTabWidget*>(stack->parentWidget());
+}
+
+bool tabPagePresent(QWidget* page) {
+    QTabWidget* tabs = tabControlOf(page);
+    return tabs && tabs->indexOf(page) >= 0;
+}
+
+void setTabPagePresent(QWidget* page, bool present) {
+    QTabWidget* tabs = tabControlOf(page);
+    if (!tabs) return;
+    QWidget* stack = page->parentWidget();
+    const int i = tabs->indexOf(page);
+    if (present && i < 0) {
+        tabs->addTab(page, page->property(kCaptionProperty).toString());
+    } else if (!present && i >= 0) {
+        tabs->removeTab(i);
+        if (page->parentWidget() != stack) page->setParent(stack); // stays findable by objectName
+        page->setVisible(false);
+    }
+}
+
+QList<QWidget*> tabPagesOf(QTabWidget* tabs) {
+    QList<QWidget*> pages;
+    auto* stack = tabs ? tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!stack) return pages;
+    for (QWidget* w : stack->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property(kCaptionProperty).isValid()) pages << w;
+    return pages;
+}
+
+QWidget* tabPageByCaption(QTabWidget* tabs, const QString& caption) {
+    if (!tabs) return nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == caption) return tabs->widget(i);
+    for (QWidget* page : tabPagesOf(tabs))
+        if (page->property(kCaptionProperty).toString() == caption) return page;
+    return nullptr;
 }
 
 ControlBuilder::ControlBuilder(QWidget* root, DataSet* dataSet) : root_(root), dataSet_(dataSet) {}

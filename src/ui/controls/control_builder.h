@@ -9,12 +9,14 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <QList>
 #include <functional>
 #include <span>
 #include <vector>
 
 class DataSet;
 class DataGridView;
+class QTabWidget;
 
 enum class ControlKind {
     Panel,
@@ -132,5 +134,18 @@ private:
     std::vector<Built> built_;
 };
 
-// Sets the caption of a tab page in its tab control (no-op when the page is not in one).
+// Sets the caption of a tab page in its tab control (no-op when the page is not in one). The
+// caption is kept on the page, so a page that is removed gets it back when it is added again.
 void setTabPageCaption(QWidget* page, const QString& text);
+
+// Tab pages that a page method or the display mode removes from their tab control and adds back.
+// A removed page stays a child of its tab control (it is still found by objectName) but is no tab:
+// the tab bar, the keyboard and the accessibility tree do not reach it.
+QTabWidget* tabControlOf(QWidget* page);          // the tab control the page was built in
+bool tabPagePresent(QWidget* page);
+// Removes the page, or adds it back after the tabs present, with its caption.
+void setTabPagePresent(QWidget* page, bool present);
+// The pages built in a tab control, present or removed.
+QList<QWidget*> tabPagesOf(QTabWidget* tabs);
+// The page of a tab control whose caption is `caption`, present or removed.
+QWidget* tabPageByCaption(QTabWidget* tabs, const QString& caption);

@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "core/dispatch/dispatch_table.h"
+
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_commands.h"
 
@@ -9,7 +11,9 @@
 #include "core/services/update_check.h"
 #include "core/site_settings.h"
 #include "core/termination_signals.h"
+#include "pages/families/device_families.h"
 #include "ui/main_window/form1_update_prompts.h"
+#include "ui/main_window/window_page_host.h"
 #include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
@@ -79,11 +83,17 @@ bool askWindowQuestion(const QString& title, const QString& text, WindowQuestion
     return QMessageBox::question(QApplication::activeWindow(), title, text, yes | no) == yes;
 }
 
+void showNotAvailableYet(const char* subject) {
+    showWindowMessage(QStringLiteral("Information"), notAvailableYetText(subject), WindowMessageIcon::Information);
+}
+
 int Form1::StartingTarvik = 0;
 
 MainWindowState& Form1::windowState() { return statusPump_->state(); }
 
-Form1::Form1() {
+Form1::Form1() : Form1(deviceFamilyTable()) {}
+
+Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(families)) {
     try {
         createVoiceTrackLists();
         buf99 = std::make_unique<SharedBuffer>();
@@ -106,7 +116,6 @@ Form1::Form1() {
                                                              : WindowMessageIcon::Information);
             });
 
-        ConfigMorvik = std::make_unique<ConfigStructureMAIN_Morvik>();
         ConfigTalvane = std::make_unique<OpaqueMain<17220>>();
         ConfigVelmora = std::make_unique<OpaqueMain<4408>>();
         ConfigSokira = std::make_unique<OpaqueMain<5916>>();

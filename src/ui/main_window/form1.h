@@ -7,7 +7,7 @@
 #include "core/pump/window_state.h"
 #include "core/settings.h"
 #include "core/settings_presentation.h"
-#include "pages/alarm_panels/morvik_main.h"
+#include "pages/common/device_family.h"
 #include "ui/main_window/form1_ui.h"
 
 #include <QElapsedTimer>
@@ -25,9 +25,9 @@
 
 class LogAnswerParser;
 class QApplication;
-class MorvikPage;
 class StatusPumpBinding;
 class WindowDispatch;
+class WindowPageHost;
 namespace usb {
 class QtUsbHost;
 class UsbLink;
@@ -54,11 +54,16 @@ enum class WindowQuestionButtons { YesNo, OkCancel };
 using WindowQuestionHook = std::function<bool(const QString& title, const QString& text)>;
 void setWindowQuestionHookForTests(WindowQuestionHook hook);
 bool askWindowQuestion(const QString& title, const QString& text, WindowQuestionButtons buttons);
+// "<subject>: this function is not available yet ..." for a feature not built yet.
+void showNotAvailableYet(const char* subject);
 
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
+    // The families of the window's table (pages/families).
     Form1();
+    // The families of `families`, in their order.
+    explicit Form1(std::vector<DeviceFamilyRow> families);
     ~Form1() override;
 
     // Keys of controlsList: the one instance of each component.
@@ -84,8 +89,9 @@ public:
     usb::QtUsbHost* usbHost();  // the link's window side (form1_usb.cpp)
     // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
     LogAnswerParser* eventLog();
-    // The Morvik page (form1_morvik.cpp); nullptr before the initial set-up.
-    MorvikPage* morvikPage();
+    // The family of a table row by its device code (form1_families.cpp); nullptr before the
+    // initial set-up or when no row has the code.
+    DeviceFamily* family(std::uint8_t deviceCode);
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -177,7 +183,6 @@ private:
     void clearCommunicatorComponents();
     void disposeComponent(int key);
     void disposeHidTransport();
-    void createMorvikPage();
 
     // Shared buffer and MAIN structures, freed last (after every component).
     std::unique_ptr<SharedBuffer> buf99;
@@ -185,9 +190,11 @@ private:
     std::unique_ptr<WindowDispatch> dispatch_;
     struct UsbTransport;
     std::shared_ptr<UsbTransport> usbtool_; // HID transport and command layer (form1_usb.cpp)
-    struct MorvikWiring;
-    std::shared_ptr<MorvikWiring> morvik_;  // the Morvik page and its parser (form1_morvik.cpp)
-    std::unique_ptr<ConfigStructureMAIN_Morvik> ConfigMorvik;
+    // The device families (form1_families.cpp): their rows, the one PageHost they share, and
+    // the families built from the rows; destroyed before the shared buffer.
+    std::vector<DeviceFamilyRow> familyRows_;
+    std::unique_ptr<WindowPageHost> pageHost_;
+    std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
     std::unique_ptr<OpaqueMain<5916>> ConfigSokira;

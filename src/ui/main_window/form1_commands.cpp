@@ -4,7 +4,9 @@
 #include "core/device_info/record_info_provider.h"
 #include "core/dispatch/display_mode.h"
 #include "core/dispatch/menu_set.h"
+#include "core/settings_presentation.h"
 #include "link/usb/usb_link.h"
+#include "ui/controls/control_builder.h"
 #include "ui/dialogs/clock_settings.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
@@ -20,9 +22,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-// The tab control of a model's pages.
 QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
     using namespace devcode;
     switch (code) {
@@ -54,27 +53,21 @@ QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
     }
 }
 
-// The tab control holding the last tab of a caption path ("System > Advanced"), and its index.
-std::pair<QTabWidget*, int> findTab(QTabWidget* top, const QString& path) {
-    const QStringList parts = path.split(" > ");
-    QTabWidget* tabs = top;
-    for (int p = 0; tabs && p < parts.size(); ++p) {
-        int found = -1;
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == parts[p]) found = i;
-        if (found < 0) {
-            // A path may start below the top: "Advanced > Voice Calls Settings".
-            for (QTabWidget* nested : tabs->findChildren<QTabWidget*>())
-                for (int i = 0; i < nested->count(); ++i)
-                    if (nested->tabText(i) == parts[p])
-                        return p + 1 == parts.size() ? std::pair{nested, i}
-                                                     : findTab(nested, parts.mid(p + 1).join(" > "));
-            return {nullptr, -1};
-        }
-        if (p + 1 == parts.size()) return {tabs, found};
-        tabs = tabs->widget(found)->findChild<QTabWidget*>();
+namespace {
+
+// The tab page at the end of a caption path ("System > Advanced"), present or removed. A path may
+// start below the top: "Advanced > Voice Calls Settings".
+QWidget* findTabPage(QTabWidget* top, const QStringList& parts) {
+    if (!top || parts.isEmpty()) return nullptr;
+    if (QWidget* page = tabPageByCaption(top, parts.first())) {
+        if (parts.size() == 1) return page;
+        for (QTabWidget* nested : page->findChildren<QTabWidget*>())
+            if (QWidget* found = findTabPage(nested, parts.mid(1))) return found;
+        return nullptr;
     }
-    return {nullptr, -1};
+    for (QTabWidget* nested : top->findChildren<QTabWidget*>())
+        if (tabPageByCaption(nested, parts.first())) return findTabPage(nested, parts);
+    return nullptr;
 }
 
 // The model clock setters the window has: the USB link's.
@@ -109,8 +102,7 @@ void wireDeviceCommands(Form1& w) {
             w.userSettings.DisplayMode = mode;
             if (u.standardModeItem) u.standardModeItem->setChecked(mode == 0);
             if (u.advancedModeItem) u.advancedModeItem->setChecked(mode == 1);
-            handlers->setDisplayModeText(QString("Display ") +
-                                         (mode == 1 ? "Advanced Mode" : "Standard Mode"));
+            handlers->setDisplayModeText(settings::presentSettings(w.tarvikSettings, w.userSettings).statusDisplayText);
             c.SkyriuAtvaizdavimas(mode);
         };
     }
@@ -149,13 +141,13 @@ void wireDeviceCommands(Form1& w) {
             ind->StartPageRemoteDevState(up.connState);
         }
     };
-    h.displayChanges = [&u, &c](const std::vector<DisplayChange>& changes) {
-        QTabWidget* top = modelTabs(u, c.shownRecord().DeviceCode);
+    h.mode = [&w] { return w.userSettings.DisplayMode; };
+    h.displayChanges = [&u](const std::vector<DisplayChange>& changes) {
         for (const DisplayChange& ch : changes) {
-            if (ch.decision == DisplayDecision::Untouched || ch.item->kind != DisplayItemKind::Tab || !top)
-                continue;
-            auto [tabs, index] = findTab(top, QString::fromUtf8(ch.item->path));
-            if (tabs) tabs->setTabVisible(index, ch.decision == DisplayDecision::Show);
+            if (ch.decision == DisplayDecision::Untouched || ch.item->kind != DisplayItemKind::Tab) continue;
+            const QStringList path = QString::fromUtf8(ch.item->path).split(" > ");
+            // Standard mode removes the tab from its tab control; advanced mode adds it back.
+            setTabPagePresent(findTabPage(modelTabs(u, ch.item->code), path), ch.decision == DisplayDecision::Show);
         }
     };
     // The device-information window's questions about the header and the pages.

@@ -1,7 +1,6 @@
 #include "ui/main_window/form1.h"
 
 #include "core/dataset/dataset_schema.h"
-#include "pages/alarm_panels/ui/morvik_controls.h"
 #include "texts/language_loader.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/main_window/form1_build.h"
@@ -95,10 +94,12 @@ void Form1::InitializeComponent() {
     u.builder->build({CaptionSection::Main, shellOutline()});
     u.builder->build({CaptionSection::Lorvik, controllerGandorOutline()});
     u.builder->build({CaptionSection::Morvik, alarmPanelOutline()});
-    u.builder->build(morvikSectionControls()); // the leaf controls of the Morvik sections
     buildStatusStrip(*this, u);
     u.builder->build({CaptionSection::Vitrol, controllerVitrolOutline()});
     u.builder->build({CaptionSection::Wendar, communicatorOutline()});
+    // Each family's own controls, into the tab pages of its outline.
+    for (const DeviceFamilyRow& row : familyRows_)
+        if (row.buildControls) row.buildControls(*u.builder);
 
     u.tabControl8 = u.builder->get<QTabWidget>("tabControl8");
     u.tabControl12 = u.builder->get<QTabWidget>("tabControl12");
@@ -141,5 +142,8 @@ void Form1::InitializeComponent() {
     c.setActiveLanguage = [this](int slot) { userSettings.ActiveLanguage = slot; };
     c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
     c.UpdateText = [this] { loadLanguageTexts(); };
+    // Features whose windows are not built yet say so.
+    c.openManagerTool = [] { showNotAvailableYet("Manager Tool"); };
+    c.toolStripSplitButton1_ButtonClick = [] { showNotAvailableYet("Remote Connection"); };
     setUpdatesEnabled(true);
 }

@@ -58,10 +58,10 @@ void Form1::createIndicationManager() {
 }
 
 // The remote "Open Configuration": the remote link's password prompt and read (remote connection).
-void Form1::OpeningRemoteConfig() {}
+void Form1::OpeningRemoteConfig() { showNotAvailableYet("Remote Connection"); }
 
 // The remote setup or management link: the remote connection manager's window (remote connection).
-void Form1::OpeningRemoteManagement() {}
+void Form1::OpeningRemoteManagement() { showNotAvailableYet("Remote Connection"); }
 
 // The cloud-service logo and the empty per-device manager lists (device windows, diagnostics,
 // audio, wireless, sensors, users database, door sensors, keyfobs, security panels, outputs).
@@ -99,10 +99,6 @@ void Form1::createRemoteManager() { loadMessageTexts(); }
 
 // The status pump timer8 (100 ms) and the change-blink timer11 (500 ms).
 void Form1::startMainTimers() { statusPump_->start(); }
-
-// Status-button icons, the one-time initialisation of the model pages, temperature-unit text,
-// status pictures, tool tips and the wireless sensor grids' columns. The Morvik page is built.
-void Form1::prepareModelPages() { createMorvikPage(); }
 
 // Stops AutoRequestTimer when the USB page is shown and connected.
 void Form1::stopAutoRequestOnClose() {

@@ -6,9 +6,8 @@
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
 #include "link/usb/hid_control.h"
-#include "link/usb/ui/qt_usb_host.h"
+#include "ui/usb/qt_usb_host.h"
 #include "link/usb/usb_link.h"
-#include "pages/alarm_panels/ui/morvik_page.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/start_page/indication_management.h"
@@ -175,7 +174,7 @@ void Form1::createHidTransport() {
                                                     *t->lineSender, *t->logUi);
     UsbPumpServices::Pages pages;
     pages.keypadStatus = [this] {
-        if (MorvikPage* page = morvikPage()) page->gosmar_tikrinimas();
+        for (auto& [code, family] : families_) family->requestKeypadStatus();
     };
     pages.tabSelected = [this](PollTab tab) {
         // A tab page is selected when it is on screen: it and every tab page above it are current.

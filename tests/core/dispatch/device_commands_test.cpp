@@ -125,6 +125,50 @@ TEST_F(Commands, TundelFromLayoutFiveAsksForTheBruvaskStatusBeforeWriting) {
     EXPECT_EQ(host.status, " >> Writing Settings...");
 }
 
+// A family's registered rule joins the starting ones; one of the same code and starting layout
+// replaces its rule, the others stay.
+TEST_F(Commands, RegisteredPreWriteRulesJoinAndReplaceTheStartingOnes) {
+    EXPECT_EQ(table.preWriteRules().size(), std::size(kPreWriteRules));
+    table.registerPreWriteRule({devcode::Sokira, 2, PreWriteKind::BruvaskStatus, kActPreWriteCheck,
+                                TimerId::WritePacing, 300});
+    table.registerPreWriteRule({devcode::Tundel, 5, PreWriteKind::BruvaskStatus, kActPreWriteCheck,
+                                TimerId::RequestBusy, 800});
+    EXPECT_EQ(table.preWriteRules().size(), std::size(kPreWriteRules) + 1);
+
+    struct Case {
+        std::uint8_t code;
+        int layout;
+        const char* sent;  // nullptr: the write runs at once
+        TimerId timer;
+        int ms;
+    };
+    const Case cases[] = {
+        {devcode::Sokira, 2, "getbruvaskstatus\r", TimerId::WritePacing, 300},
+        {devcode::Sokira, 1, nullptr, TimerId::WritePacing, 0},
+        {devcode::Tundel, 5, "getbruvaskstatus\r", TimerId::RequestBusy, 800},  // replaced
+        {devcode::Talvane, 9, "iButton:1234\r", TimerId::WritePacing, 500},     // kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code) * 100 + c.layout);
+        track(c.code, "WriteSettingsToDevice");
+        host.sent.clear();
+        timers.starts.clear();
+        calls.clear();
+        state.FlagReadOrWrite = 0;
+        connected(c.code, c.layout);
+        cmd.CommandWRITE();
+        if (!c.sent) {
+            EXPECT_TRUE(host.sent.isEmpty());
+            EXPECT_EQ(calls, std::vector<std::string>{"WriteSettingsToDevice@0"});
+            continue;
+        }
+        EXPECT_EQ(host.sent, QList<QByteArray>{c.sent});
+        ASSERT_EQ(timers.starts.size(), 1u);
+        EXPECT_EQ(timers.starts[0], std::make_pair(c.timer, c.ms));
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
 TEST_F(Commands, TalvaneFromLayoutNineSendsTheIButtonPreCommand) {
     track(devcode::Talvane, "WriteSettingsToDevice");
     bool option = false;
@@ -416,13 +460,25 @@ TEST_F(Commands, DeviceActivityAndDeviceInfoFollowTheShownRecord) {
     EXPECT_EQ(host.infos.back(), std::make_tuple(int(devcode::Zerkin), 1, 3));
 }
 
-TEST_F(Commands, DisplayModeGoesByTheDeviceOfTheShownRecord) {
-    connected(devcode::Kemora);
-    usb().PageDeviceCode = devcode::Morvik;
-    usb().ConfigPresent = 1;
-    usb().LayoutIndex = 3;
-    cmd.SkyriuAtvaizdavimas(1);
-    ASSERT_EQ(host.display.size(), 1u);
-    EXPECT_STREQ(host.display[0].item->path, "Management > Event Log");
+TEST_F(Commands, DisplayModeGoesByThePageShownAndByTheDeviceOnTheStartPage) {
+    // The shown page decides (a page opened without a device, or another than the record's last
+    // device); on the start page the record's device does.
+    struct Case { std::uint8_t device, page; std::size_t items; const char* first; };
+    const Case cases[] = {{devcode::Kemora, devcode::Morvik, 3, "Management > Event Log"},
+                          {0, devcode::Morvik, 3, "Management > Event Log"},
+                          {devcode::Kemora, 0, 1, "Management > Event Log"},
+                          {devcode::Talvane, devcode::Kemora, 1, "Management > Event Log"}};
+    for (const Case& c : cases) {
+        connected(c.device);
+        usb().PageDeviceCode = c.page;
+        usb().ConfigPresent = 1;
+        usb().LayoutIndex = 3;
+        host.display.clear();
+        cmd.SkyriuAtvaizdavimas(1);
+        ASSERT_EQ(host.display.size(), c.items) << int(c.device) << "/" << int(c.page);
+        EXPECT_EQ(host.display[0].item->code, c.page ? c.page : c.device);
+        EXPECT_STREQ(host.display[0].item->path, c.first);
+    }
+    // Kemora below layout 8 has no event log even in the advanced mode.
     EXPECT_EQ(host.display[0].decision, DisplayDecision::Hide);
 }

@@ -151,9 +151,8 @@ TEST(DispatchTable, RoutineNotAvailableYetTellsTheUser) {
     DispatchContext ctx{cmd, host, *buf, state, 0};
     t.row(devcode::Zerkin).save.fn(ctx);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_TRUE(host.messages[0].text.contains("Zerkin"));
-    EXPECT_TRUE(host.messages[0].text.contains("save_config_zerkin"));
-    EXPECT_TRUE(host.messages[0].text.contains("not available yet"));
+    // The user reads the model, never the name of the routine behind it.
+    EXPECT_EQ(host.messages[0].text, "Zerkin: this function is not available yet in this version of Tarvik.");
     // A validation or build that is not there stops the write.
     EXPECT_FALSE(t.row(devcode::Morvik).validate.fn(ctx));
     EXPECT_EQ(t.row(devcode::Morvik).build.fn(ctx), 0);

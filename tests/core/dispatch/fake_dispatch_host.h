@@ -53,6 +53,8 @@ struct FakeDispatchHost : DispatchHost {
     void hideAllPages(std::uint8_t code) override { hiddenFor = code; }
     void showShellPage() override { ++shellShown; }
     void applyMenuSet(const MenuSet& s) override { menu = s; }
+    int mode = 1;
+    int displayMode() const override { return mode; }
     std::vector<DisplayChange> display;
     void applyDisplayChanges(const std::vector<DisplayChange>& c) override { display = c; }
     void renewIndications(const IndicationUpdate& u) override { indication = u; }

@@ -31,7 +31,7 @@ public:
     bool loading = false;
     int valueChangeAuto = 0;
     std::vector<QString> startPage;
-    QString startPageName, startPageFw, header;
+    QString startPageName, startPageFw, header, headerName;
     bool languageMenus = true;
 
     void showMessage(const QString& text, const QString& title, MsgIcon icon) override {
@@ -79,6 +79,9 @@ public:
         startPageFw = fw;
     }
     void headerFirmware(const QString& fw) override { header = fw; }
+    void showHeader(const QString& name, const QString&, int, bool) override { headerName = name; }
+    int pageMenus = 0; // the device code of the last page that set the file menu
+    void pageMenuItems(int deviceCode) override { pageMenus = deviceCode; }
     void setLanguageMenusEnabled(bool on) override { languageMenus = on; }
 
     bool shownText(const QString& part) const {

@@ -53,7 +53,7 @@ TEST_F(Bridge, WriteWithoutItsValidationStopsBeforeSending) {
     cmd.CommandWRITE();
     rig.settle();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("TalvaneConfigValidation"));
+    EXPECT_EQ(messages[0], "Morvik: this function is not available yet in this version of Tarvik.");
     EXPECT_EQ(rig.rec().PageState, toInt(PageStateCode::WriteWarning));
     EXPECT_EQ(rig.count("writeiapbuf"), 0);
 }

@@ -75,13 +75,14 @@ TEST(Form1Dispatch, MenusRunTheCommandsAndFollowTheirMenuSets) {
                 if (u.tabControl9->tabText(i) == "MS Settings") return i;
             return -1;
         };
-        const int tab = msSettings();
-        ASSERT_GE(tab, 0);
+        ASSERT_GE(msSettings(), 0);
         u.handlers->commands.setDisplayMode(0);
-        EXPECT_FALSE(u.tabControl9->isTabVisible(tab));
+        EXPECT_EQ(msSettings(), -1); // removed, not merely hidden
         EXPECT_EQ(w.userSettings.DisplayMode, 0);
         u.handlers->commands.setDisplayMode(1);
-        EXPECT_TRUE(u.tabControl9->isTabVisible(tab));
+        // Added back after the tabs present, then "System".
+        EXPECT_EQ(msSettings(), u.tabControl9->count() - 2);
+        EXPECT_EQ(u.tabControl9->tabText(u.tabControl9->count() - 1), "System");
 
         // The device-information window's "View..." links select the page's tabs.
         w.buffer().records[0].PageDeviceCode = devcode::Morvik;

@@ -3,8 +3,10 @@
 // Write change exactly the expected bytes of the panel's image, and an unchanged Read + Write
 // leaves the image as it was. The page's command buttons send their lines.
 #include "devsim/models/morvik_model.h"
-#include "form1_sim_support.h"
+#include "form1_morvik_support.h"
 #include "link/usb/usb_link.h"
+#include "core/device_code.h"
+#include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -54,48 +56,11 @@ protected:
     static bool waitFor(const std::function<bool()>& done, int ms = 8000) { return form1test::waitFor(done, ms); }
 };
 
-template <class T>
-T* child(Form1& w, const char* name) {
-    return w.findChild<T*>(name);
-}
-
-// The status pump's outcome on the tool strip's status button.
-QString statusText(Form1& w) {
-    QAbstractButton* b = w.statusPump().widgets().statusButton;
-    return b ? b->text() : QString();
-}
-
-// Read, until the page shows the configuration and the read's follow-up requests are over.
-bool readPanel(Form1& w) {
-    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
-    rec.ConfigPresent = 0;
-    w.dispatch().commands().CommandREAD();
-    if (!form1test::waitFor(
-            [&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000))
-        return false;
-    if (!form1test::waitFor([&] { return statusText(w).endsWith("Read OK"); }, 8000)) return false;
-    // From the start page, the configuration opens the device's page (the start page's link).
-    if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
-    // ... and the read's follow-up requests (language, revisions, clock) are over.
-    return form1test::waitFor(
-        [&] {
-            return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0 &&
-                   w.components().tabControl9->isEnabled() &&
-                   !w.statusPump().timers().isActive(TimerId::FollowUp) &&
-                   !w.statusPump().timers().isActive(TimerId::RequestBusy);
-        },
-        8000);
-}
-
-// Selects a tab page and every tab page above it.
-void selectTab(Form1& w, const char* name) {
-    QWidget* page = w.findChild<QWidget*>(name);
-    for (QWidget* p = page; p && p != &w; p = p->parentWidget()) {
-        if (auto* tabs =
-                qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-            tabs->setCurrentWidget(p);
-    }
-}
+using form1test::child;
+using form1test::morvikPage;
+using form1test::readPanel;
+using form1test::selectTab;
+using form1test::statusText;
 
 TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWriteKeepsIt) {
     const Panel p = GetParam();
@@ -120,7 +85,7 @@ TEST_P(Form1Morvik, ReadShowsTheImageEditsReachExactlyTheirBytesAndAnUnchangedWr
     {
         Form1 w;
         w.show();
-        ASSERT_NE(w.morvikPage(), nullptr);
+        ASSERT_NE(morvikPage(w), nullptr);
         DevicePageRecord& rec = w.buffer().records[kUsbRecord];
         ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
         auto status = [&] { return statusText(w); };
@@ -336,7 +301,7 @@ TEST_F(Form1MorvikPage, HeaderKeypadStatusZoneTypeCellsAndModuleRemoveAndRestore
     const int smokeRow = wireless->addRow();
     wireless->setValue(smokeRow, "Device ID", "1500AB12");
     wireless->setValue(smokeRow, "Zone Number", "Z30");
-    w.morvikPage()->wirelessZoneClicked(smokeRow);
+    morvikPage(w)->wirelessZoneClicked(smokeRow);
     EXPECT_EQ(child<QTabWidget>(w, "tcAlarmPeripheral")->currentWidget()->objectName(), "tpAlarmPeripheralSmoke");
     EXPECT_EQ(w.components().tabControl9->currentWidget()->objectName(), "tpAlarmPeripheral");
     // With a wireless zone listed, its tab polls the zones' live status.

@@ -4,7 +4,7 @@
 // socket where a test looks at the wire.
 #include "core/services/event_log/log_answer_parser.h"
 #include "form1_sim_support.h"
-#include "link/usb/ui/qt_usb_host.h"
+#include "ui/usb/qt_usb_host.h"
 #include "link/usb/usb_link.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"

@@ -53,6 +53,11 @@ bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
     }
     if (command == "getlanguage") {
         device.answer(languages);
+        if (!imei.isEmpty()) device.answer("deviceimei:" + imei);
+        return true;
+    }
+    if (command == "smart id") {
+        device.answer("Plumet ID: " + cloudId);
         return true;
     }
     // Keypad 1 is a newer keypad, keypad 2 an older one; ports 3 and 4 are empty.

@@ -21,6 +21,8 @@ public:
     int uptimeSeconds = 60;             // answered to "uptime"; counts up per request
     bool refuseWrites = false;          // "writeiapbuf" answers "write:error"
     QByteArray languages = "language:en,lt,ru";
+    QByteArray imei = "356938035643809";  // sent after the language list
+    QByteArray cloudId = "A1B2-C3D4-E5F6";  // answered to "smart id"
 
 private:
     QByteArray version_;

@@ -3,8 +3,8 @@
 #include <QSaveFile>
 
 QString logSaveFilter(LogFileKind kind) {
-    return kind == LogFileKind::Image ? QStringLiteral("Image Files (*.jpg);;All Files (*.*)")
-                                      : QStringLiteral("Text Files (*.txt);;All Files (*.*)");
+    return kind == LogFileKind::Image ? QStringLiteral("Image Files (*.jpg)|*.jpg|All Files (*.*)|*.*")
+                                      : QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 }
 
 QString withOwnExtension(const QString& path, LogFileKind kind) {

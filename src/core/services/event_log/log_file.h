@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// The save dialog's filters, in the dialog's own syntax.
+// The save dialog's filters, in the system's form (file_filter.h).
 QString logSaveFilter(LogFileKind kind);
 
 // A saved log always ends in ".txt" and a picture in ".jpg" (any case), whatever the user typed

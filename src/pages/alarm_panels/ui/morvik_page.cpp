@@ -3,7 +3,7 @@
 #include "core/error_log.h"
 #include "core/paths.h"
 #include "core/pump/pending_action.h"
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/page_helpers.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
@@ -88,6 +88,54 @@ bool talvaneOnlyColumn(const QString& column) {
     return kUserColumn.match(column).hasMatch();
 }
 
+// Keeps a small widget inside a text box at its left or right edge, clear of the text; hidden,
+// it gives the room back.
+class InsideBox final : public QObject {
+public:
+    InsideBox(QLineEdit* box, QWidget* child, bool left) : QObject(box), box_(box), child_(child), left_(left) {
+        box->installEventFilter(this);
+        child->installEventFilter(this);
+        place();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if ((watched == box_ && t == QEvent::Resize) || (watched == child_ && (t == QEvent::Show || t == QEvent::Hide)))
+            place();
+        return false;
+    }
+
+private:
+    void place() {
+        const int h = std::max(box_->height() - 4, 1);
+        const int w = std::max(child_->sizeHint().width(), h);
+        child_->setGeometry(left_ ? 2 : box_->width() - w - 2, 2, w, h);
+        QMargins m = box_->textMargins();
+        const int room = child_->isHidden() ? 0 : w + 2;
+        if (left_) m.setLeft(room);
+        else m.setRight(room);
+        box_->setTextMargins(m);
+    }
+    QLineEdit* box_;
+    QWidget* child_;
+    bool left_;
+};
+
+// The password boxes of the page and the buttons that reveal them.
+struct RevealPair {
+    const char* button;
+    const char* box;
+};
+constexpr RevealPair kRevealPairs[] = {
+    {"btnAlarmSmsPasswordReveal", "tbAlarmSmsPassword"},
+    {"btnAlarmMasterCodeReveal", "tbAlarmMasterCode"},
+    {"btnAlarmConfigPasswordReveal", "tbAlarmConfigPassword"},
+    {"btnAlarmGprsPasswordReveal", "tbAlarmGprsPassword"},
+};
+
+QString userNumberMark(int i) { return QStringLiteral("lblAlarmUserNumberMark%1").arg(i + 1); }
+QString csdNumber(int i) { return QStringLiteral("tbAlarmCsdNumber%1").arg(i + 1); }
+QString csdPlus(int i) { return QStringLiteral("lblAlarmCsdPlus%1").arg(i + 1); }
+
 } // namespace
 
 MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window, QObject* parent)
@@ -109,6 +157,99 @@ MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window
             if (focus && focus != g && g->isAncestorOf(focus)) g->setFocus();
     };
     wire();
+    registerControlRules();
+}
+
+void MorvikPage::registerControlRules() {
+    const ControlRules& rules = w_.rules;
+    for (const RevealPair& pair : kRevealPairs) {
+        auto* button = w_.window->findChild<QAbstractButton*>(pair.button);
+        auto* box = w_.window->findChild<QLineEdit*>(pair.box);
+        if (!button || !box) continue;
+        button->setFocusPolicy(Qt::NoFocus);
+        new InsideBox(box, button, false);
+        if (rules.passwordReveal) rules.passwordReveal(button, box);
+    }
+    if (rules.clearWhileEmpty)
+        for (const QString& name : {n::smsPassword, n::configPassword})
+            if (auto* box = w_.window->findChild<QLineEdit*>(name)) rules.clearWhileEmpty(box);
+    if (auto* ms = w_.window->findChild<QAbstractButton*>(n::msMode); ms && rules.checkEnables) {
+        std::vector<QWidget*> boxes;
+        for (const char* name : {"gbAlarmMsCommunication", "tcAlarmMsStation", "tbAlarmMsAccount"})
+            if (QWidget* box = w_.window->findChild<QWidget*>(name)) boxes.push_back(box);
+        rules.checkEnables(ms, boxes);
+    }
+    // The phone-format marks beside the user numbers, the "+" before the CSD numbers 2-5.
+    for (int i = 0; i < 5; ++i) {
+        auto* box = w_.window->findChild<QLineEdit*>(n::userNumber(i));
+        if (auto* mark = w_.window->findChild<QLabel*>(userNumberMark(i)); box && mark) new InsideBox(box, mark, false);
+    }
+    for (int i = 1; i < 5; ++i) {
+        auto* box = w_.window->findChild<QLineEdit*>(csdNumber(i));
+        if (auto* plus = w_.window->findChild<QLabel*>(csdPlus(i)); box && plus) new InsideBox(box, plus, true);
+    }
+    if (auto* hint = w_.window->findChild<QLabel*>(QStringLiteral("lblAlarmTelFormatHint"))) hint->setWordWrap(true);
+    if (auto* imei = w_.window->findChild<QLineEdit*>(QStringLiteral("tbAlarmImei"))) imei->setReadOnly(true);
+}
+
+void MorvikPage::showTelFormatHint() {
+    const DevicePageRecord& r = rec();
+    const bool national = w_.nationalFormat && w_.nationalFormat();
+    const TelFormatHint hint = ManageTelFormatForDevice(r.PageDeviceCode ? r.PageDeviceCode : 7, national,
+                                                        controls_.checked(n::msMode), r.LayoutIndex);
+    controls_.setText(QStringLiteral("lblAlarmTelFormatHint"), hint.text);
+    controls_.setVisible(QStringLiteral("lblAlarmTelFormatHint"), !hint.text.isEmpty());
+    for (int i = 0; i < 5; ++i) controls_.setVisible(userNumberMark(i), hint.fieldMarksShown);
+    // The CSD numbers 2-5 take the international form only while the national format is off.
+    for (int i = 1; i < 5; ++i) controls_.setVisible(csdPlus(i), !national);
+}
+
+void MorvikPage::applyLayoutCaptions() {
+    // The first CSD number's label carries " 1" where the page shows numbers 2-5 beside it.
+    const DevicePageRecord& r = rec();
+    if (auto* label = w_.window->findChild<QLabel*>(QStringLiteral("lblAlarmCsdNumber1"))) {
+        QString text = label->text();
+        if (text.endsWith(QLatin1String(" 1"))) text.chop(2);
+        label->setText(r.ConfigPresent && r.LayoutIndex >= 15 ? text + QStringLiteral(" 1") : text);
+    }
+}
+
+void MorvikPage::setCloudId(std::uint8_t deviceCode, const QString& id) {
+    if (deviceCode == 7 || deviceCode == 14) controls_.setText(n::cloudId, id);
+}
+
+void MorvikPage::setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) {
+    if (deviceCode != 7 && deviceCode != 14) return;
+    controls_.setItems(n::smsLanguage, items);
+    controls_.setIndex(n::smsLanguage, selected);
+}
+
+void MorvikPage::reloadPageSections(std::uint8_t deviceCode) {
+    if (deviceCode != 7 || rec().PageDeviceCode != 7) return;
+    // Filled again as a loaded page: the language choice and the text base stay as they are.
+    const int before = w_.state->FlLoadingConfig;
+    w_.state->FlLoadingConfig = 1;
+    loadAll(true);
+    w_.state->FlLoadingConfig = before;
+}
+
+void MorvikPage::setServiceModeButton(const QString& text, bool tundelPage) {
+    if (!tundelPage) controls_.setText(QStringLiteral("btnAlarmServiceMode"), text);
+}
+
+void MorvikPage::setImei(const QString& imei) { controls_.setText(QStringLiteral("tbAlarmImei"), imei); }
+
+void MorvikPage::RenewRevision() {
+    const DevicePageRecord& r = rec();
+    for (int k = 0; k < kKeypadCount; ++k) {
+        const std::uint8_t kind = keypadStatus_.kind(k);
+        if (kind == kKeypadUnseen || !keypadStatus_.view(k).connected) continue;
+        const bool newer = kind == kKeypadNewer;
+        const QString revision = QString::fromUtf8(fieldText(r.ModuleRevisions[(newer ? 5 : 1) + k]));
+        controls_.setText(QStringLiteral("lblAlarmKeypadVersion%1").arg(k + 1),
+                          (newer ? QStringLiteral("Gosmar") : QStringLiteral("Vermask")) + QStringLiteral("  v") +
+                              revision);
+    }
 }
 
 DevicePageRecord& MorvikPage::rec() const {
@@ -119,6 +260,8 @@ void MorvikPage::loadAll(bool withWireless) {
     fillGridChoices();
     sections_->loadAll(withWireless);
     updateDependants();
+    showTelFormatHint();
+    applyLayoutCaptions();
     syncFormLabels();
 }
 
@@ -135,11 +278,8 @@ void MorvikPage::syncFormLabels() {
 }
 
 void MorvikPage::setTabShown(const QString& page, bool shown) {
-    QWidget* w = w_.window->findChild<QWidget*>(page);
-    QTabWidget* tabs = tabsOf(w);
-    if (!tabs) return;
-    const int i = tabs->indexOf(w);
-    if (i >= 0) tabs->setTabVisible(i, shown);
+    // A tab the page does not offer is removed from its tab control, not merely hidden.
+    setTabPagePresent(w_.window->findChild<QWidget*>(page), shown);
 }
 
 void MorvikPage::morvik_pradiniai_nustatymai() {
@@ -184,6 +324,7 @@ void MorvikPage::morvik_page() {
     DevicePageRecord& r = rec();
     w_.tabs->setUpdatesEnabled(false);
     r.PageDeviceCode = 7;
+    if (w_.pageMenuItems) w_.pageMenuItems(7);
     if (w_.showHeader) {
         const std::string_view fw = fieldText(r.FwVersionText);
         w_.showHeader(QStringLiteral("Morvik"), r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(),
@@ -219,6 +360,8 @@ void MorvikPage::morvik_page() {
     for (const QString& box : {n::duressUser, n::sgsUser})
         if (controls_.items(box).isEmpty()) controls_.setItems(box, users);
     morvik_pradiniai_nustatymai();
+    showTelFormatHint();
+    applyLayoutCaptions();
     sections_->refreshSectionDisplay();
     if (r.ConfigPresent) {
         const LayoutContext where{r.LayoutIndex, r.AudioVariant != 0, r.FeatureLevel};
@@ -468,9 +611,9 @@ void MorvikPage::selectTabPage(const QString& page) {
     for (QWidget* p = w; p && p != w_.window; p = p->parentWidget()) {
         QTabWidget* tabs = tabsOf(p);
         if (!tabs) break;
+        if (tabControlOf(p) != tabs) continue;  // a widget inside a page: go on to the page
         const int i = tabs->indexOf(p);
-        if (i < 0) continue;  // a widget inside a page: go on to the page
-        if (!tabs->isTabVisible(i)) return;
+        if (i < 0) return;                      // the page removed the tab
         tabs->setCurrentIndex(i);
         p = tabs;
     }
@@ -527,6 +670,13 @@ void MorvikPage::updateDependants() {
         controls_.setEnabled(name, cloud);
     const bool ms = controls_.checked(n::msMode);
     for (const char* name : {"gbAlarmMsCommunication", "tcAlarmMsStation", "tbAlarmMsAccount"}) controls_.setEnabled(name, ms);
+    // While the station takes the alarms, "Call in case of Alarm" is painted linen.
+    if (auto* call = w_.window->findChild<QCheckBox*>(QStringLiteral("chkAlarmCallOnAlarm"))) {
+        call->setAutoFillBackground(ms);
+        QPalette palette = call->palette();
+        palette.setColor(QPalette::Window, ms ? QColor(250, 240, 230) : QApplication::palette(call).color(QPalette::Window));
+        call->setPalette(palette);
+    }
     // A channel set to "N/A" disables the next one and sets it to "N/A".
     for (int i = 1; i < 4; ++i) {
         const bool none = controls_.text(n::channel(i)) == QLatin1String("N/A");

@@ -7,6 +7,8 @@
 #include "core/helpers/ui/qt_control_access.h"
 #include "core/pump/pump_ports.h"
 #include "core/pump/window_state.h"
+#include "link/usb/usb_host.h"
+#include "pages/common/device_family.h"
 #include "pages/alarm_panels/dataset_morvik_grids.h"
 #include "pages/alarm_panels/keypad_status.h"
 #include "pages/alarm_panels/morvik_sections.h"
@@ -54,9 +56,13 @@ struct MorvikPageWindow {
     std::function<void(const QString& version)> headerFirmware; // the header strip's firmware line
     // The header strip above the page: name, firmware version (empty: none), state, remote icon.
     std::function<void(const QString& name, const QString& firmware, int connState, bool remote)> showHeader;
+    // The file menu of a shown page: Load and Save Config enabled, the model's "Select Device" item
+    // ticked.
+    std::function<void(int deviceCode)> pageMenuItems;
     std::function<bool()> fileLoading;
     std::function<bool()> nationalFormat;
     QStringList factorySmsPasswords;
+    ControlRules rules;
     MorvikFeatureSeams seams;
 };
 
@@ -69,7 +75,7 @@ struct MorvikCommandRow {
 };
 const std::vector<MorvikCommandRow>& morvikCommandRows();
 
-class MorvikPage : public QObject, public MorvikSections {
+class MorvikPage : public QObject, public MorvikSections, public usb::SharedAnswerView {
     Q_OBJECT
 public:
     MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window, QObject* parent = nullptr);
@@ -123,6 +129,24 @@ public:
     // The pre-write validation of the shown configuration; shows the failing rule's message.
     bool validate();
 
+    // The shared answer parsers' outputs on this page (the USB link's answer view): the cloud
+    // id of "Get ID", the device's SMS-language list, the sections reloaded after a change of
+    // the text base, the service-mode button.
+    void setCloudId(std::uint8_t deviceCode, const QString& id) override;
+    void setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) override;
+    void reloadPageSections(std::uint8_t deviceCode) override;
+    void setServiceModeButton(const QString& text, bool tundelPage) override;
+    // "deviceimei:": the IMEI box.
+    void setImei(const QString& imei);
+    // The SMS-language byte of MAIN (the language list selects it).
+    int smsLanguageByte() const { return main_.SmsLanguage; }
+    // The module revisions of the record on the page: the version lines of the keypads seen
+    // connected.
+    void RenewRevision();
+    // The phone-number format hint and the per-field marks of the shown page (national format
+    // setting, monitoring-station mode).
+    void showTelFormatHint();
+
     // "View Schematics" of the on-board and module pages; the PC time-zone link and choice.
     void showZoneSchematics();
     void synchronizeTimeZone();
@@ -134,6 +158,8 @@ protected:
 private:
     DevicePageRecord& rec() const;
     void wire();
+    void registerControlRules();
+    void applyLayoutCaptions();
     void fillGridChoices();
     void setTabShown(const QString& page, bool shown);
     void selectTabPage(const QString& page);   // it and the pages above it, when shown

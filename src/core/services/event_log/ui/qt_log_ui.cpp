@@ -1,9 +1,9 @@
 #include "core/services/event_log/ui/qt_log_ui.h"
 
+#include "core/helpers/ui/file_dialogs.h"
 #include "core/services/event_log/log_file.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -18,7 +18,7 @@ void QtLogUi::message(const QString& title, const QString& text, MsgIcon icon) {
 }
 
 QString QtLogUi::chooseSavePath(LogFileKind kind) {
-    return QFileDialog::getSaveFileName(parent_, QString(), QString(), logSaveFilter(kind));
+    return chooseSaveFile(parent_, logSaveFilter(kind));
 }
 
 QString QtLogUi::openWithDefaultProgram(const QString& path) {

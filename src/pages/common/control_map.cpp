@@ -1,7 +1,7 @@
-#include "pages/alarm_panels/control_map.h"
+#include "pages/common/control_map.h"
 
 #include "core/helpers/device_text.h"
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/page_helpers.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/page_helpers.h"
 
 #include "core/error_log.h"
 

@@ -1,4 +1,4 @@
-#include "pages/alarm_panels/page_helpers.h"
+#include "pages/common/page_helpers.h"
 
 #include <gtest/gtest.h>
 

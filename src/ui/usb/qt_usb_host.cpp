@@ -1,6 +1,6 @@
-#include "link/usb/ui/qt_usb_host.h"
+#include "ui/usb/qt_usb_host.h"
 
-#include "link/usb/ui/pin_request.h"
+#include "ui/usb/pin_request.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/form4.h"
 #include "ui/start_page/indication_management.h"

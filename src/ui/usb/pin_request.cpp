@@ -1,4 +1,4 @@
-#include "link/usb/ui/pin_request.h"
+#include "ui/usb/pin_request.h"
 
 #include "link/usb/usb_link.h"
 

@@ -1,0 +1,105 @@
+#include "pages/alarm_panels/ui/morvik_family.h"
+
+#include "core/device_code.h"
+#include "core/dispatch/dispatch_table.h"
+#include "link/usb/site_values.h"
+#include "link/usb/usb_link.h"
+#include "pages/alarm_panels/ui/morvik_controls.h"
+#include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/dispatch_rows/morvik_rows.h"
+
+// What the parser needs of the alarm-panel pages. Answers whose views arrive with later features
+// (voice messages, wireless devices, keypad status views) keep AlarmPanelView's defaults.
+class MorvikPanelView final : public AlarmPanelView {
+public:
+    MorvikPanelView(MorvikPage& page, usb::UsbLink& link, std::function<void()> write,
+                    std::function<void(const QByteArray&)> shared)
+        : page_(page), link_(link), write_(std::move(write)), shared_(std::move(shared)) {}
+    QString modelDisplayName(int deviceCode) const override {
+        return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
+    }
+    // The device-file and log answers go to the event log; the wireless-device, cloud-id,
+    // Ethernet-module, user-time and sensor parsers join with their pages.
+    void runSharedParsers(const QByteArray& line) override {
+        if (line.contains("Plumet ID:")) link_.ParseSmartId(std::string_view(line.constData(), std::size_t(line.size())));
+        if (shared_) shared_(line);
+    }
+    void setImei(const QString& imei) override { page_.setImei(imei); }
+    void UpdateLanguageList() override { link_.UpdateLanguageList(7, page_.smsLanguageByte()); }
+    void keypadStatus(const QByteArray& line, bool newerKind) override { page_.updatingKeypadStatus(line, newerKind); }
+    void main_write_settings() override {
+        if (write_) write_();
+    }
+    void singleItemWritten(int item) override { page_.singleItemWritten(item); }
+    bool serverSettingsChanged() const override { return page_.sections().serverRestartNotice; }
+
+private:
+    MorvikPage& page_;
+    usb::UsbLink& link_;
+    std::function<void()> write_;
+    std::function<void(const QByteArray&)> shared_;
+};
+
+MorvikFamily::MorvikFamily() = default;
+MorvikFamily::~MorvikFamily() = default;
+
+void MorvikFamily::buildControls(ControlBuilder& builder) { builder.build(morvikSectionControls()); }
+
+void MorvikFamily::create(const FamilyWindowParts& parts) {
+    usb::UsbLink* link = parts.link;
+    PageHost* host = parts.host;
+    if (!link || !host || page_) return;
+    main_ = std::make_unique<ConfigStructureMAIN_Morvik>();
+    const usb::FactoryPasswords defaults = usb::factoryPasswords();
+    MorvikPageWindow w;
+    w.window = parts.window;
+    w.tabs = parts.tabs;
+    w.builder = parts.builder;
+    w.dataSet = parts.dataSet;
+    w.buffer = parts.buffer;
+    w.state = parts.state;
+    w.timers = parts.timers;
+    w.send = [link](const QByteArray& line) { return link->WriteToHid(line) == 1; };
+    w.connected = [link] { return link->CheckHidConnection() == 1; };
+    w.write = parts.write;
+    w.message = [host](const QString& text, const QString& title, MsgIcon icon) { host->showMessage(text, title, icon); };
+    w.askOkCancel = [host](const QString& text, const QString& title) { return host->askOkCancel(text, title); };
+    w.valueChanged = parts.valueChanged;
+    w.headerFirmware = [host](const QString& version) { host->headerFirmware(version); };
+    w.showHeader = [host](const QString& name, const QString& firmware, int connState, bool remote) {
+        host->showHeader(name, firmware, connState, remote);
+    };
+    w.pageMenuItems = [host](int code) { host->pageMenuItems(code); };
+    w.fileLoading = [host] { return host->loadingConfig(); };
+    w.nationalFormat = parts.nationalFormat;
+    w.factorySmsPasswords = {defaults.second4, defaults.second6};
+    w.rules = parts.controlRules;
+    page_ = std::make_unique<MorvikPage>(*main_, w, parts.window);
+    page_->morvik_pradiniai_nustatymai();
+    ctx_ = std::make_unique<MorvikContext>(MorvikContext{*parts.buffer, *main_, *host, *page_});
+    link->setAnswerView(page_.get());
+    view_ = std::make_unique<MorvikPanelView>(*page_, *link, parts.write, parts.sharedAnswers);
+    parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
+    registerAlarmPanelParser(*link, *parser_);
+
+    DispatchTable& table = *parts.dispatch;
+    MorvikPage* page = page_.get();
+    // After the layout copy: the revisions, then the language list of the device.
+    registerMorvikRows(table, *ctx_, [page, link](DispatchContext& c) {
+        page->RenewRevision();
+        if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page->smsLanguageByte());
+    });
+    table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
+    table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
+}
+
+void MorvikFamily::requestKeypadStatus() {
+    if (page_) page_->gosmar_tikrinimas();
+}
+
+// "Yes, disarm" on the USB link's question runs the parser's disarm loop.
+bool MorvikFamily::disarmPartitions(int) {
+    if (!parser_) return false;
+    parser_->startDisarm();
+    return true;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// How a device family joins the main window. The window builds every family of its table
+// (device code -> family) once its USB link exists, hands each the window's parts, and destroys
+// them at shut-down, after the USB link and before the shared buffer. A family creates its page,
+// MAIN context, answer parser and the parser's view, and registers its dispatch rows, checks,
+// model parser and pre-write rules; the window knows families only through this interface.
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ControlBuilder;
+class DataSet;
+class QAbstractButton;
+class QLineEdit;
+class DispatchTable;
+class PageHost;
+class PumpTimers;
+class QTabWidget;
+class QWidget;
+struct MainWindowState;
+struct SharedBuffer;
+namespace usb {
+class UsbLink;
+} // namespace usb
+
+// The window's shared rules of the configuration controls, with which a page registers its pairs.
+struct ControlRules {
+    // Held down, the button shows the box's text in clear; released, it masks it again.
+    std::function<void(QAbstractButton* button, QLineEdit* box)> passwordReveal;
+    // The password box shows its text in clear while it is empty.
+    std::function<void(QLineEdit* box)> clearWhileEmpty;
+    // The check box enables its boxes while ticked.
+    std::function<void(QAbstractButton* check, std::vector<QWidget*> boxes)> checkEnables;
+};
+
+// The window's parts a family's pages use. Everything lives as long as the window; the family
+// must not keep them past its own destruction.
+struct FamilyWindowParts {
+    QWidget* window = nullptr;          // root of every control
+    QTabWidget* tabs = nullptr;         // the tab control of the family's device code
+    ControlBuilder* builder = nullptr;  // finds the outline's controls and grids by objectName
+    DataSet* dataSet = nullptr;
+    SharedBuffer* buffer = nullptr;
+    MainWindowState* state = nullptr;
+    PumpTimers* timers = nullptr;
+    usb::UsbLink* link = nullptr;       // the USB link: sends, connection check, answer parsers
+    PageHost* host = nullptr;           // the window's one PageHost
+    DispatchTable* dispatch = nullptr;  // rows, checks and pre-write rules are registered here
+    std::function<void()> write;        // the window's write of the shown page
+    std::function<void()> valueChanged; // a user's change of the page (Write blinks)
+    std::function<bool()> nationalFormat;
+    ControlRules controlRules;
+    // Answers every family hands on: device files and logs (the window's event log).
+    std::function<void(const QByteArray& line)> sharedAnswers;
+};
+
+class DeviceFamily {
+public:
+    virtual ~DeviceFamily() = default;
+
+    // Creates the family's page, MAIN context, parser and view and registers them; once.
+    virtual void create(const FamilyWindowParts& parts) = 0;
+
+    // The status pump's keypad status request (only families with polled keypads answer).
+    virtual void requestKeypadStatus() {}
+    // The USB link's disarm of the partitions in `mask`; false when the family has no disarm loop.
+    virtual bool disarmPartitions(int mask) {
+        (void)mask;
+        return false;
+    }
+};
+
+// One row of the window's family table.
+struct DeviceFamilyRow {
+    std::uint8_t deviceCode = 0;  // the code whose tab control the family's pages are on
+    // Builds the family's own controls into the window's outline, before the window is wired;
+    // nullptr when the outline has all of them.
+    void (*buildControls)(ControlBuilder& builder) = nullptr;
+    std::function<std::unique_ptr<DeviceFamily>()> make;
+};

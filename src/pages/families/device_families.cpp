@@ -1,0 +1,11 @@
+#include "pages/families/device_families.h"
+
+#include "core/device_code.h"
+#include "pages/alarm_panels/ui/morvik_family.h"
+
+std::vector<DeviceFamilyRow> deviceFamilyTable() {
+    return {
+        // device code     its own controls               the family
+        {devcode::Morvik, &MorvikFamily::buildControls, [] { return std::make_unique<MorvikFamily>(); }},
+    };
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The main window's family table: one row per device family, its device code and how it is
+// built. A new family is one row here and a folder of its own under src/pages/.
+#include "pages/common/device_family.h"
+
+#include <vector>
+
+std::vector<DeviceFamilyRow> deviceFamilyTable();

@@ -1,0 +1,69 @@
+// The device families on the main window: each row of the family table becomes a family that
+// gets the window's parts and the one PageHost, and joins the status pump's and the USB link's
+// requests that families answer.
+#include "core/services/event_log/log_answer_parser.h"
+#include "link/usb/usb_link.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1.h"
+#include "ui/main_window/form1_commands.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_ui.h"
+#include "ui/main_window/window_page_host.h"
+#include "ui/status/status_pump_binding.h"
+#include "ui/usb/qt_usb_host.h"
+
+#include <string_view>
+
+DeviceFamily* Form1::family(std::uint8_t deviceCode) {
+    for (auto& [code, f] : families_)
+        if (code == deviceCode) return f.get();
+    return nullptr;
+}
+
+// Status-button icons, the one-time initialisation of the model pages, temperature-unit text,
+// status pictures, tool tips and the wireless sensor grids' columns. The families of the table
+// are built and given the window's parts.
+void Form1::prepareModelPages() {
+    usb::UsbLink* link = usbLink();
+    if (!link || !families_.empty()) return;
+    pageHost_ = std::make_unique<WindowPageHost>(*this);
+    for (const DeviceFamilyRow& row : familyRows_) {
+        if (!row.make) continue;
+        std::unique_ptr<DeviceFamily> f = row.make();
+        if (!f) continue;
+        FamilyWindowParts parts;
+        parts.window = this;
+        parts.tabs = modelTabs(*ui, row.deviceCode);
+        parts.builder = ui->builder.get();
+        parts.dataSet = ui->NewDataSet.get();
+        parts.buffer = buf99.get();
+        parts.state = &windowState();
+        parts.timers = &statusPump_->timers();
+        parts.link = link;
+        parts.host = pageHost_.get();
+        parts.dispatch = &dispatch_->table();
+        parts.write = [this] { dispatch_->commands().main_write_settings(); };
+        parts.valueChanged = [this] { statusPump_->pump().ValueChanged(); };
+        parts.nationalFormat = [this] { return userSettings.PhoneFormatON; };
+        if (Form1Handlers* handlers = ui->handlers) {
+            parts.controlRules.passwordReveal = [handlers](QAbstractButton* b, QLineEdit* box) {
+                handlers->addPasswordReveal(b, box);
+            };
+            parts.controlRules.clearWhileEmpty = [handlers](QLineEdit* box) { handlers->addClearWhileEmpty(box); };
+            parts.controlRules.checkEnables = [handlers](QAbstractButton* check, std::vector<QWidget*> boxes) {
+                handlers->addCheckEnables(check, std::move(boxes));
+            };
+        }
+        parts.sharedAnswers = [this](const QByteArray& line) {
+            if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
+        };
+        f->create(parts);
+        families_.emplace_back(row.deviceCode, std::move(f));
+    }
+    // "Yes, disarm" on the USB link's question: the family with a disarm loop runs it.
+    if (usb::QtUsbHost* usbSide = usbHost())
+        usbSide->disarm = [this](int mask) {
+            for (auto& [code, f] : families_)
+                if (f->disarmPartitions(mask)) return;
+        };
+}

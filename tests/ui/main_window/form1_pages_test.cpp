@@ -1,0 +1,183 @@
+// What a user meets on the Morvik page of the real window (the in-process simulated panel): the
+// display mode of the settings applies whenever the page is shown, tabs the page does not offer
+// are not in their tab control (nor in the accessibility tree), the file menu's items are enabled,
+// and commands not built yet say so.
+#include "core/helpers/ui/file_dialogs.h"
+#include "form1_sim_support.h"
+#include "ui/controls/control_builder.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_ui.h"
+#include "ui/start_page/indication_management.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using form1test::waitFor;
+
+class Form1Pages : public form1test::WindowTest<> {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        qputenv("TARVIK_SIMULATED_DEVICE", "morvik");
+    }
+    void TearDown() override {
+        setFileDialogHookForTests({});
+        qunsetenv("TARVIK_SIMULATED_DEVICE");
+        WindowTest::TearDown();
+    }
+};
+
+// The captions of the tabs a tab control holds, and what its tab bar tells assistive technology.
+QStringList tabCaptions(QTabWidget* tabs) {
+    QStringList out;
+    for (int i = 0; i < tabs->count(); ++i) out << tabs->tabText(i);
+    return out;
+}
+QStringList accessibleTabs(QTabWidget* tabs) {
+    QStringList out;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+    for (int i = 0; bar && i < bar->childCount(); ++i)
+        if (QAccessibleInterface* tab = bar->child(i); tab && tab->role() == QAccessible::PageTab)
+            out << tab->text(QAccessible::Name);
+    return out;
+}
+TEST_F(Form1Pages, MorvikPageInStandardModeOffersOnlyItsTabsHowEverItIsShown) {
+    // The shipped settings are in standard mode.
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    ASSERT_EQ(w.userSettings.DisplayMode, 0);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1; }));
+
+    struct Way {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Way ways[] = {
+        {"Open Configuration", [&] { w.dispatch().commands().ShowUSBdeviceTab(); }},
+        {"Back to Control Center, then Open Configuration", [&] {
+             w.dispatch().commands().CommandHOME();
+             EXPECT_FALSE(u.saveConfigItem->isEnabled()) << "the start page greys the file items";
+             w.dispatch().commands().ShowUSBdeviceTab();
+         }},
+    };
+    const QStringList advancedOnly = {"MS Settings", "System"};
+    const QStringList notMorvik = {"Connection", "tabPage46", "Audio Files"};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.show();
+        const QStringList top = tabCaptions(u.tabControl9);
+        for (const QString& t : advancedOnly + notMorvik) {
+            EXPECT_FALSE(top.contains(t)) << t.toStdString() << " in " << top.join(", ").toStdString();
+            EXPECT_FALSE(accessibleTabs(u.tabControl9).contains(t)) << t.toStdString();
+        }
+        EXPECT_TRUE(top.contains("Management"));
+        EXPECT_FALSE(tabPagePresent(u.control("tpAlarmManagementEventLog")));
+        // The removed pages are still there for the code that fills them.
+        EXPECT_NE(u.control("tpAlarmMs"), nullptr);
+        EXPECT_TRUE(u.loadConfigItem->isEnabled());
+        EXPECT_TRUE(u.saveConfigItem->isEnabled());
+        EXPECT_TRUE(w.findChild<QAction*>("morvikToolStripMenuItem")->isChecked());
+        EXPECT_EQ(u.displayModeDropDown->text(), "Display: Standard Mode");
+    }
+
+    // Advanced mode from the status strip adds the tabs back; the caption keeps its colon.
+    u.advancedModeItem->trigger();
+    EXPECT_EQ(u.displayModeDropDown->text(), "Display: Advanced Mode");
+    for (const QString& t : advancedOnly) EXPECT_TRUE(tabCaptions(u.tabControl9).contains(t)) << t.toStdString();
+    EXPECT_TRUE(tabPagePresent(u.control("tpAlarmManagementEventLog")));
+    for (const QString& t : notMorvik) EXPECT_FALSE(tabCaptions(u.tabControl9).contains(t)) << t.toStdString();
+    u.standardModeItem->trigger();
+    EXPECT_EQ(u.displayModeDropDown->text(), "Display: Standard Mode");
+    EXPECT_FALSE(tabCaptions(u.tabControl9).contains("MS Settings"));
+}
+
+TEST_F(Form1Pages, SelectDeviceOpensTheMorvikPageWithoutADeviceInTheDisplayMode) {
+    qunsetenv("TARVIK_SIMULATED_DEVICE");
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    QAction* morvik = w.findChild<QAction*>("morvikToolStripMenuItem");
+    ASSERT_NE(morvik, nullptr);
+    morvik->trigger();
+    EXPECT_TRUE(u.tabControl9->isVisible());
+    EXPECT_FALSE(tabCaptions(u.tabControl9).contains("MS Settings"));
+    EXPECT_FALSE(tabPagePresent(u.control("tpAlarmManagementEventLog")));
+    EXPECT_TRUE(u.loadConfigItem->isEnabled());
+    EXPECT_TRUE(morvik->isChecked());
+    // With no configuration, Save Config says so.
+    u.saveConfigItem->trigger();
+    EXPECT_EQ(messages, QStringList{"Warning: Failed to save to file: no configuration is detected."});
+}
+
+TEST_F(Form1Pages, SaveAndLoadConfigOfferCfgFilesAddTheExtensionAndStartInTheFolderLastUsed) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+
+    const QString configs = folder.path() + "/configs";
+    ASSERT_TRUE(QDir().mkpath(configs));
+    struct Seen { QStringList filters; QString folder; QFileDialog::AcceptMode mode; };
+    QList<Seen> seen;
+    QString answer = configs + "/panel"; // typed without an extension
+    setFileDialogHookForTests([&](QFileDialog& d) {
+        seen.push_back({d.nameFilters(), d.directory().absolutePath(), d.acceptMode()});
+        return answer;
+    });
+    u.saveConfigItem->trigger();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen[0].filters, QStringList({"Config Files (*.CFG *.cfg)", "All Files (*)"}));
+    EXPECT_TRUE(QFileInfo::exists(configs + "/panel.CFG")) << QDir(configs).entryList().join(",").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(configs + "/panel"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    // Load starts where the save ended and lists the file the save wrote.
+    answer = configs + "/panel.CFG";
+    u.loadConfigItem->trigger();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(seen[1].folder, QFileInfo(configs).absoluteFilePath());
+    EXPECT_EQ(seen[1].filters, seen[0].filters);
+    EXPECT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::CfgLoaded) || !messages.isEmpty(); }, 2000));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    setFileDialogHookForTests({});
+}
+
+TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    u.handlers->OpenManager_label_Click();
+    u.remoteSplitButton->click();
+    auto* indication = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
+    ASSERT_NE(indication, nullptr);
+    emit indication->OpenRemoteManagement(); // "Remote Connection Setup..." of the start page
+    const QString remote = "Information: Remote Connection: this function is not available yet in this version of Tarvik.";
+    EXPECT_EQ(messages, QStringList({"Information: Manager Tool: this function is not available yet in this version of Tarvik.",
+                                     remote, remote}));
+    // An unbuilt model page names the model only.
+    messages.clear();
+    w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Information: Talvane: this function is not available yet in this version of Tarvik.");
+}
+
+} // namespace
