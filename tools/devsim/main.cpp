@@ -1,5 +1,6 @@
 // tarvik-devsim: runs a simulated device as its own process and serves its HID reports on a
 // Unix-domain socket. Start Tarvik with TARVIK_SIMULATED_DEVICE=unix:<path> to use it.
+#include "devsim/models/morvik_model.h"
 #include "devsim/report_server.h"
 
 #include <QCommandLineParser>
@@ -28,6 +29,7 @@ const struct {
     {"oversize", devsim::Failure::OversizeAnnouncement},
     {"unplug-mid-transfer", devsim::Failure::UnplugMidTransfer},
     {"slow", devsim::Failure::SlowAnswers},
+    {"lock-timeout-once", devsim::Failure::LockTimeoutOnce},
 };
 } // namespace
 
@@ -42,8 +44,12 @@ int main(int argc, char** argv) {
     cli.addOption({"version", "Answer to \"getvertion\" instead of the model's.", "text"});
     cli.addOption({"password", "Require this configuration password before reads and writes.", "digits"});
     cli.addOption({"fail", "Switch on a failure mode (repeatable): no-answer, wrong-password, armed, locked, "
-                           "lost-chunk, repeated-chunk, bad-marker, oversize, unplug-mid-transfer, slow.",
+                           "lost-chunk, repeated-chunk, bad-marker, oversize, unplug-mid-transfer, slow, "
+                           "lock-timeout-once.",
                    "mode"});
+    cli.addOption({"armed", "Alarm panels: start armed in these partitions (bit 0 = partition 1); \"disarm:\" "
+                            "with the code 1234 disarms them.",
+                   "mask"});
     cli.process(app);
 
     auto model = devsim::createSimModel(cli.value("model").toLatin1());
@@ -60,6 +66,16 @@ int main(int argc, char** argv) {
             dev.requirePassword = true;
             dev.configPassword = cli.value("password").toLatin1();
             dev.passwordLength = int(dev.configPassword.size()) == 6 ? 6 : 4;
+        }
+        if (cli.isSet("armed")) {
+            auto* panel = dynamic_cast<devsim::MorvikModel*>(&dev.model());
+            bool ok = false;
+            const int mask = cli.value("armed").toInt(&ok);
+            if (!panel || !ok || mask < 0 || mask > 15) {
+                std::fprintf(stderr, "tarvik-devsim: --armed needs an alarm-panel model and a mask 0-15\n");
+                return 2;
+            }
+            panel->armedMask = mask;
         }
         for (const QString& f : cli.values("fail")) {
             bool known = false;

@@ -133,6 +133,12 @@ void SimDevice::receive(const QByteArray& bytes) {
 }
 
 bool SimDevice::refusedByState() {
+    if (failing(Failure::LockTimeoutOnce)) {
+        setFailure(Failure::LockTimeoutOnce, false);
+        pendingImage.clear();  // a refused write is not kept
+        answer("configLockTimeout:" + QByteArray::number(lockSecondsLeft));
+        return true;
+    }
     if (failing(Failure::Armed)) {
         answer("cfgpsw:error:2:5");
         return true;

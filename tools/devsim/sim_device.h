@@ -27,6 +27,7 @@ enum class Failure {
     OversizeAnnouncement, // "Max index=" announces more than the receive area holds
     UnplugMidTransfer,    // the device goes away halfway through a dump
     SlowAnswers,          // every answer comes slowDelayMs late
+    LockTimeoutOnce,      // the next read or write is answered "configLockTimeout:" lockSecondsLeft, once
 };
 
 class SimDevice;
@@ -80,6 +81,7 @@ public:
     void setFailure(Failure f, bool on = true);
     bool failing(Failure f) const { return failures_.count(f) != 0; }
     int slowDelayMs = 1000;
+    int lockSecondsLeft = 30;
 
     // State.
     QByteArray image;            // what the device holds and dumps

@@ -309,6 +309,7 @@ void DeviceCommands::CommandDISCON() {
     if (remoteShown()) return host_.stopRemoteConnection();
     DevicePageRecord& r = buffer_.records[kUsbRecord];
     r.ConnState = 2;
+    r.ConfigLockTimeout = 0;
     RenewDevIndicationBars();
     postPageState(r, PageStateCode::Abandoned);
     host_.showMessage(kDisconnected, "Information", MsgIcon::Information);

@@ -5,7 +5,7 @@
 namespace usb {
 namespace {
 
-// Commands whose value is a password, a PIN or a code.
+// Commands whose value is a password, a PIN or a code, in any letter case.
 constexpr const char* kSecretPrefixes[] = {
     "cfgpsw:", "EnterPin:", "tampclear:", "disarm:", "iButton:", "usernst:", "SMSPassword:",
 };
@@ -20,7 +20,7 @@ bool isResult(const QString& s, int at) {
 }
 
 // Lines that carry configuration-image bytes, and with them the image's passwords and codes:
-// the read dump's hex chunks, the hex-line write and the two block writes. What comes before the
+// the read dump's hex chunks (the last one too), the hex-line write and the two block writes. What comes before the
 // data (chunk index, offset and count, block size) stays readable; the data is masked. A block
 // write announces its byte count, so raw bytes that happen to be line ends are masked too.
 struct ImageLine {
@@ -29,12 +29,12 @@ struct ImageLine {
     bool counted;     // the header's number is the data's byte count
 };
 constexpr ImageLine kImageLines[] = {
-    {"hidcf:", ':', false}, {"PFW:", '<', false}, {"icfgwa:", ':', true}, {"DSC:", ':', true}};
+    {"hidcf:", ':', false}, {"hiden:", ':', false}, {"PFW:", '<', false}, {"icfgwa:", ':', true}, {"DSC:", ':', true}};
 
 void maskImageData(QString& out, const ImageLine& line) {
     const QLatin1String p(line.prefix);
     int from = 0;
-    while ((from = out.indexOf(p, from)) >= 0) {
+    while ((from = out.indexOf(p, from, Qt::CaseInsensitive)) >= 0) {
         const int header = from + p.size();
         int start = header;
         while (start < out.size() && out[start] != QLatin1Char(line.dataAfter) && out[start] != '\r' &&
@@ -63,7 +63,7 @@ QString maskSecrets(const QString& text) {
     for (const char* prefix : kSecretPrefixes) {
         const QLatin1String p(prefix);
         int from = 0;
-        while ((from = out.indexOf(p, from)) >= 0) {
+        while ((from = out.indexOf(p, from, Qt::CaseInsensitive)) >= 0) {
             const int start = from + p.size();
             int end = start;
             while (end < out.size() && out[end] != '\r' && out[end] != '\n' && out[end] != QChar(0)) ++end;
@@ -77,6 +77,11 @@ QString maskSecrets(const QString& text) {
 
 QByteArray maskSecrets(const QByteArray& text) {
     return maskSecrets(QString::fromLatin1(text)).toLatin1();
+}
+
+QString loggedLine(std::string_view line, int maxChars) {
+    const QString masked = maskSecrets(QString::fromLatin1(line.data(), qsizetype(line.size()))).trimmed();
+    return maxChars < 0 ? masked : masked.left(maxChars);
 }
 
 } // namespace usb

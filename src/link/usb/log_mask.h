@@ -6,9 +6,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string_view>
+
 namespace usb {
 
 QString maskSecrets(const QString& text);
 QByteArray maskSecrets(const QByteArray& text);
+
+// A line of device data as the error log writes it: masked first, then trimmed and cut to at most
+// maxChars characters (all of it when negative).
+QString loggedLine(std::string_view line, int maxChars = -1);
 
 } // namespace usb

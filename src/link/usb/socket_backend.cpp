@@ -50,7 +50,10 @@ private:
 
 void UnixSocketHidBackend::Connection::drop() {
     const int old = fd.exchange(-1);
-    if (old >= 0) ::close(old);
+    if (old >= 0) {
+        ::close(old);
+        dropped = true;
+    }
 }
 
 UnixSocketHidBackend::UnixSocketHidBackend(QString socketPath)
@@ -61,6 +64,8 @@ UnixSocketHidBackend::~UnixSocketHidBackend() { conn_->drop(); }
 bool UnixSocketHidBackend::pollPresence() {
     if (conn_->fd >= 0) return true;
     const auto now = std::chrono::steady_clock::now();
+    // A connection that just dropped is the device going away: absent until the next attempt.
+    if (conn_->dropped.exchange(false)) nextAttempt_ = now + kRetryInterval;
     if (now < nextAttempt_) return false;
     nextAttempt_ = now + kRetryInterval;
     const QByteArray p = path_.toLocal8Bit();

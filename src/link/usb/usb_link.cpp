@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "link/usb/identification.h"
+#include "link/usb/log_mask.h"
 #include "link/usb/write_encoding.h"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ void UsbLink::UpdateStatus(bool present) {
         host_.startPageUsbState(0);
         host_.setUsbLabel(false);
         hid_.RunRespondTimer(false);
+        r.ConfigLockTimeout = 0;  // the lock was the gone device's
         if (r.ConnState != 1) return;
         const int reflash = host_.firmwareReflashState();
         if (reflash == 0) host_.DevicePageStatus(true);
@@ -207,8 +209,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
         dumpChunkLogged_ = false;
         if (step.status != DumpReader::Status::Ok) {
             r.AnnouncedSize = 0;
-            ErrorToFile("Read dump: announced size refused: " +
-                        QString::fromLatin1(text.data(), int(text.size())).trimmed());
+            ErrorToFile("Read dump: announced size refused: " + loggedLine(text));
             FlagReadOrWrite = kActNone;
             host_.showMessage(MsgIcon::Error, "Error", QString(kReadFailed) + " " + kCorrupted);
             postPageState(r, PageStateCode::ReadError);
@@ -230,8 +231,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
     timers_.stop(TimerId::ReadWatchdog);
     if (step.status == DumpReader::Status::BadChunk && !dumpChunkLogged_) {
         dumpChunkLogged_ = true;
-        ErrorToFile("Read dump: chunk out of bounds ignored: " +
-                    QString::fromLatin1(text.data(), int(std::min<std::size_t>(text.size(), 80))).trimmed());
+        ErrorToFile("Read dump: chunk out of bounds ignored: " + loggedLine(text, 80));
     }
     postProgress(r, 2 * dump_.announced(), dump_.hexCount());
     if (step.kind == DumpReader::Kind::Chunk) {
@@ -391,6 +391,7 @@ bool UsbLink::sendNextWriteBlock(int watchdogMs) {
 
 void UsbLink::writeCompleted() {
     timers_.stop(TimerId::WritePacing);
+    if (FlagReadOrWrite == kActWrite) FlagReadOrWrite = kActNone;  // nothing of the write is pending
     postPageState(record(), PageStateCode::WriteOk);
     host_.setValueChangeAuto(3);
 }

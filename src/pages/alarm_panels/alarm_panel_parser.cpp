@@ -136,6 +136,7 @@ void AlarmPanelParser::onVoice(const QByteArray& line, qsizetype at) { view_.voi
 
 void AlarmPanelParser::onWriteError(const QByteArray&, qsizetype) {
     link_.timers().stop(TimerId::WritePacing);
+    if (link_.FlagReadOrWrite == usb::kActWrite) link_.FlagReadOrWrite = usb::kActNone;  // the write is over
     postPageState(rec(), PageStateCode::WriteError);
 }
 
@@ -188,6 +189,9 @@ void AlarmPanelParser::onIButton(const QByteArray& line, qsizetype at) {
 
 void AlarmPanelParser::onConfigLockTimeout(const QByteArray& line, qsizetype at) {
     rec().ConfigLockTimeout = 1;
+    // A new lock: what the next identification resumes is what is asked for from now on (Write
+    // stores itself), never an action left over from an earlier lock.
+    st_.LastFuctionExecuted = nullptr;
     link_.timers().stop(TimerId::ReadWatchdog);
     link_.timers().stop(TimerId::WritePacing);
     link_.timers().stop(TimerId::FollowUp);
@@ -401,6 +405,7 @@ bool AlarmPanelParser::lockResume() {
     if (!rec().ConfigLockTimeout) return false;
     rec().ConfigLockTimeout = 0;
     if (!st_.LastFuctionExecuted) return false;
+    link_.hid().RunRespondTimer(false);  // identified: no further "getvertion" that would start a read
     auto action = std::move(st_.LastFuctionExecuted);
     st_.LastFuctionExecuted = nullptr;
     action();
@@ -409,6 +414,7 @@ bool AlarmPanelParser::lockResume() {
 
 void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype) {
     link_.timers().stop(TimerId::ReadWatchdog);
+    if (lockResume()) return;
     const qsizetype ostrel = line.indexOf("Ostrel ");
     const qsizetype jendra = line.indexOf("Jendra ");
     const qsizetype audio = line.indexOf("AUDIO ");
@@ -426,7 +432,7 @@ void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype)
 
 void AlarmPanelParser::onTalvaneIdentification(const QByteArray& line, qsizetype at, bool krastel) {
     link_.timers().stop(TimerId::ReadWatchdog);
-    if (!krastel && lockResume()) return;
+    if (lockResume()) return;
     if (!talvane_) {
         ErrorToFile(QStringLiteral("Talvane identification without a Talvane parser"));
         return versionNotSupported();

@@ -71,6 +71,13 @@ public:
         (void)mask;
         return false;
     }
+    // Keeps the action a command asked for while the configuration is locked (Write), for the
+    // family's parser to run once at the next identification; false when the family's parser has
+    // no such lock.
+    virtual bool keepLockFollowUp(std::function<void()> action) {
+        (void)action;
+        return false;
+    }
 };
 
 // One row of the window's family table.

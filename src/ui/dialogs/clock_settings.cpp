@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace {
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); }
@@ -40,11 +39,12 @@ ClockSettings::ClockSettings(const DevicePageRecord& shown, ClockSetter& setter,
     showError = [this](const QString& title, const QString& text) { QMessageBox::critical(this, title, text); };
 }
 
-void ClockSettings::showEvent(QShowEvent* e) {
-    if (loaded_) {
-        QDialog::showEvent(e);
-        return;
-    }
+void ClockSettings::setVisible(bool visible) {
+    if (visible && !loaded_) load();
+    QDialog::setVisible(visible);
+}
+
+void ClockSettings::load() {
     loaded_ = true;
     const bool zone = clockHasTimeZone(rec_.DeviceCode, rec_.LayoutIndex);
     setWindowTitle(pumpText("Date / Time Settings"));
@@ -98,7 +98,6 @@ void ClockSettings::showEvent(QShowEvent* e) {
     connect(set, &QPushButton::clicked, this, &ClockSettings::SetClock);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     GetPcTime();
-    QDialog::showEvent(e);
 }
 
 void ClockSettings::GetPcTime() {

@@ -45,10 +45,12 @@ public:
     void GetPcTime();  // "Get PC Time"
     void SetClock();   // "Set Clock"
 
-protected:
-    void showEvent(QShowEvent* e) override;
+    // The controls are built here, before the window first shows, so that they show with it.
+    void setVisible(bool visible) override;
 
 private:
+    void load();
+
     const DevicePageRecord& rec_;
     ClockSetter& setter_;
     bool loaded_ = false;

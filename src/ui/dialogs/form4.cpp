@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/pump/pump_texts.h"
+#include "ui/dialogs/prompt_icon.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace {
 constexpr int kWidth = 400;
@@ -26,9 +26,9 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
     now = [] { return QDateTime::currentDateTime(); };
 }
 
-void Form4::showEvent(QShowEvent* e) {
-    if (!loaded_) Form4_Load();
-    QDialog::showEvent(e);
+void Form4::setVisible(bool visible) {
+    if (visible && !loaded_) Form4_Load();
+    QDialog::setVisible(visible);
 }
 
 void Form4::Form4_Load() {
@@ -37,7 +37,7 @@ void Form4::Form4_Load() {
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("icon"));
     icon_->setGeometry(10, 12, 48, 48);
-    if (!IconPlace.isEmpty()) icon_->setPixmap(QPixmap(IconPlace).scaled(48, 48, Qt::KeepAspectRatio));
+    icon_->setPixmap(promptIcon(IconPlace, style(), 48));
     info_ = new QLabel(InfoMsg, this);
     info_->setObjectName(QStringLiteral("InfoMsg"));
     button1_ = new QPushButton(Button1_Str, this);

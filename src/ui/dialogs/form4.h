@@ -48,15 +48,15 @@ public:
     std::function<QDateTime()> now;
 
     void done(int result) override;
+    // The controls of the chosen mode are built here, before the window first shows, so that they
+    // show with it.
+    void setVisible(bool visible) override;
 
 signals:
     // Mode 1: the two boxes on accept; two empty texts when the window closes without it.
     void SendPass(const QString& first, const QString& second);
     // Mode 5: the window closed before the download finished; the download is abandoned.
     void DownloadStopped();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void Form4_Load();

@@ -23,10 +23,11 @@ public:
     bool StartDownload = false;  // the accept button was pressed
     bool DoNotAsk = false;       // the box was checked when a button was pressed
 
-protected:
-    void showEvent(QShowEvent* e) override;
+    // The controls are built here, before the window first shows, so that they show with it.
+    void setVisible(bool visible) override;
 
 private:
+    void load();
     void press(bool accept);
 
     bool loaded_ = false;

@@ -12,6 +12,7 @@
 #include "core/site_settings.h"
 #include "core/termination_signals.h"
 #include "pages/families/device_families.h"
+#include "ui/dialogs/message_once.h"
 #include "ui/main_window/form1_update_prompts.h"
 #include "ui/main_window/window_page_host.h"
 #include "ui/status/status_pump_binding.h"
@@ -69,6 +70,7 @@ void showWindowMessage(const QString& title, const QString& text, WindowMessageI
     const QMessageBox::Icon i = icon == WindowMessageIcon::Error     ? QMessageBox::Critical
                                 : icon == WindowMessageIcon::Warning ? QMessageBox::Warning
                                                                      : QMessageBox::Information;
+    if (isMessageBoxOpen(title, text)) return;  // the same message is still on screen
     QMessageBox box(i, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

@@ -1,6 +1,7 @@
 // The device families on the main window: each row of the family table becomes a family that
 // gets the window's parts and the one PageHost, and joins the status pump's and the USB link's
 // requests that families answer.
+#include "core/error_log.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "link/usb/usb_link.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -66,4 +67,11 @@ void Form1::prepareModelPages() {
             for (auto& [code, f] : families_)
                 if (f->disarmPartitions(mask)) return;
         };
+    // A Write on a locked configuration: the family whose parser knows the lock keeps it for the
+    // next identification.
+    dispatch_->host().identificationFollowUp = [this](std::function<void()> action) {
+        for (auto& [code, f] : families_)
+            if (f->keepLockFollowUp(action)) return;
+        ErrorToFile(QStringLiteral("Write after a configuration lock: no family keeps it"));
+    };
 }

@@ -2,6 +2,7 @@
 
 #include "core/dataset/data_table.h"
 #include "core/error_log.h"
+#include "ui/controls/command_button.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/controls/tool_strip_style.h"
 #include "ui/main_window/form1_ui.h"
@@ -44,7 +45,7 @@ void Form1Handlers::wire() {
         if (a) connect(a, &QAction::triggered, this, [this, seam] { call(commands.*seam); });
     };
     auto onButton = [this](QToolButton* b, std::function<void()> Form1Commands::*seam) {
-        if (b) connect(b, &QToolButton::clicked, this, [this, seam] { call(commands.*seam); });
+        connectCommandButton(b, this, [this, seam] { call(commands.*seam); });
     };
 
     // Files

@@ -1,6 +1,7 @@
 #include "ui/status/status_pump_binding.h"
 
 #include "link/usb_log/usb_connection_log.h"
+#include "ui/controls/command_button.h"
 #include "ui/start_page/indication_management.h"
 
 #include <QAbstractButton>
@@ -72,9 +73,7 @@ void QtPumpView::repaint() {
 }
 
 void QtPumpView::setWriteButtonChecked(bool checked) {
-    if (!w.writeButton) return;
-    w.writeButton->setCheckable(true);
-    w.writeButton->setChecked(checked);
+    setCommandButtonChecked(w.writeButton, checked);
 }
 
 bool QtPumpView::writeButtonChecked() const { return w.writeButton && w.writeButton->isChecked(); }

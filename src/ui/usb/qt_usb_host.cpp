@@ -3,6 +3,7 @@
 #include "ui/usb/pin_request.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/form4.h"
+#include "ui/dialogs/message_once.h"
 #include "ui/start_page/indication_management.h"
 
 #include <QMessageBox>
@@ -13,9 +14,7 @@ void QtUsbHost::showMessage(MsgIcon icon, const QString& title, const QString& t
     const auto i = icon == MsgIcon::Error     ? QMessageBox::Critical
                    : icon == MsgIcon::Warning ? QMessageBox::Warning
                                               : QMessageBox::Information;
-    auto* box = new QMessageBox(i, title, text, QMessageBox::Ok, window_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    openMessageBoxOnce(i, title, text, window_);
 }
 
 bool QtUsbHost::askYesNo(const QString& title, const QString& text) {

@@ -51,14 +51,39 @@ TEST(DevsimProgram, ServesTheModelOnAUnixSocket) {
 }
 
 TEST(DevsimProgram, FailureModesFromTheCommandLine) {
-    DevsimProcess sim({"--fail", "armed"});
-    const auto lines = askOverSocket(sim.socket, "getdatadump\r", 1);
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0], "cfgpsw:error:2:5\n");
+    const struct {
+        QStringList args;
+        QByteArray answer;
+    } cases[] = {
+        {{"--fail", "armed"}, "cfgpsw:error:2:5\n"},
+        {{"--fail", "lock-timeout-once"}, "configLockTimeout:30\n"},
+        {{"--model", "morvik", "--armed", "4"}, "cfgpsw:error:2:4\n"},   // partition 3, disarmable
+        {{"--password", "4321"}, "cfgpsw:error:0:4:3\n"},
+    };
+    for (const auto& c : cases) {
+        DevsimProcess sim(c.args);
+        const auto lines = askOverSocket(sim.socket, "getdatadump\r", 1);
+        ASSERT_EQ(lines.size(), 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(lines[0], c.answer) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(DevsimProgram, ALockTimeoutIsAnsweredOnceThenTheDeviceServes) {
+    devsim::SimDevice device(devsim::makeGenericModel());
+    device.setFailure(devsim::Failure::LockTimeoutOnce);
+    device.receive("getdatadump\r");
+    device.receive("getdatadump\r");
+    QList<QByteArray> answers;
+    while (auto a = device.takeAnswer(0)) answers << *a;
+    ASSERT_GE(answers.size(), 2);
+    EXPECT_EQ(answers[0], "configLockTimeout:30\n");
+    EXPECT_EQ(answers[1], "Max index=1024\n");
+    EXPECT_FALSE(device.failing(devsim::Failure::LockTimeoutOnce));
 }
 
 TEST(DevsimProgram, UnknownModelOrFailureIsRefused) {
-    for (const QStringList& args : {QStringList{"--model", "nosuch"}, QStringList{"--fail", "nosuch"}}) {
+    for (const QStringList& args : {QStringList{"--model", "nosuch"}, QStringList{"--fail", "nosuch"},
+                                    QStringList{"--armed", "5"}, QStringList{"--model", "morvik", "--armed", "x"}}) {
         QProcess p;
         p.start(TARVIK_DEVSIM_PATH, args);
         ASSERT_TRUE(p.waitForFinished(5000));

@@ -90,6 +90,26 @@ TEST(DumpReader, ChunksOutOfBoundsAreRefused) {
     }
 }
 
+// A refused chunk still carries image bytes (here a password's digits): the error log tells
+// which chunk it was, never its data.
+TEST(ReadDump, ARefusedChunkIsLoggedWithItsDataMasked) {
+    const char* kRefused[] = {
+        "hidcf:2:31333537FFFF0102030405060708090A0B0C\n",       // index past the image
+        "hidcf:0:31333537FFFF0102030405060708090A0B0C0D0E\n",   // too long
+        "x hidcf:7:31333537FFFF0102030405060708090A0B0C\n",     // inside a line (alarm panels)
+    };
+    for (const char* line : kRefused) {
+        DumpRig rig;
+        const usb::DumpFamily& family = line[0] == 'x' ? usb::kAlarmPanelDump : usb::kPanelDump;
+        ASSERT_EQ(rig.usbLink->readDumpLine("Max index=20\n", family), UsbLink::DumpOutcome::InProgress);
+        rig.usbLink->readDumpLine(line, family);
+        const QString log = rig.folder.errorLog();
+        EXPECT_TRUE(log.contains("Read dump: chunk out of bounds ignored: ")) << line;
+        EXPECT_TRUE(log.contains(":***")) << log.toStdString();
+        EXPECT_FALSE(log.contains("31333537")) << log.toStdString();
+    }
+}
+
 TEST(DumpReader, AnnouncementsOutsideTheReceiveAreaAreRefused) {
     for (const char* line : {"Max index=0\n", "Max index=-5\n", "Max index=20481\n", "Max index=99999999999\n",
                              "Max index=12a\n", "Max index=\n"}) {

@@ -36,3 +36,34 @@ TEST(UnixSocketBackend, CarriesReportsToAndFromASimulatorServer) {
     std::lock_guard lock(sim.mutex());
     EXPECT_EQ(sim.device().receivedCommands(), (QList<QByteArray>{"getvertion"}));
 }
+
+// A simulated device that is unplugged and comes straight back (the server takes the next
+// connection at once) is seen to go away and to come again, as a real device is.
+TEST(UnixSocketBackend, AnUnplugThatReturnsAtOnceIsSeenAsAnUnplug) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/sim.sock";
+    devsim::SimHidBackend sim(devsim::makeGenericModel("Generic V2.00"));
+    devsim::ReportServer server(sim, path);
+    ASSERT_TRUE(server.listen());
+    std::thread serving([&] { server.run(); });
+
+    usb::HIDControl::Options o;
+    o.startTimers = false;
+    usb::HIDControl hid(std::make_unique<usb::UnixSocketHidBackend>(path), o);
+    QList<bool> changes;
+    QObject::connect(&hid, &usb::HIDControl::StatusChanged, [&](bool present) { changes.append(present); });
+    auto tickUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
+            hid.tick();
+            QThread::msleep(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(tickUntil([&] { return hid.HidConnected(); }));
+    sim.unplug();
+    EXPECT_TRUE(tickUntil([&] { return !hid.HidConnected(); }));
+    EXPECT_TRUE(tickUntil([&] { return hid.HidConnected(); }));
+    server.stop();
+    serving.join();
+    EXPECT_EQ(changes, (QList<bool>{true, false, true}));
+}

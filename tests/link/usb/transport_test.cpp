@@ -169,6 +169,15 @@ const MaskCase kMasks[] = {
     {"DSC:3:ab", "DSC:3:***"},                  // a count beyond the text stops at its end
     {"hidcf:5\n", "hidcf:5\n"},                 // no data: nothing to mask
     {"icfgws\r", "icfgws\r"},
+    // The last read chunk carries image bytes like the others.
+    {"hiden:355:31333537AA\n", "hiden:355:***\n"},
+    // Prefixes in any letter case.
+    {"CFGPSW:1234\r", "CFGPSW:***\r"},
+    {"Cfgpsw:OK\n", "Cfgpsw:OK\n"},
+    {"ibutton:1234;5678\r", "ibutton:***\r"},
+    {"Disarm:12341\r", "Disarm:***\r"},
+    {"HIDCF:3:31333537\n", "HIDCF:3:***\n"},
+    {"pfw:0>4<31333537\r", "pfw:0>4<***\r"},
 };
 
 TEST(LogMask, SecretsAreMaskedResultsStay) {

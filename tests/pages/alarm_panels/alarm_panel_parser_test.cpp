@@ -278,3 +278,46 @@ TEST_F(ParserTest, IButtonKeyReadBeforeAWrite) {
 }
 
 } // namespace
+
+// After "configLockTimeout" the next identification of any model of the family runs the action
+// stored for it (the write) once, in place of a read, and clears the lock.
+TEST_F(ParserTest, IdentificationAfterALockRunsTheStoredActionOnceInsteadOfARead) {
+    for (const char* answer :
+         {"Ostrel V7.16.3\n", "Jendra V17.2.1\n", "AUDIO V7.9.1\n", "Talvane V11.05\n", "Krastel V11.05\n",
+          "Dravosk V1.0\n"}) {
+        feed("configLockTimeout:30\n");
+        ASSERT_EQ(rec.ConfigLockTimeout, 1) << answer;
+        int runs = 0;
+        rig.state.LastFuctionExecuted = [&] { ++runs; };
+        host.messages.clear();
+        feed(answer);
+        EXPECT_EQ(runs, 1) << answer;
+        EXPECT_EQ(rec.ConfigLockTimeout, 0) << answer;
+        EXPECT_FALSE(rig.state.LastFuctionExecuted) << answer << ": forgotten once run";
+        EXPECT_TRUE(sent().isEmpty()) << answer << ": no re-read";
+        EXPECT_TRUE(host.messages.empty()) << answer;
+    }
+}
+
+TEST_F(ParserTest, ALockWithNothingStoredClearsAndTheIdentificationReads) {
+    rig.state.LastFuctionExecuted = [] { FAIL() << "an action of an earlier lock ran"; };
+    feed("configLockTimeout:30\n");  // a new lock forgets it
+    EXPECT_FALSE(rig.state.LastFuctionExecuted);
+    EXPECT_FALSE(rig.timers->isActive(TimerId::ReadWatchdog));
+    feed("Ostrel V7.16.3\n");
+    EXPECT_EQ(rec.ConfigLockTimeout, 0);
+    EXPECT_EQ(sent(), QByteArrayList{"getdatadump"});
+}
+
+// Once the panel has answered a write, nothing of it is pending: the keypad status poll and the
+// other requests that wait for a quiet link go on.
+TEST_F(ParserTest, AFinishedOrRefusedWriteLeavesNothingPending) {
+    for (const char* answer : {"Irasem Sekmingai\n", "write:error\n"}) {
+        link.FlagReadOrWrite = usb::kActWrite;
+        feed(answer);
+        EXPECT_EQ(link.FlagReadOrWrite, usb::kActNone) << answer;
+    }
+    link.FlagReadOrWrite = usb::kActIButtonPreWrite;  // another action is not the write's to end
+    feed("Irasem Sekmingai\n");
+    EXPECT_EQ(link.FlagReadOrWrite, usb::kActIButtonPreWrite);
+}

@@ -1,14 +1,19 @@
 #include "core/dataset/data_table.h"
 #include "support/qt_app.h"
+#include "ui/controls/command_button.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,4 +179,85 @@ TEST(ControlBuilder, OnlyTrackedControlsReportChanges) {
     b.get<QCheckBox>("chkOn")->setChecked(true);
     b.get<QCheckBox>("chkFree")->setChecked(true);
     EXPECT_EQ(sink.calls, QStringList({"text txtName", "check chkOn"}));
+}
+
+namespace {
+// The ways a user, an assistive tool or the program presses a tool-strip button.
+enum class Press { Mouse, SpaceKey, AccessiblePress, AccessibleToggle, Click, Toggle };
+constexpr struct {
+    Press press;
+    const char* name;
+    bool checkableOnly;  // the way exists only for a checkable button
+} kPresses[] = {
+    {Press::Mouse, "mouse", false},
+    {Press::SpaceKey, "space key", false},
+    {Press::AccessiblePress, "accessible press", false},
+    {Press::AccessibleToggle, "accessible toggle", true},
+    {Press::Click, "click()", false},
+    {Press::Toggle, "toggle()", true},
+};
+
+void press(QToolButton& b, Press p) {
+    switch (p) {
+    case Press::Mouse: QTest::mouseClick(&b, Qt::LeftButton); break;
+    case Press::SpaceKey: QTest::keyClick(&b, Qt::Key_Space); break;
+    case Press::AccessiblePress:
+    case Press::AccessibleToggle: {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&b);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        const QString action = p == Press::AccessiblePress ? QAccessibleActionInterface::pressAction()
+                                                           : QAccessibleActionInterface::toggleAction();
+        ASSERT_TRUE(a->actionInterface()->actionNames().contains(action) || p == Press::AccessiblePress)
+            << action.toStdString();
+        a->actionInterface()->doAction(action);
+        break;
+    }
+    case Press::Click: b.click(); break;
+    case Press::Toggle: b.toggle(); break;
+    }
+    QTest::qWait(1);
+}
+} // namespace
+
+TEST(CommandButton, EveryWayOfPressingRunsTheCommandOnceAndKeepsTheShownState) {
+    testApp();
+    for (bool checkable : {false, true}) {
+        for (bool shown : {false, true}) {
+            if (!checkable && shown) continue;
+            for (const auto& k : kPresses) {
+                if (k.checkableOnly && !checkable) continue;
+                QToolButton b;
+                b.setText(" Write Settings");
+                b.setCheckable(checkable);
+                int runs = 0;
+                connectCommandButton(&b, &b, [&] { ++runs; });
+                if (checkable) setCommandButtonChecked(&b, shown);
+                EXPECT_EQ(runs, 0) << "showing a state is no press";
+                b.show();
+                press(b, k.press);
+                EXPECT_EQ(runs, 1) << k.name << " checkable " << checkable << " shown " << shown;
+                EXPECT_EQ(b.isChecked(), shown) << k.name << " checkable " << checkable;
+            }
+        }
+    }
+}
+
+TEST(CommandButton, TheBlinkTogglesTheShownStateWithoutRunningTheCommand) {
+    testApp();
+    QToolButton b;
+    b.setCheckable(true);
+    int runs = 0;
+    connectCommandButton(&b, &b, [&] { ++runs; });
+    for (bool on : {true, false, true, true, false}) {
+        setCommandButtonChecked(&b, on);
+        EXPECT_EQ(b.isChecked(), on);
+    }
+    EXPECT_EQ(runs, 0);
+    b.click();  // a press while the blink shows "off"
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(b.isChecked());
+    setCommandButtonChecked(&b, true);  // and the blink goes on
+    EXPECT_TRUE(b.isChecked());
+    EXPECT_EQ(runs, 1);
 }

@@ -1,6 +1,8 @@
 // The shared prompts return what their callers rely on for accept, cancel and the close box.
 #include "ui/dialogs/clock_settings.h"
 #include "ui/dialogs/form4.h"
+#include "ui/dialogs/message_once.h"
+#include "ui/dialogs/prompt_icon.h"
 #include "ui/dialogs/show_msg_form.h"
 
 #include <QApplication>
@@ -11,9 +13,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 int argc = 1;
@@ -272,4 +281,185 @@ TEST_F(Prompts, ClockWindowNeedsAllFiveValues) {
     child<QPushButton>(w, "setClock")->click();
     EXPECT_EQ(setter.calls, QStringList{"legacy:1:2026"});
     EXPECT_EQ(w.windowTitle(), "Date / Time Settings");
+}
+
+namespace {
+// Every control a dialog built and did not hide on purpose is on screen with a size, and the
+// named ones are among them.
+void expectControlsShown(QDialog& dialog, const QStringList& names, const char* what) {
+    for (const QString& name : names) {
+        auto* c = dialog.findChild<QWidget*>(name);
+        ASSERT_NE(c, nullptr) << what << " " << name.toStdString();
+        EXPECT_TRUE(c->isVisible()) << what << " " << name.toStdString();
+        EXPECT_GT(c->width(), 0) << what << " " << name.toStdString();
+        EXPECT_GT(c->height(), 0) << what << " " << name.toStdString();
+    }
+    int shown = 0;
+    for (QWidget* c : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->isWindow() || c->isHidden()) continue;
+        ++shown;
+        EXPECT_TRUE(c->isVisible()) << what << " " << c->objectName().toStdString();
+        EXPECT_FALSE(c->size().isEmpty()) << what << " " << c->objectName().toStdString();
+    }
+    EXPECT_GE(shown, names.size()) << what;
+}
+
+// Warnings Qt writes while a test runs (a null pixmap scaled, ...).
+QStringList* g_warnings = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (g_warnings && type >= QtWarningMsg) *g_warnings << text;
+}
+} // namespace
+
+TEST_F(Prompts, EverySharedDialogShowsItsControlsWithASize) {
+    DevicePageRecord talvane14{};
+    talvane14.DeviceCode = 14;
+    talvane14.LayoutIndex = 14;
+    DevicePageRecord morvik{};
+    morvik.DeviceCode = 7;
+    RecordingSetter setter;
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QDialog>()> make;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"password",
+         [] {
+             auto f = std::make_unique<Form4>();
+             f->InfoMsg = "Please provide:   Installer's Code";
+             f->Pass_Value = "1111";
+             f->LeftTryCount2 = "Remaining Attempts: 2";
+             return f;
+         },
+         {"icon", "InfoMsg", "pass1", "LeftTryCount2", "button1", "button2"}},
+        {"password and second box",
+         [] {
+             auto f = std::make_unique<Form4>();
+             f->InfoMsg = "Please provide:   Installer's Code";
+             f->ShowPass2 = true;
+             f->InfoMsg2 = "SMS Password";
+             return f;
+         },
+         {"InfoMsg", "pass1", "InfoMsg2", "pass2", "button1", "button2"}},
+        {"date and time",
+         [] {
+             auto f = std::make_unique<Form4>();
+             f->RodomasPranesimas = Form4::DateTimeMode;
+             f->InfoMsg = "Date";
+             f->InfoMsgNext = "Time";
+             return f;
+         },
+         {"InfoMsg", "InfoMsgNext", "TimeYear", "TimeMonth", "TimeDay", "TimeHour", "TimeMinute", "button1", "button2"}},
+        {"download",
+         [] {
+             auto f = std::make_unique<Form4>();
+             f->RodomasPranesimas = Form4::DownloadMode;
+             f->InfoMsg = "Downloading setup.exe... ";
+             return f;
+         },
+         {"InfoMsg", "downloadBar", "downloadPercent", "button2"}},
+        {"message with two buttons",
+         [] {
+             auto m = std::make_unique<ShowMsgForm>();
+             m->title_str = "Information";
+             m->Pranesimas_str = "New Tarvik version is currently available!!!";
+             m->next_str = "Yes";
+             m->stop_str = "No";
+             m->doNotAsk_str = "Do not ask me again";
+             return m;
+         },
+         {"Pranesimas", "doNotAsk", "next", "stop"}},
+        {"clock",
+         [&] { return std::make_unique<ClockSettings>(morvik, setter); },
+         {"year", "month", "day", "hour", "minute", "clockWarning", "getPcTime", "setClock", "close"}},
+        {"clock with time zone",
+         [&] { return std::make_unique<ClockSettings>(talvane14, setter); },
+         {"year", "minute", "timeZone", "daylight", "setClock"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> d = c.make();
+        d->open();  // as the window opens them, without blocking
+        expectControlsShown(*d, c.names, c.what);
+        d->reject();
+    }
+}
+
+TEST_F(Prompts, PasswordPromptFocusesTheFirstBoxAndTakesTypedKeys) {
+    Form4 f;
+    f.Pass_Value = "";
+    QSignalSpy spy(&f, &Form4::SendPass);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    EXPECT_EQ(f.focusWidget(), child<QLineEdit>(f, "pass1"));
+    QTest::keyClicks(f.focusWidget(), "2468");
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);  // the default button: Continue
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "2468");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
+TEST_F(Prompts, PromptIconIsThePictureOrTheStandardIconOfItsKind) {
+    QStringList warnings;
+    g_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const QStyle* style = QApplication::style();
+    auto same = [](const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); };
+    const struct {
+        const char* name;
+        QStyle::StandardPixmap kind;
+    } kinds[] = {
+        {"warning_icon.png", QStyle::SP_MessageBoxWarning},
+        {"Error.png", QStyle::SP_MessageBoxCritical},
+        {"question_mark.png", QStyle::SP_MessageBoxQuestion},
+        {"info_icon.png", QStyle::SP_MessageBoxInformation},
+    };
+    for (const auto& k : kinds) {
+        const QPixmap icon = promptIcon(QString("/no/such/Resources/Pictures/") + k.name, style, 48);
+        EXPECT_FALSE(icon.isNull()) << k.name;
+        EXPECT_TRUE(same(icon, style->standardIcon(k.kind).pixmap(48, 48))) << k.name;
+    }
+    EXPECT_TRUE(promptIcon(QString(), style, 48).isNull());
+
+    // A shipped picture wins, scaled to the icon's place.
+    QTemporaryDir dir;
+    QImage red(12, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = dir.path() + "/warning_icon.png";
+    ASSERT_TRUE(red.save(picture));
+    const QPixmap shipped = promptIcon(picture, style, 48);
+    EXPECT_EQ(shipped.size(), QSize(48, 48));
+    EXPECT_EQ(shipped.toImage().pixelColor(20, 20), QColor(Qt::red));
+
+    // The password prompt draws it in place of a missing picture.
+    Form4 f;
+    f.IconPlace = "/no/such/Resources/Pictures/warning_icon.png";
+    f.show();
+    const QPixmap drawn = child<QLabel>(f, "icon")->pixmap();
+    EXPECT_TRUE(same(drawn, style->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48)));
+    qInstallMessageHandler(previous);
+    g_warnings = nullptr;
+    EXPECT_TRUE(warnings.filter("null pixmap", Qt::CaseInsensitive).isEmpty()) << warnings.join("\n").toStdString();
+}
+
+TEST_F(Prompts, AMessageOpenOnScreenOpensNoSecondBox) {
+    QWidget window;
+    QMessageBox* first = openMessageBoxOnce(QMessageBox::Information, "Information", "Connection with board lost.", &window);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(isMessageBoxOpen("Information", "Connection with board lost."));
+    EXPECT_EQ(openMessageBoxOnce(QMessageBox::Information, "Information", "Connection with board lost.", &window), nullptr);
+    // Another text, or the same text under another title, is another message.
+    QMessageBox* other = openMessageBoxOnce(QMessageBox::Information, "Information", "Device disconnected.", &window);
+    EXPECT_NE(other, nullptr);
+    QMessageBox* titled = openMessageBoxOnce(QMessageBox::Warning, "Warning", "Connection with board lost.", &window);
+    EXPECT_NE(titled, nullptr);
+    // Once closed, the message may open again.
+    QPointer<QMessageBox> closing = first;
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_FALSE(isMessageBoxOpen("Information", "Connection with board lost."));
+    QMessageBox* again = openMessageBoxOnce(QMessageBox::Information, "Information", "Connection with board lost.", &window);
+    EXPECT_NE(again, nullptr);
+    for (QMessageBox* b : {other, titled, again}) b->close();
 }

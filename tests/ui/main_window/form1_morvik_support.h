@@ -30,11 +30,10 @@ inline QString statusText(Form1& w) {
     return b ? b->text() : QString();
 }
 
-// Read, until the page shows the configuration and the read's follow-up requests are over.
-inline bool readPanel(Form1& w) {
+// A read that has started: waits until the page shows the configuration and the read's
+// follow-up requests are over.
+inline bool readCompletes(Form1& w) {
     DevicePageRecord& rec = w.buffer().records[kUsbRecord];
-    rec.ConfigPresent = 0;
-    w.dispatch().commands().CommandREAD();
     if (!waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000))
         return false;
     if (!waitFor([&] { return statusText(w).endsWith("Read OK"); }, 8000)) return false;
@@ -49,6 +48,13 @@ inline bool readPanel(Form1& w) {
                    !w.statusPump().timers().isActive(TimerId::RequestBusy);
         },
         8000);
+}
+
+// Read, until the page shows the configuration and the read's follow-up requests are over.
+inline bool readPanel(Form1& w) {
+    w.buffer().records[kUsbRecord].ConfigPresent = 0;
+    w.dispatch().commands().CommandREAD();
+    return readCompletes(w);
 }
 
 // Selects a tab page and every tab page above it.

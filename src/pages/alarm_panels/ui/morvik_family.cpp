@@ -103,3 +103,9 @@ bool MorvikFamily::disarmPartitions(int) {
     parser_->startDisarm();
     return true;
 }
+
+// The alarm-panel parser runs it when the locked panel identifies again.
+bool MorvikFamily::keepLockFollowUp(std::function<void()> action) {
+    state_.LastFuctionExecuted = std::move(action);
+    return true;
+}

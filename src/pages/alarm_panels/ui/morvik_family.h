@@ -20,6 +20,7 @@ public:
     void create(const FamilyWindowParts& parts) override;
     void requestKeypadStatus() override;
     bool disarmPartitions(int mask) override;
+    bool keepLockFollowUp(std::function<void()> action) override;
 
     MorvikPage* page() const { return page_.get(); }  // nullptr before create
 
