@@ -83,4 +83,18 @@ QString field(const char* name) { return name ? activeTexts().field(QString::fro
 QString translate(const QString& english) { return activeTexts().translate(english); }
 QString translate(const char* english) { return english ? translate(QString::fromUtf8(english)) : QString(); }
 
+QString translateCaption(const QString& english) {
+    const auto& dictionary = activeTexts().translations();
+    const auto it = dictionary.constFind(english);
+    if (it != dictionary.cend()) return it.value();
+    const qsizetype blank = english.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0 && blank + 1 < english.size()) {
+        bool number = false;
+        english.mid(blank + 1).toInt(&number);
+        const auto head = dictionary.constFind(english.left(blank));
+        if (number && head != dictionary.cend()) return head.value() + english.mid(blank);
+    }
+    return english;
+}
+
 } // namespace texts

@@ -105,5 +105,8 @@ QString deviceText(int index);
 QString field(const char* name);
 QString translate(const QString& english);
 QString translate(const char* english);
+// translate() for captions and choice entries: a default followed by a blank and a number
+// ("User Code 7") that has no text of its own takes the text of the default before the number.
+QString translateCaption(const QString& english);
 
 } // namespace texts

@@ -201,6 +201,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Please provide language name to proceed."},
     // passwords
     {"Please change the default password to a new 4-digit password.", "pleaseEnterNewPass_str"},
+    // titles of the page questions
+    {"Attention"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/dataset/data_table.h"
 #include "core/dataset/grid_defs.h"
 #include "core/error_log.h"
+#include "texts/ui/caption_texts.h"
 #include "ui/controls/data_grid_view.h"
 
 #include <QBoxLayout>
@@ -21,7 +22,24 @@
 #include <QTreeWidget>
 
 namespace {
-const char* kCaptionProperty = "caption";
+// A tab page's caption, kept while the page is out of its tab control.
+const char* kCaptionProperty = texts::kTabCaptionProperty;
+
+// Kinds whose text is a caption (not a value).
+bool isCaption(ControlKind k) {
+    switch (k) {
+    case ControlKind::TabPage:
+    case ControlKind::GroupBox:
+    case ControlKind::Label:
+    case ControlKind::LinkLabel:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::Button:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isContainer(ControlKind k) {
     return k == ControlKind::Panel || k == ControlKind::GroupBox || k == ControlKind::TabPage;
@@ -134,6 +152,8 @@ bool ControlBuilder::build(const ControlTable& table) {
         widgets_.insert(d.name, w);
         setCaption(w, d.kind, QString::fromUtf8(d.text));
         place(w, d, parent);
+        // The caption remembers its English default, so the language files find it again.
+        if (isCaption(d.kind) && *d.text) texts::putCaption(w, QString::fromUtf8(d.text), QString::fromUtf8(d.text));
         if (d.flags & StartHidden) w->setVisible(false);
         if (d.flags & StartDisabled) w->setEnabled(false);
         built_.push_back({w, table.section, &d});
@@ -284,26 +304,7 @@ void ControlBuilder::setCaption(QWidget* w, ControlKind kind, const QString& tex
     }
 }
 
-QString ControlBuilder::caption(QWidget* w, ControlKind kind) {
-    switch (kind) {
-    case ControlKind::TabPage:
-        return w->property(kCaptionProperty).toString();
-    case ControlKind::GroupBox:
-        return static_cast<QGroupBox*>(w)->title();
-    case ControlKind::Label:
-    case ControlKind::LinkLabel:
-        return static_cast<QLabel*>(w)->text();
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-    case ControlKind::Button:
-        return static_cast<QAbstractButton*>(w)->text();
-    default:
-        return {};
-    }
-}
-
 void ControlBuilder::applyCaption(CaptionSection section, const QString& english, const QString& text) {
-    static const char* kLastCaption = "appliedCaption";
     for (const Built& b : built_) {
         if (!b.widget || b.section != section) continue;
         if (auto* grid = qobject_cast<DataGridView*>(b.widget.data())) {
@@ -311,13 +312,10 @@ void ControlBuilder::applyCaption(CaptionSection section, const QString& english
                 if (grid->def().columns[c].header == english) grid->columns()->setHeaderText(c, text);
             continue;
         }
-        const ControlKind k = b.desc->kind;
-        if (k == ControlKind::TextBox || k == ControlKind::ComboBox || QString::fromUtf8(b.desc->text) != english) continue;
-        const QVariant last = b.widget->property(kLastCaption);
-        const QString previous = last.isValid() ? last.toString() : english;
-        if (caption(b.widget, k) != previous) continue; // the page has put its own caption there
-        setCaption(b.widget, k, text);
-        b.widget->setProperty(kLastCaption, text);
+        // A control showing this English caption, as built or as a page captioned it since; one
+        // whose text was set otherwise (a state, a device value) keeps it.
+        if (!isCaption(b.desc->kind) || texts::captionEnglish(b.widget) != english) continue;
+        texts::putCaption(b.widget, english, text);
     }
 }
 

@@ -104,9 +104,10 @@ public:
     // titles); a control whose text the lookup lacks gets its default English caption back.
     void applyCaptions(const CaptionLookup& lookup);
 
-    // Puts one table text on the controls of a section whose default English caption is
-    // `english` (tab captions, labels, buttons, group titles, grid headers). A control whose
-    // caption the page has changed since (a renamed tab) keeps it.
+    // Puts one table text on the controls of a section that show the caption whose English
+    // default is `english` (tab captions, labels, buttons, group titles, grid headers), as built
+    // or as a page captioned them since (texts::setCaption). A control whose text was set
+    // otherwise (a state label, a device value) keeps it.
     void applyCaption(CaptionSection section, const QString& english, const QString& text);
 
     // Connects the change events of every control flagged Tracked (and of every tracked grid) to
@@ -124,7 +125,6 @@ private:
     QWidget* create(const ControlDesc& d, QWidget* parent);
     void place(QWidget* w, const ControlDesc& d, QWidget* parent);
     static void setCaption(QWidget* w, ControlKind kind, const QString& text);
-    static QString caption(QWidget* w, ControlKind kind);
 
     QWidget* root_;
     DataSet* dataSet_;

@@ -1,6 +1,7 @@
 #include "ui/controls/data_grid_view.h"
 
 #include "core/dataset/data_table.h"
+#include "texts/text_tables.h"
 #include "ui/controls/grid_delegates.h"
 
 #include <QFocusEvent>
@@ -85,7 +86,15 @@ void GridColumnModel::setItems(int gridColumn, const QStringList& items) {
 }
 
 QStringList GridColumnModel::items(int gridColumn) const {
-    return gridColumn >= 0 && gridColumn < columnCount() ? columns_[gridColumn].items : QStringList();
+    QStringList out;
+    if (gridColumn < 0 || gridColumn >= columnCount()) return out;
+    for (const QString& english : columns_[gridColumn].items) out << texts::translateCaption(english);
+    return out;
+}
+
+void GridColumnModel::retranslate() {
+    for (int c = 0; c < columnCount(); ++c)
+        if (!columns_[c].items.isEmpty() && rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::DisplayRole});
 }
 
 void GridColumnModel::setCellReadOnly(int row, int gridColumn, bool readOnly) {
@@ -137,7 +146,7 @@ QVariant GridColumnModel::data(const QModelIndex& idx, int role) const {
         // A coded cell shows the entry of its code, so a language change re-captions it.
         bool ok = false;
         const int code = table_->data(src, Qt::UserRole).toInt(&ok);
-        if (ok && code >= 0 && code < col.items.size()) return col.items[code];
+        if (ok && code >= 0 && code < col.items.size()) return texts::translateCaption(col.items[code]);
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) return table_->data(src, role);
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -150,7 +159,7 @@ bool GridColumnModel::setData(const QModelIndex& idx, const QVariant& value, int
     if (col.tableColumn < 0) return false;
     const QModelIndex src = table_->index(idx.row(), col.tableColumn);
     if (col.def.kind == GridColumnKind::Choice && role == Qt::EditRole) {
-        const int code = col.items.indexOf(value.toString());
+        const int code = items(idx.column()).indexOf(value.toString());
         table_->setData(src, code >= 0 ? QVariant(code) : QVariant(), Qt::UserRole);
     }
     return table_->setData(src, value, role);

@@ -28,8 +28,11 @@ public:
 
     void setHeaderText(int gridColumn, const QString& text);
     QString headerText(int gridColumn) const;
-    void setItems(int gridColumn, const QStringList& items); // entries of a choice column
+    // Entries of a choice column, given by their English defaults; items() and the cells show
+    // them in the active language.
+    void setItems(int gridColumn, const QStringList& items);
     QStringList items(int gridColumn) const;
+    void retranslate();  // after a language change: the choice cells show the new texts
     void setCellReadOnly(int row, int gridColumn, bool readOnly);
     bool cellReadOnly(int row, int gridColumn) const;
     void setCellBackground(int row, int gridColumn, const QColor& colour); // invalid colour = default

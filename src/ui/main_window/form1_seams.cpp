@@ -8,6 +8,8 @@
 
 #include "link/usb/usb_link.h"
 #include "texts/language_loader.h"
+#include "texts/ui/caption_texts.h"
+#include "ui/controls/data_grid_view.h"
 
 namespace {
 
@@ -76,6 +78,10 @@ void Form1::loadLanguageTexts() {
                                               userSettings.IsTranslationTarvikEdition));
     });
     texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    // Captions and choice entries that pages set by their English defaults follow too.
+    texts::retranslateCaptions(this);
+    if (ui)
+        for (DataGridView* grid : ui->grids) grid->columns()->retranslate();
     if (auto* indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
         indication->RenewTexts();
 }

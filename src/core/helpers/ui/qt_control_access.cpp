@@ -1,5 +1,7 @@
 #include "core/helpers/ui/qt_control_access.h"
 
+#include "texts/ui/caption_texts.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -23,25 +25,30 @@ bool QtControlAccess::has(const QString& name) const { return widget(name) != nu
 QString QtControlAccess::text(const QString& name) const {
     QWidget* w = widget(name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    // Choice entries and captions are given and read by their English defaults; the widgets
+    // show them in the active language.
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex() >= 0 && c->currentText() == c->itemText(c->currentIndex())
+                                                          ? texts::choiceEnglish(c, c->currentIndex())
+                                                          : c->currentText();
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)) return texts::captionEnglish(w);
     if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
     if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    if (qobject_cast<QGroupBox*>(w)) return texts::captionEnglish(w);
     return w ? w->windowTitle() : QString();
 }
 
 void QtControlAccess::setText(const QString& name, const QString& value) {
     QWidget* w = widget(name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value);
-    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(value);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(value);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(value);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const int i = texts::findChoiceEnglish(c, value);
+        if (i >= 0) c->setCurrentIndex(i);
+        else c->setCurrentText(value);
+    } else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)) texts::setCaption(w, value);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(value);
     else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(value);
-    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(value);
+    else if (qobject_cast<QGroupBox*>(w)) texts::setCaption(w, value);
     else if (w) w->setWindowTitle(value);
 }
 
@@ -79,7 +86,7 @@ QStringList QtControlAccess::items(const QString& name) const {
     QStringList out;
     QWidget* w = widget(name);
     if (auto* c = qobject_cast<QComboBox*>(w)) {
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        out = texts::choiceEnglishItems(c);
     } else if (auto* l = qobject_cast<QListWidget*>(w)) {
         for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
     }
@@ -89,8 +96,7 @@ QStringList QtControlAccess::items(const QString& name) const {
 void QtControlAccess::setItems(const QString& name, const QStringList& values) {
     QWidget* w = widget(name);
     if (auto* c = qobject_cast<QComboBox*>(w)) {
-        c->clear();
-        c->addItems(values);
+        texts::setChoiceItems(c, values);
     } else if (auto* l = qobject_cast<QListWidget*>(w)) {
         l->clear();
         l->addItems(values);

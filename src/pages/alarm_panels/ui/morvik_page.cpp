@@ -5,6 +5,8 @@
 #include "core/pump/pending_action.h"
 #include "pages/common/page_helpers.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
+#include "texts/text_tables.h"
+#include "texts/ui/caption_texts.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
@@ -205,13 +207,12 @@ void MorvikPage::showTelFormatHint() {
 }
 
 void MorvikPage::applyLayoutCaptions() {
-    // The first CSD number's label carries " 1" where the page shows numbers 2-5 beside it.
+    // The first CSD number's label carries " 1" where the page shows numbers 2-5 beside it; the
+    // caption is given in English, so a language change re-captions it either way.
     const DevicePageRecord& r = rec();
-    if (auto* label = w_.window->findChild<QLabel*>(QStringLiteral("lblAlarmCsdNumber1"))) {
-        QString text = label->text();
-        if (text.endsWith(QLatin1String(" 1"))) text.chop(2);
-        label->setText(r.ConfigPresent && r.LayoutIndex >= 15 ? text + QStringLiteral(" 1") : text);
-    }
+    controls_.setText(QStringLiteral("lblAlarmCsdNumber1"), r.ConfigPresent && r.LayoutIndex >= 15
+                                                                ? QStringLiteral("Tel Number 1")
+                                                                : QStringLiteral("Tel Number"));
 }
 
 void MorvikPage::setCloudId(std::uint8_t deviceCode, const QString& id) {
@@ -353,7 +354,7 @@ void MorvikPage::morvik_page() {
         {"tpAlarmMsEventsLog", false},
     };
     for (const TabRule& t : kTabs) setTabShown(QString::fromLatin1(t.page), t.shown);
-    setTabPageCaption(w_.window->findChild<QWidget*>("tpAlarmMainSettings"), QStringLiteral("Morvik Main Settings"));
+    texts::setCaption(w_.window->findChild<QWidget*>("tpAlarmMainSettings"), QStringLiteral("Morvik Main Settings"));
     // Fixed lists, kept when already built so that a filled page keeps its selections.
     QStringList users = {QStringLiteral("N/A")};
     for (int i = 1; i <= 10; ++i) users << QStringLiteral("User Code %1").arg(i);
@@ -454,7 +455,7 @@ void MorvikPage::sendCommand(const QString& control) {
         if (it == rows.end()) return;
         if (w_.state->SelectedDevicePage == kRemoteRecord) {
             if (!w_.seams.remoteRequest || !w_.seams.remoteRequest(control))
-                w_.message(QStringLiteral("Not available for Remote Configuration."), QStringLiteral("Information"),
+                w_.message(texts::translate("Not available for Remote Configuration."), texts::translate("Information"),
                            MsgIcon::Information);
             return;
         }
@@ -465,14 +466,14 @@ void MorvikPage::sendCommand(const QString& control) {
         w_.timers->start(TimerId::FollowUp, it->timeoutMs);
     } catch (const std::exception& e) {
         ErrorToFile(QStringLiteral("MorvikPage::sendCommand: ") + QString::fromUtf8(e.what()));
-        w_.message(QString::fromUtf8(e.what()), QStringLiteral("Information"), MsgIcon::Information);
+        w_.message(QString::fromUtf8(e.what()), texts::translate("Information"), MsgIcon::Information);
     }
 }
 
 void MorvikPage::removeIButton(int slot) {
     if (slot < 0 || slot > 4) return;
     if (controls_.text(n::iButton(slot)).isEmpty()) {
-        w_.message(QStringLiteral("No iButton found to be removed."), QStringLiteral("Error"), MsgIcon::Error);
+        w_.message(texts::translate("No iButton found to be removed."), texts::translate("Error"), MsgIcon::Error);
         return;
     }
     if (w_.state->SelectedDevicePage == kUsbRecord && !w_.connected()) return;
@@ -511,7 +512,7 @@ void MorvikPage::listsChanged() {
 }
 
 bool MorvikPage::confirm(const QString& text) {
-    return w_.askOkCancel && w_.askOkCancel(text, QStringLiteral("Attention"));
+    return w_.askOkCancel && w_.askOkCancel(text, texts::translate("Attention"));
 }
 
 void MorvikPage::handle(const char* name, const std::function<void()>& action) {
@@ -520,7 +521,7 @@ void MorvikPage::handle(const char* name, const std::function<void()>& action) {
     } catch (const std::exception& e) {
         ErrorToFile(
             QStringLiteral("MorvikPage::%1: %2").arg(QLatin1String(name), QString::fromUtf8(e.what())));
-        w_.message(QString::fromUtf8(e.what()), QStringLiteral("Information"), MsgIcon::Information);
+        w_.message(QString::fromUtf8(e.what()), texts::translate("Information"), MsgIcon::Information);
     }
 }
 
@@ -553,10 +554,10 @@ void MorvikPage::removeModuleEntry(ModulePart part) {
         const ModuleTexts& t = moduleTexts(part);
         const QString entry = controls_.text(n::moduleControls(part == ModulePart::Outputs).entries);
         if (entry.isEmpty()) {
-            w_.message(QString::fromLatin1(t.select), QStringLiteral("Warning"), MsgIcon::Warning);
+            w_.message(texts::translate(t.select), texts::translate("Warning"), MsgIcon::Warning);
             return;
         }
-        if (!confirm(QString::fromLatin1(t.removeOne))) return;
+        if (!confirm(texts::translate(t.removeOne))) return;
         if (sections_->removeModuleEntry(part, entry)) listsChanged();
     });
 }
@@ -564,7 +565,7 @@ void MorvikPage::removeModuleEntry(ModulePart part) {
 void MorvikPage::removeModuleEntries(ModulePart part) {
     handle("removeModuleEntries", [this, part] {
         if (controls_.items(n::moduleControls(part == ModulePart::Outputs).entries).isEmpty()) return;
-        if (!confirm(QString::fromLatin1(moduleTexts(part).removeAll))) return;
+        if (!confirm(texts::translate(moduleTexts(part).removeAll))) return;
         if (sections_->removeModuleEntries(part) > 0) listsChanged();
     });
 }
@@ -574,8 +575,8 @@ void MorvikPage::restoreModuleInput(ModulePart part) {
         const QString input = controls_.text(n::moduleControls(part == ModulePart::Outputs).inactive);
         if (input.isEmpty()) return; // every input is active
         if (!sections_->restoreModuleInput(part, input)) {
-            w_.message(QString::fromLatin1(moduleTexts(part).full) + QStringLiteral(" (%1)").arg(input),
-                       QStringLiteral("Error"), MsgIcon::Error);
+            w_.message(texts::translate(moduleTexts(part).full) + QStringLiteral(" (%1)").arg(input),
+                       texts::translate("Error"), MsgIcon::Error);
             return;
         }
         listsChanged();
