@@ -22,14 +22,7 @@ std::unique_ptr<usb::HidBackend> makeHidBackend(const QByteArray& simulatedDevic
     if (simulatedDevice.startsWith("unix:"))
         return std::make_unique<usb::UnixSocketHidBackend>(QString::fromLocal8Bit(simulatedDevice.mid(5)));
     if (!simulatedDevice.isEmpty()) {
-        if (auto model = createSimModel(simulatedDevice)) {
-            // Inside the program the simulator's idle reports wake the HID worker: one every
-            // 4 ms (the transport's own cadence) rather than every millisecond. Answers still
-            // come at once.
-            SimHidBackend::Options options;
-            options.idleIntervalMs = kInProgramIdleIntervalMs;
-            return std::make_unique<SimHidBackend>(std::move(model), SteadyClock::instance(), options);
-        }
+        if (auto model = createSimModel(simulatedDevice)) return SimHidBackend::paced(std::move(model));
         ErrorToFile("TARVIK_SIMULATED_DEVICE: unknown model " + QString::fromLatin1(simulatedDevice));
         return std::make_unique<AbsentBackend>();
     }

@@ -11,9 +11,6 @@
 
 namespace devsim {
 
-// The in-program simulator's time between idle reports (a simulator process keeps its own).
-inline constexpr int kInProgramIdleIntervalMs = 4;
-
 std::unique_ptr<usb::HidBackend> makeHidBackend(const QByteArray& simulatedDevice);
 std::unique_ptr<usb::HidBackend> makeHidBackendFromEnvironment();
 

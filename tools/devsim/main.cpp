@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvik-devsim: unknown model %s\n", qPrintable(cli.value("model")));
         return 2;
     }
-    devsim::SimHidBackend backend(std::move(model));
+    // Reports paced as a device's interrupt endpoint sends them, so reads take their real time.
+    devsim::SimHidBackend::Options paced;
+    paced.reportIntervalMs = 1;
+    devsim::SimHidBackend backend(std::move(model), SteadyClock::instance(), paced);
     {
         std::lock_guard lock(backend.mutex());
         auto& dev = backend.device();

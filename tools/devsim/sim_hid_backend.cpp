@@ -24,6 +24,15 @@ SimHidBackend::SimHidBackend(std::unique_ptr<SimModel> model)
 SimHidBackend::SimHidBackend(std::unique_ptr<SimModel> model, const Clock& clock, Options options)
     : device_(std::move(model)), clock_(clock), options_(options), plugged_(options.pluggedIn) {}
 
+std::unique_ptr<SimHidBackend> SimHidBackend::paced(std::unique_ptr<SimModel> model) {
+    Options o;
+    o.reportIntervalMs = 1;
+    // Inside the program every idle report wakes the HID worker: one every 4 ms (the
+    // transport's own cadence) rather than every millisecond. Answers still come at once.
+    o.idleIntervalMs = 4;
+    return std::make_unique<SimHidBackend>(std::move(model), SteadyClock::instance(), o);
+}
+
 bool SimHidBackend::pollPresence() {
     std::lock_guard lock(m_);
     return plugged_;
@@ -77,6 +86,14 @@ void SimHidBackend::clearWritten() {
 }
 
 int SimHidBackend::portRead(usb::Report& report, int timeoutMs) {
+    if (options_.reportIntervalMs > 0 && options_.waitForIdle) {
+        std::int64_t wait = 0;
+        {
+            std::lock_guard lock(m_);
+            if (lastData_ >= 0) wait = lastData_ + options_.reportIntervalMs - clock_.nowMs();
+        }
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(wait, timeoutMs)));
+    }
     {
         std::lock_guard lock(m_);
         if (!plugged_) return -1;
@@ -91,6 +108,10 @@ int SimHidBackend::portRead(usb::Report& report, int timeoutMs) {
             return -1;
         }
         if (!outgoing_.empty()) {
+            // Paced: the next report is not due yet (the wait above was cut by the time-out).
+            if (options_.reportIntervalMs > 0 && lastData_ >= 0 && now - lastData_ < options_.reportIntervalMs)
+                return 0;
+            lastData_ = now;
             report = outgoing_.front();
             outgoing_.pop_front();
             return usb::kReportSize;

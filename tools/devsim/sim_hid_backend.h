@@ -20,10 +20,15 @@ public:
         // when nothing is due; without it a read returns at once (tests with a fake clock).
         int idleIntervalMs = 1;
         bool waitForIdle = true;
+        // At most one report with data per this many ms (real time, with waitForIdle), as a
+        // device's interrupt endpoint sends them; 0: as fast as the tool reads.
+        int reportIntervalMs = 0;
         bool pluggedIn = true;
     };
 
     explicit SimHidBackend(std::unique_ptr<SimModel> model);
+    // A device that paces its reports as a real one does: for trying the program by hand.
+    static std::unique_ptr<SimHidBackend> paced(std::unique_ptr<SimModel> model);
     SimHidBackend(std::unique_ptr<SimModel> model, const Clock& clock, Options options);
 
     bool pollPresence() override;
@@ -62,6 +67,7 @@ private:
     std::deque<usb::Report> outgoing_; // reports the device is about to send
     std::deque<usb::Report> written_;
     std::int64_t lastIdle_ = 0;
+    std::int64_t lastData_ = -1;
 };
 
 } // namespace devsim

@@ -169,7 +169,14 @@ void Form1::createHidTransport() {
     t->host->setLink(t->link.get());
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
     t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_);
-    t->logUi = std::make_unique<QtLogUi>(this);
+    QtLogUi::WindowHooks logHooks;
+    logHooks.message = [](const QString& title, const QString& text, MsgIcon icon) {
+        showWindowMessage(title, text, icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                                       : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                                  : WindowMessageIcon::Information);
+    };
+    logHooks.open = [this](const QString& path) { return openFile(path); };
+    t->logUi = std::make_unique<QtLogUi>(this, std::move(logHooks));
     t->eventLog = std::make_unique<LogAnswerParser>(*buf99, windowState(), statusPump_->timers(), *t->eventLogHost,
                                                     *t->lineSender, *t->logUi);
     UsbPumpServices::Pages pages;

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -159,6 +160,87 @@ TEST_F(Form1Pages, SaveAndLoadConfigOfferCfgFilesAddTheExtensionAndStartInTheFol
     EXPECT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::CfgLoaded) || !messages.isEmpty(); }, 2000));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     setFileDialogHookForTests({});
+}
+
+TEST_F(Form1Pages, GetEventsLogReadsTheSimulatedPanelsSystemLogIntoATextFile) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(u.getLogItem->isVisible());
+
+    QStringList filters;
+    setFileDialogHookForTests([&](QFileDialog& d) {
+        filters = d.nameFilters();
+        return folder.path() + "/panel-log"; // typed without an extension
+    });
+    QString opened;
+    w.setFileOpenerForTests([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    u.getLogItem->trigger();
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty() || !messages.isEmpty(); }, 8000))
+        << "state " << rec.PageState << " flag " << w.windowState().FlagReadOrWrite;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(filters, QStringList({"Text Files (*.txt *.TXT)", "All Files (*)"}));
+    EXPECT_EQ(opened, folder.path() + "/panel-log.txt");
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_TRUE(lines[0].startsWith("Software: Tarvik"));
+    EXPECT_TRUE(lines[1].startsWith("Device: Morvik"));
+    EXPECT_EQ(lines[6], "2024.03.01_08:15:02_System_started\r");
+    EXPECT_EQ(lines[7], "2024.03.01_08:20:41_Partition_1_armed\r");
+    EXPECT_EQ(lines[8], "2024.03.01_17:02:13_Partition_1_disarmed_by_User_Code_1\r");
+    EXPECT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::LogReadOk) || w.windowState().FlagReadOrWrite == 0; }));
+
+    // Cleared, the next read finds the log empty and says so.
+    messages.clear();
+    opened.clear();
+    u.clearLogItem->trigger();
+    ASSERT_TRUE(waitFor([&] { return rec.PageState == int(PageStateCode::LogClearOk); }));
+    u.getLogItem->trigger();
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }, 8000));
+    EXPECT_TRUE(messages[0].contains("empty", Qt::CaseInsensitive)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(waitFor([&] { return w.windowState().FlagReadOrWrite == 0 && u.tabControl9->isEnabled(); }));
+
+    struct Seen { int value, maximum; bool visible; };
+    QList<Seen> seen;
+    QObject::connect(u.progressBar, &QProgressBar::valueChanged, u.progressBar, [&](int v) {
+        seen.push_back({v, u.progressBar->maximum(), u.progressBar->isVisible()});
+    });
+    rec.ConfigPresent = 0;
+    w.dispatch().commands().CommandREAD();
+    ASSERT_TRUE(waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000));
+    ASSERT_GE(seen.size(), 3) << "the bar never moved";
+    // The maximum is the dump's size in hex digits; the value climbs to it while the bar shows.
+    const int maximum = seen.back().maximum;
+    EXPECT_GT(maximum, 0);
+    int previous = -1, midway = 0;
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.maximum, maximum);
+        EXPECT_GE(s.value, previous);
+        previous = s.value;
+        if (s.value > 0 && s.value < maximum) {
+            ++midway;
+            EXPECT_TRUE(s.visible);
+        }
+    }
+    EXPECT_GE(midway, 1);
 }
 
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {

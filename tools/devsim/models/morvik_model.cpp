@@ -56,6 +56,28 @@ bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
         if (!imei.isEmpty()) device.answer("deviceimei:" + imei);
         return true;
     }
+    if (command == "ropen:system.log") {
+        // Announcement, size, then numbered hex chunks "rfd:offset:count:hex", the last one "rfe:".
+        QByteArray file;
+        for (const QByteArray& entry : systemLog)
+            file += (entry + "\r\n").leftJustified(kLogRecordSize, ' ', true);
+        const QByteArray size = QByteArray::number(file.size());
+        device.answer("FILEInfo->system.log->rfilesize:" + size + ",used:" + QByteArray::number(systemLog.size()) +
+                      ",recsize:" + QByteArray::number(kLogRecordSize));
+        device.answer("rfilesize:" + size);
+        for (int at = 0; at < file.size(); at += kLogChunkSize) {
+            const QByteArray chunk = file.mid(at, kLogChunkSize);
+            const bool last = at + kLogChunkSize >= file.size();
+            device.answer((last ? "rfe:" : "rfd:") + QByteArray::number(at) + ":" + QByteArray::number(chunk.size()) +
+                          ":" + chunk.toHex().toUpper());
+        }
+        return true;
+    }
+    if (command == "clearsystemlog") {
+        systemLog.clear();
+        device.answer("systemlogclear:ok");
+        return true;
+    }
     if (command == "smart id") {
         device.answer("Plumet ID: " + cloudId);
         return true;

@@ -4,6 +4,7 @@
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 
 namespace devsim {
@@ -23,6 +24,12 @@ public:
     QByteArray languages = "language:en,lt,ru";
     QByteArray imei = "356938035643809";  // sent after the language list
     QByteArray cloudId = "A1B2-C3D4-E5F6";  // answered to "smart id"
+    // The system log "ropen:system.log" sends as a device file of 64-byte text records (one entry
+    // each, blank-padded); "clearsystemlog" empties it.
+    QList<QByteArray> systemLog = {"2024.03.01_08:15:02_System_started", "2024.03.01_08:20:41_Partition_1_armed",
+                                   "2024.03.01_17:02:13_Partition_1_disarmed_by_User_Code_1"};
+    static constexpr int kLogRecordSize = 64;
+    static constexpr int kLogChunkSize = 32; // bytes per "rfd:" line
 
 private:
     QByteArray version_;

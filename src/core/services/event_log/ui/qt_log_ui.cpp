@@ -8,6 +8,7 @@
 #include <QUrl>
 
 void QtLogUi::message(const QString& title, const QString& text, MsgIcon icon) {
+    if (hooks_.message) return hooks_.message(title, text, icon);
     const QMessageBox::Icon boxIcon = icon == MsgIcon::Error     ? QMessageBox::Critical
                                       : icon == MsgIcon::Warning ? QMessageBox::Warning
                                       : icon == MsgIcon::Question ? QMessageBox::Question
@@ -22,6 +23,7 @@ QString QtLogUi::chooseSavePath(LogFileKind kind) {
 }
 
 QString QtLogUi::openWithDefaultProgram(const QString& path) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return {};
+    const bool opened = hooks_.open ? hooks_.open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (opened) return {};
     return QStringLiteral("Could not open ") + path;
 }

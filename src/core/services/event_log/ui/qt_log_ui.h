@@ -6,9 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QtLogUi : public LogUi {
 public:
-    explicit QtLogUi(QWidget* parent) : parent_(parent) {}
+    // The window's own message box and file opener, where it has them (its tests answer those).
+    struct WindowHooks {
+        std::function<void(const QString& title, const QString& text, MsgIcon icon)> message;
+        std::function<bool(const QString& path)> open;
+    };
+    explicit QtLogUi(QWidget* parent, WindowHooks hooks = {}) : parent_(parent), hooks_(std::move(hooks)) {}
 
     void message(const QString& title, const QString& text, MsgIcon icon) override;
     QString chooseSavePath(LogFileKind kind) override;
@@ -16,4 +23,5 @@ public:
 
 private:
     QPointer<QWidget> parent_;
+    WindowHooks hooks_;
 };
