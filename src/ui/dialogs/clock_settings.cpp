@@ -48,7 +48,7 @@ void ClockSettings::load() {
     loaded_ = true;
     const bool zone = clockHasTimeZone(rec_.DeviceCode, rec_.LayoutIndex);
     setWindowTitle(pumpText("Date / Time Settings"));
-    setFixedSize(360, zone ? 260 : 210);
+    setFixedSize(360, zone ? 275 : 225);
     auto addLabel = [this](const char* text, int x, int y, int w) {
         auto* l = new QLabel(pumpText(text), this);
         l->setGeometry(x, y, w, 20);
@@ -83,7 +83,9 @@ void ClockSettings::load() {
     auto* warn = addLabel("After each Device Restart, Date/Time is resetting to default", 10, y, 340);
     warn->setObjectName(QStringLiteral("clockWarning"));
     warn->setStyleSheet(QStringLiteral("color: rgb(178, 34, 34);"));
-    y += 35;
+    warn->setWordWrap(true);  // two lines where the font is wide
+    warn->setFixedHeight(40);
+    y += 50;
     auto* pc = new QPushButton(pumpText("Get PC Time"), this);
     pc->setObjectName(QStringLiteral("getPcTime"));
     pc->setGeometry(10, y, 105, 28);

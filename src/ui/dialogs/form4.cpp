@@ -13,7 +13,11 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kWidth = 400;
+constexpr int kWidth = 480;
+// Password mode: the request line beside the first box takes two lines when it is long.
+constexpr int kLabelWidth = 250;
+constexpr int kBoxX = 70 + kLabelWidth + 5;
+constexpr int kBoxWidth = kWidth - kBoxX - 10;
 
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); }
 QString kb(qint64 bytes) { return QString::number(std::max<qint64>(0, bytes) / 1024); }
@@ -55,18 +59,20 @@ void Form4::Form4_Load() {
 void Form4::buildPassword() {
     const int height = ShowPass2 ? 185 : 165;
     setFixedSize(kWidth, height);
-    info_->setGeometry(70, 18, 170, 22);
+    info_->setGeometry(70, 9, kLabelWidth, 42);
+    info_->setWordWrap(true);
+    info_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pass1_ = new QLineEdit(Pass_Value, this);
     pass1_->setObjectName(QStringLiteral("pass1"));
     pass1_->setEchoMode(QLineEdit::Password);
-    pass1_->setGeometry(245, 18, 140, 24);
+    pass1_->setGeometry(kBoxX, 18, kBoxWidth, 24);
     info2_ = new QLabel(InfoMsg2, this);
     info2_->setObjectName(QStringLiteral("InfoMsg2"));
-    info2_->setGeometry(70, 52, 170, 22);
+    info2_->setGeometry(70, 60, kLabelWidth, 22);
     pass2_ = new QLineEdit(Pass_Value2, this);
     pass2_->setObjectName(QStringLiteral("pass2"));
     pass2_->setEchoMode(QLineEdit::Password);
-    pass2_->setGeometry(245, 52, 140, 24);
+    pass2_->setGeometry(kBoxX, 60, kBoxWidth, 24);
     info2_->setVisible(ShowPass2);
     pass2_->setVisible(ShowPass2);
     tries_ = new QLabel(LeftTryCount2, this);

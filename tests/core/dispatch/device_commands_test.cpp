@@ -396,8 +396,10 @@ TEST_F(Commands, DisconnectMarksTheRecordAndPostsAbandoned) {
     connected(devcode::Morvik);
     setFieldText(usb().FwVersionText, "7.16");
     usb().ConfigPresent = 1;
+    usb().ConfigLockTimeout = 1;
     cmd.CommandDISCON();
     EXPECT_EQ(usb().ConnState, 2);
+    EXPECT_EQ(usb().ConfigLockTimeout, 0) << "a lock ends with the connection";
     EXPECT_EQ(usb().PageState, toInt(PageStateCode::Abandoned));
     EXPECT_EQ(usb().StateChanged, 1);
     EXPECT_EQ(host.lastMessage(), kDisconnected);

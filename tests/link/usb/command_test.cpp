@@ -218,3 +218,16 @@ TEST(StartPage, ConnectOverUsbAsksTheDevice) {
     rig.usbLink->OpeningUsbComManagement();
     EXPECT_EQ(rig.host.messages.last().text, "Comunication with Board Not Set! Check connection.");
 }
+
+// A configuration lock belongs to the device that reported it: once the device is gone, the next
+// one (or the same one plugged again) is read and written without waiting for the lock.
+TEST(ConnectionLoss, UnpluggingClearsTheConfigurationLock) {
+    for (int connState : {1, 2}) {
+        CommandRig rig;
+        rig.rec().ConnState = connState;
+        rig.rec().ConfigLockTimeout = 1;
+        rig.link->sim->unplug();
+        rig.step(3);
+        EXPECT_EQ(rig.rec().ConfigLockTimeout, 0) << connState;
+    }
+}

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -300,6 +301,15 @@ void expectControlsShown(QDialog& dialog, const QStringList& names, const char* 
         ++shown;
         EXPECT_TRUE(c->isVisible()) << what << " " << c->objectName().toStdString();
         EXPECT_FALSE(c->size().isEmpty()) << what << " " << c->objectName().toStdString();
+        // Its text is shown whole, not cut at the control's edge.
+        if (auto* l = qobject_cast<QLabel*>(c); l && !l->text().isEmpty()) {
+            if (l->wordWrap())
+                EXPECT_LE(l->heightForWidth(l->width()), l->height()) << what << " " << l->text().toStdString();
+            else
+                EXPECT_LE(l->sizeHint().width(), l->width()) << what << " " << l->text().toStdString();
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->text().isEmpty())
+            EXPECT_LE(b->sizeHint().width(), b->width()) << what << " " << b->text().toStdString();
     }
     EXPECT_GE(shown, names.size()) << what;
 }
@@ -327,16 +337,17 @@ TEST_F(Prompts, EverySharedDialogShowsItsControlsWithASize) {
         {"password",
          [] {
              auto f = std::make_unique<Form4>();
-             f->InfoMsg = "Please provide:   Installer's Code";
+             f->InfoMsg = "Please enter master/user code to disarm Partition1:  ";
              f->Pass_Value = "1111";
              f->LeftTryCount2 = "Remaining Attempts: 2";
+             f->IconPlace = "/no/such/Resources/Pictures/warning_icon.png";
              return f;
          },
          {"icon", "InfoMsg", "pass1", "LeftTryCount2", "button1", "button2"}},
         {"password and second box",
          [] {
              auto f = std::make_unique<Form4>();
-             f->InfoMsg = "Please provide:   Installer's Code";
+             f->InfoMsg = "Please provide Installer's Code";
              f->ShowPass2 = true;
              f->InfoMsg2 = "SMS Password";
              return f;

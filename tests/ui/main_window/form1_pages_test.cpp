@@ -5,6 +5,7 @@
 #include "core/helpers/ui/file_dialogs.h"
 #include "form1_sim_support.h"
 #include "ui/controls/control_builder.h"
+#include "ui/controls/data_grid_view.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_handlers.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabBar>
@@ -241,6 +243,33 @@ TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
         }
     }
     EXPECT_GE(midway, 1);
+}
+
+TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeader) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    auto shown = [&](const char* name) {
+        QStringList out;
+        DataGridView* g = u.grid(name);
+        for (int c = 0; g && c < g->columns()->columnCount(); ++c)
+            if (!g->isColumnHidden(c)) out << g->columns()->headerText(c);
+        return out;
+    };
+    // A Morvik user code has a code and one partition; the station's event codes are fixed.
+    EXPECT_EQ(shown("gridAlarmCodes"), QStringList({"", "Code", "Partition"}));
+    EXPECT_EQ(shown("gridAlarmDataMessages"), QStringList({"CID Event", "Enabled"}));
+    for (DataGridView* g : u.grids) {
+        if (!g->objectName().startsWith("gridAlarm")) continue;
+        QHeaderView* h = g->horizontalHeader();
+        for (int c = 0; c < g->columns()->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                EXPECT_GT(g->columnWidth(c), h->fontMetrics().horizontalAdvance(g->columns()->headerText(c)))
+                    << g->objectName().toStdString() << " " << g->columns()->headerText(c).toStdString();
+    }
 }
 
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {

@@ -18,6 +18,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
@@ -85,9 +87,10 @@ bool talvaneOnlyColumn(const QString& column) {
                                             "Ch.No.", "EnabledT"};
     for (const char* p : kPrefixes)
         if (column.startsWith(QLatin1String(p))) return true;
-    // The notification grid's per-user, simultaneous and delivery-report columns.
-    static const QRegularExpression kUserColumn(QStringLiteral("^(U\\d+TS|SimulTS|DelivTS)$"));
-    return kUserColumn.match(column).hasMatch();
+    // The notification grid's per-user, simultaneous and delivery-report columns; the user codes'
+    // names and per-partition boxes (a Morvik code has one partition).
+    static const QRegularExpression kUserColumn(QStringLiteral("^(U\\d+TS|SimulTS|DelivTS|Part\\dT26|UserNameT26)$"));
+    return kUserColumn.match(column).hasMatch() || column == QLatin1String("CID_Code"); // the event codes are fixed
 }
 
 // Keeps a small widget inside a text box at its left or right edge, clear of the text; hidden,
@@ -316,8 +319,15 @@ void MorvikPage::fillGridChoices() {
                 m->setItems(c, {QStringLiteral("ON"), QStringLiteral("OFF")});
             g->setColumnHidden(c, talvaneOnlyColumn(col));
         }
-        // Row captions are read whole: the caption column takes the width of its texts.
+        // Row captions are read whole: the caption column takes the width of its texts; every
+        // column is at least as wide as its header text.
         if (m->columnCount() > 0 && m->columnReadOnly(0)) g->resizeColumnToContents(0);
+        const QHeaderView* header = g->horizontalHeader();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                g->setColumnWidth(c, std::max(g->columnWidth(c),
+                                              header->fontMetrics().horizontalAdvance(m->headerText(c)) + margins));
     }
 }
 
