@@ -68,11 +68,13 @@ void HIDControl::tick() {
     // Cleared before draining: whatever the worker queues from now on asks for another drain.
     wakePending_ = false;
     try {
-        const bool present = present_.load();
-        if (present != HidStatus) {
-            HidStatus = present;
-            if (!present) ReceivedMsgArray.clear();
-            emit StatusChanged(present);
+        const std::uint32_t presence = presence_.load();
+        if (presence != seenPresence_) {
+            seenPresence_ = presence;
+            const bool present = (presence & 1u) != 0;
+            // The same state after changes: it went and came back (or came and went) meanwhile.
+            if (present == HidStatus) setStatus(!present);
+            setStatus(present);
         }
         while (auto payload = incomingMessages.pop())
             if (!payload->isEmpty()) PacketReceived(*payload);
@@ -81,6 +83,12 @@ void HIDControl::tick() {
         // What is still queued gets its own drain rather than waiting for the next payload.
         if (incomingMessages.size() != 0) wakeUi();
     }
+}
+
+void HIDControl::setStatus(bool present) {
+    HidStatus = present;
+    if (!present) ReceivedMsgArray.clear();
+    emit StatusChanged(present);
 }
 
 void HIDControl::PacketReceived(const QByteArray& payload) {
@@ -104,7 +112,11 @@ void HIDControl::pause(int ms) { options_.sleep(ms); }
 void HIDControl::workerStep() {
     try {
         const bool present = backend_->pollPresence();
-        if (present_.exchange(present) != present) wakeUi();
+        if (present != ((workerPresence_ & 1u) != 0)) {
+            workerPresence_ = (((workerPresence_ >> 1) + 1) << 1) | (present ? 1u : 0u);
+            presence_ = workerPresence_;
+            wakeUi();
+        }
         if (!present) {
             if (hidDevice) hidDevice.reset();
             outgoingMessages.clear();

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -87,6 +88,7 @@ signals:
 
 private:
     void PacketReceived(const QByteArray& payload);
+    void setStatus(bool present);
     void WritingToHid(HidPort& port, const QByteArray& message);
     void HidThread();
     void pause(int ms);
@@ -95,7 +97,11 @@ private:
     std::unique_ptr<HidBackend> backend_;
     Options options_;
     std::unique_ptr<HidPort> hidDevice; // worker thread only
-    std::atomic<bool> present_{false};  // written by the worker, read by the UI tick
+    // Written by the worker, read by the UI drain: (number of presence changes << 1) | present,
+    // so a device that went away and came back between two drains is still seen to go.
+    std::atomic<std::uint32_t> presence_{0};
+    std::uint32_t workerPresence_ = 0;  // worker: the value last stored
+    std::uint32_t seenPresence_ = 0;    // UI thread: the value last handled
     std::atomic<bool> CloseThread{false};
     std::atomic<bool> wakePending_{false}; // a drain is queued and has not started yet
     bool HidStatus = false;             // UI thread: result of the last presence test

@@ -124,6 +124,23 @@ TEST(HidTransport, PresenceChangesRaiseStatusChangedOnce) {
     EXPECT_EQ(link.statusEvents, (QList<bool>{true, false}));
 }
 
+// The worker sees the device go and come back before the UI side drains: the window still
+// hears that it went (its session is over: the handle was closed).
+TEST(HidTransport, ABriefUnplugBetweenTwoDrainsIsStillSeen) {
+    SimLink link;
+    link.step();
+    ASSERT_EQ(link.statusEvents, (QList<bool>{true}));
+    link.sim->unplug();
+    link.hid->workerStep();
+    link.sim->plug();
+    link.hid->workerStep();
+    link.hid->tick();
+    EXPECT_EQ(link.statusEvents, (QList<bool>{true, false, true}));
+    EXPECT_TRUE(link.hid->HidConnected());
+    link.step(3);
+    EXPECT_EQ(link.statusEvents.size(), 3) << "nothing more while it stays";
+}
+
 TEST(HidTransport, RetryTimerRaisesStatusAgainAndStops) {
     SimLink link;
     link.step();
