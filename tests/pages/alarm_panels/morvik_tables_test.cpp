@@ -281,14 +281,14 @@ TEST(MorvikControlTable, SchedulersAndConditions) {
 
 TEST(MorvikOutputTable, OnBoardCountAndStates) {
     auto m = freshMain();
-    m->Outputs[1].InitialState = 5;  // another non-zero value shows OFF and is kept
+    m->Outputs[1].InitialState = 5;  // another non-zero value shows OFF and is saved as OFF (8)
     auto rows = outputRows(*m, OutputTable::OnBoard, 4, {18});
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_FALSE(rows[1].on);
     rows[0].on = false;
     saveOutputRows(*m, rows, {18});
     EXPECT_EQ(m->Outputs[0].InitialState, 8);
-    EXPECT_EQ(m->Outputs[1].InitialState, 5);
+    EXPECT_EQ(m->Outputs[1].InitialState, 8);
     EXPECT_EQ(outputRows(*m, OutputTable::OnBoard, 12, {18}).size(), 12u);
 }
 
