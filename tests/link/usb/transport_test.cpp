@@ -124,21 +124,22 @@ TEST(HidTransport, PresenceChangesRaiseStatusChangedOnce) {
     EXPECT_EQ(link.statusEvents, (QList<bool>{true, false}));
 }
 
-// The worker sees the device go and come back before the UI side drains: the window still
-// hears that it went (its session is over: the handle was closed).
-TEST(HidTransport, ABriefUnplugBetweenTwoDrainsIsStillSeen) {
+// The device goes and comes back between two UI ticks (a quick replug, a device that restarts):
+// the window still hears it go, then come, and asks it anew.
+TEST(HidTransport, AReplugBetweenTwoTicksIsHeardAsGoneThenBack) {
     SimLink link;
-    link.step();
-    ASSERT_EQ(link.statusEvents, (QList<bool>{true}));
+    link.step(2);
+    ASSERT_EQ(link.statusEvents, QList<bool>{true});
     link.sim->unplug();
-    link.hid->workerStep();
+    link.hid->workerStep();  // the read fails
+    link.hid->workerStep();  // absent
     link.sim->plug();
-    link.hid->workerStep();
+    link.hid->workerStep();  // present again, reopened
     link.hid->tick();
     EXPECT_EQ(link.statusEvents, (QList<bool>{true, false, true}));
     EXPECT_TRUE(link.hid->HidConnected());
     link.step(3);
-    EXPECT_EQ(link.statusEvents.size(), 3) << "nothing more while it stays";
+    EXPECT_EQ(link.statusEvents.size(), 3) << "nothing more";
 }
 
 TEST(HidTransport, RetryTimerRaisesStatusAgainAndStops) {
