@@ -183,6 +183,13 @@ TEST_F(Form1MorvikWiring, GridColumnsFollowTheLayout) {
         EXPECT_FALSE(columnShown(w, "gridAlarmOutputsOnBoard", "Armed ON")) << p.model;
         EXPECT_TRUE(columnShown(w, "gridAlarmOutputsOnBoard", "Output Name")) << p.model;
         EXPECT_EQ(maxLength(w, "gridAlarmCodes", "Password"), 4);
+        // The first user code is painted white: the Morvik's user-code group names no master code.
+        if (p.layout >= 4) {
+            auto* codes = child<DataGridView>(w, "gridAlarmCodes");
+            ASSERT_GT(codes->table()->rowCount(), 0);
+            EXPECT_EQ(codes->columns()->data(codes->columns()->index(0, 1), Qt::BackgroundRole).value<QColor>(),
+                      QColor(Qt::white));
+        }
         EXPECT_EQ(maxLength(w, "gridAlarmZonesOnBoard", "AlarmCountT4"), 7);
         // The motion sensors show sensitivity and LED, not the power-saving column.
         EXPECT_TRUE(columnShown(w, "dataGridView35", "pirSensTab29"));
