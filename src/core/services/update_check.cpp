@@ -152,21 +152,30 @@ void UpdateChecker::onVersionFile() {
     const QString available = line.isEmpty() ? m_request.currentVersion : line;
     const bool newer = isNewerVersion(available, m_request.currentVersion);
     if (!line.isEmpty() && !parseVersion(line)) ErrorToFile("RunUpdateCheck: unreadable version file");
-    if (newer) {
+    if (newer && !m_request.manual && !m_request.notify) {
+        // The user asked not to be asked: an automatic check stays silent.
+    } else if (newer) {
         bool doNotAsk = false;
+        const auto asked = [&] {
+            if (doNotAsk) emit doNotAskAgain();
+        };
         if (m_request.translationEdition) {
             m_prompts.askYesNo("Information",
                                "New version is available. Please update instaled Tarvik file (if You have "
                                "not done it yet) and replace the Tarvik for translations exe file (ONLY) "
                                "with the one from installation folder.",
                                QString(), "OK", "Do not ask me again", &doNotAsk);
+            asked();
         } else if (m_prompts.askYesNo("Information",
                                       "New Tarvik version is currently available!!!\n"
                                       "Download and start installation?",
                                       "Yes", "No", "Do not ask me again", &doNotAsk)) {
+            asked();
             emit checkFinished(true);
             StartSetupDownload();
             return;
+        } else {
+            asked();
         }
     } else if (m_request.manual) {
         m_prompts.showMessage("Information", "New Tarvik version is not available yet.", MessageIcon::Information);

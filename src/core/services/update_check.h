@@ -66,6 +66,8 @@ struct CheckRequest {
     bool manual = false;     // the user asked: the answer is always shown
     bool adminPanelOpened = false;
     bool translationEdition = false;
+    // The user's "Do not ask me again": an automatic check then asks nothing.
+    bool notify = true;
 };
 
 class UpdateChecker : public QObject {
@@ -88,6 +90,8 @@ public:
 signals:
     void checkDateChanged(const QString& text);
     void checkFinished(bool newerAvailable);
+    // "Do not ask me again" was ticked in the update question.
+    void doNotAskAgain();
     // started: the verified installer was handed to the launcher.
     void downloadFinished(bool started);
     // The installer runs and the manager tool is closed: the main window should close.

@@ -348,6 +348,38 @@ std::vector<MorvikGrids::UserCode> DataSetMorvikGrids::userCodes() const {
     return rows;
 }
 
+void DataSetMorvikGrids::setSensorSettings(const std::vector<SensorSettingsRow>& motion,
+                                           const std::vector<SensorSettingsRow>& smoke) {
+    if (DataTable* t = ds_.table(QStringLiteral("Table29"))) {
+        t->clear();
+        for (const SensorSettingsRow& s : motion) {
+            const int r = t->addRow();
+            t->setValue(r, "DeviceIdTab29", s.deviceId);
+            t->setValue(r, "ledIndicTab29", s.led);
+            t->setValue(r, "pirSensTab29", s.value);
+        }
+    }
+    if (DataTable* t = ds_.table(QStringLiteral("Table41"))) {
+        t->clear();
+        for (const SensorSettingsRow& s : smoke) {
+            const int r = t->addRow();
+            t->setValue(r, "DeviceIdT41", s.deviceId);
+            t->setValue(r, "SirenaTimeT41", s.value);
+        }
+    }
+}
+
+std::vector<SensorSettingsRow> DataSetMorvikGrids::sensorSettings(bool smoke) const {
+    std::vector<SensorSettingsRow> rows;
+    const DataTable* t = ds_.table(smoke ? QStringLiteral("Table41") : QStringLiteral("Table29"));
+    if (!t) return rows;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        if (smoke) rows.push_back({text(*t, r, "DeviceIdT41"), text(*t, r, "SirenaTimeT41"), false});
+        else rows.push_back({text(*t, r, "DeviceIdTab29"), text(*t, r, "pirSensTab29"), yes(*t, r, "ledIndicTab29")});
+    }
+    return rows;
+}
+
 void DataSetMorvikGrids::setNotificationBits(const std::vector<bool>& bits) {
     DataTable* t = ds_.table(QStringLiteral("TableSMS"));
     if (!t) return;

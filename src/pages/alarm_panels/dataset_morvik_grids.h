@@ -32,6 +32,9 @@ public:
     void setCidBits(const std::vector<bool>& rows) override;
     std::vector<bool> cidBits() const override;
     void setWirelessIds(const QStringList& ids) override { wirelessIds_ = ids; }
+    void setSensorSettings(const std::vector<morvik_tables::SensorSettingsRow>& motion,
+                           const std::vector<morvik_tables::SensorSettingsRow>& smoke) override;
+    std::vector<morvik_tables::SensorSettingsRow> sensorSettings(bool smoke) const override;
     void setPartitionChoices(const QStringList& names) override { partitions_ = names; }
 
     const QStringList& wirelessIds() const { return wirelessIds_; }

@@ -1,4 +1,5 @@
 #include "pages/alarm_panels/morvik_sections.h"
+#include "pages/common/page_helpers.h"
 
 #include "core/error_log.h"
 #include "core/helpers/device_text.h"
@@ -254,10 +255,10 @@ void MorvikPageSections::savePeriodicTest() {
 // ---- management ----
 
 void MorvikPageSections::SecMorvik_Management() {
-    QStringList outputs;
-    for (const QString& o : outputList(main_, onBoardOutputCount()))
-        if (!o.isEmpty()) outputs << o;
-    c_.setItems(n::gsmLossOutput, outputs);
+    NameList77 outputs;
+    const QStringList list = outputList(main_, onBoardOutputCount());
+    for (std::size_t i = 0; i < outputs.size() && i < std::size_t(list.size()); ++i) outputs[i] = list[qsizetype(i)];
+    c_.setItems(n::gsmLossOutput, outputChoices(outputs).gsmLossOutput);
     load(MorvikSection::Management);
     for (int k = 0; k < 5; ++k) c_.setEnabled(n::iButtonRemove(k), !c_.text(n::iButton(k)).isEmpty());
 }
@@ -626,6 +627,7 @@ void MorvikPageSections::SecMorvik_PlumetSAVE() {
 void MorvikPageSections::SecMorvik_Wireless() {
     load(MorvikSection::Wireless);
     refreshWirelessList();
+    grids_.setSensorSettings(motionSensorRows(main_), smokeSensorRows(main_, rec().LayoutIndex));
 }
 
 void MorvikPageSections::SecMorvik_WirelessSAVE() {
@@ -635,6 +637,7 @@ void MorvikPageSections::SecMorvik_WirelessSAVE() {
         if (v && *v >= 0 && *v <= 255) main_.RfChannel = *v > 5 ? 0 : std::uint8_t(*v);
     }
     save(MorvikSection::Wireless);
+    saveSensorRows(main_, grids_.sensorSettings(false), grids_.sensorSettings(true), rec().LayoutIndex);
 }
 
 // ---- control / scheduler ----

@@ -41,6 +41,10 @@ public:
     virtual void setCidBits(const std::vector<bool>& rows) = 0;
     virtual std::vector<bool> cidBits() const = 0;
     virtual void setWirelessIds(const QStringList& ids) = 0;  // the wireless device list
+    // The per-kind settings tables: motion sensors and smoke sensors.
+    virtual void setSensorSettings(const std::vector<morvik_tables::SensorSettingsRow>& motion,
+                                   const std::vector<morvik_tables::SensorSettingsRow>& smoke) = 0;
+    virtual std::vector<morvik_tables::SensorSettingsRow> sensorSettings(bool smoke) const = 0;
     virtual void setPartitionChoices(const QStringList& names) = 0; // partition cells of every grid
 };
 
@@ -71,6 +75,13 @@ public:
     void setCidBits(const std::vector<bool>& r) override { cid_ = r; }
     std::vector<bool> cidBits() const override { return cid_; }
     void setWirelessIds(const QStringList& ids) override { wirelessIds = ids; }
+    void setSensorSettings(const std::vector<morvik_tables::SensorSettingsRow>& motion,
+                           const std::vector<morvik_tables::SensorSettingsRow>& smoke) override {
+        motion_ = motion, smoke_ = smoke;
+    }
+    std::vector<morvik_tables::SensorSettingsRow> sensorSettings(bool smoke) const override {
+        return smoke ? smoke_ : motion_;
+    }
     void setPartitionChoices(const QStringList& names) override { partitionNames = names; }
 
     // Direct access for tests (editing a row as a user would).
@@ -89,6 +100,7 @@ private:
     std::vector<morvik_tables::ConditionRow> conditions_;
     std::vector<UserCode> codes_;
     std::vector<bool> notifications_, cid_;
+    std::vector<morvik_tables::SensorSettingsRow> motion_, smoke_;
 };
 
 // What the sections need of the window besides the controls and grids.

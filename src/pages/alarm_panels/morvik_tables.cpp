@@ -67,6 +67,58 @@ const QStringList& zoneTypeTexts() {
     return k;
 }
 
+namespace {
+QString kindOf(const MorvikWirelessDevice& d) { return wirelessId(d).left(2); }
+bool motionKind(const QString& kind) { return kind == QLatin1String("02") || kind == QLatin1String("10"); }
+bool smokeKind(const QString& kind) { return kind == QLatin1String("0B") || kind == QLatin1String("15"); }
+} // namespace
+
+std::vector<SensorSettingsRow> motionSensorRows(const ConfigStructureMAIN_Morvik& main) {
+    std::vector<SensorSettingsRow> rows;
+    for (const MorvikWirelessDevice& d : main.WirelessDevices)
+        if (motionKind(kindOf(d))) rows.push_back({wirelessId(d), QString::number(d.Settings[1]), d.Settings[6] != 0});
+    return rows;
+}
+
+std::vector<SensorSettingsRow> smokeSensorRows(const ConfigStructureMAIN_Morvik& main, int layoutIndex) {
+    std::vector<SensorSettingsRow> rows;
+    if (layoutIndex < 12) return rows;
+    for (const MorvikWirelessDevice& d : main.WirelessDevices) {
+        const QString kind = kindOf(d);
+        if (kind == QLatin1String("0B"))
+            rows.push_back({wirelessId(d), QString::number(d.Settings[2] | (d.Settings[3] << 8)), false});
+        else if (kind == QLatin1String("15"))
+            rows.push_back({wirelessId(d), QString::number(d.Settings[19]), false});
+    }
+    return rows;
+}
+
+void saveSensorRows(ConfigStructureMAIN_Morvik& main, const std::vector<SensorSettingsRow>& motion,
+                    const std::vector<SensorSettingsRow>& smoke, int layoutIndex) {
+    auto device = [&](const QString& id, bool (*kindOk)(const QString&)) -> MorvikWirelessDevice* {
+        for (MorvikWirelessDevice& d : main.WirelessDevices)
+            if (!id.isEmpty() && wirelessId(d) == id && kindOk(kindOf(d))) return &d;
+        return nullptr;
+    };
+    for (const SensorSettingsRow& r : motion) {
+        MorvikWirelessDevice* d = device(r.deviceId, motionKind);
+        if (!d) continue;
+        if (auto v = parseDecimal(r.value); v && *v >= 0 && *v <= 255) d->Settings[1] = std::uint8_t(*v);
+        if ((d->Settings[6] != 0) != r.led) d->Settings[6] = r.led ? 1 : 0;
+    }
+    if (layoutIndex < 12) return;
+    for (const SensorSettingsRow& r : smoke) {
+        MorvikWirelessDevice* d = device(r.deviceId, smokeKind);
+        if (!d) continue;
+        const auto v = parseDecimal(r.value);
+        if (kindOf(*d) == QLatin1String("0B")) {
+            if (v && *v >= 0 && *v <= 65535) d->Settings[2] = std::uint8_t(*v & 0xFF), d->Settings[3] = std::uint8_t(*v >> 8);
+        } else if (v && *v >= 0 && *v <= 255) {
+            d->Settings[19] = std::uint8_t(*v);
+        }
+    }
+}
+
 QString wirelessId(const MorvikWirelessDevice& d) {
     if (d.Id[0] == 0) return {};
     return QStringLiteral("%1%2%3%4")
@@ -192,6 +244,11 @@ QStringList outputList(const ConfigStructureMAIN_Morvik& main, int onBoardCount)
             const MorvikOutputRecord& o = main.Outputs[out - 1];
             used = out > 12 && o.ModuleIndex != kFree &&
                    (o.ModuleKind == OutKindModule || o.ModuleKind == OutKindWireless);
+            // The outputs of sirens and of kind 17 are not offered for the choice lists.
+            if (used && o.ModuleKind == OutKindWireless && o.ModuleIndex < 16) {
+                static const QStringList kNotOffered = {"06", "0A", "0D", "17"};
+                used = !kNotOffered.contains(wirelessId(main.WirelessDevices[o.ModuleIndex]).left(2));
+            }
         }
         list << (used ? QStringLiteral("C%1").arg(out) : QString());
     }
@@ -326,9 +383,8 @@ void saveOutputRows(ConfigStructureMAIN_Morvik& main, const std::vector<OutputRo
         if (r.output < 1 || r.output > kOutputs) continue;
         MorvikOutputRecord& o = main.Outputs[r.output - 1];
         saveDeviceText(o.Name, r.name, ctx.unicodeBase);
-        // Any other non-zero state shows OFF; an unchanged OFF keeps the stored value.
-        if (r.on) o.InitialState = 0;
-        else if (o.InitialState == 0) o.InitialState = 8;
+        // Any other non-zero state shows OFF and is saved as OFF.
+        o.InitialState = r.on ? 0 : 8;
     }
 }
 

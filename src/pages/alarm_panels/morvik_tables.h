@@ -154,6 +154,21 @@ void saveConditionRows(ConfigStructureMAIN_Morvik& main, const std::vector<Condi
 // "{0:X2}{1:X2}{2:X2}{3:X2}", empty for an empty slot (first byte 00).
 QString wirelessId(const MorvikWirelessDevice& d);
 
+// The settings of a wireless device's kind, one row per enrolled device of that kind: motion
+// sensors (kinds 02 and 10: sensitivity byte 1, LED byte 6 of the block) and, from layout index
+// 12, smoke sensors (kind 0B: the 16-bit value at byte 2; kind 15: byte 19).
+struct SensorSettingsRow {
+    QString deviceId;
+    QString value;      // sensitivity, or the smoke sensor's value
+    bool led = false;   // motion sensors
+};
+std::vector<SensorSettingsRow> motionSensorRows(const ConfigStructureMAIN_Morvik& main);
+std::vector<SensorSettingsRow> smokeSensorRows(const ConfigStructureMAIN_Morvik& main, int layoutIndex);
+// A value that is no number within its field keeps the stored one; rows whose device is not
+// enrolled with that kind are skipped.
+void saveSensorRows(ConfigStructureMAIN_Morvik& main, const std::vector<SensorSettingsRow>& motion,
+                    const std::vector<SensorSettingsRow>& smoke, int layoutIndex);
+
 // ---- live zone status ("zstatus:" answers) ----
 struct ZoneState {
     int slot = 0;

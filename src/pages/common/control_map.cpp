@@ -1,5 +1,6 @@
 #include "pages/common/control_map.h"
 
+#include "core/error_log.h"
 #include "core/helpers/device_text.h"
 #include "pages/common/page_helpers.h"
 
@@ -132,6 +133,8 @@ void loadRow(const ControlMapRow& r, const std::uint8_t* main, ControlAccess& c,
         break;
     case Conv::ChoiceIndex: {
         const int count = int(c.items(n).size());
+        if (v < 0 || v >= count)
+            ErrorToFile(QStringLiteral("%1: no entry %2 among %3; the first is selected").arg(n).arg(v).arg(count));
         c.setIndex(n, v >= 0 && v < count ? int(v) : 0);
         break;
     }

@@ -13,6 +13,7 @@
 
 class ControlBuilder;
 class DataSet;
+class RecordInfoProvider;
 class QAbstractButton;
 class QLineEdit;
 class DispatchTable;
@@ -49,6 +50,7 @@ struct FamilyWindowParts {
     usb::UsbLink* link = nullptr;       // the USB link: sends, connection check, answer parsers
     PageHost* host = nullptr;           // the window's one PageHost
     DispatchTable* dispatch = nullptr;  // rows, checks and pre-write rules are registered here
+    RecordInfoProvider* deviceInfo = nullptr;  // the device-information window's per-model answers
     std::function<void()> write;        // the window's write of the shown page
     std::function<void()> valueChanged; // a user's change of the page (Write blinks)
     std::function<bool()> nationalFormat;

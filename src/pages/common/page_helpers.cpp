@@ -266,7 +266,7 @@ CidEvent CIDEventShowTalvane(int event, int layoutIndex, bool modelVariant, std:
     out.description.remove(QStringLiteral("Faults")).remove(QStringLiteral("Event"));
     out.description = out.description.trimmed();
     out.code = QStringLiteral("--");
-    if (hasNoCode(event, modelVariant)) return out;
+    if (hasNoCode(event, modelVariant) || codes.empty()) return out;  // no code table: every code "--"
     const auto it = std::find_if(codes.begin(), codes.end(), [&](const CidCodeEntry& c) { return c.event == event; });
     if (it == codes.end() || it->d1 > 9 || it->d2 > 9 || it->d3 > 9) {
         ErrorToFile(QStringLiteral("CIDEventShowTalvane: no code for event ") + QString::number(event));
@@ -314,6 +314,7 @@ std::vector<CidLogRow> FillCIDdataTableTalvane(const DevicePageRecord& record, i
         const auto cid = CIDEventShowTalvane(event, layoutIndex, modelVariant, codes);
         row.event = cid.text;
         row.code = cid.code;
+        row.description = cid.description;
         row.value = QString::asprintf("%03d", b[1]);
         const bool openClose = event == 2 || event == 18;
         if (b[2] == 1) row.qualifier = openClose ? QStringLiteral("O") : QStringLiteral("A");

@@ -150,7 +150,7 @@ CidEvent CIDEventShowTalvane(int event, int layoutIndex, bool modelVariant, std:
 
 struct CidLogRow {
     int place;
-    QString event, code, value, qualifier, date, sendState;
+    QString event, code, value, qualifier, date, sendState, description;
 };
 // The stored list a server's table shows: server 1 the second list, 2 the third, else the first.
 int cidListOfServer(int server);

@@ -153,6 +153,14 @@ QVariant GridColumnModel::data(const QModelIndex& idx, int role) const {
     return {};
 }
 
+void GridColumnModel::setMaxLength(int gridColumn, int length) {
+    if (gridColumn >= 0 && gridColumn < int(columns_.size())) columns_[std::size_t(gridColumn)].maxLength = length;
+}
+
+int GridColumnModel::maxLength(int gridColumn) const {
+    return gridColumn >= 0 && gridColumn < int(columns_.size()) ? columns_[std::size_t(gridColumn)].maxLength : 0;
+}
+
 bool GridColumnModel::setData(const QModelIndex& idx, const QVariant& value, int role) {
     if (!idx.isValid() || !table_) return false;
     const Column& col = columns_[idx.column()];
@@ -209,6 +217,7 @@ DataGridView::DataGridView(const GridDef& def, DataTable* table, QWidget* parent
     auto* choice = new ChoiceDelegate(this);
     auto* check = new CheckDelegate(this);
     auto* button = new ButtonDelegate(this);
+    setItemDelegate(new TextDelegate(this));
     connect(button, &ButtonDelegate::clicked, this,
             [this](const QModelIndex& i) { emit buttonClicked(i.row(), i.column()); });
     for (int c = 0; c < model_->columnCount(); ++c) {

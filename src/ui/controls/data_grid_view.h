@@ -38,6 +38,9 @@ public:
     void setCellBackground(int row, int gridColumn, const QColor& colour); // invalid colour = default
     void setCellForeground(int row, int gridColumn, const QColor& colour);
     void setButtonText(const QString& text) { buttonText_ = text; }
+    // The most characters a text cell's editor takes (0: no limit).
+    void setMaxLength(int gridColumn, int length);
+    int maxLength(int gridColumn) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +64,7 @@ private:
         int tableColumn;
         QString header;
         QStringList items;
+        int maxLength = 0;
     };
     void onSourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     // Rows from `first` moved by delta (inserted: +n; removed: -n, their own styles dropped).

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +14,14 @@ const GridColumnModel* columnModel(const QModelIndex& index) {
     return qobject_cast<const GridColumnModel*>(index.model());
 }
 } // namespace
+
+QWidget* TextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const GridColumnModel* m = columnModel(index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && m && m->maxLength(index.column()) > 0)
+        line->setMaxLength(m->maxLength(index.column()));
+    return editor;
+}
 
 QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* box = new QComboBox(parent);

@@ -3,6 +3,14 @@
 // code in Qt::UserRole, a centred check box that toggles on click, and a push button cell.
 #include <QStyledItemDelegate>
 
+// A text cell whose editor takes at most the column's length limit.
+class TextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 class ChoiceDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -158,6 +158,9 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
             applySettingsPresentation(settings::presentSettings(tarvikSettings, userSettings));
         });
         connect(m_updateChecker, &update::UpdateChecker::closeRequested, this, &QWidget::close);
+        // Kept in bin.dat ("UpdateNotification=off"): later automatic checks ask nothing.
+        connect(m_updateChecker, &update::UpdateChecker::doNotAskAgain, this,
+                [this] { userSettings.UpdateNotificationON = false; });
 
         auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
         connect(f1, &QShortcut::activated, this, [this] {
@@ -441,6 +444,7 @@ void Form1::RunUpdateCheck() {
     r.manual = AutoCheck == 0;
     r.adminPanelOpened = AdminPanelOpened;
     r.translationEdition = userSettings.IsTranslationTarvikEdition;
+    r.notify = userSettings.UpdateNotificationON;
     m_updateChecker->RunUpdateCheck(r);
 }
 

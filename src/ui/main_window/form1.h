@@ -11,6 +11,7 @@
 #include "ui/main_window/form1_ui.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -149,12 +150,16 @@ public:
     TextTable Paramslist;
     TextTable Commandslist;
     TextTable WarningsList;
+    // The main section's texts of the active language by their English defaults: the words of
+    // the windows that take a dictionary (device information, connection log).
+    const QHash<QString, QString>& languageWords() const { return languageWords_; }
 
 protected:
     void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QHash<QString, QString> languageWords_;
     // Builds every control of the window (form1_components.cpp).
     void InitializeComponent();
     // The window's own adjustments after the controls exist.

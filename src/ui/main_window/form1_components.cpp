@@ -127,6 +127,17 @@ void Form1::InitializeComponent() {
     Form1Commands& c = u.handlers->commands;
     if (dispatch_) {
         bindPageHooks(u, dispatch_->host());
+        // The start page and every page's menu set also choose the help that F1 opens.
+        HookDispatchHost& host = dispatch_->host();
+        host.shellPage = [this, shell = host.shellPage] {
+            if (shell) shell();
+            if (ui && ui->tabControl12) ui->tabControl12->setMinimumSize(765, 545);
+            ShowHelpForm(false);
+        };
+        host.menuSet = [this, menus = host.menuSet](const MenuSet& s) {
+            if (menus) menus(s);
+            ShowHelpForm(false);
+        };
         bindDeviceCommands(u, dispatch_->commands());
         c.toolStripSplitButton1_ButtonClick_1 = [this] { dispatch_->openUsbLog(); };
     }

@@ -13,6 +13,10 @@
 #include "ui/status/status_pump_binding.h"
 #include "ui/usb/qt_usb_host.h"
 
+#include "ui/controls/data_grid_view.h"
+
+#include <QApplication>
+
 #include <string_view>
 
 DeviceFamily* Form1::family(std::uint8_t deviceCode) {
@@ -27,6 +31,18 @@ DeviceFamily* Form1::family(std::uint8_t deviceCode) {
 void Form1::prepareModelPages() {
     usb::UsbLink* link = usbLink();
     if (!link || !families_.empty()) return;
+    // Tool tips show in every window state, without animation.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+    // The power-saving columns of the two motion-sensor grids are not shown.
+    for (const char* grid : {"dataGridView35", "dataGridView29"})
+        if (auto* g = findChild<DataGridView*>(QString::fromLatin1(grid)); g && g->table())
+            for (int c = 0; c < g->columns()->columnCount(); ++c) {
+                const int tc = g->columns()->tableColumn(c);
+                const QString name = tc >= 0 ? g->table()->columns()[std::size_t(tc)].name : QString();
+                if (name == QLatin1String("powerT29") || name == QLatin1String("powerSaveT28")) g->setColumnHidden(c, true);
+            }
     pageHost_ = std::make_unique<WindowPageHost>(*this);
     for (const DeviceFamilyRow& row : familyRows_) {
         if (!row.make) continue;
@@ -43,6 +59,7 @@ void Form1::prepareModelPages() {
         parts.link = link;
         parts.host = pageHost_.get();
         parts.dispatch = &dispatch_->table();
+        parts.deviceInfo = &dispatch_->deviceInfo();
         parts.write = [this] { dispatch_->commands().main_write_settings(); };
         parts.valueChanged = [this] { statusPump_->pump().ValueChanged(); };
         parts.nationalFormat = [this] { return userSettings.PhoneFormatON; };

@@ -7,6 +7,7 @@
 #include "ui/main_window/form1_texts.h"
 
 #include "link/usb/usb_link.h"
+#include "ui/dialogs/usb_log/hid_manager_window.h"
 #include "texts/language_loader.h"
 #include "texts/ui/caption_texts.h"
 #include "ui/controls/data_grid_view.h"
@@ -16,10 +17,12 @@ namespace {
 // The outline's caption sink, with the window title set once the main section is distributed.
 class WindowTextSink final : public texts::TextSink {
 public:
-    WindowTextSink(texts::TextSink* outline, std::function<void(const texts::TextTables&)> mainApplied)
-        : outline_(outline), mainApplied_(std::move(mainApplied)) {}
+    WindowTextSink(texts::TextSink* outline, std::function<void(const texts::TextTables&)> mainApplied,
+                   QHash<QString, QString>& mainWords)
+        : outline_(outline), mainApplied_(std::move(mainApplied)), mainWords_(mainWords) {}
     void applyCaption(texts::Section section, const QString& english, const QString& text) override {
         if (outline_) outline_->applyCaption(section, english, text);
+        if (section == texts::Section::Main) mainWords_.insert(english, text);
     }
     void sectionApplied(texts::Section section, const texts::TextTables& tables) override {
         if (outline_) outline_->sectionApplied(section, tables);
@@ -29,6 +32,7 @@ public:
 private:
     texts::TextSink* outline_;
     std::function<void(const texts::TextTables&)> mainApplied_;
+    QHash<QString, QString>& mainWords_;
 };
 
 } // namespace
@@ -76,8 +80,12 @@ void Form1::loadLanguageTexts() {
     WindowTextSink sink(ui ? ui->textSink.get() : nullptr, [this](const texts::TextTables& tables) {
         setWindowTitle(texts::mainWindowTitle(tables, tarvikSettings.TarvikVersion,
                                               userSettings.IsTranslationTarvikEdition));
-    });
+    }, languageWords_);
+    languageWords_.clear();
     texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    // The windows that take their words as a dictionary.
+    HidManagerWindow::RenewHIDManagerText(languageWords_);
+    if (dispatch_) dispatch_->deviceInfo().words = [this] { return languageWords_; };
     // Captions and choice entries that pages set by their English defaults follow too.
     texts::retranslateCaptions(this);
     if (ui)

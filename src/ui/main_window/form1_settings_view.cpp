@@ -93,6 +93,7 @@ void Form1::applySettingsPresentation(const settings::SettingsPresentation& p) {
     if (auto* header = findChild<QWidget*>("panel117")) {
         const QString home = paths::resourcePath("Pictures/home.jpg");
         header->setProperty("headerPicture", p.defaultHeader || !QFileInfo(home).isFile() ? QString() : home);
+        header->update();  // drawn by its paint handler with the picture chosen now
     }
 }
 

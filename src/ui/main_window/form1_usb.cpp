@@ -8,6 +8,7 @@
 #include "link/usb/hid_control.h"
 #include "ui/usb/qt_usb_host.h"
 #include "link/usb/usb_link.h"
+#include "pages/common/page_helpers.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/start_page/indication_management.h"
@@ -34,7 +35,8 @@ private:
 // nowhere to go and are dropped here.
 class WindowEventLogHost final : public EventLogHost {
 public:
-    WindowEventLogHost(QWidget& window, StatusPumpBinding& pump) : window_(window), pump_(pump) {}
+    WindowEventLogHost(QWidget& window, StatusPumpBinding& pump, SharedBuffer& buffer, DataSet* dataSet)
+        : window_(window), pump_(pump), buffer_(buffer), dataSet_(dataSet) {}
     void setPageIdle() override { pump_.pump().DevicePageStatus(true); }
     QString softwareInfo() const override { return window_.windowTitle(); }
     QString deviceInfo() const override {
@@ -43,12 +45,37 @@ public:
     }
     void addPicture(const QString&) override {}          // camera section's picture list
     void removeDeletedPicture() override {}              // camera section's picture list
-    void fillContactIdTable(int, int, ContactIdTableForm) override {}  // Contact ID tables of the pages
+    // The alarm panels' Contact ID lists: servers 1-3 (lists 0-2) in the tables of their log tabs.
+    // The wireless-panel and Lorvik forms come with their pages.
+    void fillContactIdTable(int list, int count, ContactIdTableForm form) override {
+        if (form != ContactIdTableForm::Talvane || !dataSet_ || list < 0 || list > 2) return;
+        // table  place  state  event  qualifier  code  value  date  description
+        static const char* const kColumns[3][9] = {
+            {"Table23", "number", "StatusT23", "Event", "Type", "CIDcode", "ZoneNr", "Date", "CIDdescription"},
+            {"Table15", "NumberT15", "StatusT15", "EventT15", "TypeT15", "CIDcodeT15", "ZoneNrT15", "DateT15",
+             "CIDdescriptionT15"},
+            {"Table16", "NumberT16", "StatusT16", "EventT16", "TypeT16", "CIDcodeT16", "ZoneT16", "DateT16",
+             "CIDdescriptionT16"},
+        };
+        const auto& c = kColumns[list];
+        DataTable* t = dataSet_->table(QString::fromLatin1(c[0]));
+        if (!t) return;
+        const DevicePageRecord& r = buffer_.records[kUsbRecord];
+        t->clear();
+        for (const CidLogRow& row : FillCIDdataTableTalvane(r, list, count, r.LayoutIndex, r.ModelVariant != 0, {})) {
+            const int i = t->addRow();
+            const QVariant values[] = {row.place, row.sendState, row.event, row.qualifier,
+                                       row.code,  row.value,     row.date,  row.description};
+            for (int k = 0; k < 8; ++k) t->setValue(i, QString::fromLatin1(c[k + 1]), values[k]);
+        }
+    }
     UsersDatabaseLink* usersDatabase() override { return nullptr; }    // users-database window
 
 private:
     QWidget& window_;
     StatusPumpBinding& pump_;
+    SharedBuffer& buffer_;
+    DataSet* dataSet_;
 };
 
 // The status pump's requests that the USB link and the device commands serve (line sends, the
@@ -168,7 +195,7 @@ void Form1::createHidTransport() {
                                              t->ownTimers);
     t->host->setLink(t->link.get());
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
-    t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_);
+    t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_, *buf99, ui ? ui->NewDataSet.get() : nullptr);
     QtLogUi::WindowHooks logHooks;
     logHooks.message = [](const QString& title, const QString& text, MsgIcon icon) {
         showWindowMessage(title, text, icon == MsgIcon::Error     ? WindowMessageIcon::Error

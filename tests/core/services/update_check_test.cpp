@@ -36,14 +36,16 @@ struct FakePrompts : UpdatePrompts {
     QList<Message> messages;
     QStringList questions;
     bool answer = true;
+    bool tickDoNotAsk = false;  // "Do not ask me again" ticked in the question
     bool downloadOpen = false;
     std::function<void()> stop;
     void showMessage(const QString& title, const QString& text, MessageIcon icon) override {
         messages.push_back({title, text, icon});
     }
     bool askYesNo(const QString&, const QString& text, const QString& accept, const QString&,
-                  const QString&, bool*) override {
+                  const QString&, bool* doNotAsk) override {
         questions << text;
+        if (doNotAsk) *doNotAsk = tickDoNotAsk;
         return !accept.isEmpty() && answer;
     }
     void showDownload(const QString&, const QString&, const QString&, std::function<void()> s) override {
@@ -116,6 +118,31 @@ protected:
 };
 
 } // namespace
+
+// "Do not ask me again" is reported; an automatic check then asks nothing, a manual one still does.
+TEST_F(UpdateCheck, DoNotAskAgainSilencesTheAutomaticQuestionOnly) {
+    server.serve("tarvik_version.txt", "v3.1.2\r\n");
+    prompts.answer = false;
+    prompts.tickDoNotAsk = true;
+    QSignalSpy doNotAsk(checker.get(), &UpdateChecker::doNotAskAgain);
+    runCheck(request(false), false);
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(doNotAsk.count(), 1);
+
+    const struct {
+        bool manual;
+        int questions;
+    } kChecks[] = {{false, 0}, {true, 1}};
+    for (const auto& c : kChecks) {
+        prompts.questions.clear();
+        prompts.tickDoNotAsk = false;
+        CheckRequest r = request(c.manual);
+        r.notify = false;
+        runCheck(r, false);
+        EXPECT_EQ(prompts.questions.size(), c.questions) << c.manual;
+    }
+    EXPECT_EQ(doNotAsk.count(), 1);
+}
 
 TEST_F(UpdateCheck, SameVersionOnAManualCheckSaysSoAndRecordsTheDate) {
     server.serve("tarvik_version.txt", "v3.0.87\r\nnotes\r\n");

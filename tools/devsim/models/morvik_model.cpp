@@ -78,6 +78,10 @@ bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
         device.answer("systemlogclear:ok");
         return true;
     }
+    if (command == "servicemode:on" || command == "servicemode:off") {
+        device.answer(command);  // the panel reports the mode it is now in
+        return true;
+    }
     if (command == "smart id") {
         device.answer("Plumet ID: " + cloudId);
         return true;
@@ -108,6 +112,8 @@ void addMorvikModels(QMap<QByteArray, SimModelFactory>& registry) {
     registry.insert("morvik", [] { return std::make_unique<MorvikModel>("Ostrel V7.16.3", 6432); });
     registry.insert("morvik-17.11b", [] { return std::make_unique<MorvikModel>("Ostrel V17.11.9", 6156); });
     registry.insert("morvik-audio", [] { return std::make_unique<MorvikModel>("AUDIO V7.9.1", 5752); });
+    // 7.05 (layout 3): no partitions, no force bits; its image is a fill pattern.
+    registry.insert("morvik-7.05", [] { return std::make_unique<MorvikModel>("Ostrel V7.5.2", 5440); });
 }
 
 } // namespace devsim

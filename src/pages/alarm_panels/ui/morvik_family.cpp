@@ -1,6 +1,8 @@
 #include "pages/alarm_panels/ui/morvik_family.h"
 
 #include "core/device_code.h"
+#include "core/device_info/record_info_provider.h"
+#include "core/dataset/data_table.h"
 #include "core/dispatch/dispatch_table.h"
 #include "link/usb/site_values.h"
 #include "link/usb/usb_link.h"
@@ -91,6 +93,22 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     });
     table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
+
+    // The device-information window counts the rows of the page's zone and output tables.
+    if (parts.deviceInfo && parts.dataSet) {
+        DataSet* ds = parts.dataSet;
+        auto rows = [ds](std::initializer_list<const char*> tables) {
+            int n = 0;
+            for (const char* name : tables)
+                if (const DataTable* t = ds->table(QString::fromLatin1(name))) n += t->rowCount();
+            return n;
+        };
+        RecordInfoProvider::Family info;
+        info.zones = [rows] { return rows({"Table4", "Table14", "Table5", "Table10", "Table11", "Table12", "Table13", "Table19"}); };
+        info.outputs = [rows] { return rows({"Table7", "Table22", "Table6"}); };
+        info.atz = [page] { return page->controls().checked(QStringLiteral("chkAlarmAtzMode")); };
+        parts.deviceInfo->setFamily(devcode::Morvik, std::move(info));
+    }
 }
 
 void MorvikFamily::requestKeypadStatus() {

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QStyle>
 #include <QLabel>
@@ -79,8 +80,28 @@ const QStringList& keypadDipEntries() {
     return k;
 }
 
+// Zone and output columns whose bytes only some layouts have; -1 stands for a page without a
+// configuration, which shows the newest layout's columns.
+bool layoutHasColumn(const QString& column, int layout) {
+    const int l = layout < 0 ? 99 : layout;
+    if (column == QLatin1String("Force")) return l >= 9;
+    if (column == QLatin1String("Partition") || column == QLatin1String("RFPartition")) return l >= 4;
+    if (column.startsWith(QLatin1String("AlarmCountT"))) return l >= 17;
+    if (column == QLatin1String("Armed ON")) return l == 0;
+    return true;
+}
+
+// The most characters a cell takes: user codes 4, alarm counts 7.
+int columnMaxLength(const QString& table, const QString& column) {
+    if (table == QLatin1String("Table26") && column == QLatin1String("Password")) return 4;
+    if (column.startsWith(QLatin1String("AlarmCountT"))) return 7;
+    return 0;
+}
+
 // Columns of the shared zone grids that only the Talvane page shows.
-bool talvaneOnlyColumn(const QString& column) {
+bool talvaneOnlyColumn(const QString& table, const QString& column) {
+    // The motion sensors' sensitivity and LED columns are the Morvik's too.
+    if (table == QLatin1String("Table29")) return column == QLatin1String("powerT29");
     static const char* const kPrefixes[] = {"Partition1", "Partition2", "Partition3", "Partition4", "Shared",
                                             "Track", "TTrack", "Confirm", "TamperState", "TamperStatus",
                                             "ZoneTypeT4", "ZoneStatus", "LED Indication", "PIR Sensitivity",
@@ -112,13 +133,17 @@ public:
 private:
     void place() {
         const int h = std::max(box_->height() - 4, 1);
-        const int w = std::max(child_->sizeHint().width(), h);
+        // A button is as wide as its caption, not as the style's smallest push button.
+        const auto* button = qobject_cast<const QAbstractButton*>(child_);
+        const int wanted = button ? button->fontMetrics().horizontalAdvance(button->text()) + 10 : child_->sizeHint().width();
+        const int w = std::max(wanted, h);
         child_->setGeometry(left_ ? 2 : box_->width() - w - 2, 2, w, h);
         QMargins m = box_->textMargins();
         const int room = child_->isHidden() ? 0 : w + 2;
         if (left_) m.setLeft(room);
         else m.setRight(room);
         box_->setTextMargins(m);
+        box_->setMinimumWidth(room + box_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     }
     QLineEdit* box_;
     QWidget* child_;
@@ -226,6 +251,7 @@ void MorvikPage::setSmsLanguages(std::uint8_t deviceCode, const QStringList& ite
     if (deviceCode != 7 && deviceCode != 14) return;
     controls_.setItems(n::smsLanguage, items);
     controls_.setIndex(n::smsLanguage, selected);
+    if (auto* box = w_.window->findChild<QComboBox*>(n::smsLanguage)) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 void MorvikPage::reloadPageSections(std::uint8_t deviceCode) {
@@ -266,7 +292,17 @@ void MorvikPage::loadAll(bool withWireless) {
     updateDependants();
     showTelFormatHint();
     applyLayoutCaptions();
+    paintUserCodeRows();
     syncFormLabels();
+}
+
+void MorvikPage::paintUserCodeRows() {
+    // The first user code is the master code's row while the group says so.
+    auto* grid = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmCodes"));
+    auto* group = w_.window->findChild<QGroupBox*>(QStringLiteral("gbAlarmUserCodes"));
+    if (!grid || !group || !grid->table() || grid->table()->rowCount() == 0) return;
+    const QColor colour = group->title().contains(QLatin1String("Master Code")) ? QColor(255, 218, 185) : QColor(Qt::white);
+    for (int c = 0; c < grid->columns()->columnCount(); ++c) grid->columns()->setCellBackground(0, c, colour);
 }
 
 void MorvikPage::syncFormLabels() {
@@ -302,6 +338,8 @@ void MorvikPage::fillGridChoices() {
                                        ? QStringList{QStringLiteral("Partition 1"), QStringLiteral("Partition 2")}
                                        : sections_->partitionTexts();
     grids_.setPartitionChoices(partitions);
+    const DevicePageRecord& r = rec();
+    const int layout = r.ConfigPresent ? r.LayoutIndex : -1;
     for (DataGridView* g : w_.window->findChildren<DataGridView*>()) {
         if (!g->objectName().startsWith(QLatin1String("gridAlarm"))) continue;
         GridColumnModel* m = g->columns();
@@ -317,7 +355,8 @@ void MorvikPage::fillGridChoices() {
                 m->setItems(c, {QStringLiteral("Disabled"), QStringLiteral("Enabled")});
             else if (col == QLatin1String("Status") || col.startsWith(QLatin1String("StatusT3")))
                 m->setItems(c, {QStringLiteral("ON"), QStringLiteral("OFF")});
-            g->setColumnHidden(c, talvaneOnlyColumn(col));
+            g->setColumnHidden(c, talvaneOnlyColumn(t->tableName(), col) || !layoutHasColumn(col, layout));
+            m->setMaxLength(c, columnMaxLength(t->tableName(), col));
         }
         // Row captions are read whole: the caption column takes the width of its texts; every
         // column is at least as wide as its header text.
@@ -734,6 +773,24 @@ bool MorvikPage::validate() {
     }
     in.msAccount = controls_.text("tbAlarmMsAccount");
     const auto failure = TalvaneConfigValidation(in);
+    // The checks correct out-of-range and reversed scheduler times: the table takes them.
+    if (r.LayoutIndex >= 2) {
+        std::vector<SchedulerRow> rows = grids_.schedulers();
+        bool corrected = false;
+        const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+        for (std::size_t i = 0; i < rows.size() && i < in.schedulers.size(); ++i) {
+            const ValidationSchedulerRow& v = in.schedulers[i];
+            SchedulerRow& s = rows[i];
+            QString* now[] = {&s.startHour, &s.startMinute, &s.startSecond, &s.endHour, &s.endMinute, &s.endSecond};
+            const int checked[] = {v.startHour, v.startMinute, v.startSecond, v.endHour, v.endMinute, v.endSecond};
+            for (int k = 0; k < 6; ++k) {
+                if (now[k]->toInt() == checked[k]) continue;
+                *now[k] = two(checked[k]);
+                corrected = true;
+            }
+        }
+        if (corrected) grids_.setSchedulers(rows);
+    }
     if (!failure) return true;
     w_.message(failure->message, failure->title, failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
     return false;

@@ -160,6 +160,7 @@ private:
     void wire();
     void registerControlRules();
     void applyLayoutCaptions();
+    void paintUserCodeRows();
     void fillGridChoices();
     void setTabShown(const QString& page, bool shown);
     void selectTabPage(const QString& page);   // it and the pages above it, when shown
