@@ -183,6 +183,7 @@ void SimDevice::storeBlock(const QByteArray& command, int countAt) {
 }
 
 void SimDevice::handleCommand(const QByteArray& command) {
+    if (received_.size() >= kKeptCommands) received_.removeFirst();
     received_.append(command);
     if (model_->handle(*this, command)) return;
 

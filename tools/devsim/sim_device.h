@@ -1,7 +1,7 @@
 #pragma once
 // A simulated device that speaks the USB text protocol: command lines in (CR-ended), answer lines
-// out (LF-ended). It holds an image, a password and a lock state, records every command it got,
-// and can be switched into named failure modes per test.
+// out (LF-ended). It holds an image, a password and a lock state, records the last commands it
+// got, and can be switched into named failure modes per test.
 //
 // Adding a model: derive from SimModel (identification answer, image, extra commands), then
 // registerSimModel("name", factory) — e.g. from the model's own file in tools/devsim/models/.
@@ -79,7 +79,9 @@ public:
     // Queues an answer line; the LF is added.
     void answer(const QByteArray& line);
 
-    // Every command received (without its CR), in order.
+    // The last kKeptCommands commands received (without their CR), in order: a long session
+    // (a program polling a simulator for hours) keeps a bounded record.
+    static constexpr int kKeptCommands = 4096;
     const QList<QByteArray>& receivedCommands() const { return received_; }
     void clearReceived() { received_.clear(); }
 

@@ -178,6 +178,7 @@ constexpr NamedText kNamedTexts[] = {
     {"Skorvel Outputs will be disabled! Proceed?"},
     {"Can not activate Skorvel output: maximum supported number of outputs in the system is reached"},
     {"No iButton found to be removed."}, {"Not available for Remote Configuration."},
+    {"Disable Service Mode"},
     // wireless device window
     {"Wireless ID:"}, {"Custom"}, {"Add / Remove"}, {"Add"}, {"Test"}, {"Reset"}, {"Search"},
     {"Radar View"}, {"Tiles View"}, {"Table View"}, {"All Devices"}, {"Enrolled Devices"},

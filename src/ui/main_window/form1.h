@@ -114,6 +114,13 @@ public:
     // Opens a file with the desktop's handler (help files, release notes, the verified installer).
     void setFileOpenerForTests(std::function<bool(const QString& path)> opener);
 
+    // A request to end the program (SIGTERM, SIGINT): closes the window as the user would; while
+    // the load sequence still runs (a start-up message is open) it closes that message and the
+    // window is never shown.
+    void requestTermination();
+    // True when a close came before the window was shown: the program ends without showing it.
+    bool closedBeforeShown() const { return m_closedBeforeShown; }
+
     // Settings of the two files (res.dat, bin.dat) as the window holds them.
     settings::TarvikSettings tarvikSettings;
     settings::UserSettings userSettings;
@@ -225,8 +232,15 @@ private:
     update::UpdateChecker* m_updateChecker = nullptr;
     std::function<bool(const QString& path)> m_fileOpener;
     QString m_contextHelpFile;
+    // The start-up problems of res.dat, bin.dat and site.dat, for the user (one message).
+    QStringList settingsFileProblems();
     bool m_loaded = false;
+    bool m_loading = false;           // the load sequence runs
+    bool m_settingsShown = false;     // the Setup tab's boxes show the settings that were read
+    bool m_closedBeforeShown = false;
     bool m_closed = false;
+    settings::KeepOld m_keepResDat = settings::KeepOld::No; // a damaged file is kept before rewriting
+    settings::KeepOld m_keepBinDat = settings::KeepOld::No;
     std::unique_ptr<Form1Ui> ui;
 };
 

@@ -79,6 +79,10 @@ bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
         device.answer("systemlogclear:ok");
         return true;
     }
+    if (command == "servicemode:on" || command == "servicemode:off") {
+        device.answer(command);  // the panel reports the mode it is now in
+        return true;
+    }
     if (command == "smart id") {
         device.answer("Plumet ID: " + cloudId);
         return true;
