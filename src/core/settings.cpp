@@ -486,19 +486,19 @@ FileResult TarvikSettingsFromFile(TarvikSettings& s) {
     QString error;
     if (!readSmallFile(resDatPath(), content, error)) {
         ErrorToFile("TarvikSettingsFromFile: " + error);
-        return {false, error + ".\nThe default settings of the installation are used.", true};
+        return {false, error + ".\nDefault values are used for what could not be read.", true};
     }
     const ReadResult r = readTarvikSettings(content, s);
     if (!r.damaged()) return {};
     const QString problem = reportProblems("TarvikSettingsFromFile", "res.dat", r);
-    return {false, problem + "\nThe default settings of the installation are used for what it does not give.", true};
+    return {false, problem + "\nDefault values are used for what could not be read.", true};
 }
 
 FileResult SoftwareSetupFromFile(UserSettings& u) {
     QByteArray content;
     QString error;
-    constexpr const char* kKept = "\nThe default settings are used for what it does not give; the file is kept "
-                                  "as bin.dat.bad when the settings are saved.";
+    constexpr const char* kKept = "\nDefault values are used for what could not be read; the file is kept as "
+                                  "bin.dat.bad when the settings are saved.";
     if (!readSmallFile(binDatPath(), content, error)) {
         readUserSettings({}, u);
         ErrorToFile("SoftwareSetupFromFile: " + error);

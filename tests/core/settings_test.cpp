@@ -330,7 +330,7 @@ TEST(SettingsFiles, ReadProblemsReachTheCallerAsOneTextForTheUser) {
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_TRUE(r.damaged) << c.name;
         EXPECT_TRUE(r.error.startsWith(c.says)) << c.name << ": " << r.error.toStdString();
-        EXPECT_TRUE(r.error.contains("default settings")) << c.name;
+        EXPECT_TRUE(r.error.contains("Default values are used")) << c.name;
         pf.put(c.file, QString(c.file) == "bin.dat" ? writeUserSettings(UserSettings{}) : writeTarvikSettings(defaults()));
     }
 }

@@ -13,6 +13,7 @@
 #include "core/services/update_check.h"
 #include "core/site_settings.h"
 #include "core/termination_signals.h"
+#include "link/usb/hidapi_backend.h"
 #include "link/usb/site_values.h"
 #include "pages/families/device_families.h"
 #include "ui/dialogs/message_once.h"
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -317,9 +319,13 @@ QStringList Form1::settingsFileProblems() {
                             .arg(site.badLines().first()));
     QStringList missing = site.missingKeys();
     const bool usbIds = usb::navroUsbIds().has_value();
-    if (!usbIds)
-        for (const char* key : {"NavroVid", "NavroPid"})
-            if (!missing.contains(key)) missing << key;
+    for (const char* key : {"NavroVid", "NavroPid"}) {
+        std::uint16_t id = 0;
+        if (!missing.contains(key) && !usb::parseUsbId(site.value(key), id)) missing << key;
+    }
+    std::sort(missing.begin(), missing.end(), [](const QString& a, const QString& b) {
+        return SiteSettings::requiredKeys().indexOf(a) < SiteSettings::requiredKeys().indexOf(b);
+    });
     if (!missing.isEmpty()) {
         ErrorToFile("PreparingTarvik: site.dat misses or has no valid " + missing.join(", "));
         lines << "site.dat: these values are missing or not valid: " + missing.join(", ") + ".";
