@@ -136,7 +136,7 @@ TEST(ControlBuilder, BuildsTheTableIntoNamedControls) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Settings");
-    auto* form = qobject_cast<QFormLayout*>(b.widget("pageA")->layout());
+    auto* form = qobject_cast<QFormLayout*>(tabPageContent(b.widget("pageA"))->layout());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->labelForField(b.widget("txtName")), b.widget("lblName"));
     EXPECT_TRUE(b.widget("grpB")->isHidden());

@@ -20,6 +20,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -270,6 +272,61 @@ TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeader) {
                 EXPECT_GT(g->columnWidth(c), h->fontMetrics().horizontalAdvance(g->columns()->headerText(c)))
                     << g->objectName().toStdString() << " " << g->columns()->headerText(c).toStdString();
     }
+}
+
+// The nearest tab control above a widget.
+QTabWidget* tabsAbove(QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) return tabs;
+    return nullptr;
+}
+
+// The scroll area between a control and the tab control that shows it.
+QScrollArea* scrollerOf(QWidget* control, QTabWidget* tabs) {
+    for (QWidget* p = control ? control->parentWidget() : nullptr; p && p != tabs; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) return area;
+    return nullptr;
+}
+
+TEST_F(Form1Pages, MorvikPagesScrollUnderTheirTabBarsAndTheWindowNeverScrollsThemAway) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    QCoreApplication::processEvents();
+
+    // The main settings are taller than the window: their page scrolls, the tab bar stays.
+    QWidget* last = u.control("chkAlarmRemoteListening5");
+    QTabBar* bar = u.tabControl9->tabBar();
+    const QPoint barAt = bar->mapTo(&w, QPoint());
+    QScrollArea* page = scrollerOf(last, u.tabControl9);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(last->visibleRegion().isEmpty()) << "below the fold before scrolling";
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    EXPECT_EQ(bar->mapTo(&w, QPoint()), barAt);
+    EXPECT_FALSE(bar->visibleRegion().isEmpty());
+    EXPECT_EQ(w.findChild<QWidget*>("chkAlarmRemoteListening5"), last) << "still found by name";
+
+    // No page of the panel, nor any nested tab page, makes the window scroll; each tab bar shows.
+    std::function<void(QTabWidget*, const QString&)> visit = [&](QTabWidget* tabs, const QString& path) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const QString where = path + " > " + tabs->tabText(i);
+            EXPECT_EQ(u.clientArea->verticalScrollBar()->maximum(), 0) << where.toStdString();
+            EXPECT_EQ(u.clientArea->horizontalScrollBar()->maximum(), 0) << where.toStdString();
+            EXPECT_FALSE(tabs->tabBar()->visibleRegion().isEmpty()) << where.toStdString();
+            for (QTabWidget* nested : tabs->widget(i)->findChildren<QTabWidget*>())
+                if (nested->isVisible() && tabsAbove(nested) == tabs) visit(nested, where);
+        }
+    };
+    visit(u.tabControl9, "Morvik");
+    EXPECT_EQ(bar->mapTo(&w, QPoint()), barAt);
 }
 
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
