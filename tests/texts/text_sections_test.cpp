@@ -80,3 +80,13 @@ TEST(TextSections, FilePaths) {
     EXPECT_TRUE(languageFilePath(Section::Wizard, 17).endsWith("/Resources/Text/qs/quenta/t17.dat"));
     EXPECT_TRUE(languageFilePath(Section::Korvin, 0).endsWith("/Resources/Text/korvin/t0.dat"));
 }
+
+// Each English caption has one line in its section: a second line of the same text would be a
+// line the translator fills in vain (the controls show whichever line comes last).
+TEST(TextSections, NoCaptionTwiceInASection) {
+    for (Section s : kLoadOrder) {
+        std::set<QString> seen;
+        for (const NamedText& n : sectionData(s).namedTexts)
+            EXPECT_TRUE(seen.insert(QString::fromUtf8(n.english)).second) << sectionInfo(s).name << ": " << n.english;
+    }
+}

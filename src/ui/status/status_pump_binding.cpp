@@ -2,6 +2,7 @@
 
 #include "link/usb_log/usb_connection_log.h"
 #include "ui/controls/command_button.h"
+#include "ui/dialogs/message_once.h"
 #include "ui/start_page/indication_management.h"
 
 #include <QAbstractButton>
@@ -136,6 +137,7 @@ void QtPumpView::message(const QString& title, const QString& text, MsgIcon icon
     case MsgIcon::Question: i = QMessageBox::Question; break;
     case MsgIcon::None: break;
     }
+    if (isMessageBoxOpen(title, text)) return;  // the same message is still on screen
     QMessageBox box(i, title, text, QMessageBox::Ok, w.window);
     box.exec();
 }

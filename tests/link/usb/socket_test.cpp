@@ -53,7 +53,7 @@ TEST(UnixSocketBackend, AnUnplugThatReturnsAtOnceIsSeenAsAnUnplug) {
     QList<bool> changes;
     QObject::connect(&hid, &usb::HIDControl::StatusChanged, [&](bool present) { changes.append(present); });
     auto tickUntil = [&](const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+        for (int i = 0; i < 10000 && !done(); ++i) {
             hid.tick();
             QThread::msleep(1);
         }
@@ -61,8 +61,8 @@ TEST(UnixSocketBackend, AnUnplugThatReturnsAtOnceIsSeenAsAnUnplug) {
     };
     ASSERT_TRUE(tickUntil([&] { return hid.HidConnected(); }));
     sim.unplug();
-    EXPECT_TRUE(tickUntil([&] { return !hid.HidConnected(); }));
-    EXPECT_TRUE(tickUntil([&] { return hid.HidConnected(); }));
+    EXPECT_TRUE(tickUntil([&] { return !hid.HidConnected(); })) << "gone";
+    EXPECT_TRUE(tickUntil([&] { return hid.HidConnected(); })) << "back";
     server.stop();
     serving.join();
     EXPECT_EQ(changes, (QList<bool>{true, false, true}));

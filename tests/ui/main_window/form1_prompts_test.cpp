@@ -6,11 +6,14 @@
 #include "devsim/models/morvik_model.h"
 #include "form1_morvik_support.h"
 #include "link/usb/usb_link.h"
+#include "ui/dialogs/clock_settings.h"
 #include "ui/dialogs/form4.h"
+#include "ui/main_window/form1_ui.h"
 #include "ui/start_page/indication_management.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -317,4 +321,40 @@ TEST_F(Form1Prompts, ADeviceThatKeepsDroppingLeavesOneLostConnectionBox) {
     QTest::qWait(100);
     EXPECT_EQ(boxesWithText(lost), 1);
     for (QMessageBox* b : shownWindows<QMessageBox>()) b->close();
+}
+
+TEST_F(Form1Prompts, TheClockWindowOpensWholeFromTheOptionsMenuAndSetsTheClock) {
+    devsim::SimHidBackend sim(devsim::createSimModel("morvik"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7; }));
+    ASSERT_TRUE(form1test::readPanel(w)) << messages.join("\n").toStdString();
+    ASSERT_NE(w.components().setClockItem, nullptr);
+    w.components().setClockItem->trigger();  // Options > Set Device Date/Time
+    ASSERT_TRUE(waitFor([] { return !shownWindows<ClockSettings>().isEmpty(); }));
+    ClockSettings& clock = *shownWindows<ClockSettings>().first();
+    EXPECT_EQ(clock.windowTitle(), "Date / Time Settings");
+    for (const char* name : {"year", "month", "day", "hour", "minute", "clockWarning", "getPcTime", "setClock", "close"}) {
+        auto* c = clock.findChild<QWidget*>(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->isVisible() && c->width() > 0 && c->height() > 0) << name;
+    }
+    auto box = [&](const char* name) { return clock.findChild<QLineEdit*>(name); };
+    // Filled with the PC's date.
+    const QDate shown(box("year")->text().toInt(), box("month")->text().toInt(), box("day")->text().toInt());
+    EXPECT_LE(std::abs(shown.daysTo(QDate::currentDate())), 1);
+    // The user types a time of their own and sets it.
+    QTest::keyClick(box("hour"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box("hour"), "07");
+    QTest::keyClick(box("minute"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box("minute"), "45");
+    clearReceived(sim);
+    QTest::mouseClick(clock.findChild<QPushButton*>("setClock"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([] { return shownWindows<ClockSettings>().isEmpty(); }));
+    const QByteArray expected = "setclock" + QByteArray::number(shown.year()) + "." + QByteArray::number(shown.month()) +
+                                "." + QByteArray::number(shown.day()) + " 7:45";
+    EXPECT_TRUE(waitFor([&] { return received(sim).contains(expected); })) << received(sim).join(',').toStdString();
 }

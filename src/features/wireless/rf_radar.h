@@ -1,0 +1,18 @@
+#pragma once
+// Where the radar view puts its tiles: each at a random point of the area where it overlaps no
+// tile placed before, tried a bounded number of times, then at the first free place of a grid
+// of tile-sized cells, and when even the grid is full at the next cell in turn. It always ends.
+#include <QPoint>
+#include <QRandomGenerator>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+namespace rf {
+
+inline constexpr int kRadarTries = 40;
+
+std::vector<QPoint> placeRadarTiles(int count, const QRect& area, const QSize& tile, int gap, QRandomGenerator& rng);
+
+} // namespace rf
