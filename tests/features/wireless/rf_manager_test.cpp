@@ -189,3 +189,17 @@ TEST(RfRadar, TilesNeverOverlapInTheAreaTheViewGivesAndAFullAreaStillEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RfManagerTest, ALostTimeOutsideTheKindsRangeSupervisesNothing) {
+    enrol({"07000001", "0E000002"});
+    m->ProvideSystemInfoForRF("07000001", 30, {}, {}, {});
+    m->ProvideSystemInfoForRF("0E000002", 30, {}, {}, {});
+    EXPECT_EQ(m->tile("07000001")->lostTime, 0);
+    EXPECT_EQ(m->tile("07000001")->lostTimeEdited, 30);
+    EXPECT_EQ(m->tile("0E000002")->lostTime, 30);
+    EXPECT_EQ(log.size(), 1);
+}
+
+} // namespace
