@@ -8,7 +8,9 @@
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/talvane_module.h"
 #include "pages/dispatch_rows/morvik_rows.h"
+#include "pages/dispatch_rows/talvane_rows.h"
 
 // What the parser needs of the alarm-panel pages. Answers whose views arrive with later features
 // (voice messages, wireless devices, keypad status views) keep AlarmPanelView's defaults.
@@ -83,6 +85,8 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     view_ = std::make_unique<MorvikPanelView>(*page_, *link, parts.write, parts.sharedAnswers);
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
+    talvane_ = std::make_unique<TalvaneModule>(*parts.buffer, *host, *link);
+    parser_->setTalvaneBranch(talvane_.get());
 
     DispatchTable& table = *parts.dispatch;
     MorvikPage* page = page_.get();
@@ -91,6 +95,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         page->RenewRevision();
         if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page->smsLanguageByte());
     });
+    registerTalvaneRows(table, talvane_->context());
     table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
 
