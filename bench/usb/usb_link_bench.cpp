@@ -96,7 +96,7 @@ void BM_HexLineWritePacing(benchmark::State& state) {
 }
 BENCHMARK(BM_HexLineWritePacing)->Arg(2048)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The UI-thread cost of one 4 ms tick with a device attached and idle (idle reports only).
+// The UI-thread cost of one drain with a device attached and idle (idle reports only).
 void BM_IdleTick(benchmark::State& state) {
     usb::HIDControl::Options o;
     o.startTimers = false;

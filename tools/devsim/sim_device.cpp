@@ -95,6 +95,7 @@ void SimDevice::answer(const QByteArray& line) {
 }
 
 std::optional<QByteArray> SimDevice::takeAnswer(std::int64_t nowMs) {
+    model_->tick(*this, nowMs);
     if (answers_.empty() || answers_.front().due > nowMs) return std::nullopt;
     Pending p = std::move(answers_.front());
     answers_.pop_front();
@@ -185,6 +186,7 @@ void SimDevice::storeBlock(const QByteArray& command, int countAt) {
 }
 
 void SimDevice::handleCommand(const QByteArray& command) {
+    if (received_.size() >= kKeptCommands) received_.removeFirst();
     received_.append(command);
     if (model_->handle(*this, command)) return;
 

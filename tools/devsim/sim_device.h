@@ -1,7 +1,7 @@
 #pragma once
 // A simulated device that speaks the USB text protocol: command lines in (CR-ended), answer lines
-// out (LF-ended). It holds an image, a password and a lock state, records every command it got,
-// and can be switched into named failure modes per test.
+// out (LF-ended). It holds an image, a password and a lock state, records the last commands it
+// got, and can be switched into named failure modes per test.
 //
 // Adding a model: derive from SimModel (identification answer, image, extra commands), then
 // registerSimModel("name", factory) — e.g. from the model's own file in tools/devsim/models/.
@@ -29,6 +29,9 @@ enum class Failure {
     UnplugMidTransfer,    // the device goes away halfway through a dump
     SlowAnswers,          // every answer comes slowDelayMs late
     LockTimeoutOnce,      // the next read or write is answered "configLockTimeout:" lockSecondsLeft, once
+    EnrolmentError,       // an enrolment is answered "addrfnode:" id ":error:" enrolErrorCode
+    NoNodeAnswer,         // node-information requests go unanswered
+    StrayNodeAnswer,      // node-information requests are answered for an id never asked
 };
 
 class SimDevice;
@@ -45,6 +48,11 @@ public:
         (void)device;
         (void)command;
         return false;
+    }
+    // Time passes (before each answer is taken): lines the device sends by itself.
+    virtual void tick(SimDevice& device, std::int64_t nowMs) {
+        (void)device;
+        (void)nowMs;
     }
 };
 
@@ -72,7 +80,9 @@ public:
     // Queues an answer line; the LF is added.
     void answer(const QByteArray& line);
 
-    // Every command received (without its CR), in order.
+    // The last kKeptCommands commands received (without their CR), in order: a long session
+    // (a program polling a simulator for hours) keeps a bounded record.
+    static constexpr int kKeptCommands = 4096;
     const QList<QByteArray>& receivedCommands() const { return received_; }
     void clearReceived() { received_.clear(); }
 
@@ -81,6 +91,7 @@ public:
     bool failing(Failure f) const { return failures_.count(f) != 0; }
     int slowDelayMs = 1000;
     int lockSecondsLeft = 30;
+    int enrolErrorCode = 65534;  // the code of EnrolmentError
 
     // State.
     QByteArray image;            // what the device holds and dumps

@@ -27,6 +27,9 @@ SimHidBackend::SimHidBackend(std::unique_ptr<SimModel> model, const Clock& clock
 std::unique_ptr<SimHidBackend> SimHidBackend::paced(std::unique_ptr<SimModel> model) {
     Options o;
     o.reportIntervalMs = 1;
+    // Inside the program every idle report wakes the HID worker: one every 4 ms (the
+    // transport's own cadence) rather than every millisecond. Answers still come at once.
+    o.idleIntervalMs = 4;
     return std::make_unique<SimHidBackend>(std::move(model), SteadyClock::instance(), o);
 }
 
@@ -74,7 +77,7 @@ void SimHidBackend::injectLine(const QByteArray& bytes) {
 
 std::vector<usb::Report> SimHidBackend::writtenReports() const {
     std::lock_guard lock(m_);
-    return written_;
+    return {written_.begin(), written_.end()};
 }
 
 void SimHidBackend::clearWritten() {
@@ -131,6 +134,7 @@ int SimHidBackend::portRead(usb::Report& report, int timeoutMs) {
 bool SimHidBackend::portWrite(const usb::Report& report) {
     std::lock_guard lock(m_);
     if (!plugged_) return false;
+    if (written_.size() >= kKeptReports) written_.pop_front();
     written_.push_back(report);
     device_.now = clock_.nowMs();
     const int n = std::min<int>(report[1], usb::kMaxSentPayload);

@@ -1,7 +1,7 @@
 #pragma once
 // SimHidBackend: a SimDevice behind the HID backend interface, at the report level. The device
 // sends idle reports at a steady rate, every answer line starts in a fresh report, and a test can
-// plug and unplug it, inject raw reports and read back every report the tool wrote.
+// plug and unplug it, inject raw reports and read back the last reports the tool wrote.
 #include "core/clock.h"
 #include "devsim/sim_device.h"
 #include "link/usb/hid_backend.h"
@@ -43,7 +43,8 @@ public:
     // A payload split the way the device splits its lines (47 bytes per report).
     void injectLine(const QByteArray& bytes);
 
-    // Every report the tool wrote, in order.
+    // The last kKeptReports reports the tool wrote, in order.
+    static constexpr std::size_t kKeptReports = 16384;
     std::vector<usb::Report> writtenReports() const;
     void clearWritten();
 
@@ -64,7 +65,7 @@ private:
     Options options_;
     bool plugged_;
     std::deque<usb::Report> outgoing_; // reports the device is about to send
-    std::vector<usb::Report> written_;
+    std::deque<usb::Report> written_;
     std::int64_t lastIdle_ = 0;
     std::int64_t lastData_ = -1;
 };

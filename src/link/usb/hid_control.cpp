@@ -19,12 +19,8 @@ HIDControl::HIDControl(std::unique_ptr<HidBackend> backend, Options options, QOb
         else
             options_.sleep = [](int) {};
     }
-    HIDtimer.setInterval(kTickMs);
-    HIDtimer.setTimerType(Qt::PreciseTimer);
-    connect(&HIDtimer, &QTimer::timeout, this, &HIDControl::tick);
     Respondtimer.setInterval(kRespondMs);
     connect(&Respondtimer, &QTimer::timeout, this, &HIDControl::respondTimerTick);
-    if (options_.startTimers) HIDtimer.start();
     if (options_.threading == Threading::Worker) worker_ = std::thread([this] { HidThread(); });
 }
 
@@ -50,7 +46,7 @@ int HIDControl::WriteToHid(const QByteArray& bytes) {
         ErrorToFile("WriteToHid: send queue is full");
         return 0;
     }
-    LogEntrie(" >> Sent:" + QString::fromLatin1(bytes), true);
+    if (logWanted(true)) logSink_(maskSecrets(" >> Sent:" + QString::fromLatin1(bytes)), true);
     return 1;
 }
 
@@ -60,28 +56,39 @@ bool HIDControl::SendDataToHid(const QByteArray& bytes) {
 }
 
 void HIDControl::LogEntrie(const QString& text, bool advanced) {
-    if (logSink_) logSink_(maskSecrets(text), advanced);
+    if (logWanted(advanced)) logSink_(maskSecrets(text), advanced);
+}
+
+void HIDControl::wakeUi() {
+    if (!options_.startTimers || wakePending_.exchange(true)) return;
+    QMetaObject::invokeMethod(this, &HIDControl::tick, Qt::QueuedConnection);
 }
 
 void HIDControl::tick() {
+    // Cleared before draining: whatever the worker queues from now on asks for another drain.
+    wakePending_ = false;
     try {
-        // A device that went and came back between two ticks still went: the window hears it.
-        if (absences_.exchange(0) != 0 && HidStatus) {
-            HidStatus = false;
-            ReceivedMsgArray.clear();
-            emit StatusChanged(false);
-        }
-        const bool present = present_.load();
-        if (present != HidStatus) {
-            HidStatus = present;
-            if (!present) ReceivedMsgArray.clear();
-            emit StatusChanged(present);
+        const std::uint32_t presence = presence_.load();
+        if (presence != seenPresence_) {
+            seenPresence_ = presence;
+            const bool present = (presence & 1u) != 0;
+            // The same state after changes: it went and came back (or came and went) meanwhile.
+            if (present == HidStatus) setStatus(!present);
+            setStatus(present);
         }
         while (auto payload = incomingMessages.pop())
             if (!payload->isEmpty()) PacketReceived(*payload);
     } catch (const std::exception& e) {
         ErrorToFile(QString("HIDtimer: ") + e.what());
+        // What is still queued gets its own drain rather than waiting for the next payload.
+        if (incomingMessages.size() != 0) wakeUi();
     }
+}
+
+void HIDControl::setStatus(bool present) {
+    HidStatus = present;
+    if (!present) ReceivedMsgArray.clear();
+    emit StatusChanged(present);
 }
 
 void HIDControl::PacketReceived(const QByteArray& payload) {
@@ -89,7 +96,7 @@ void HIDControl::PacketReceived(const QByteArray& payload) {
     switch (ReceivedMsgArray.feed(payload, line)) {
     case LineAssembler::Result::Line:
         emit MsgReceived(line);
-        LogEntrie(QString::fromLatin1(line), true);
+        if (logWanted(true)) logSink_(maskSecrets(QString::fromLatin1(line)), true);
         break;
     case LineAssembler::Result::Dropped:
         ErrorToFile(QString("HID: received line without end is longer than %1 bytes - dropped")
@@ -105,7 +112,11 @@ void HIDControl::pause(int ms) { options_.sleep(ms); }
 void HIDControl::workerStep() {
     try {
         const bool present = backend_->pollPresence();
-        if (present_.exchange(present) && !present) ++absences_;
+        if (present != ((workerPresence_ & 1u) != 0)) {
+            workerPresence_ = (((workerPresence_ >> 1) + 1) << 1) | (present ? 1u : 0u);
+            presence_ = workerPresence_;
+            wakeUi();
+        }
         if (!present) {
             if (hidDevice) hidDevice.reset();
             outgoingMessages.clear();
@@ -138,7 +149,9 @@ void HIDControl::workerStep() {
             QByteArray payload = reportPayload(report, &oversized);
             if (oversized)
                 ErrorToFile(QString("HidThread: received packet is oversized - %1").arg(int(report[1])));
-            if (!incomingMessages.push(std::move(payload)))
+            if (incomingMessages.push(std::move(payload)))
+                wakeUi();
+            else
                 ErrorToFile("HidThread: receive queue is full - [ID:IN_HID:3]");
         }
     } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // HIDControl: the USB HID transport. One worker thread owns the device handle (presence, open,
-// read with a short time-out, write, close); the UI thread only queues messages and, every 4 ms,
-// drains received payloads into lines and reads the cached presence.
+// read with a short time-out, write, close); the UI thread only queues messages and drains
+// received payloads into lines. The worker wakes the UI side (a queued call) as soon as it has
+// queued a payload or seen the presence change, so nothing polls while the link is quiet.
 //
 // Use from page code (UI thread):
 //   WriteToHid(line)      queue one text command (ends in "\r"); 1 queued, 0 no device. Logged
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -33,13 +35,13 @@ public:
     struct Options {
         Threading threading = Threading::Worker;
         int readTimeoutMs = 10;  // the worker never blocks longer than this in a read
-        bool startTimers = true; // HIDtimer (4 ms) runs by itself; off: the caller calls tick()
+        // The drain runs by itself (woken by the worker); off: the caller calls tick().
+        bool startTimers = true;
         // Pauses around each written report (8 ms before, 4 ms after) and the 12 ms idle wait.
         // Default: a real sleep with a worker thread, none in manual mode.
         std::function<void(int ms)> sleep;
     };
 
-    static constexpr int kTickMs = 4;
     static constexpr int kRespondMs = 3000;
 
     explicit HIDControl(std::unique_ptr<HidBackend> backend, QObject* parent = nullptr);
@@ -57,12 +59,21 @@ public:
     int WriteToHid(const QByteArray& bytes);
     bool SendDataToHid(const QByteArray& bytes);
 
-    // A line to the connection log, masked. The log window plugs in through setLogSink.
+    // A line to the connection log, masked. The log plugs in through setLogSink: `sink` takes the
+    // masked line; `wants(advanced)` says whether the log keeps a line of that kind right now, so
+    // nothing is formatted, masked or time-stamped for a log that would drop it (no `wants`:
+    // every line is kept).
     void LogEntrie(const QString& text, bool advanced);
     void PrintHidMsg(const QString& text, bool advanced) { LogEntrie(text, advanced); }
-    void setLogSink(std::function<void(const QString& text, bool advanced)> sink) { logSink_ = std::move(sink); }
+    void setLogSink(std::function<void(const QString& text, bool advanced)> sink,
+                    std::function<bool(bool advanced)> wants = {}) {
+        logSink_ = std::move(sink);
+        logWants_ = std::move(wants);
+    }
+    bool logWanted(bool advanced) const { return logSink_ && (!logWants_ || logWants_(advanced)); }
 
-    // The UI tick: presence change -> StatusChanged; received payloads -> line assembly.
+    // The UI drain: presence change -> StatusChanged; received payloads -> line assembly, in
+    // the order the worker queued them.
     void tick();
     // One pass of the device loop (manual mode; the worker thread runs it in a loop otherwise).
     void workerStep();
@@ -77,23 +88,29 @@ signals:
 
 private:
     void PacketReceived(const QByteArray& payload);
+    void setStatus(bool present);
     void WritingToHid(HidPort& port, const QByteArray& message);
     void HidThread();
     void pause(int ms);
+    void wakeUi(); // worker: asks for one drain on the UI thread (coalesced)
 
     std::unique_ptr<HidBackend> backend_;
     Options options_;
     std::unique_ptr<HidPort> hidDevice; // worker thread only
-    std::atomic<bool> present_{false};  // written by the worker, read by the UI tick
-    std::atomic<int> absences_{0};      // times the worker saw the device go since the last tick
+    // Written by the worker, read by the UI drain: (number of presence changes << 1) | present,
+    // so a device that went away and came back between two drains is still seen to go.
+    std::atomic<std::uint32_t> presence_{0};
+    std::uint32_t workerPresence_ = 0;  // worker: the value last stored
+    std::uint32_t seenPresence_ = 0;    // UI thread: the value last handled
     std::atomic<bool> CloseThread{false};
+    std::atomic<bool> wakePending_{false}; // a drain is queued and has not started yet
     bool HidStatus = false;             // UI thread: result of the last presence test
     MessageQueue incomingMessages{65536};
     MessageQueue outgoingMessages{4096};
     LineAssembler ReceivedMsgArray;
-    QTimer HIDtimer;
     QTimer Respondtimer;
     std::function<void(const QString&, bool)> logSink_;
+    std::function<bool(bool)> logWants_;
     std::thread worker_;
 };
 

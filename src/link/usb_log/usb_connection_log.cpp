@@ -23,35 +23,53 @@ UsbConnectionLog& UsbConnectionLog::instance() {
     return log;
 }
 
-QString UsbConnectionLog::timePrefix() const {
-    const QTime t = now_().time();
+QString UsbConnectionLog::timePrefix() const { return timePrefix(now_()); }
+
+QString UsbConnectionLog::timePrefix(const QDateTime& when) const {
+    const QTime t = when.time();
     return QString("%1:%2:%3 ")
         .arg(t.hour(), 2, 10, QChar('0'))
         .arg(t.minute(), 2, 10, QChar('0'))
         .arg(t.second(), 2, 10, QChar('0'));
 }
 
+bool UsbConnectionLog::takes(bool advanced) const {
+    QMutexLocker lock(&mutex_);
+    // Without a window only ordinary lines reach the file (as a fresh window shows them).
+    if (!attached_) return !advanced;
+    return viewLogOn_ && (!advanced || viewAdvanced_);
+}
+
 void UsbConnectionLog::LogEntrie(const QString& text, bool advanced) {
-    const QString line = timePrefix() + withoutLineEnd(usb::maskSecrets(text));
-    ShowMessage(advanced ? "[A] >> " + line : line);
+    if (takes(advanced)) maskedEntry(usb::maskSecrets(text), advanced);
+}
+
+void UsbConnectionLog::maskedEntry(const QString& maskedText, bool advanced) {
+    const QDateTime when = now_();
+    const QString line = timePrefix(when) + withoutLineEnd(maskedText);
+    keep(advanced ? "[A] >> " + line : line, when);
 }
 
 void UsbConnectionLog::windowEntry(const QString& text) {
-    ShowMessage(timePrefix() + text);
+    const QDateTime when = now_();
+    keep(timePrefix(when) + text, when);
 }
 
-void UsbConnectionLog::ShowMessage(const QString& line) {
+void UsbConnectionLog::ShowMessage(const QString& line) { keep(line, QDateTime()); }
+
+// `when` is the line's time stamp; invalid: the line has none and the file takes the time now.
+void UsbConnectionLog::keep(const QString& line, const QDateTime& when) {
     QMutexLocker lock(&mutex_);
     if (attached_)
         messages_.push_back(line);
     else
-        toFileLocked(line);
+        toFileLocked(line, when.isValid() ? when : now_());
 }
 
-void UsbConnectionLog::toFileLocked(const QString& line) {
+void UsbConnectionLog::toFileLocked(const QString& line, const QDateTime& when) {
     // As a freshly opened window shows it: the log on, advanced lines hidden.
     if (line.startsWith("[A]") || line == "clear") return;
-    appendToUsbLogFile(line, now_());
+    appendToUsbLogFile(line, when);
 }
 
 std::deque<QString> UsbConnectionLog::takeQueued() {
@@ -67,13 +85,23 @@ bool UsbConnectionLog::hasQueued() const {
 void UsbConnectionLog::attachView() {
     QMutexLocker lock(&mutex_);
     attached_ = true;
+    // Until the view tells its filters it takes every line.
+    viewLogOn_ = true;
+    viewAdvanced_ = true;
 }
 
 void UsbConnectionLog::detachView() {
     QMutexLocker lock(&mutex_);
     attached_ = false;
-    for (const QString& line : messages_) toFileLocked(line);
+    const QDateTime when = now_();
+    for (const QString& line : messages_) toFileLocked(line, when);
     messages_.clear();
+}
+
+void UsbConnectionLog::setViewFilter(bool logOn, bool advanced) {
+    QMutexLocker lock(&mutex_);
+    viewLogOn_ = logOn;
+    viewAdvanced_ = advanced;
 }
 
 bool UsbConnectionLog::viewAttached() const {
@@ -92,5 +120,6 @@ QHash<QString, QString> UsbConnectionLog::words() const {
 }
 
 void connectUsbConnectionLog(usb::HIDControl& hid, UsbConnectionLog& log) {
-    hid.setLogSink([&log](const QString& text, bool advanced) { log.LogEntrie(text, advanced); });
+    hid.setLogSink([&log](const QString& text, bool advanced) { log.maskedEntry(text, advanced); },
+                   [&log](bool advanced) { return log.takes(advanced); });
 }

@@ -2,6 +2,8 @@
 #include "link/usb/log_mask.h"
 #include "usb_test_support.h"
 
+#include <QEvent>
+
 using usbtest::SimLink;
 using usbtest::writtenLengths;
 
@@ -220,4 +222,59 @@ TEST(HidTransport, WorkerThreadDeliversAnswersFromTheSimulator) {
     }
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], "Generic V9.99\n");
+}
+
+namespace {
+// Counts the events that reach an object: timer ticks and queued calls.
+struct WakeCounter : QObject {
+    int timers = 0, queuedCalls = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Timer) ++timers;
+        if (e->type() == QEvent::MetaCall) ++queuedCalls;
+        return false;
+    }
+};
+// Runs the event loop until `done` or about two seconds passed.
+template <class F> bool runUntil(F done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::msleep(1);
+    }
+    return done();
+}
+} // namespace
+
+TEST(HidTransport, WorkerWakesTheDrainAndNothingPollsWhileTheLinkIsQuiet) {
+    // The program's mode: worker thread, the drain by itself; nobody calls tick().
+    auto backend = std::make_unique<devsim::SimHidBackend>(devsim::makeGenericModel("Generic V9.99"));
+    devsim::SimHidBackend* sim = backend.get();
+    usb::HIDControl hid(std::move(backend));
+    QList<QByteArray> lines;
+    QList<bool> status;
+    QObject::connect(&hid, &usb::HIDControl::MsgReceived, [&](const QByteArray& l) { lines.append(l); });
+    QObject::connect(&hid, &usb::HIDControl::StatusChanged, [&](bool p) { status.append(p); });
+    ASSERT_TRUE(runUntil([&] { return hid.HidConnected(); })) << "presence change delivered";
+
+    // Lines come in the order the device sent them, each once.
+    sim->injectLine("one\n");
+    sim->injectLine(QByteArray(60, 'l') + "\n"); // two reports
+    sim->injectLine("three\n");
+    ASSERT_EQ(hid.WriteToHid("getvertion\r"), 1);
+    ASSERT_TRUE(runUntil([&] { return lines.size() >= 4; }));
+    EXPECT_EQ(lines, (QList<QByteArray>{"one\n", QByteArray(60, 'l') + "\n", "three\n", "Generic V9.99\n"}));
+
+    // Idle reports only: the UI side is not woken at all.
+    WakeCounter counter;
+    hid.installEventFilter(&counter);
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(counter.timers, 0);
+    EXPECT_EQ(counter.queuedCalls, 0);
+    hid.removeEventFilter(&counter);
+
+    sim->unplug();
+    ASSERT_TRUE(runUntil([&] { return !hid.HidConnected(); }));
+    EXPECT_EQ(status, (QList<bool>{true, false}));
 }

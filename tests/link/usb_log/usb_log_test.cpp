@@ -111,3 +111,58 @@ TEST_F(UsbLog, SecretsNeverReachTheWindowOrTheFile) {
     EXPECT_FALSE(todaysFile().contains("0000"));
     EXPECT_TRUE(todaysFile().contains("EnterPin:***"));
 }
+
+// Which lines the log keeps, by where they would go: no window means the daily file (ordinary
+// lines only); an open window takes what its filters show.
+struct TakeCase {
+    const char* where;
+    bool attached, logOn, advancedView;
+    bool takesOrdinary, takesAdvanced;
+};
+constexpr TakeCase kTakes[] = {
+    // where                    attached logOn  advView  ordinary advanced
+    {"no window: file",         false,   true,  false,   true,    false},
+    {"window, simple view",     true,    true,  false,   true,    false},
+    {"window, advanced view",   true,    true,  true,    true,    true},
+    {"window, log off",         true,    false, true,    false,   false},
+};
+
+TEST(UsbLogKeeping, OnlyLinesAWindowOrTheFileTakesAreMaskedAndTimeStamped) {
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    for (const auto& c : kTakes) {
+        int clockReads = 0;
+        UsbConnectionLog log([&] {
+            ++clockReads;
+            return kNow;
+        });
+        if (c.attached) {
+            log.attachView();
+            log.setViewFilter(c.logOn, c.advancedView);
+        }
+        EXPECT_EQ(log.takes(false), c.takesOrdinary) << c.where;
+        EXPECT_EQ(log.takes(true), c.takesAdvanced) << c.where;
+
+        log.LogEntrie(" >> Sent:cfgpsw:1234\r", true);
+        EXPECT_EQ(clockReads, c.takesAdvanced ? 1 : 0) << c.where << ": a dropped line asks no time";
+        clockReads = 0;
+        log.LogEntrie("Read OK", false);
+        // One time stamp serves the line's prefix and, without a window, the file's prefix.
+        EXPECT_EQ(clockReads, c.takesOrdinary ? 1 : 0) << c.where;
+
+        std::deque<QString> expected;
+        if (c.attached && c.takesAdvanced) expected.push_back("[A] >> 09:05:04  >> Sent:cfgpsw:***");
+        if (c.attached && c.takesOrdinary) expected.push_back("09:05:04 Read OK");
+        EXPECT_EQ(log.takeQueued(), expected) << c.where;
+    }
+}
+
+TEST(UsbLogKeeping, AnAttachedViewTakesEveryLineUntilItNamesItsFilters) {
+    UsbConnectionLog log([] { return kNow; });
+    log.attachView();
+    EXPECT_TRUE(log.takes(true));
+    log.setViewFilter(true, false);
+    log.detachView();
+    log.attachView();
+    EXPECT_TRUE(log.takes(true)) << "a new view starts from no filter";
+}

@@ -319,3 +319,73 @@ TEST(MorvikZoneStatus, MaskFormChecksItsWords) {
 }
 
 } // namespace
+
+namespace {
+
+void enrol(ConfigStructureMAIN_Morvik& m, int slot, std::array<std::uint8_t, 4> id) {
+    std::memcpy(m.WirelessDevices[slot].Id, id.data(), 4);
+}
+
+// Motion sensors (02, 10) show sensitivity byte 1 and LED byte 6; smoke sensors from layout 12
+// show kind 0B's 16-bit value at byte 2 and kind 15's byte 19. Rows of other kinds are not listed.
+TEST(MorvikSensorSettings, EachKindShowsAndSavesItsBlockBytes) {
+    auto m = freshMain();
+    enrol(*m, 0, {0x02, 0x11, 0x22, 0x33});
+    enrol(*m, 1, {0x10, 0x44, 0x55, 0x66});
+    enrol(*m, 2, {0x0B, 0x01, 0x02, 0x03});
+    enrol(*m, 3, {0x15, 0x04, 0x05, 0x06});
+    enrol(*m, 4, {0x0E, 0x07, 0x08, 0x09});  // a door sensor: its own window
+    m->WirelessDevices[0].Settings[1] = 40, m->WirelessDevices[0].Settings[6] = 2;
+    m->WirelessDevices[1].Settings[1] = 90;
+    m->WirelessDevices[2].Settings[2] = 0x2C, m->WirelessDevices[2].Settings[3] = 0x01;
+    m->WirelessDevices[3].Settings[19] = 17;
+
+    auto motion = motionSensorRows(*m);
+    ASSERT_EQ(motion.size(), 2u);
+    EXPECT_EQ(motion[0].deviceId, "02112233");
+    EXPECT_EQ(motion[0].value, "40");
+    EXPECT_TRUE(motion[0].led);
+    EXPECT_FALSE(motion[1].led);
+    EXPECT_TRUE(smokeSensorRows(*m, 11).empty());
+    auto smoke = smokeSensorRows(*m, 12);
+    ASSERT_EQ(smoke.size(), 2u);
+    EXPECT_EQ(smoke[0].value, "300");
+    EXPECT_EQ(smoke[1].value, "17");
+
+    // Unchanged rows leave every byte as read (the LED byte 2 stays 2).
+    const auto before = *m;
+    saveSensorRows(*m, motion, smoke, 12);
+    EXPECT_EQ(std::memcmp(m->WirelessDevices, before.WirelessDevices, sizeof(before.WirelessDevices)), 0);
+
+    motion[0].value = "55", motion[0].led = false;
+    motion[1].value = "300";           // out of the byte's range: kept
+    smoke[0].value = "1000";
+    smoke[1].value = "x";              // not a number: kept
+    saveSensorRows(*m, motion, smoke, 12);
+    EXPECT_EQ(m->WirelessDevices[0].Settings[1], 55);
+    EXPECT_EQ(m->WirelessDevices[0].Settings[6], 0);
+    EXPECT_EQ(m->WirelessDevices[1].Settings[1], 90);
+    EXPECT_EQ(m->WirelessDevices[2].Settings[2] | (m->WirelessDevices[2].Settings[3] << 8), 1000);
+    EXPECT_EQ(m->WirelessDevices[3].Settings[19], 17);
+    // Below layout 12 the smoke sensors' bytes are not written.
+    smoke[0].value = "5";
+    saveSensorRows(*m, motion, smoke, 11);
+    EXPECT_EQ(m->WirelessDevices[2].Settings[2] | (m->WirelessDevices[2].Settings[3] << 8), 1000);
+}
+
+// Wireless outputs of sirens (06, 0A, 0D) and of kind 17 are not offered in the output choices.
+TEST(MorvikOutputList, SirenOutputsAreNotOffered) {
+    const struct {
+        std::uint8_t kind;
+        bool offered;
+    } kKinds[] = {{0x06, false}, {0x0A, false}, {0x0D, false}, {0x17, false}, {0x02, true}, {0x13, true}};
+    for (const auto& k : kKinds) {
+        auto m = freshMain();
+        enrol(*m, 3, {k.kind, 0x01, 0x02, 0x03});
+        m->Outputs[20].ModuleKind = OutKindWireless;
+        m->Outputs[20].ModuleIndex = 3;
+        EXPECT_EQ(outputList(*m, 4)[21] == "C21", k.offered) << int(k.kind);
+    }
+}
+
+} // namespace

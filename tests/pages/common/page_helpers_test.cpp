@@ -187,6 +187,12 @@ TEST(ContactId, EventTextsAndLogTable) {
     EXPECT_EQ(rows[1].code, "401");
     EXPECT_EQ(rows[1].sendState, "SENT");
     EXPECT_EQ(rows[2].event, "No data / Corrupted");
+    // The description is the event text without "Event"; a page without a code table shows "--".
+    const auto bare = FillCIDdataTableTalvane(*rec, 1, 3, 0, false, {});
+    EXPECT_EQ(bare[1].code, "--");
+    EXPECT_EQ(bare[1].event, rows[1].event);
+    EXPECT_FALSE(bare[1].description.contains("Event"));
+    EXPECT_FALSE(bare[1].description.isEmpty());
 }
 
 } // namespace

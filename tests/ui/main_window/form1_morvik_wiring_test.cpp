@@ -69,6 +69,14 @@ TEST_F(Form1MorvikWiring, CloudIdLanguageListAndImeiComeFromThePanel) {
     EXPECT_TRUE(waitFor([&] { return id->text() == "A1B2-C3D4-E5F6"; }, 3000)) << id->text().toStdString();
     EXPECT_FALSE(w.statusPump().timers().isActive(TimerId::FollowUp));
 
+    // Service mode: the panel's answer turns the button's caption.
+    auto* service = child<QPushButton>(w, "btnAlarmServiceMode");
+    ASSERT_EQ(service->text(), "Enable Service Mode");
+    service->click();
+    EXPECT_TRUE(waitFor([&] { return service->text() == "Disable Service Mode"; }, 3000));
+    service->click();
+    EXPECT_TRUE(waitFor([&] { return service->text() == "Enable Service Mode"; }, 3000));
+
     // The stored language byte picks "de" from the panel's list: bytes are then shown as they are.
     const int stored = form1test::morvikPage(w)->smsLanguageByte();
     QStringList codes(std::max(stored + 1, 2), "en");
@@ -183,6 +191,13 @@ TEST_F(Form1MorvikWiring, GridColumnsFollowTheLayout) {
         EXPECT_FALSE(columnShown(w, "gridAlarmOutputsOnBoard", "Armed ON")) << p.model;
         EXPECT_TRUE(columnShown(w, "gridAlarmOutputsOnBoard", "Output Name")) << p.model;
         EXPECT_EQ(maxLength(w, "gridAlarmCodes", "Password"), 4);
+        // The first user code is painted white: the Morvik's user-code group names no master code.
+        if (p.layout >= 4) {
+            auto* codes = child<DataGridView>(w, "gridAlarmCodes");
+            ASSERT_GT(codes->table()->rowCount(), 0);
+            EXPECT_EQ(codes->columns()->data(codes->columns()->index(0, 1), Qt::BackgroundRole).value<QColor>(),
+                      QColor(Qt::white));
+        }
         EXPECT_EQ(maxLength(w, "gridAlarmZonesOnBoard", "AlarmCountT4"), 7);
         // The motion sensors show sensitivity and LED, not the power-saving column.
         EXPECT_TRUE(columnShown(w, "dataGridView35", "pirSensTab29"));

@@ -1,7 +1,7 @@
 // Reads a (simulated) Morvik panel and shows its page, for screenshots:
-//   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...] [+CONTROL]
+//   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...] [+CONTROL] [=info]
 // selects each named tab page in its tab control, outermost first, once the page is filled;
-// "+CONTROL" scrolls the page until that control is in view.
+// "+CONTROL" scrolls the page until that control is in view; "=info" opens "Device Info".
 // Not a test. Runs on the settings beside the built program.
 #include "core/dispatch/device_commands.h"
 #include "core/paths.h"
@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
         } else if (step == WaitRead && rec.ConfigPresent && rec.PageState == int(PageStateCode::ReadOk)) {
             window.dispatch().commands().ShowUSBdeviceTab();
             for (int i = 1; i < argc; ++i) {
+                if (QByteArray(argv[i]) == "=info") {
+                    QTimer::singleShot(300, &window, [&window] { window.dispatch().commands().CommandINFO(); });
+                    continue;
+                }
                 if (argv[i][0] == '+') {
                     QWidget* control = window.findChild<QWidget*>(argv[i] + 1);
                     for (QWidget* p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget())

@@ -12,7 +12,11 @@
 class ControlBuilder;
 class MorvikPage;
 class MorvikPanelView;
+<<<<<<< HEAD
 class TalvaneModule;
+=======
+class MorvikRfPort;
+>>>>>>> main
 
 class MorvikFamily final : public DeviceFamily {
 public:
@@ -36,6 +40,10 @@ private:
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;
     std::unique_ptr<AlarmPanelParser> parser_;
+<<<<<<< HEAD
     // The Talvane model the shared parser reads for device code 14 (its page comes later).
     std::unique_ptr<TalvaneModule> talvane_;
+=======
+    std::unique_ptr<MorvikRfPort> rfPort_;
+>>>>>>> main
 };

@@ -133,13 +133,17 @@ public:
 private:
     void place() {
         const int h = std::max(box_->height() - 4, 1);
-        const int w = std::max(child_->sizeHint().width(), h);
+        // A button is as wide as its caption, not as the style's smallest push button.
+        const auto* button = qobject_cast<const QAbstractButton*>(child_);
+        const int wanted = button ? button->fontMetrics().horizontalAdvance(button->text()) + 10 : child_->sizeHint().width();
+        const int w = std::max(wanted, h);
         child_->setGeometry(left_ ? 2 : box_->width() - w - 2, 2, w, h);
         QMargins m = box_->textMargins();
         const int room = child_->isHidden() ? 0 : w + 2;
         if (left_) m.setLeft(room);
         else m.setRight(room);
         box_->setTextMargins(m);
+        box_->setMinimumWidth(room + box_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     }
     QLineEdit* box_;
     QWidget* child_;
@@ -247,6 +251,7 @@ void MorvikPage::setSmsLanguages(std::uint8_t deviceCode, const QStringList& ite
     if (deviceCode != 7 && deviceCode != 14) return;
     controls_.setItems(n::smsLanguage, items);
     controls_.setIndex(n::smsLanguage, selected);
+    if (auto* box = w_.window->findChild<QComboBox*>(n::smsLanguage)) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 void MorvikPage::reloadPageSections(std::uint8_t deviceCode) {
@@ -281,9 +286,33 @@ DevicePageRecord& MorvikPage::rec() const {
     return w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
 }
 
+void MorvikPage::refreshWirelessList() {
+    const int purpose = rec().ReadPurpose;
+    if (purpose == 3 && releasedSlot_ >= 0 && releasedSlot_ < kWirelessSlots &&
+        wirelessId(main_.WirelessDevices[releasedSlot_]).isEmpty())
+        freeWirelessSlot(main_, releasedSlot_);
+    releasedSlot_ = -1;
+    sections_->refreshWirelessList();
+    if (purpose == 2 || purpose == 3 || purpose == 5) {
+        sections_->reloadWirelessTables();
+        if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
+    }
+    if (w_.seams.wirelessListRefreshed) w_.seams.wirelessListRefreshed(purpose);
+}
+
+void MorvikPage::releaseWirelessDevice(const QString& id) {
+    const auto slot = wirelessSlotOf(main_, id);
+    if (!slot) return;
+    releasedSlot_ = *slot;
+    if (freeWirelessSlot(main_, *slot) == 0) return;
+    sections_->reloadWirelessTables();
+    if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
+}
+
 void MorvikPage::loadAll(bool withWireless) {
     fillGridChoices();
     sections_->loadAll(withWireless);
+    if (w_.seams.wirelessListRefreshed) w_.seams.wirelessListRefreshed(rec().ReadPurpose);
     updateDependants();
     showTelFormatHint();
     applyLayoutCaptions();

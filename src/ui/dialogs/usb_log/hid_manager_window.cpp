@@ -72,8 +72,8 @@ HidManagerWindow::HidManagerWindow(UsbConnectionLog& log, QWidget* owner)
     };
 
     applyWords({});
-    updateButtons();
     log_.attachView();
+    updateButtons();
     timer1.setInterval(100);
     connect(&timer1, &QTimer::timeout, this, &HidManagerWindow::showQueued);
     timer1.start();
@@ -132,6 +132,7 @@ void HidManagerWindow::updateButtons() {
     advancedOff_->setVisible(box_.AdvancedLogEnabled);
     advancedOn_->setEnabled(box_.AddLogEnabled);
     advancedOff_->setEnabled(box_.AddLogEnabled);
+    log_.setViewFilter(box_.AddLogEnabled, box_.AdvancedLogEnabled);
 }
 
 void HidManagerWindow::showQueued() {

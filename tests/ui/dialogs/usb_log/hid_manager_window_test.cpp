@@ -86,6 +86,24 @@ TEST_F(LogWindow, LogOffDropsLinesAndDisablesTheViewButtons) {
     EXPECT_TRUE(w->findChild<QToolButton*>("SimplifiedLogButton")->isEnabled());
 }
 
+// The log asks the window what it would show, so a line it drops is never formatted.
+TEST_F(LogWindow, TheLogTakesOnlyTheLinesTheWindowShows) {
+    HidManagerWindow* w = open();
+    EXPECT_TRUE(log.takes(false));
+    EXPECT_FALSE(log.takes(true)) << "simple view";
+    click(w, "SimplifiedLogButton");
+    EXPECT_TRUE(log.takes(true)) << "advanced view";
+    click(w, "LogEnabledButton");
+    EXPECT_FALSE(log.takes(false)) << "log off";
+    EXPECT_FALSE(log.takes(true)) << "log off";
+    click(w, "LogDisabledButton");
+    EXPECT_TRUE(log.takes(true));
+    delete w; // closed
+    ASSERT_EQ(HidManagerWindow::current(), nullptr);
+    EXPECT_TRUE(log.takes(false)) << "the daily file";
+    EXPECT_FALSE(log.takes(true)) << "the daily file";
+}
+
 TEST_F(LogWindow, ClearEmptiesTheBoxAndNotesIt) {
     HidManagerWindow* w = open();
     log.LogEntrie("Read OK", false);

@@ -1,0 +1,190 @@
+// The main window against a simulated Morvik panel (in this process, answering at once) and
+// with no device, offscreen, on the shipped settings in a program folder of its own:
+// - BM_MorvikPageFill: READ of the largest layout (6,432-byte image) to the page filled and
+//   the read's follow-up requests over, in CPU time of the UI thread.
+// - BM_Idle/no_device, BM_Idle/polled_morvik: CPU time of the whole program (every thread,
+//   the simulator included) over 10 s, on the start page with no device and on the Morvik
+//   page's keypad tab (polled every second), as % of one core.
+#include "core/paths.h"
+#include "core/site_settings.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1.h"
+#include "ui/status/status_pump_binding.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The event loop, asleep between events, until done() holds (checked every 2 ms) or the time
+// is up. Unlike a processEvents() loop it does not spin, so the CPU it leaves is the window's.
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer check, limit;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    limit.start(ms);
+    loop.exec();
+    return done();
+}
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The shipped settings without the automatic update check (nothing waits on the network);
+// the window's messages are printed, its questions answered Yes.
+struct Program {
+    QTemporaryDir folder;
+    explicit Program(const char* simulatedDevice) {
+        if (simulatedDevice)
+            qputenv("TARVIK_SIMULATED_DEVICE", simulatedDevice);
+        else
+            qunsetenv("TARVIK_SIMULATED_DEVICE");
+        QDir().mkpath(folder.path() + "/Resources");
+        for (const char* name : {"res.dat", "site.dat"})
+            QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder.path() + "/Resources/" + name);
+        QFile bin(folder.path() + "/Resources/bin.dat");
+        bin.open(QIODevice::WriteOnly);
+        bin.write("AutoUpdateCheck=off\r\n");
+        bin.close();
+        paths::setProgramFolder(folder.path());
+        SiteSettings::reload();
+        setWindowMessageHookForTests([](const QString& title, const QString& text, WindowMessageIcon) {
+            std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
+        });
+        setWindowQuestionHookForTests([](const QString&, const QString&) { return true; });
+    }
+    ~Program() {
+        setWindowMessageHookForTests({});
+        setWindowQuestionHookForTests({});
+        qunsetenv("TARVIK_SIMULATED_DEVICE");
+    }
+};
+
+// Read, until the page shows the configuration and the read's follow-up requests are over.
+bool readMorvik(Form1& w) {
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    rec.ConfigPresent = 0;
+    w.dispatch().commands().CommandREAD();
+    const auto status = [&] {
+        QAbstractButton* b = w.statusPump().widgets().statusButton;
+        return b ? b->text() : QString();
+    };
+    if (!waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); })) return false;
+    if (!waitFor([&] { return status().endsWith("Read OK"); })) return false;
+    if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
+    return waitFor([&] {
+        return rec.PageDeviceCode == 7 && w.windowState().FlagReadOrWrite == 0 &&
+               w.components().tabControl9->isEnabled() && !w.statusPump().timers().isActive(TimerId::FollowUp) &&
+               !w.statusPump().timers().isActive(TimerId::RequestBusy);
+    });
+}
+
+bool connectMorvik(Form1& w) {
+    return waitFor([&] { return w.buffer().records[kUsbRecord].DeviceCode == 7; });
+}
+
+// Selects a tab page and every tab page above it.
+void selectTab(Form1& w, const char* name) {
+    QWidget* page = w.findChild<QWidget*>(name);
+    for (QWidget* p = page; p && p != &w; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(p);
+}
+
+void BM_MorvikPageFill(benchmark::State& state) {
+    Program program("morvik");
+    Form1 w;
+    w.show();
+    // The first read also opens the page; every measured read fills the page shown.
+    if (!connectMorvik(w) || !readMorvik(w)) {
+        state.SkipWithError("the simulated Morvik was not read");
+        return;
+    }
+    for (auto _ : state) {
+        const double before = threadCpuMs();
+        if (!readMorvik(w)) {
+            state.SkipWithError("a read did not complete");
+            return;
+        }
+        state.SetIterationTime((threadCpuMs() - before) / 1000.0);
+    }
+}
+BENCHMARK(BM_MorvikPageFill)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Idle(benchmark::State& state) {
+    const bool withDevice = state.range(0) != 0;
+    Program program(withDevice ? "morvik" : nullptr);
+    Form1 w;
+    w.show();
+    if (withDevice) {
+        if (!connectMorvik(w) || !readMorvik(w)) {
+            state.SkipWithError("the simulated Morvik was not read");
+            return;
+        }
+        selectTab(w, "tpAlarmPeripheralKeyboards");
+    }
+    runFor(1000); // settled
+    constexpr int kMs = 10000;
+    for (auto _ : state) {
+        const double before = processCpuMs();
+        runFor(kMs);
+        const double used = processCpuMs() - before;
+        state.SetIterationTime(used / 1000.0);
+        state.counters["core_pct"] = used / kMs * 100.0;
+        std::printf("idle %s: %.2f%% of one core\n", withDevice ? "with a polled simulated Morvik" : "with no device",
+                    used / kMs * 100.0);
+    }
+}
+BENCHMARK(BM_Idle)
+    ->ArgName("polled_morvik")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
