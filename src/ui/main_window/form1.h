@@ -210,11 +210,7 @@ private:
     std::vector<DeviceFamilyRow> familyRows_;
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
-<<<<<<< HEAD
-=======
     std::unique_ptr<WirelessWindows> RFlist_;
-    std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
->>>>>>> main
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
     std::unique_ptr<OpaqueMain<5916>> ConfigSokira;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;

@@ -10,9 +10,7 @@
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "pages/alarm_panels/talvane_module.h"
 #include "pages/dispatch_rows/morvik_rows.h"
-<<<<<<< HEAD
 #include "pages/dispatch_rows/talvane_rows.h"
-=======
 #include "features/wireless/rf_family_port.h"
 #include "features/wireless/ui/wireless_windows.h"
 
@@ -52,7 +50,6 @@ private:
     ConfigStructureMAIN_Morvik& main_;
     MorvikPage& page_;
 };
->>>>>>> main
 
 // What the parser needs of the alarm-panel pages. Answers whose views arrive with later features
 // (voice messages, wireless devices, keypad status views) keep AlarmPanelView's defaults.

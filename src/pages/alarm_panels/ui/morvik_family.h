@@ -12,11 +12,8 @@
 class ControlBuilder;
 class MorvikPage;
 class MorvikPanelView;
-<<<<<<< HEAD
 class TalvaneModule;
-=======
 class MorvikRfPort;
->>>>>>> main
 
 class MorvikFamily final : public DeviceFamily {
 public:
@@ -40,10 +37,7 @@ private:
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;
     std::unique_ptr<AlarmPanelParser> parser_;
-<<<<<<< HEAD
     // The Talvane model the shared parser reads for device code 14 (its page comes later).
     std::unique_ptr<TalvaneModule> talvane_;
-=======
     std::unique_ptr<MorvikRfPort> rfPort_;
->>>>>>> main
 };
