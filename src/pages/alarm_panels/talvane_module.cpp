@@ -34,7 +34,7 @@ bool TalvaneModule::VersionParserTalvane(std::string_view answer, DevicePageReco
     talvane_pradzia();
     const bool usb = &record == &ctx_->buf.records[kUsbRecord];
     const bool ok = ::VersionParserTalvane(answer, record, usb);
-    link_.view().setDeviceTime(QString());
+    link_.host().setDeviceTime(QString());
     return ok;
 }
 
