@@ -93,6 +93,7 @@ void SimDevice::answer(const QByteArray& line) {
 }
 
 std::optional<QByteArray> SimDevice::takeAnswer(std::int64_t nowMs) {
+    model_->tick(*this, nowMs);
     if (answers_.empty() || answers_.front().due > nowMs) return std::nullopt;
     Pending p = std::move(answers_.front());
     answers_.pop_front();

@@ -630,6 +630,19 @@ void MorvikPageSections::SecMorvik_Wireless() {
     grids_.setSensorSettings(motionSensorRows(main_), smokeSensorRows(main_, rec().LayoutIndex));
 }
 
+void MorvikPageSections::reloadWirelessTables() {
+    if (rec().LayoutIndex >= 7) {
+        std::vector<ZoneRow> rows = grids_.zones(ZoneTable::Virtual, 0);
+        std::erase_if(rows, [this](const ZoneRow& r) {
+            return r.zone < 1 || r.zone > kZones || main_.Zones[r.zone - 1].ModuleKind != KindVirtual;
+        });
+        saveZoneRows(main_, rows, tables());
+        SecMorvik_ZonesVirtual();
+    }
+    SecMorvik_ZonesWireless();
+    SecMorvik_OutputsWireless();
+}
+
 void MorvikPageSections::SecMorvik_WirelessSAVE() {
     if (rec().LayoutIndex >= 7) {
         // The channel box is read-only; a value above 5 is stored as 0.

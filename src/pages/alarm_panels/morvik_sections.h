@@ -161,6 +161,11 @@ public:
     void SecMorvik_PlumetSAVE();
     void SecMorvik_Wireless();
     void SecMorvik_WirelessSAVE();
+    // After a re-read that changed the wireless devices: virtual-zone rows whose record became a
+    // wireless zone leave their table (the other rows are saved first), and the wireless zone and
+    // output tables show MAIN again.
+    void reloadWirelessTables();
+    morvik_tables::TableContext tables() const;
     void SecMorvik_Control();
     void SecMorvik_ControlSAVE();
 
@@ -194,7 +199,6 @@ public:
 private:
     DevicePageRecord& rec() const { return shownRecord_(); }
     BindContext bind() const;
-    morvik_tables::TableContext tables() const;
     void load(MorvikSection s);
     void save(MorvikSection s);
     void fillPartitionChoices();

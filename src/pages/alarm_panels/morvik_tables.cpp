@@ -322,6 +322,39 @@ int freeModuleEntries(ConfigStructureMAIN_Morvik& main, ModulePart part) {
     return freed;
 }
 
+std::optional<int> wirelessSlotOf(const ConfigStructureMAIN_Morvik& main, const QString& id) {
+    for (int s = 0; s < kWirelessSlots; ++s)
+        if (const QString slotId = wirelessId(main.WirelessDevices[s]); !slotId.isEmpty() && slotId == id.toUpper()) return s;
+    return std::nullopt;
+}
+
+int freeWirelessSlot(ConfigStructureMAIN_Morvik& main, int slot) {
+    int freed = 0;
+    for (ModulePart part : {ModulePart::Zones, ModulePart::Outputs})
+        forEachRecord(main, part, [&](auto& r, int) {
+            if (r.ModuleKind != KindWireless || r.ModuleIndex != slot) return;
+            freeRecord(r);
+            ++freed;
+        });
+    return freed;
+}
+
+WirelessEntries wirelessSlotEntries(const ConfigStructureMAIN_Morvik& main, int slot, const TableContext& ctx) {
+    WirelessEntries e;
+    for (int i = 0; i < kZones; ++i) {
+        const MorvikZoneRecord& z = main.Zones[i];
+        if (z.ModuleKind != KindWireless || z.ModuleIndex != slot) continue;
+        e.zones << QStringLiteral("Z%1: ").arg(i + 1) + deviceText(z.Name, ctx.unicodeBase);
+        e.zoneTypes << zoneTypeTexts().value(z.ZoneType <= 5 ? z.ZoneType : 0);
+    }
+    for (int i = 0; i < kOutputs; ++i) {
+        const MorvikOutputRecord& o = main.Outputs[i];
+        if (o.ModuleKind == OutKindWireless && o.ModuleIndex == slot)
+            e.outputs << QStringLiteral("C%1: ").arg(i + 1) + deviceText(o.Name, ctx.unicodeBase);
+    }
+    return e;
+}
+
 std::optional<int> restoreModuleInput(ConfigStructureMAIN_Morvik& main, ModulePart part, const QString& input) {
     const auto n = entryNumber(input, part, kModuleInputs);
     if (!n || !moduleInactiveInputs(main, part).contains(input)) return std::nullopt;

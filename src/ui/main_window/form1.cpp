@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "features/wireless/ui/wireless_windows.h"
+
 #include "core/dispatch/dispatch_table.h"
 
 #include "ui/dispatch/window_dispatch.h"

@@ -29,6 +29,7 @@ class QApplication;
 class StatusPumpBinding;
 class WindowDispatch;
 class WindowPageHost;
+class WirelessWindows;
 namespace usb {
 class QtUsbHost;
 class UsbLink;
@@ -93,6 +94,8 @@ public:
     // The family of a table row by its device code (form1_families.cpp); nullptr before the
     // initial set-up or when no row has the code.
     DeviceFamily* family(std::uint8_t deviceCode);
+    // The wireless device windows (RFlist) and their helpers; created with the manager lists.
+    WirelessWindows* wirelessWindows() { return RFlist_.get(); }
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -207,6 +210,7 @@ private:
     std::vector<DeviceFamilyRow> familyRows_;
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
+    std::unique_ptr<WirelessWindows> RFlist_;
     std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
     std::unique_ptr<OpaqueMain<5916>> ConfigSokira;

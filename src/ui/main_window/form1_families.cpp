@@ -75,6 +75,7 @@ void Form1::prepareModelPages() {
         parts.sharedAnswers = [this](const QByteArray& line) {
             if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
         };
+        parts.wireless = RFlist_.get();
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }

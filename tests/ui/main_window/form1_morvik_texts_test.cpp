@@ -105,6 +105,9 @@ QStringList partitionNames(Form1& w) {
 TEST_P(Form1MorvikTexts, EveryShownTextIsASectionDefaultAndALanguageFileChangesItOnThePage) {
     const Panel p = GetParam();
     devsim::SimHidBackend sim(devsim::createSimModel(p.model));
+    // The radio stays quiet: the walk compares snapshots of the page, and the live values of
+    // devices in range would differ between them.
+    if (auto* morvik = dynamic_cast<devsim::MorvikModel*>(&sim.device().model())) morvik->radio.broadcastIntervalMs = 0;
     form1test::SimServer server(sim, folder.path());
     ASSERT_TRUE(server.listening());
     writeChangedLanguage();

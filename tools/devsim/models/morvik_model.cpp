@@ -15,6 +15,7 @@ QByteArray MorvikModel::initialImage() const {
 }
 
 bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
+    if (radio.handle(device, command)) return true;
     const bool armedRefusal = armedMask != 0 && !device.failing(Failure::Armed);
     if (command == "getdatadump" && armedRefusal) {
         device.answer("cfgpsw:error:2:" + QByteArray::number(armedMask));

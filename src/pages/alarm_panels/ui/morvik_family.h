@@ -11,6 +11,7 @@
 class ControlBuilder;
 class MorvikPage;
 class MorvikPanelView;
+class MorvikRfPort;
 
 class MorvikFamily final : public DeviceFamily {
 public:
@@ -34,4 +35,5 @@ private:
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;
     std::unique_ptr<AlarmPanelParser> parser_;
+    std::unique_ptr<MorvikRfPort> rfPort_;
 };
