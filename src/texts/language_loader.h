@@ -68,16 +68,4 @@ void UpdateText(int slot, TextSink* sink = nullptr);
 // " FOR TRANSLATIONS" in the translation edition.
 QString mainWindowTitle(const TextTables& tables, const QString& version, bool translationEdition);
 
-// The loaders by the names the window uses.
-inline void TextFromFile_main(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Main, slot, t, s); }
-inline void TextFromFile_messages(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Messages, slot, t, s); }
-inline void TextFromFile_qs_quenta(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Wizard, slot, t, s); }
-inline void TextFromFile_quenta(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Quenta, slot, t, s); }
-inline void TextFromFile_Morvik(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Morvik, slot, t, s); }
-inline void TextFromFile_Lorvik(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Lorvik, slot, t, s); }
-inline void TextFromFile_Vitrol(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Vitrol, slot, t, s); }
-inline void TextFromFile_wendar(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Wendar, slot, t, s); }
-inline void TextFromFile_mavlet(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Mavlet, slot, t, s); }
-inline void TextFromFile_Korvin(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Korvin, slot, t, s); }
-
 } // namespace texts

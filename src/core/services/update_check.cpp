@@ -267,7 +267,7 @@ void UpdateChecker::onSignatureFinished() {
         failDownload("installer signature does not verify", true);
         return;
     }
-    closeDownloadPrompt();
+    closeDownloadPrompt(true);
     if (!m_launcher.start(path)) {
         failDownload("the installer could not be started", true);
         return;
@@ -311,10 +311,11 @@ void UpdateChecker::reportStopped() {
     emit downloadFinished(false);
 }
 
-void UpdateChecker::closeDownloadPrompt() {
+void UpdateChecker::closeDownloadPrompt(bool completed) {
     if (!m_downloadShown) return;
     m_downloadShown = false;
-    m_prompts.closeDownload();
+    if (completed) m_prompts.downloadCompleted();
+    else m_prompts.closeDownload();
 }
 
 // Drops the downloaded file and its folder.

@@ -172,6 +172,9 @@ public:
     // The ATZ and Nerako options changed by the user: the tables follow at once (their edits kept).
     void atzChanged(bool on);
     void nerakoChanged(bool on);
+    // The output choice lists follow the outputs in use (UpdateAvOutputList); a box that showed an
+    // output that is no longer in use shows "N/A".
+    void refreshOutputChoices();
 
     // Table actions of the page's buttons.
     std::optional<int> createVirtualZone();          // "Create New..."

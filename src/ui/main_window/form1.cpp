@@ -193,7 +193,7 @@ void Form1::InitializeComponentMine() {
     if (auto* controllers = findChild<QTabWidget*>("tabControl4")) {
         for (int i = 0; i < controllers->count(); ++i) {
             if (controllers->tabText(i) != "Users Database") continue;
-            auto* connected = new QLabel("Device Database: CONNECTED", controllers->widget(i));
+            auto* connected = new QLabel("Device Database: CONNECTED", tabPageContent(controllers->widget(i)));
             connected->setObjectName("DeviceDatabaseConnected_label");
             QFont font = connected->font();
             font.setPointSize(9);

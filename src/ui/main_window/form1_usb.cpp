@@ -12,6 +12,7 @@
 #include "pages/common/page_helpers.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
@@ -198,8 +199,11 @@ void Form1::createHidTransport() {
     t->host->usbLabel = [this](bool connected) {
         QLabel* label = ui ? ui->usbStateLabel : nullptr;
         if (!label) return;
-        label->setText(connected ? QString("Connected").toUpper() : QString("NOT CONNECTED"));
         label->setStyleSheet(connected ? "color: yellowgreen;" : "color: indianred;");
+        // The text change resizes the spacer after the USB button.
+        const QString text = connected ? QString("Connected").toUpper() : QString("NOT CONNECTED");
+        if (ui->handlers) ui->handlers->setUsbStateText(text);
+        else label->setText(text);
     };
     t->host->valueChangeAuto = [this](int v) { windowState().ValueChangeAuto = v; };
     t->host->reflashState = [this] { return windowState().HidFirmwareIsReflashingStateId; };

@@ -26,7 +26,7 @@ QString tr_(const char* english) { return texts::translate(english); }
 
 constexpr int kTableTop = 35;
 constexpr int kTableGap = 5;
-constexpr int kTableHeight = 62;
+constexpr int kTableHeight = 80;
 constexpr int kWizardOrigin = 35;
 constexpr int kWizardGap = 10;
 constexpr int kProgressMs = 50;
@@ -111,8 +111,10 @@ void RfTileWidget::display(const rf::RfTile& t, std::int64_t nowMs, bool compact
     const rf::SignalBand band = rf::signalBand(t.signal);
     QString signal = tr_("Signal:") + QLatin1Char(' ') + rf::signalText(t.signal);
     if (t.signal >= 0) signal += QLatin1Char('%');
-    if (band == rf::SignalBand::TooLow) signal += QStringLiteral("  ") + tr_("Warning: Signal level is too low") + QLatin1Char('!');
-    else if (band == rf::SignalBand::Low) signal += QStringLiteral("  ") + tr_("Signal level is low") + QLatin1Char('!');
+    QString warning;
+    if (t.warning > 0) warning = tr_("Device is not responding too long");
+    else if (band == rf::SignalBand::TooLow) warning = tr_("Warning: Signal level is too low") + QLatin1Char('!');
+    else if (band == rf::SignalBand::Low) warning = tr_("Signal level is low") + QLatin1Char('!');
     signal_->setText(signal);
     colour(signal_, bandColour(band));
     QStringList values;
@@ -130,7 +132,19 @@ void RfTileWidget::display(const rf::RfTile& t, std::int64_t nowMs, bool compact
                            ? tr_("Repeater:") + QLatin1Char(' ') + t.repeaterId
                            : QString());
     updated_->setText(t.lastUpdateMs < 0 ? QString() : tr_("Status updated:") + QLatin1Char(' ') + rf::sinceText(t, nowMs));
-    warning_->setText(t.warning > 0 ? tr_("Device is not responding too long") : QString());
+    warning_->setText(warning);
+    // A radar or tiles view tile shows the name, the id and the signal only.
+    // (one column: the name, the id, the signal in its colour; the warning as the tile's tip).
+    if (compact) {
+        name_->setText(t.model);
+        description_->setText(t.id);
+        values_->setText(signal);
+        colour(values_, bandColour(band));
+    } else {
+        colour(values_, palette().color(QPalette::WindowText));
+    }
+    setToolTip(compact ? warning : QString());
+    for (QLabel* l : {state_, signal_, repeater_, updated_, warning_}) l->setVisible(!compact);
     update();
 }
 
@@ -501,8 +515,11 @@ void RFManagement::layoutTiles() {
         }
         area_->setMinimumSize(0, y + compact.height() + kWizardGap);
     } else {
-        const int height = std::max(scroll_->viewport()->height(), 4 * (compact.height() + 4));
-        area_->setMinimumSize(0, 0);
+        // Room for a page of tiles at random places: twice the rows a grid of them needs.
+        const int columns = std::max(1, (width - 4) / (compact.width() + 4));
+        const int rows = (rf::kRadarPage + columns - 1) / columns;
+        const int height = std::max(scroll_->viewport()->height(), 2 * rows * (compact.height() + 4));
+        area_->setMinimumSize(0, height);
         // Seeded by the page, so a page keeps its places while it is shown.
         QRandomGenerator rng(quint32(m_->bottomRFid + 1));
         const auto places = rf::placeRadarTiles(int(shown.size()), QRect(0, 0, width - 4, height - 4), compact, 4, rng);

@@ -30,7 +30,7 @@ public:
     explicit RfTileWidget(const QString& id, QWidget* parent = nullptr);
     void display(const rf::RfTile& tile, std::int64_t nowMs, bool compact);
     const QString& id() const { return id_; }
-    static QSize compactSize() { return {236, 78}; }
+    static QSize compactSize() { return {190, 62}; }
 
 signals:
     void clicked(const QString& id);

@@ -581,6 +581,7 @@ void MorvikPage::changed() {
 
 void MorvikPage::listsChanged() {
     changed();
+    sections_->refreshOutputChoices();
     if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
 }
 
