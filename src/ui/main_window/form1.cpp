@@ -123,7 +123,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                                              : WindowMessageIcon::Information);
             });
 
-        ConfigTalvane = std::make_unique<OpaqueMain<17220>>();
         ConfigVelmora = std::make_unique<OpaqueMain<4408>>();
         ConfigSokira = std::make_unique<OpaqueMain<5916>>();
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
