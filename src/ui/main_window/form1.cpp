@@ -398,6 +398,7 @@ void Form1::Form1_FormClosed() {
     // res.dat is the installation's file: rewritten only while the manager tool edits it.
     if (AdminPanelOpened && settings::SavingTarvikSettingsToFile(tarvikSettings, m_keepResDat).ok)
         m_keepResDat = settings::KeepOld::No;
+    flushErrorLog();
 }
 
 void Form1::disposeComponent(int key) {
