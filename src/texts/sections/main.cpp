@@ -185,6 +185,8 @@ constexpr NamedText kNamedTexts[] = {
     {"USB Connection Management"}, {"Advanced Log"}, {"Simplified Log"}, {"Log Enabled"}, {"Log Disabled"},
     {"Log Cleared"}, {"Log saved to file."}, {"Advanced Log Disabled."}, {"Advanced Log Enabled."},
     {"Clear Log"}, {"Save Log As..."},
+    // Setup tab version lines
+    {"released at"}, {"not released"},
 };
 
 } // namespace

@@ -291,6 +291,15 @@ constexpr NamedText kNamedTexts[] = {
     {"Config File is not suitable for specified device configuration."},
     {"Uploading config ({0}) for device firmware version ({1})."},
     {"Possible data loss."},
+    // zone-type schematics window
+    {"Schematics - Zone Type"},
+    {"Type1 (no ATZ mode)"},
+    {"Type2 (no ATZ mode)"},
+    {"Type3 (no ATZ mode)"},
+    {"Type4 (ATZ mode)"},
+    {"Type5 (ATZ mode)"},
+    // device information: a value the device does not have
+    {"n/a"},
 };
 
 } // namespace
