@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/atomic_file.h"
 #include "core/error_log.h"
 #include "core/paths.h"
 #include "core/site_settings.h"
@@ -7,7 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 #include <functional>
 
@@ -61,16 +63,43 @@ std::array<int, kHelpOwnerCount - 1> writtenHelpOwners() {
 
 QString onOff(bool on) { return on ? "on" : "off"; }
 
+// One line of a settings file and whether its bytes were valid UTF-8.
+struct Line {
+    QString text;
+    bool validUtf8 = true;
+};
+
 // Lines of a settings file: UTF-8 with an optional byte-order mark; CR LF, LF or CR ends.
-QStringList splitLines(const QByteArray& content) {
+QList<Line> splitLinesChecked(const QByteArray& content) {
     QByteArray bytes = content;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QString text = QString::fromUtf8(bytes);
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    QStringList lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    QList<QByteArray> raw = bytes.split('\n');
+    if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();
+    QList<Line> lines;
+    lines.reserve(raw.size());
+    for (const QByteArray& r : raw) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        Line l;
+        l.text = utf8(r);
+        l.validUtf8 = !utf8.hasError();
+        lines.push_back(std::move(l));
+    }
     return lines;
+}
+
+QStringList splitLines(const QByteArray& content) {
+    QStringList lines;
+    for (const Line& l : splitLinesChecked(content)) lines << l.text;
+    return lines;
+}
+
+// A file with nothing but blanks (after an optional byte-order mark).
+bool isBlank(const QByteArray& content) {
+    QByteArray bytes = content;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    return bytes.trimmed().isEmpty();
 }
 
 QByteArray joinLines(const QStringList& lines) {
@@ -237,17 +266,30 @@ TarvikSettings defaultTarvikSettings(const SiteSettings& site) {
 }
 
 ReadResult readTarvikSettings(const QByteArray& content, TarvikSettings& s) {
-    const QStringList lines = splitLines(content);
+    ReadResult r;
+    r.empty = isBlank(content);
+    const QList<Line> lines = splitLinesChecked(content);
     for (int n = 0; n < lines.size(); ++n) {
-        const QString& line = lines[n];
+        const QString& line = lines[n].text;
+        if (line.trimmed().isEmpty()) continue;
+        if (!lines[n].validUtf8) {
+            r.badLines << n + 1;
+            continue;
+        }
+        bool known = false;
         for (const ResKey& key : resKeys()) {
             if (!line.startsWith(key.prefix)) continue;
-            if (!key.apply(line, s))
-                return {false, QString("res.dat line %1: bad index in \"%2\"").arg(n + 1).arg(key.prefix)};
+            known = true;
+            if (!key.apply(line, s)) {
+                r.complete = false;
+                r.error = QString("res.dat line %1: bad index in \"%2\"").arg(n + 1).arg(key.prefix);
+                return r;
+            }
             break;
         }
+        if (!known) r.badLines << n + 1;
     }
-    return {};
+    return r;
 }
 
 QByteArray writeTarvikSettings(const TarvikSettings& s) {
@@ -276,12 +318,44 @@ QByteArray writeTarvikSettings(const TarvikSettings& s) {
     return joinLines(l);
 }
 
-void readUserSettings(const QByteArray& content, UserSettings& u) {
+namespace {
+
+bool isSwitchLine(const QString& line, const char* key) {
+    return line == QString("%1=on").arg(key) || line == QString("%1=off").arg(key);
+}
+
+// A check date as the update check writes it ("yyyy/MM/dd  HH:mm"), or the text for none.
+bool isCheckDate(const QString& value) {
+    if (value == kNoDate) return true;
+    static const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}  \\d{2}:\\d{2}$"));
+    return date.match(value).hasMatch();
+}
+
+// True for the lines the writer writes (and the empty line it writes for a missing kept one).
+bool isWrittenUserLine(const QString& line) {
+    if (line.isEmpty()) return true;
+    for (int n = 0; n < kLanguageSlots; ++n)
+        if (line == QString("Language=%1").arg(n)) return true;
+    if (line == "Display=advanced" || line == "Display=standart") return true;
+    for (const char* key : {kSaving, kAutoUpdate, kNotification, kAdminPanel, kDevelopment, kPhoneFormat, kTranslation})
+        if (isSwitchLine(line, key)) return true;
+    return line.startsWith(QString(kCDate) + "=") && isCheckDate(line.mid(qsizetype(qstrlen(kCDate)) + 1));
+}
+
+} // namespace
+
+ReadResult readUserSettings(const QByteArray& content, UserSettings& u) {
     u = UserSettings{};
-    for (const QString& line : splitLines(content)) {
+    ReadResult r;
+    r.empty = isBlank(content);
+    const QList<Line> lines = splitLinesChecked(content);
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n].text;
+        if (!lines[n].validUtf8 || !isWrittenUserLine(line)) r.badLines << n + 1;
+        if (!lines[n].validUtf8) continue;
         if (line.startsWith(kLanguage)) {
-            for (int n = 0; n < kLanguageSlots; ++n)
-                if (line == QString("Language=%1").arg(n)) u.ActiveLanguage = n;
+            for (int slot = 0; slot < kLanguageSlots; ++slot)
+                if (line == QString("Language=%1").arg(slot)) u.ActiveLanguage = slot;
         } else if (line.startsWith(kDisplay)) {
             u.DisplayMode = line == "Display=advanced" ? 1 : 0;
         } else if (line.startsWith(kSaving)) {
@@ -303,6 +377,7 @@ void readUserSettings(const QByteArray& content, UserSettings& u) {
             u.IsTranslationTarvikEdition = line == "TranslationEdition=on";
         }
     }
+    return r;
 }
 
 QByteArray writeUserSettings(const UserSettings& u, const QByteArray& currentFile) {
@@ -354,6 +429,8 @@ namespace {
 
 // Settings files are small; anything much larger is not one of ours.
 constexpr qint64 kMaxSettingsFile = 1024 * 1024;
+// Lines logged one by one per file; the rest are counted in one more line.
+constexpr int kLoggedBadLines = 20;
 
 bool readSmallFile(const QString& path, QByteArray& out, QString& error) {
     QFile f(path);
@@ -365,11 +442,43 @@ bool readSmallFile(const QString& path, QByteArray& out, QString& error) {
         error = QString("%1: file too large").arg(QFileInfo(path).fileName());
         return false;
     }
-    out = f.readAll();
+    out = f.read(kMaxSettingsFile + 1);
+    if (out.size() > kMaxSettingsFile) {
+        error = QString("%1: file too large").arg(QFileInfo(path).fileName());
+        return false;
+    }
     return true;
 }
 
+// Logs every problem of a read with its line and returns the sentence for the user ("" when
+// the file was read whole).
+QString reportProblems(const QString& routine, const QString& name, const ReadResult& r) {
+    if (r.empty) {
+        ErrorToFile(routine + ": " + name + " is empty");
+        return name + " is empty.";
+    }
+    for (int i = 0; i < r.badLines.size() && i < kLoggedBadLines; ++i)
+        ErrorToFile(QString("%1: %2 line %3 is not understood").arg(routine, name).arg(r.badLines[i]));
+    if (r.badLines.size() > kLoggedBadLines)
+        ErrorToFile(QString("%1: %2: %3 more lines are not understood")
+                        .arg(routine, name)
+                        .arg(r.badLines.size() - kLoggedBadLines));
+    if (!r.complete) ErrorToFile(routine + ": " + r.error);
+    QStringList parts;
+    if (!r.badLines.isEmpty())
+        parts << (r.badLines.size() == 1
+                      ? QString("%1: line %2 is not understood.").arg(name).arg(r.badLines.first())
+                      : QString("%1: %2 lines are not understood (the first is line %3).")
+                            .arg(name)
+                            .arg(r.badLines.size())
+                            .arg(r.badLines.first()));
+    if (!r.complete) parts << r.error + ": the lines after it are not read.";
+    return parts.join('\n');
+}
+
 } // namespace
+
+QString damagedCopyPath(const QString& path) { return path + ".bad"; }
 
 FileResult TarvikSettingsFromFile(TarvikSettings& s) {
     if (!QFileInfo::exists(resDatPath())) return {};
@@ -377,47 +486,61 @@ FileResult TarvikSettingsFromFile(TarvikSettings& s) {
     QString error;
     if (!readSmallFile(resDatPath(), content, error)) {
         ErrorToFile("TarvikSettingsFromFile: " + error);
-        return {false, error};
+        return {false, error + ".\nDefault values are used for what could not be read.", true};
     }
     const ReadResult r = readTarvikSettings(content, s);
-    if (!r.complete) {
-        ErrorToFile("TarvikSettingsFromFile: " + r.error);
-        return {false, r.error};
-    }
-    return {};
+    if (!r.damaged()) return {};
+    const QString problem = reportProblems("TarvikSettingsFromFile", "res.dat", r);
+    return {false, problem + "\nDefault values are used for what could not be read.", true};
 }
 
 FileResult SoftwareSetupFromFile(UserSettings& u) {
     QByteArray content;
     QString error;
+    constexpr const char* kKept = "\nDefault values are used for what could not be read; the file is kept as "
+                                  "bin.dat.bad when the settings are saved.";
     if (!readSmallFile(binDatPath(), content, error)) {
         readUserSettings({}, u);
         ErrorToFile("SoftwareSetupFromFile: " + error);
-        return {false, error};
+        return {false, error + "." + kKept, true};
     }
-    readUserSettings(content, u);
-    return {};
+    const ReadResult r = readUserSettings(content, u);
+    if (!r.damaged()) return {};
+    return {false, reportProblems("SoftwareSetupFromFile", "bin.dat", r) + kKept, true};
 }
 
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    // commit() does not report a flush that stopped half-way (disk full, size limit): flush first.
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
-        const QString error = QString("%1: %2").arg(QFileInfo(path).fileName(), f.errorString());
-        f.cancelWriting();
-        return {false, error};
-    }
-    return {};
+    FileResult r;
+    r.ok = atomic_file::write(path, bytes, &r.error);
+    return r;
 }
 
-FileResult SavingTarvikSettingsToFile(const TarvikSettings& s) {
+namespace {
+
+// Keeps the file at `path` as "<path>.bad" (replacing an older copy) before it is rewritten.
+void keepDamagedCopy(const QString& routine, const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return; // nothing there to keep
+    const QByteArray old = f.readAll();
+    f.close();
+    QString error;
+    if (atomic_file::write(damagedCopyPath(path), old, &error))
+        ErrorToFile(routine + ": the damaged file is kept as " + QFileInfo(damagedCopyPath(path)).fileName());
+    else
+        ErrorToFile(routine + ": can not keep the damaged file: " + error);
+}
+
+} // namespace
+
+FileResult SavingTarvikSettingsToFile(const TarvikSettings& s, KeepOld keep) {
+    if (keep == KeepOld::AsBad) keepDamagedCopy("SavingTarvikSettingsToFile", resDatPath());
     FileResult r = writeFileAtomically(resDatPath(), writeTarvikSettings(s));
     if (!r.ok) ErrorToFile("SavingTarvikSettingsToFile: " + r.error);
     return r;
 }
 
-FileResult SavingSetupToFile(const UserSettings& u) {
+FileResult SavingSetupToFile(const UserSettings& u, KeepOld keep) {
+    if (keep == KeepOld::AsBad) keepDamagedCopy("SavingSetupToFile", binDatPath());
     QByteArray current;
     if (!u.SaveSoftSettings) {
         QString ignored;
@@ -426,6 +549,10 @@ FileResult SavingSetupToFile(const UserSettings& u) {
     FileResult r = writeFileAtomically(binDatPath(), writeUserSettings(u, current));
     if (!r.ok) ErrorToFile("SavingSetupToFile: " + r.error);
     return r;
+}
+
+void removeStaleSettingsTemporaries() {
+    atomic_file::removeStaleTemporaries(paths::resourcesFolder(), {"res.dat", "bin.dat", "res.dat.bad", "bin.dat.bad"});
 }
 
 } // namespace settings

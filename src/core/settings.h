@@ -4,6 +4,7 @@
 // (the user's choices). Key=value text lines, read as UTF-8 (byte-order mark accepted), written
 // as UTF-8 without byte-order mark with CR LF line ends, always atomically.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -78,14 +79,20 @@ TarvikSettings defaultTarvikSettings(const SiteSettings& site);
 struct ReadResult {
     bool complete = true; // false: reading stopped at a line that could not be parsed
     QString error;        // why, for the error log
+    // Lines that were not understood, by number from 1 (skipped, the defaults stay for them).
+    QList<int> badLines;
+    bool empty = false;   // no text at all
+    bool damaged() const { return !complete || empty || !badLines.isEmpty(); }
 };
 
-// Applies the lines of res.dat over `s` (values read before a bad line stay).
+// Applies the lines of res.dat over `s` (values read before a bad line stay). Lines with a key
+// that is not one of res.dat's, and lines that are not valid UTF-8, are skipped and listed.
 ReadResult readTarvikSettings(const QByteArray& content, TarvikSettings& s);
 QByteArray writeTarvikSettings(const TarvikSettings& s);
 
-// Sets the user defaults, then applies the lines of bin.dat.
-void readUserSettings(const QByteArray& content, UserSettings& u);
+// Sets the user defaults, then applies the lines of bin.dat. Lines that are none of the forms the
+// writer writes are applied by the reading rules and listed.
+ReadResult readUserSettings(const QByteArray& content, UserSettings& u);
 // The bin.dat text. With saving off, `current` file's user lines are kept as they are (a missing
 // one becomes an empty line), "Saving=off" and the current check date are written.
 QByteArray writeUserSettings(const UserSettings& u, const QByteArray& currentFile = {});
@@ -100,16 +107,27 @@ bool settingsFilesPresent(QString* missing = nullptr);
 
 struct FileResult {
     bool ok = true;
-    QString error;
+    QString error;        // for the user: what is wrong and what the program does about it
+    bool damaged = false; // the file's content is damaged: keep a copy before it is rewritten
 };
 
-// Reads res.dat when it exists (defaults stay otherwise); errors are logged.
+// Reads res.dat when it exists (defaults stay otherwise); every problem is logged with its line.
 FileResult TarvikSettingsFromFile(TarvikSettings& s);
-// Reads bin.dat after setting the user defaults.
+// Reads bin.dat after setting the user defaults; every problem is logged with its line.
 FileResult SoftwareSetupFromFile(UserSettings& u);
+
+// Whether a rewrite first keeps the file that is there as "<name>.bad" (a damaged file).
+enum class KeepOld { No, AsBad };
+
 // Rewrite res.dat / bin.dat atomically, creating "Resources" when missing.
-FileResult SavingTarvikSettingsToFile(const TarvikSettings& s);
-FileResult SavingSetupToFile(const UserSettings& u);
+FileResult SavingTarvikSettingsToFile(const TarvikSettings& s, KeepOld keep = KeepOld::No);
+FileResult SavingSetupToFile(const UserSettings& u, KeepOld keep = KeepOld::No);
+
+// "<path>.bad": where a damaged settings file is kept.
+QString damagedCopyPath(const QString& path);
+
+// The temporaries of interrupted writes of res.dat and bin.dat are removed (start-up).
+void removeStaleSettingsTemporaries();
 
 // Writes `bytes` to `path` through a temporary file and a rename.
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QStringDecoder>
 
 namespace {
 
@@ -18,11 +19,35 @@ Holder& holder() {
     return h;
 }
 
-SiteSettings loadFromProgramFolder() {
-    QFile f(paths::resourcePath("site.dat"));
-    if (!f.open(QIODevice::ReadOnly)) return SiteSettings::parse({});
-    return SiteSettings::parse(f.read(64 * 1024));
+// site.dat holds a few dozen short lines; a larger file is not one of ours.
+constexpr qint64 kMaxSiteFile = 64 * 1024;
+
+} // namespace
+
+SiteSettings SiteSettings::loadFromFile(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) {
+        SiteSettings s;
+        s.m_fileProblem = QStringLiteral("site.dat is missing");
+        return s;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        SiteSettings s;
+        s.m_fileProblem = QStringLiteral("site.dat: ") + f.errorString();
+        return s;
+    }
+    const QByteArray content = f.read(kMaxSiteFile + 1);
+    if (content.size() > kMaxSiteFile) {
+        SiteSettings s;
+        s.m_fileProblem = QStringLiteral("site.dat: file too large");
+        return s;
+    }
+    return parse(content);
 }
+
+namespace {
+
+SiteSettings loadFromProgramFolder() { return SiteSettings::loadFromFile(paths::resourcePath("site.dat")); }
 
 } // namespace
 
@@ -32,11 +57,16 @@ SiteSettings SiteSettings::parse(const QByteArray& content) {
     if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
-    for (const QByteArray& line : text.split('\n')) {
-        const QString l = QString::fromUtf8(line).trimmed();
+    const QList<QByteArray> lines = text.split('\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString l = QString(utf8(lines[n])).trimmed();
         if (l.isEmpty() || l.startsWith('#')) continue;
         const qsizetype eq = l.indexOf('=');
-        if (eq <= 0) continue;
+        if (utf8.hasError() || eq <= 0) {
+            s.m_badLines << n + 1;
+            continue;
+        }
         s.m_values.insert(l.left(eq).trimmed(), l.mid(eq + 1).trimmed());
     }
     return s;
@@ -60,6 +90,20 @@ void SiteSettings::setInstance(const SiteSettings& settings) {
 }
 
 void SiteSettings::reload() { setInstance(loadFromProgramFolder()); }
+
+const QStringList& SiteSettings::requiredKeys() {
+    static const QStringList keys = {"UpdateFolder",  "RelayServer",    "NavroVid",       "NavroPid",
+                                      "FirstPassHID",  "SecondPassHID",  "FirstPassHID6",  "SecondPassHID6",
+                                      "SmsPassDefault", "UpdateSigningKey", "CloudIdSentinel"};
+    return keys;
+}
+
+QStringList SiteSettings::missingKeys() const {
+    QStringList missing;
+    for (const QString& key : requiredKeys())
+        if (value(key).isEmpty()) missing << key;
+    return missing;
+}
 
 QString SiteSettings::value(const QString& key, const QString& fallback) const {
     return m_values.value(key, fallback);

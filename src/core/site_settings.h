@@ -4,12 +4,16 @@
 // "Resources/site.dat" (key=value lines), are read once and are never written to any log.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class SiteSettings {
 public:
     // Parses key=value lines (UTF-8, optional byte-order mark, CR LF or LF, '#' comments).
     static SiteSettings parse(const QByteArray& content);
+    // Reads a site.dat file; a missing, unreadable or oversize file gives no values.
+    static SiteSettings loadFromFile(const QString& path);
 
     // The installation's values, read from Resources/site.dat on first use.
     static const SiteSettings& instance();
@@ -18,6 +22,14 @@ public:
     static void reload();
 
     QString value(const QString& key, const QString& fallback = {}) const;
+    // The keys the program reads, in the order of the shipped file (a new use adds its key).
+    static const QStringList& requiredKeys();
+    // Required keys that the file does not give (or gives empty).
+    QStringList missingKeys() const;
+    // What was wrong with the file itself: missing, unreadable or too large ("" when read), and
+    // the numbers of lines that are not key=value text (never their contents: they may be secret).
+    QString fileProblem() const { return m_fileProblem; }
+    const QList<int>& badLines() const { return m_badLines; }
     bool contains(const QString& key) const { return m_values.contains(key); }
 
     QString updateFolder() const { return value("UpdateFolder"); }
@@ -31,4 +43,6 @@ public:
 
 private:
     QHash<QString, QString> m_values;
+    QString m_fileProblem;
+    QList<int> m_badLines;
 };

@@ -6,7 +6,8 @@
 //
 // Language file: UTF-8 (a byte-order mark is accepted), one text per line; line i (from 0)
 // replaces text i; an empty line keeps the default; lines past the section's count are ignored;
-// a missing file keeps every default. A CR before the line feed is not part of the text.
+// a missing file keeps every default. A CR before the line feed is not part of the text. A line
+// longer than 4096 bytes or not valid UTF-8 keeps its default too, with an error-log line.
 //
 // The main window calls UpdateText(slot, sink) at start and on every language change.
 #include "texts/text_sections.h"
@@ -44,7 +45,8 @@ int DefaultText(Section section, QStringList& deviceTextBuf);
 bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf,
                          const QString& logName = QString());
 
-// The same overlay from bytes already in memory (the file's whole content).
+// The same overlay from bytes already in memory (the file's whole content); skipped lines are
+// not logged.
 void OverlayLanguageData(Section section, const QByteArray& data, QStringList& deviceTextBuf);
 
 // Distributor of a section: tables, fields, dictionary, captions.
@@ -65,17 +67,5 @@ void UpdateText(int slot, TextSink* sink = nullptr);
 // The main window's title: the main section's text 0, a blank and the version, followed by
 // " FOR TRANSLATIONS" in the translation edition.
 QString mainWindowTitle(const TextTables& tables, const QString& version, bool translationEdition);
-
-// The loaders by the names the window uses.
-inline void TextFromFile_main(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Main, slot, t, s); }
-inline void TextFromFile_messages(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Messages, slot, t, s); }
-inline void TextFromFile_qs_quenta(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Wizard, slot, t, s); }
-inline void TextFromFile_quenta(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Quenta, slot, t, s); }
-inline void TextFromFile_Morvik(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Morvik, slot, t, s); }
-inline void TextFromFile_Lorvik(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Lorvik, slot, t, s); }
-inline void TextFromFile_Vitrol(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Vitrol, slot, t, s); }
-inline void TextFromFile_wendar(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Wendar, slot, t, s); }
-inline void TextFromFile_mavlet(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Mavlet, slot, t, s); }
-inline void TextFromFile_Korvin(int slot, TextTables& t, TextSink* s) { TextFromFile(Section::Korvin, slot, t, s); }
 
 } // namespace texts

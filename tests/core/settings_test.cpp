@@ -246,3 +246,91 @@ TEST(SettingsFiles, ReadingSkipsAMissingResDatAndKeepsDefaults) {
     EXPECT_FALSE(TarvikSettingsFromFile(s).ok);
     EXPECT_TRUE(s.MainLang[1]);
 }
+
+TEST(SettingsReading, LinesThatAreNotUnderstoodAreListedByNumber) {
+    struct Case {
+        const char* name;
+        bool resDat;  // else bin.dat
+        QByteArray content;
+        QList<int> bad;
+        bool empty = false;
+    };
+    const Case cases[] = {
+        {"res.dat as written", true, writeTarvikSettings(defaults()), {}},
+        {"res.dat empty", true, "", {}, true},
+        {"res.dat blanks only", true, "\xEF\xBB\xBF \r\n\r\n", {}, true},
+        {"res.dat unknown key", true, "Lang[1]=on\r\ncolour=blue\r\nremote=off\r\n", {2}},
+        {"res.dat invalid UTF-8 in a name", true, "LangStr[1]=A\xFF\xFE\r\nLangStr[2]=B\r\n", {1}},
+        {"bin.dat as written", false, writeUserSettings(UserSettings{}), {}},
+        {"bin.dat with saving off (empty kept lines)", false,
+         writeUserSettings([] { UserSettings u; u.SaveSoftSettings = false; return u; }()), {}},
+        {"bin.dat empty", false, "", {}, true},
+        {"bin.dat cut inside a line", false, "Language=3\r\nDisplay=advanced\r\nSaving=on\r\nAutoUpdateCh", {4}},
+        {"bin.dat one bad value", false, "Language=3\r\nSaving=maybe\r\nPhoneFormat=on\r\n", {2}},
+        {"bin.dat language out of range", false, "Language=18\r\n", {1}},
+        {"bin.dat capital A", false, "Display=Advanced\r\n", {1}},
+        {"bin.dat a check date of another form", false, "CDate=yesterday\r\nCDate=2026/01/02  03:04\r\n", {1}},
+        {"bin.dat random bytes", false, QByteArray("\x01\x9f\xff\r\nZ\xc3(\n", 9), {1, 2}},
+    };
+    for (const Case& c : cases) {
+        TarvikSettings s = defaults();
+        UserSettings u;
+        const ReadResult r = c.resDat ? readTarvikSettings(c.content, s) : readUserSettings(c.content, u);
+        EXPECT_EQ(r.badLines, c.bad) << c.name;
+        EXPECT_EQ(r.empty, c.empty) << c.name;
+        EXPECT_EQ(r.damaged(), c.empty || !c.bad.isEmpty()) << c.name;
+    }
+    // The lines around a bad one still apply.
+    UserSettings u;
+    readUserSettings("Language=3\r\nSaving=maybe\r\nPhoneFormat=on\r\n", u);
+    EXPECT_EQ(u.ActiveLanguage, 3);
+    EXPECT_TRUE(u.PhoneFormatON);
+    TarvikSettings s = defaults();
+    readTarvikSettings("LangStr[1]=A\xFF\r\nLangStr[2]=B\r\n", s);
+    EXPECT_EQ(s.MainLangStr[1], "-empty-"); // a damaged name is not shown
+    EXPECT_EQ(s.MainLangStr[2], "B");
+}
+
+TEST(SettingsFiles, ADamagedFileIsKeptBesideTheNewOneWhenItIsRewritten) {
+    ProgramFolder pf;
+    const QByteArray damaged("Langu\x01\x02\xff", 8);
+    pf.put("bin.dat", damaged);
+    pf.put("res.dat", damaged);
+    UserSettings u;
+    ASSERT_FALSE(SoftwareSetupFromFile(u).ok);
+    ASSERT_TRUE(SavingSetupToFile(u, KeepOld::AsBad).ok);
+    EXPECT_EQ(pf.get("bin.dat.bad"), damaged);
+    EXPECT_EQ(pf.get("bin.dat"), writeUserSettings(u));
+    ASSERT_TRUE(SavingTarvikSettingsToFile(defaults(), KeepOld::AsBad).ok);
+    EXPECT_EQ(pf.get("res.dat.bad"), damaged);
+    EXPECT_EQ(pf.get("res.dat"), writeTarvikSettings(defaults()));
+    // A sound file is rewritten without a copy.
+    ASSERT_TRUE(SavingSetupToFile(u).ok);
+    EXPECT_EQ(pf.get("bin.dat.bad"), damaged);
+}
+
+TEST(SettingsFiles, ReadProblemsReachTheCallerAsOneTextForTheUser) {
+    ProgramFolder pf;
+    struct Case { const char* name; const char* file; QByteArray content; const char* says; };
+    const Case cases[] = {
+        {"bin.dat empty", "bin.dat", "", "bin.dat is empty."},
+        {"bin.dat bad line", "bin.dat", "Language=1\r\nSaving=yes\r\n", "bin.dat: line 2 is not understood."},
+        {"bin.dat many", "bin.dat", "a\r\nb\r\nc\r\n", "bin.dat: 3 lines are not understood (the first is line 1)."},
+        {"bin.dat too large", "bin.dat", QByteArray(1024 * 1024 + 1, 'x'), "bin.dat: file too large."},
+        {"res.dat empty", "res.dat", "", "res.dat is empty."},
+        {"res.dat bad index", "res.dat", "Lang[1]=on\r\nLang[?]=on\r\n",
+         "res.dat line 2: bad index in \"Lang[\": the lines after it are not read."},
+        {"res.dat too large", "res.dat", QByteArray(1024 * 1024 + 1, '\n'), "res.dat: file too large."},
+    };
+    for (const Case& c : cases) {
+        pf.put(c.file, c.content);
+        UserSettings u;
+        TarvikSettings s = defaults();
+        const FileResult r = QString(c.file) == "bin.dat" ? SoftwareSetupFromFile(u) : TarvikSettingsFromFile(s);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.damaged) << c.name;
+        EXPECT_TRUE(r.error.startsWith(c.says)) << c.name << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains("Default values are used")) << c.name;
+        pf.put(c.file, QString(c.file) == "bin.dat" ? writeUserSettings(UserSettings{}) : writeTarvikSettings(defaults()));
+    }
+}

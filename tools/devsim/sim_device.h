@@ -24,10 +24,14 @@ enum class Failure {
     LostChunk,            // the dump leaves out chunk 1
     RepeatedChunk,        // the dump sends chunk 1 twice
     BadMarker,            // the dumped image ends in a wrong marker
+    BadCrc,               // the dumped image has its first byte flipped: its CRC no longer matches
     OversizeAnnouncement, // "Max index=" announces more than the receive area holds
     UnplugMidTransfer,    // the device goes away halfway through a dump
     SlowAnswers,          // every answer comes slowDelayMs late
     LockTimeoutOnce,      // the next read or write is answered "configLockTimeout:" lockSecondsLeft, once
+    EnrolmentError,       // an enrolment is answered "addrfnode:" id ":error:" enrolErrorCode
+    NoNodeAnswer,         // node-information requests go unanswered
+    StrayNodeAnswer,      // node-information requests are answered for an id never asked
 };
 
 class SimDevice;
@@ -44,6 +48,11 @@ public:
         (void)device;
         (void)command;
         return false;
+    }
+    // Time passes (before each answer is taken): lines the device sends by itself.
+    virtual void tick(SimDevice& device, std::int64_t nowMs) {
+        (void)device;
+        (void)nowMs;
     }
 };
 
@@ -82,6 +91,7 @@ public:
     bool failing(Failure f) const { return failures_.count(f) != 0; }
     int slowDelayMs = 1000;
     int lockSecondsLeft = 30;
+    int enrolErrorCode = 65534;  // the code of EnrolmentError
 
     // State.
     QByteArray image;            // what the device holds and dumps

@@ -226,7 +226,6 @@ void DeviceCommands::main_write_settings() {
     if (!shownConnected()) return notConnected();
     DevicePageRecord& r = shownRecord();
     host_.showWriteProgress(r.AnnouncedSize);
-    host_.setStatusText(QString(" >> ") + kWritingSettings);
     const DispatchRow& row = table_.row(r.DeviceCode);
     if (row.legacyWrite) state_.ValueChangeAuto = 0;
     DispatchContext ctx = context(shownIndex());

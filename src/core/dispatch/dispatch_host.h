@@ -46,7 +46,9 @@ public:
     // Window state.
     virtual void setPageBusy() = 0;
     virtual void setStatusText(const QString& text) = 0;      // the status button
-    virtual void showWriteProgress(std::int32_t maximum) = 0; // 293-pixel status button, bar on
+    // The write's progress display: the bar on at 0 of `maximum`, the status button 293 pixels
+    // wide with " >> " and the writing text.
+    virtual void showWriteProgress(std::int32_t maximum) = 0;
     virtual void setSelectDeviceMenuEnabled(bool enabled) = 0;
     virtual void setConfigFileItemsEnabled(bool enabled) = 0; // Load and Save Config
     virtual void setWizardPreparing(bool preparing) = 0;      // IsWizardPreparing

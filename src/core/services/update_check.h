@@ -26,6 +26,8 @@ struct VersionParts {
     int minor = 0; // the first two digits of the minor part only
 };
 
+// The version file's first line (byte-order mark dropped, blanks trimmed): the available version.
+QString versionFileLine(const QByteArray& reply);
 // "v" major "." middle "." minor; nullopt when the text has another form.
 std::optional<VersionParts> parseVersion(const QString& text);
 // Newer when, at the first part that differs, `available` has the greater number. Minor parts
@@ -48,6 +50,9 @@ public:
     virtual void showDownload(const QString& title, const QString& text, const QString& buttonCaption,
                               std::function<void()> stop) = 0;
     virtual void downloadProgress(qint64 received, qint64 total) = 0;
+    // The installer is downloaded and verified: the window says so and closes.
+    virtual void downloadCompleted() = 0;
+    // The download ended otherwise (failed or stopped): the window just closes.
     virtual void closeDownload() = 0;
 };
 
@@ -105,7 +110,7 @@ private:
     void stopDownload();
     void failDownload(const QString& logText, bool showCorrupted, const QString& errorText = {});
     void endDownload();
-    void closeDownloadPrompt();
+    void closeDownloadPrompt(bool completed = false);
     void reportStopped();
     QNetworkReply* getBounded(const QUrl& url, qint64 maxBytes);
 

@@ -99,7 +99,11 @@ void RfManager::ProvideSystemInfoForRF(const QString& id, int lostSeconds, const
                                        const QStringList& outputs, const QStringList& zoneTypes) {
     RfTile* t = tile(normalizeRfId(id).value_or(QString()));
     if (!t) return;
-    t->lostTime = t->lostTimeEdited = std::max(0, lostSeconds);
+    // A lost-device time outside the kind's range supervises nothing.
+    t->lostTimeEdited = std::max(0, lostSeconds);
+    t->lostTime = lostSeconds > 0 && IsNSTtimeValid(t->id, lostSeconds) ? lostSeconds : 0;
+    if (lostSeconds > 0 && t->lostTime == 0)
+        log(QStringLiteral("ProvideSystemInfoForRF: lost-device time %1 out of range for ").arg(lostSeconds) + t->id);
     t->zones = zones;
     t->outputs = outputs;
     t->zoneTypes = zoneTypes;

@@ -22,10 +22,12 @@ std::vector<QPoint> placeRadarTiles(int count, const QRect& area, const QSize& t
             const QPoint p(area.left() + int(rng.bounded(spanX + 1)), area.top() + int(rng.bounded(spanY + 1)));
             if (free(QRect(p, tile))) at = p;
         }
-        for (int cell = 0; cell < columns * rows && !at; ++cell) {
-            const QPoint p(area.left() + (cell % columns) * w, area.top() + (cell / columns) * h);
-            if (free(QRect(p, tile))) at = p;
-        }
+        // Then the first free place, row by row in small steps.
+        for (int y = 0; y <= spanY && !at; y += kRadarStep)
+            for (int x = 0; x <= spanX && !at; x += kRadarStep) {
+                const QPoint p(area.left() + x, area.top() + y);
+                if (free(QRect(p, tile))) at = p;
+            }
         if (!at) {
             // Every cell is taken: the cells in turn, overlapping.
             const int cell = nextCell++ % (columns * rows);

@@ -114,10 +114,10 @@ void UsbLink::ParseClockpacket(std::string_view text) {
     if (at == std::string_view::npos) return;
     const QStringList parts = latin(cutAt(text.substr(at + 5), "\r\n")).split(':');
     if (parts.size() >= 3) {
-        view_->setDeviceTime("Device Time " + parts[0] + ":" + parts[1]);
+        host_.setDeviceTime("Device Time " + parts[0] + ":" + parts[1]);
         timers_.start(TimerId::ClockRefresh, 60000);
     } else {
-        view_->setDeviceTime(QString());
+        host_.setDeviceTime(QString());
     }
 }
 

@@ -53,6 +53,8 @@ public:
         (void)warningIcon;
     }
     virtual void setOpenConfigurationAvailable(bool available) { (void)available; }
+    // The header's device time ("Device Time" + date and time); empty hides it.
+    virtual void setDeviceTime(const QString& text) { (void)text; }
 
     // --- prompts ---
     // Continue calls UsbLink::passwordPromptContinue(first, second); Close calls
@@ -98,8 +100,6 @@ public:
         (void)text;
         (void)tundelPage;
     }
-    // The header's device time ("Device Time" + date and time); empty clears it.
-    virtual void setDeviceTime(const QString& text) { (void)text; }
     // The signal picture (0..4) and its tool tip.
     virtual void setGsmLevel(int level, const QString& tip) {
         (void)level;

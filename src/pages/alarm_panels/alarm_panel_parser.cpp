@@ -423,7 +423,7 @@ void AlarmPanelParser::onMorvikIdentification(const QByteArray& line, qsizetype)
     morvik_pradzia();
     link_.hid().RunRespondTimer(false);
     const bool ok = VersionParserMorvik(std::string_view(answer.constData(), std::size_t(answer.size())), rec(), true);
-    link_.view().setDeviceTime(QString());
+    link_.host().setDeviceTime(QString());
     if (!ok) return versionNotSupported();
     identified(kDeviceMorvik, QString());
     link_.FlagReadOrWrite = usb::kActRead;

@@ -161,7 +161,7 @@ void save_config_Morvik(MorvikContext& ctx, int connection) {
     }
 }
 
-void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray& bytes) {
+void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray& bytes, qint64 fileSize) {
     DevicePageRecord& record = ctx.buf.records[connection == kRemoteRecord ? kRemoteRecord : kUsbRecord];
     const CfgContents file = parseCfgFile(bytes);
     if (file.hasHeader && file.deviceCode && *file.deviceCode != kDeviceCodeMorvik) {
@@ -170,6 +170,15 @@ void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray&
         return;
     }
     const auto layout = findCfgLayout(kRules, file);
+    // Bytes past the header and the largest layout: not one of our files, whatever its start says.
+    if (cfgFileTooLong(kRules, file, fileSize < 0 ? bytes.size() : fileSize)) {
+        const std::size_t expected = layout ? *morvikLayoutSize(*layout) : largestCfgLayout(kRules);
+        ErrorToFile(QStringLiteral("load_config_Morvik: file of %1 bytes is longer than a configuration")
+                        .arg(fileSize < 0 ? bytes.size() : fileSize));
+        ctx.host.showMessage(QStringLiteral("Config structure is corrupted") + " (" + QString::number(expected) + ")",
+                             QStringLiteral("Error"), MsgIcon::Error);
+        return;
+    }
     if (!layout) {
         ctx.host.showMessage(QStringLiteral("Version Not supported!!!"), QStringLiteral("Error"), MsgIcon::Error);
         return;
@@ -218,13 +227,14 @@ void load_config_Morvik(MorvikContext& ctx, int connection) {
         const QString path = ctx.host.chooseOpenFile(QString::fromLatin1(kCfgFileFilter));
         if (path.isEmpty()) return;
         QString error;
-        const auto bytes = readCfgFile(path, &error);
+        qint64 fileSize = -1;
+        const auto bytes = readCfgFile(path, &error, &fileSize);
         if (!bytes) {
             ctx.host.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), MsgIcon::Error);
             ErrorToFile(QStringLiteral("load_config_Morvik: ") + error);
             return;
         }
-        loadMorvikConfigBytes(ctx, connection, *bytes);
+        loadMorvikConfigBytes(ctx, connection, *bytes, fileSize);
     } catch (const std::exception& e) {
         ctx.host.showMessage(QStringLiteral("Error: ") + e.what(), QStringLiteral("Error"), MsgIcon::Error);
         ErrorToFile(QStringLiteral("load_config_Morvik: ") + e.what());

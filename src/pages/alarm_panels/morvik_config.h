@@ -50,4 +50,6 @@ void load_config_Morvik(MorvikContext& ctx, int connection);
 
 // The save and load steps without dialogs (used by the commands above and by tests).
 bool saveMorvikConfigTo(MorvikContext& ctx, int connection, const QString& path, QString* error);
-void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray& bytes);
+// `fileSize` is the whole file's size (the bytes are at most its first kCfgMaxRead); -1: the bytes
+// are the whole file.
+void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray& bytes, qint64 fileSize = -1);

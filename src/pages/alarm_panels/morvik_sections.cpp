@@ -254,11 +254,21 @@ void MorvikPageSections::savePeriodicTest() {
 
 // ---- management ----
 
-void MorvikPageSections::SecMorvik_Management() {
+void MorvikPageSections::refreshOutputChoices() {
     NameList77 outputs;
     const QStringList list = outputList(main_, onBoardOutputCount());
     for (std::size_t i = 0; i < outputs.size() && i < std::size_t(list.size()); ++i) outputs[i] = list[qsizetype(i)];
-    c_.setItems(n::gsmLossOutput, outputChoices(outputs).gsmLossOutput);
+    const QStringList before = c_.items(n::gsmLossOutput);
+    QString shown = c_.text(n::gsmLossOutput);
+    const QStringList now = outputChoices(outputs).gsmLossOutput;
+    for (const QString& name : before)
+        if (!now.contains(name)) shown = choiceAfterFree(shown, name, QStringLiteral("N/A"));
+    c_.setItems(n::gsmLossOutput, now);
+    if (now.contains(shown)) c_.setText(n::gsmLossOutput, shown);
+}
+
+void MorvikPageSections::SecMorvik_Management() {
+    refreshOutputChoices();
     load(MorvikSection::Management);
     for (int k = 0; k < 5; ++k) c_.setEnabled(n::iButtonRemove(k), !c_.text(n::iButton(k)).isEmpty());
 }
@@ -628,6 +638,19 @@ void MorvikPageSections::SecMorvik_Wireless() {
     load(MorvikSection::Wireless);
     refreshWirelessList();
     grids_.setSensorSettings(motionSensorRows(main_), smokeSensorRows(main_, rec().LayoutIndex));
+}
+
+void MorvikPageSections::reloadWirelessTables() {
+    if (rec().LayoutIndex >= 7) {
+        std::vector<ZoneRow> rows = grids_.zones(ZoneTable::Virtual, 0);
+        std::erase_if(rows, [this](const ZoneRow& r) {
+            return r.zone < 1 || r.zone > kZones || main_.Zones[r.zone - 1].ModuleKind != KindVirtual;
+        });
+        saveZoneRows(main_, rows, tables());
+        SecMorvik_ZonesVirtual();
+    }
+    SecMorvik_ZonesWireless();
+    SecMorvik_OutputsWireless();
 }
 
 void MorvikPageSections::SecMorvik_WirelessSAVE() {

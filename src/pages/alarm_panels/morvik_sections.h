@@ -161,12 +161,20 @@ public:
     void SecMorvik_PlumetSAVE();
     void SecMorvik_Wireless();
     void SecMorvik_WirelessSAVE();
+    // After a re-read that changed the wireless devices: virtual-zone rows whose record became a
+    // wireless zone leave their table (the other rows are saved first), and the wireless zone and
+    // output tables show MAIN again.
+    void reloadWirelessTables();
+    morvik_tables::TableContext tables() const;
     void SecMorvik_Control();
     void SecMorvik_ControlSAVE();
 
     // The ATZ and Nerako options changed by the user: the tables follow at once (their edits kept).
     void atzChanged(bool on);
     void nerakoChanged(bool on);
+    // The output choice lists follow the outputs in use (UpdateAvOutputList); a box that showed an
+    // output that is no longer in use shows "N/A".
+    void refreshOutputChoices();
 
     // Table actions of the page's buttons.
     std::optional<int> createVirtualZone();          // "Create New..."
@@ -194,7 +202,6 @@ public:
 private:
     DevicePageRecord& rec() const { return shownRecord_(); }
     BindContext bind() const;
-    morvik_tables::TableContext tables() const;
     void load(MorvikSection s);
     void save(MorvikSection s);
     void fillPartitionChoices();

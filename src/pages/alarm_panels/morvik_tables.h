@@ -153,6 +153,17 @@ void saveConditionRows(ConfigStructureMAIN_Morvik& main, const std::vector<Condi
 // ---- wireless ----
 // "{0:X2}{1:X2}{2:X2}{3:X2}", empty for an empty slot (first byte 00).
 QString wirelessId(const MorvikWirelessDevice& d);
+inline constexpr int kWirelessSlots = 16;
+// The slot of an enrolled id (compared in upper case); nothing when no slot holds it.
+std::optional<int> wirelessSlotOf(const ConfigStructureMAIN_Morvik& main, const QString& id);
+// Frees the zone and output records of a wireless slot (kind 2, module index = slot); returns
+// how many were freed.
+int freeWirelessSlot(ConfigStructureMAIN_Morvik& main, int slot);
+// The zones ("Z<n>: name") and outputs ("C<n>: name") a wireless slot holds, and the zone types.
+struct WirelessEntries {
+    QStringList zones, outputs, zoneTypes;
+};
+WirelessEntries wirelessSlotEntries(const ConfigStructureMAIN_Morvik& main, int slot, const TableContext& ctx);
 
 // The settings of a wireless device's kind, one row per enrolled device of that kind: motion
 // sensors (kinds 02 and 10: sensitivity byte 1, LED byte 6 of the block) and, from layout index

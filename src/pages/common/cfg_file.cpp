@@ -2,9 +2,11 @@
 
 #include "pages/common/layout_engine.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "core/atomic_file.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <charconv>
 
 QByteArray buildCfgHeader(int deviceCode, int layoutIndex, std::string_view fwText) {
@@ -67,7 +69,10 @@ CfgContents parseCfgFile(const QByteArray& all) {
         const qsizetype con = bytes.indexOf("con=", starts[2]);
         if (con >= 0) imageAt = con + 4;
     }
-    if (imageAt >= 0) out.image = bytes.mid(imageAt);
+    if (imageAt >= 0) {
+        out.image = bytes.mid(imageAt);
+        out.imageOffset = imageAt;
+    }
     return out;
 }
 
@@ -90,37 +95,35 @@ std::optional<int> findCfgLayout(const CfgFamilyRules& rules, const CfgContents&
     return std::nullopt;
 }
 
-bool writeCfgFile(const QString& path, const QByteArray& header, std::span<const std::uint8_t> image,
-                  QString* error) {
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const bool ok = f.write(header) == header.size() &&
-                    f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size())) == qint64(image.size()) &&
-                    f.flush(); // commit() does not report a flush that stopped half-way
-    if (!ok) {
-        if (error) *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    // The rename keeps the temporary file's mode; make sure of it for a replaced file too.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+std::size_t largestCfgLayout(const CfgFamilyRules& rules) {
+    std::size_t largest = 0;
+    auto consider = [&](int layout) {
+        if (const auto size = rules.layoutSize(layout)) largest = std::max(largest, *size);
+    };
+    for (int layout : rules.probeOrder) consider(layout);
+    for (int index = 0; index < rules.layoutCount; ++index)
+        for (int layout : rules.layoutsForIndex(index)) consider(layout);
+    return largest;
 }
 
-std::optional<QByteArray> readCfgFile(const QString& path, QString* error) {
+bool cfgFileTooLong(const CfgFamilyRules& rules, const CfgContents& file, qint64 fileSize) {
+    return fileSize > file.imageOffset + qint64(largestCfgLayout(rules));
+}
+
+bool writeCfgFile(const QString& path, const QByteArray& header, std::span<const std::uint8_t> image,
+                  QString* error) {
+    QByteArray bytes = header;
+    bytes.append(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
+    return atomic_file::write(path, bytes, error, atomic_file::Mode::OwnerOnly);
+}
+
+std::optional<QByteArray> readCfgFile(const QString& path, QString* error, qint64* fileSize) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = f.errorString();
         return std::nullopt;
     }
-    return f.read(qint64(kCfgMaxRead));
+    QByteArray bytes = f.read(qint64(kCfgMaxRead));
+    if (fileSize) *fileSize = std::max(f.size(), qint64(bytes.size()) + (f.atEnd() ? 0 : 1));
+    return bytes;
 }

@@ -22,6 +22,7 @@ struct CfgContents {
     std::optional<int> layoutIndex;     // "ver=" when it parsed
     QByteArray fwText;                  // "verFw=" value, when present
     QByteArray image;                   // bytes after "con=" (or the whole file for a bare image)
+    qsizetype imageOffset = 0;          // where the image starts in the file
 };
 
 // Splits a file's bytes (at most kCfgMaxRead are looked at) into header fields and image.
@@ -42,10 +43,18 @@ struct CfgFamilyRules {
 // gave one (range-checked), else the probe order. The image must be at least the layout's size.
 std::optional<int> findCfgLayout(const CfgFamilyRules& rules, const CfgContents& file);
 
+// The largest image any layout of the family holds.
+std::size_t largestCfgLayout(const CfgFamilyRules& rules);
+
+// A file longer than its header and the family's largest layout is not a configuration file:
+// true when `fileSize` says so for the parsed start of the file.
+bool cfgFileTooLong(const CfgFamilyRules& rules, const CfgContents& file, qint64 fileSize);
+
 // Writes header + image atomically (temporary file, then rename), created with mode 0600.
 // On failure returns false and puts the reason in `error`.
 bool writeCfgFile(const QString& path, const QByteArray& header, std::span<const std::uint8_t> image,
                   QString* error);
 
 // Reads at most kCfgMaxRead bytes of a file; empty optional on failure (reason in `error`).
-std::optional<QByteArray> readCfgFile(const QString& path, QString* error);
+// `fileSize`, when given, receives the whole file's size.
+std::optional<QByteArray> readCfgFile(const QString& path, QString* error, qint64* fileSize = nullptr);

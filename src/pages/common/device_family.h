@@ -21,6 +21,7 @@ class PageHost;
 class PumpTimers;
 class QTabWidget;
 class QWidget;
+class WirelessWindows;
 struct MainWindowState;
 struct SharedBuffer;
 namespace usb {
@@ -57,6 +58,9 @@ struct FamilyWindowParts {
     ControlRules controlRules;
     // Answers every family hands on: device files and logs (the window's event log).
     std::function<void(const QByteArray& line)> sharedAnswers;
+    // The window's wireless device windows (RFlist and their helpers); a family with wireless
+    // devices registers its page with them and hands them its wireless answers.
+    WirelessWindows* wireless = nullptr;
 };
 
 class DeviceFamily {

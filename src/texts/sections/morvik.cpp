@@ -178,6 +178,18 @@ constexpr NamedText kNamedTexts[] = {
     {"Skorvel Outputs will be disabled! Proceed?"},
     {"Can not activate Skorvel output: maximum supported number of outputs in the system is reached"},
     {"No iButton found to be removed."}, {"Not available for Remote Configuration."},
+    {"Disable Service Mode"},
+    // wireless device window
+    {"Wireless ID:"}, {"Custom"}, {"Add / Remove"}, {"Add"}, {"Test"}, {"Reset"}, {"Search"},
+    {"Radar View"}, {"Tiles View"}, {"Table View"}, {"All Devices"}, {"Enrolled Devices"},
+    {"Not Enrolled Devices"}, {"All Models"}, {"<"}, {">"}, {"Refresh"}, {"Enrolled"}, {"Not enrolled"},
+    {"Alarm"}, {"Tamper"}, {"Signal:"}, {"Warning: Signal level is too low"}, {"Signal level is low"},
+    {"Battery:"}, {"Temperature:"}, {"Version:"}, {"CO:"}, {"Memory card:"}, {"Repeater:"},
+    {"Status updated:"}, {"Device is not responding too long"}, {"Wireless PIR sensor"},
+    {"Wireless expansion module"}, {"Wireless keypad"}, {"Wireless magnetic door/window sensor"},
+    {"Wireless magnetic door/shock sensor"}, {"Wireless smoke detector"}, {"Wireless keyfob"},
+    {"Wireless indoor siren"}, {"Wireless outdoor siren"}, {"Wireless repeater"},
+    {"-unknown-"},
 };
 
 } // namespace

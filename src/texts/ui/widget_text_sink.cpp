@@ -74,12 +74,6 @@ void WidgetTextSink::sectionApplied(Section section, const TextTables& tables) {
     if (m_hook) m_hook(section, tables);
 }
 
-void applyLanguage(QWidget* window, int slot, WidgetTextSink::SectionHook hook) {
-    WidgetTextSink sink(window);
-    sink.setSectionHook(std::move(hook));
-    UpdateText(slot, &sink);
-}
-
 void WidgetTextSink::applyCaption(Section, const QString& english, const QString& text) {
     if (!m_scanned) rescan();
     const auto it = m_places.constFind(english);

@@ -49,8 +49,4 @@ private:
     QHash<QString, std::vector<Place>> m_places;
 };
 
-// The window's language switch in one call: the ten loaders for the slot on the main window's
-// tables, with the texts put on the controls under `window`.
-void applyLanguage(QWidget* window, int slot, WidgetTextSink::SectionHook hook = {});
-
 } // namespace texts

@@ -9,13 +9,17 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -44,6 +48,45 @@ bool isCaption(ControlKind k) {
 bool isContainer(ControlKind k) {
     return k == ControlKind::Panel || k == ControlKind::GroupBox || k == ControlKind::TabPage;
 }
+
+// Kinds a label before them names (their accessible name and mnemonic target).
+bool isLabelled(ControlKind k) {
+    return k == ControlKind::TextBox || k == ControlKind::ComboBox || k == ControlKind::NumericUpDown;
+}
+
+// A tab page scrolls its own content, so the tab bar above it stays in place while the page is
+// larger than its tab control. The page is the scroll area; its controls live in the area's widget.
+QWidget* newTabPage(QWidget* parent) {
+    auto* page = new QScrollArea(parent);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    auto* content = new QWidget;
+    page->setWidget(content);
+    // The tab control's pane shows through, as it does behind a plain page.
+    content->setAutoFillBackground(false);
+    page->viewport()->setAutoFillBackground(false);
+    return page;
+}
+
+// Space or Enter on a focused link label clicks it, so the label's click handlers serve the
+// keyboard as well.
+class LinkLabelKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto* label = static_cast<QWidget*>(watched);
+        const QPointF at = QRectF(label->rect()).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &release);
+        return true;
+    }
+};
 
 void giveLayout(QWidget* w, ChildLayout layout) {
     switch (layout) {
@@ -82,6 +125,11 @@ void setTabPageCaption(QWidget* page, const QString& text) {
             return;
         }
     }
+}
+
+QWidget* tabPageContent(QWidget* page) {
+    auto* area = qobject_cast<QScrollArea*>(page);
+    return area && area->widget() ? area->widget() : page;
 }
 
 QTabWidget* tabControlOf(QWidget* page) {
@@ -151,6 +199,7 @@ bool ControlBuilder::build(const ControlTable& table) {
     bool ok = true;
     for (const ControlDesc& d : table.rows) {
         QWidget* parent = *d.parent ? widgets_.value(d.parent) : root_;
+        if (parent && pages_.contains(parent)) parent = tabPageContent(parent);
         if (!parent) {
             ErrorToFile(QString("ControlBuilder: unknown parent \"%1\" of \"%2\"").arg(d.parent, d.name));
             ok = false;
@@ -184,7 +233,8 @@ QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
         w = new QGroupBox(parent);
         break;
     case ControlKind::TabPage:
-        w = new QWidget(parent);
+        w = newTabPage(parent);
+        pages_.insert(w);
         break;
     case ControlKind::Label:
         w = new QLabel(parent);
@@ -192,7 +242,10 @@ QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
     case ControlKind::LinkLabel: {
         auto* l = new QLabel(parent);
         l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet("QLabel { color: rgb(0, 0, 255); text-decoration: underline; }");
+        l->setFocusPolicy(Qt::StrongFocus);
+        l->installEventFilter(new LinkLabelKeys(l));
+        l->setStyleSheet("QLabel { color: rgb(0, 0, 255); text-decoration: underline; border: 1px solid transparent; }"
+                         "QLabel:focus { border: 1px dotted rgb(0, 0, 255); }");
         w = l;
         break;
     }
@@ -246,13 +299,16 @@ QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
         w = new QProgressBar(parent);
         break;
     }
-    if (isContainer(d.kind)) {
-        giveLayout(w, d.layout);
-    }
+    if (isContainer(d.kind)) giveLayout(tabPageContent(w), d.layout);
     return w;
 }
 
 void ControlBuilder::place(QWidget* w, const ControlDesc& d, QWidget* parent) {
+    // A label names the input that follows it in the same container (assistive tools read the
+    // label's text, also after a language change).
+    QWidget* before = lastChild_.value(parent);
+    lastChild_.insert(parent, w);
+    if (auto* label = qobject_cast<QLabel*>(before); label && isLabelled(d.kind) && !label->buddy()) label->setBuddy(w);
     if (d.kind == ControlKind::TabPage) {
         if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
             tabs->addTab(w, QString::fromUtf8(d.text));

@@ -139,6 +139,8 @@ private:
     DataSet* dataSet_;
     QHash<QString, QWidget*> widgets_;
     QHash<QWidget*, QWidget*> pendingFormLabel_;
+    QHash<QWidget*, QWidget*> lastChild_;  // the control placed last in each container
+    QSet<QWidget*> pages_;                 // tab pages built here: their controls go into their content
     QSet<QWidget*> wired_; // a Form parent's label waiting for its field
     std::vector<Built> built_;
     std::uint64_t generation_ = 0;
@@ -148,6 +150,9 @@ private:
 // Sets the caption of a tab page in its tab control (no-op when the page is not in one). The
 // caption is kept on the page, so a page that is removed gets it back when it is added again.
 void setTabPageCaption(QWidget* page, const QString& text);
+
+// The widget that holds a tab page's controls (the page scrolls it); any other widget itself.
+QWidget* tabPageContent(QWidget* page);
 
 // Tab pages that a page method or the display mode removes from their tab control and adds back.
 // A removed page stays a child of its tab control (it is still found by objectName) but is no tab:

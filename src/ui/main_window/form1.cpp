@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
 
+#include "features/wireless/ui/wireless_windows.h"
+
 #include "core/dispatch/dispatch_table.h"
 
 #include "ui/dispatch/window_dispatch.h"
@@ -11,6 +13,8 @@
 #include "core/services/update_check.h"
 #include "core/site_settings.h"
 #include "core/termination_signals.h"
+#include "link/usb/hidapi_backend.h"
+#include "link/usb/site_values.h"
 #include "pages/families/device_families.h"
 #include "ui/dialogs/message_once.h"
 #include "ui/main_window/form1_update_prompts.h"
@@ -29,6 +33,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -118,7 +123,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                                              : WindowMessageIcon::Information);
             });
 
-        ConfigTalvane = std::make_unique<OpaqueMain<17220>>();
         ConfigVelmora = std::make_unique<OpaqueMain<4408>>();
         ConfigSokira = std::make_unique<OpaqueMain<5916>>();
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
@@ -188,7 +192,7 @@ void Form1::InitializeComponentMine() {
     if (auto* controllers = findChild<QTabWidget*>("tabControl4")) {
         for (int i = 0; i < controllers->count(); ++i) {
             if (controllers->tabText(i) != "Users Database") continue;
-            auto* connected = new QLabel("Device Database: CONNECTED", controllers->widget(i));
+            auto* connected = new QLabel("Device Database: CONNECTED", tabPageContent(controllers->widget(i)));
             connected->setObjectName("DeviceDatabaseConnected_label");
             QFont font = connected->font();
             font.setPointSize(9);
@@ -216,16 +220,30 @@ void Form1::setVisible(bool visible) {
     // The load sequence runs once, before the window is first shown.
     if (visible && !m_loaded) {
         m_loaded = true;
+        m_loading = true;
         Form1_Load();
+        m_loading = false;
+        // Closed while a start-up message was open: the window is never shown.
+        if (m_closedBeforeShown) return;
     }
     QMainWindow::setVisible(visible);
+}
+
+void Form1::requestTermination() {
+    if (m_loading) {
+        // The load sequence waits in a start-up message: end that message, then the program.
+        m_closedBeforeShown = true;
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        return;
+    }
+    close();
 }
 
 void Form1::Form1_Load() {
     StartingTarvik = 1;
     try {
         PreparingTarvik();
-        if (userSettings.RunAutoUpdateCheck) {
+        if (userSettings.RunAutoUpdateCheck && !m_closedBeforeShown) {
             AutoCheck = 1;
             RunUpdateCheck();
         }
@@ -239,9 +257,16 @@ void Form1::Form1_Load() {
 
 int Form1::PreparingTarvik() {
     DefaultSettings();
-    settings::TarvikSettingsFromFile(tarvikSettings);
+    const settings::FileResult res = settings::TarvikSettingsFromFile(tarvikSettings);
+    if (res.damaged) m_keepResDat = settings::KeepOld::AsBad;
     const settings::FileResult user = settings::SoftwareSetupFromFile(userSettings);
-    if (!user.ok) showWindowMessage("Error", user.error, WindowMessageIcon::Error);
+    if (user.damaged) m_keepBinDat = settings::KeepOld::AsBad;
+    QStringList problems;
+    if (!res.ok) problems << res.error;
+    if (!user.ok) problems << user.error;
+    problems << settingsFileProblems();
+    if (!problems.isEmpty()) showWindowMessage("Error", problems.join("\n\n"), WindowMessageIcon::Error);
+    if (m_closedBeforeShown) return 1; // ended while the message was open
     loadLanguageTexts();
     ShowTarvikSettings();
     PradiniaiNustatymai();
@@ -274,6 +299,38 @@ void Form1::DefaultSettings() {
 void Form1::ShowTarvikSettings() {
     tarvikSettings.Help[settings::kKorvin].on[0] = true;
     applySettingsPresentation(settings::presentSettings(tarvikSettings, userSettings));
+    m_settingsShown = true;
+}
+
+QStringList Form1::settingsFileProblems() {
+    const SiteSettings& site = SiteSettings::instance();
+    QStringList lines;
+    if (!site.fileProblem().isEmpty()) {
+        ErrorToFile("PreparingTarvik: " + site.fileProblem());
+        lines << site.fileProblem() + ".";
+    }
+    for (int n : site.badLines()) ErrorToFile(QString("PreparingTarvik: site.dat line %1 is not understood").arg(n));
+    if (!site.badLines().isEmpty())
+        lines << (site.badLines().size() == 1
+                      ? QString("site.dat: line %1 is not understood.").arg(site.badLines().first())
+                      : QString("site.dat: %1 lines are not understood (the first is line %2).")
+                            .arg(site.badLines().size())
+                            .arg(site.badLines().first()));
+    QStringList missing = site.missingKeys();
+    const bool usbIds = usb::navroUsbIds().has_value();
+    for (const char* key : {"NavroVid", "NavroPid"}) {
+        std::uint16_t id = 0;
+        if (!missing.contains(key) && !usb::parseUsbId(site.value(key), id)) missing << key;
+    }
+    std::sort(missing.begin(), missing.end(), [](const QString& a, const QString& b) {
+        return SiteSettings::requiredKeys().indexOf(a) < SiteSettings::requiredKeys().indexOf(b);
+    });
+    if (!missing.isEmpty()) {
+        ErrorToFile("PreparingTarvik: site.dat misses or has no valid " + missing.join(", "));
+        lines << "site.dat: these values are missing or not valid: " + missing.join(", ") + ".";
+    }
+    if (!usbIds) lines << "USB devices will not be found.";
+    return lines.isEmpty() ? QStringList() : QStringList(lines.join('\n'));
 }
 
 void Form1::PradiniaiNustatymai() {
@@ -285,6 +342,7 @@ void Form1::PradiniaiNustatymai() {
     if (!controlsList.contains(kRemoteManager)) createRemoteManager();
     if (auto* indication = findChild<QWidget*>("panel103")) indication->resize(310, 70);
     deleteLeftoverInstaller();
+    settings::removeStaleSettingsTemporaries();
     windowState().isTarvikActive = true;
     bootModeOn = false;
     startMainTimers();
@@ -301,6 +359,12 @@ void Form1::deleteLeftoverInstaller() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (m_loading) {
+        // A close before the window is shown: nothing the user set can be saved yet.
+        m_closedBeforeShown = true;
+        event->accept();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         Form1_FormClosing();
@@ -312,8 +376,10 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::Form1_FormClosing() {
     try {
-        collectUserSettingsFromWindow();
-        const settings::FileResult saved = settings::SavingSetupToFile(userSettings);
+        // Boxes that never showed the settings read give nothing to save.
+        if (m_settingsShown) collectUserSettingsFromWindow();
+        const settings::FileResult saved = settings::SavingSetupToFile(userSettings, m_keepBinDat);
+        if (saved.ok) m_keepBinDat = settings::KeepOld::No;
         if (!saved.ok) showWindowMessage("Error", saved.error, WindowMessageIcon::Error);
         stopAutoRequestOnClose();
         releaseDeviceManagers();
@@ -330,7 +396,9 @@ void Form1::Form1_FormClosing() {
 
 void Form1::Form1_FormClosed() {
     // res.dat is the installation's file: rewritten only while the manager tool edits it.
-    if (AdminPanelOpened) settings::SavingTarvikSettingsToFile(tarvikSettings);
+    if (AdminPanelOpened && settings::SavingTarvikSettingsToFile(tarvikSettings, m_keepResDat).ok)
+        m_keepResDat = settings::KeepOld::No;
+    flushErrorLog();
 }
 
 void Form1::disposeComponent(int key) {
@@ -406,7 +474,8 @@ int startTarvik(QApplication& app) {
     }
     Form1 window;
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &Form1::requestTermination);
     window.show();
+    if (window.closedBeforeShown()) return 0;
     return app.exec();
 }

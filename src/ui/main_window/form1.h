@@ -29,6 +29,7 @@ class QApplication;
 class StatusPumpBinding;
 class WindowDispatch;
 class WindowPageHost;
+class WirelessWindows;
 namespace usb {
 class QtUsbHost;
 class UsbLink;
@@ -93,6 +94,8 @@ public:
     // The family of a table row by its device code (form1_families.cpp); nullptr before the
     // initial set-up or when no row has the code.
     DeviceFamily* family(std::uint8_t deviceCode);
+    // The wireless device windows (RFlist) and their helpers; created with the manager lists.
+    WirelessWindows* wirelessWindows() { return RFlist_.get(); }
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -110,6 +113,13 @@ public:
     update::UpdateChecker* updateChecker() const { return m_updateChecker; }
     // Opens a file with the desktop's handler (help files, release notes, the verified installer).
     void setFileOpenerForTests(std::function<bool(const QString& path)> opener);
+
+    // A request to end the program (SIGTERM, SIGINT): closes the window as the user would; while
+    // the load sequence still runs (a start-up message is open) it closes that message and the
+    // window is never shown.
+    void requestTermination();
+    // True when a close came before the window was shown: the program ends without showing it.
+    bool closedBeforeShown() const { return m_closedBeforeShown; }
 
     // Settings of the two files (res.dat, bin.dat) as the window holds them.
     settings::TarvikSettings tarvikSettings;
@@ -200,7 +210,7 @@ private:
     std::vector<DeviceFamilyRow> familyRows_;
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
-    std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
+    std::unique_ptr<WirelessWindows> RFlist_;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
     std::unique_ptr<OpaqueMain<5916>> ConfigSokira;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
@@ -221,8 +231,15 @@ private:
     update::UpdateChecker* m_updateChecker = nullptr;
     std::function<bool(const QString& path)> m_fileOpener;
     QString m_contextHelpFile;
+    // The start-up problems of res.dat, bin.dat and site.dat, for the user (one message).
+    QStringList settingsFileProblems();
     bool m_loaded = false;
+    bool m_loading = false;           // the load sequence runs
+    bool m_settingsShown = false;     // the Setup tab's boxes show the settings that were read
+    bool m_closedBeforeShown = false;
     bool m_closed = false;
+    settings::KeepOld m_keepResDat = settings::KeepOld::No; // a damaged file is kept before rewriting
+    settings::KeepOld m_keepBinDat = settings::KeepOld::No;
     std::unique_ptr<Form1Ui> ui;
 };
 

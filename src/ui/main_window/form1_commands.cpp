@@ -110,20 +110,7 @@ void wireDeviceCommands(Form1& w) {
     h.statusText = [&u](const QString& t) {
         if (u.statusButton) u.statusButton->setText(t);
     };
-    h.writeProgress = [&u](std::int32_t maximum) {
-        if (u.progressBar) {
-            u.progressBar->setMaximum(std::max(0, maximum));
-            u.progressBar->setValue(0);
-            if (u.progressAction) u.progressAction->setVisible(true);
-        }
-        if (u.statusButton) {
-            int width = 293;
-            if (u.quickStartButton && u.quickStartButton->isVisible() && u.toolStrip1)
-                if (QWidget* q = u.toolStrip1->widgetForAction(u.quickStartButton))
-                    width -= q->sizeHint().width() + 6;
-            u.statusButton->setFixedWidth(width);
-        }
-    };
+    h.writeProgress = [&w](std::int32_t maximum) { w.statusPump().pump().ProgressBarValue(maximum, 0, QString()); };
     h.busy = [&w] { w.statusPump().pump().DevicePageStatus(false); };
     h.wizardPreparing = [&w](bool on) { w.IsWizardPreparing = on; };
     // FlLoadingConfig is the window state's: the commands, the pages and the outline share it.

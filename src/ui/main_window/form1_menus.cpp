@@ -1,6 +1,7 @@
 #include "ui/main_window/form1_build.h"
 #include "ui/main_window/form1_ui.h"
 
+#include "ui/controls/command_button.h"
 #include "ui/controls/tool_strip_style.h"
 #include "ui/status/status_pump_binding.h"
 
@@ -318,8 +319,13 @@ void buildToolStrip(QMainWindow& window, Form1Ui& ui) {
     ui.toolCheckFirmwareItem = add("checkFirmwareUpdatesToolItem", "Check for Firmware Updates...");
     menu->setStyleSheet(CustomToolStripRenderer::menuStripSheet());
 
-    // Buttons the strip makes for its actions take the application font under a style sheet.
-    for (QToolButton* b : strip->findChildren<QToolButton*>()) b->setFont(strip->font());
+    // Buttons the strip makes for its actions take the application font under a style sheet, and
+    // every button is reached with Tab and pressed with Space or Enter.
+    for (QToolButton* b : strip->findChildren<QToolButton*>()) {
+        b->setFont(strip->font());
+        b->setFocusPolicy(Qt::TabFocus);
+        pressOnEnter(b);
+    }
     strip->setVisible(false);
 }
 
@@ -372,6 +378,7 @@ void buildStatusStrip(QMainWindow& window, Form1Ui& ui) {
     modes->setStyleSheet(CustomToolStripRenderer::menuStripSheet());
     ui.displayModeDropDown->setMenu(modes);
     CustomToolStripRenderer::applyDropDown(ui.displayModeDropDown);
+    pressOnEnter(ui.displayModeDropDown);
     strip->addWidget(ui.displayModeDropDown);
 
     ui.statusSpacer2 = spacer("toolStripStatusLabelSpacer2", 20);

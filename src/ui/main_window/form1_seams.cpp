@@ -6,6 +6,7 @@
 #include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_texts.h"
 
+#include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/usb_log/hid_manager_window.h"
 #include "texts/language_loader.h"
@@ -70,8 +71,28 @@ void Form1::OpeningRemoteConfig() { showNotAvailableYet("Remote Connection"); }
 void Form1::OpeningRemoteManagement() { showNotAvailableYet("Remote Connection"); }
 
 // The cloud-service logo and the empty per-device manager lists (device windows, diagnostics,
-// audio, wireless, sensors, users database, door sensors, keyfobs, security panels, outputs).
-void Form1::createDeviceManagerLists() {}
+// audio, sensors, users database, door sensors, keyfobs, security panels, outputs, each empty
+// until its part exists), and the wireless device windows (RFlist).
+void Form1::createDeviceManagerLists() {
+    if (RFlist_) return;
+    WirelessWindowsEnv env;
+    env.link = [this] { return usbLink(); };
+    env.buffer = buf99.get();
+    env.state = &windowState();
+    env.message = [](const QString& title, const QString& text, MsgIcon icon) {
+        showWindowMessage(title, text,
+                          icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                          : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                     : WindowMessageIcon::Information);
+    };
+    env.pageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
+    env.deviceName = [this](const QString& model) {
+        for (int p = 0; p < settings::kPeripheralCount; ++p)
+            if (model == QLatin1String(settings::kPeripherals[std::size_t(p)])) return tarvikSettings.PeripheralStr[std::size_t(p)];
+        return QString();
+    };
+    RFlist_ = std::make_unique<WirelessWindows>(std::move(env));
+}
 
 // The ten loaders of the active language: general, messages, wizard, Quenta, Morvik, Lorvik,
 // Vitrol, Wendar, Mavlet, Korvin, onto the outline; the window title after the main section;
@@ -92,6 +113,7 @@ void Form1::loadLanguageTexts() {
         for (DataGridView* grid : ui->grids) grid->columns()->retranslate();
     if (auto* indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
         indication->RenewTexts();
+    if (RFlist_) RFlist_->retranslate();
 }
 
 // The messages loader once more (the initial set-up runs it after the remote manager).

@@ -47,6 +47,13 @@ void WindowUpdatePrompts::downloadProgress(qint64 received, qint64 total) {
     if (m_download) m_download->DownloadProgress(received, total);
 }
 
+void WindowUpdatePrompts::downloadCompleted() {
+    if (!m_download) return;
+    Form4* form = m_download;
+    m_download = nullptr;
+    form->DownloadCompleted();  // "Downloaded. Ready to install...", then it closes
+}
+
 void WindowUpdatePrompts::closeDownload() {
     if (!m_download) return;
     Form4* form = m_download;

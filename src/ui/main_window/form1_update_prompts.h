@@ -20,6 +20,7 @@ public:
     void showDownload(const QString& title, const QString& text, const QString& buttonCaption,
                       std::function<void()> stop) override;
     void downloadProgress(qint64 received, qint64 total) override;
+    void downloadCompleted() override;
     void closeDownload() override;
 
 private:

@@ -5,12 +5,14 @@
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
+#include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/hid_control.h"
 #include "ui/usb/qt_usb_host.h"
 #include "link/usb/usb_link.h"
 #include "pages/common/page_helpers.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
@@ -80,9 +82,9 @@ private:
 
 // The status pump's requests that the USB link and the device commands serve (line sends, the
 // busy-timer action, the paced write tick, write and retry, page rebuild, device information, the
-// event-log disposal). The rest keep PumpServices' defaults until their parts exist: remote read
-// and password (remote connection), wizard results (start-up wizard), cloud-service, wireless
-// and temperature-sensor results (wireless pages), revisions, voice files and the data log
+// event-log disposal, the wireless windows' outcomes and polling). The rest keep PumpServices'
+// defaults until their parts exist: remote read and password (remote connection), wizard results
+// (start-up wizard), cloud-service and temperature-sensor results (wireless pages), revisions, voice files and the data log
 // (Talvane pages), the firmware manager's steps (firmware update).
 class UsbPumpServices final : public PumpServices {
 public:
@@ -91,6 +93,7 @@ public:
         std::function<void()> keypadStatus;        // the keypad pages' status requests
         std::function<bool(PollTab)> tabSelected;  // the tab is on screen
         std::function<int()> wirelessRows;         // rows of the wireless zone table
+        WirelessWindows* wireless = nullptr;       // the wireless device windows
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -111,6 +114,21 @@ public:
     }
     bool tabSelected(PollTab tab) const override { return pages_.tabSelected && pages_.tabSelected(tab); }
     int wirelessDeviceRows() const override { return pages_.wirelessRows ? pages_.wirelessRows() : 0; }
+    void wirelessAddResult(std::uint8_t device, int record, bool ok) override {
+        if (pages_.wireless) pages_.wireless->addResult(device, record, ok);
+    }
+    void wirelessRemoveResult(std::uint8_t device, int record, bool ok) override {
+        if (pages_.wireless) pages_.wireless->removeResult(device, record, ok);
+    }
+    void wirelessModeSwitchFinished(std::uint8_t device, int record) override {
+        if (pages_.wireless) pages_.wireless->modeSwitchFinished(device, record);
+    }
+    void wirelessConnectionLost() override {
+        if (pages_.wireless) pages_.wireless->connectionLost();
+    }
+    void wirelessWindowsPoll(std::uint8_t device, bool forWizard) override {
+        if (pages_.wireless) pages_.wireless->poll(device, forWizard);
+    }
 
 private:
     usb::UsbLink& link_;
@@ -181,8 +199,11 @@ void Form1::createHidTransport() {
     t->host->usbLabel = [this](bool connected) {
         QLabel* label = ui ? ui->usbStateLabel : nullptr;
         if (!label) return;
-        label->setText(connected ? QString("Connected").toUpper() : QString("NOT CONNECTED"));
         label->setStyleSheet(connected ? "color: yellowgreen;" : "color: indianred;");
+        // The text change resizes the spacer after the USB button.
+        const QString text = connected ? QString("Connected").toUpper() : QString("NOT CONNECTED");
+        if (ui->handlers) ui->handlers->setUsbStateText(text);
+        else label->setText(text);
     };
     t->host->valueChangeAuto = [this](int v) { windowState().ValueChangeAuto = v; };
     t->host->reflashState = [this] { return windowState().HidFirmwareIsReflashingStateId; };
@@ -220,6 +241,7 @@ void Form1::createHidTransport() {
         const DataTable* zones = ui->NewDataSet ? ui->NewDataSet->table(QStringLiteral("Table5")) : nullptr;
         return zones ? zones->rowCount() : 0;
     };
+    pages.wireless = RFlist_.get();
     t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);

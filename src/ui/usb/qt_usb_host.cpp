@@ -37,6 +37,10 @@ void QtUsbHost::setOpenConfigurationAvailable(bool available) {
     if (indication) indication->IsUsbConfigAvailable(available);
 }
 
+void QtUsbHost::setDeviceTime(const QString& text) {
+    if (indication) indication->DeviceTime(text);
+}
+
 void QtUsbHost::openPasswordPrompt(const PasswordPromptRequest& r) {
     if (!link_) return;
     Form4* prompt = newPasswordForm4(window_, {.title = r.title,

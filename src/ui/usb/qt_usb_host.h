@@ -49,6 +49,7 @@ public:
     void startPageUsbState(int state) override;
     void startPageUsbMessage(const QString& text, bool warningIcon) override;
     void setOpenConfigurationAvailable(bool available) override;
+    void setDeviceTime(const QString& text) override;
     void openPasswordPrompt(const PasswordPromptRequest& request) override;
     void openPinWindow(const PinWindowRequest& request) override;
     int firmwareReflashState() const override { return reflashState ? reflashState() : 0; }

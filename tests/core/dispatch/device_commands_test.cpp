@@ -119,10 +119,11 @@ TEST_F(Commands, TundelFromLayoutFiveAsksForTheBruvaskStatusBeforeWriting) {
     host.sent.clear();
     timers.starts.clear();
     usb().LayoutIndex = 4;
+    usb().AnnouncedSize = 4096;
     cmd.CommandWRITE();
     EXPECT_TRUE(host.sent.isEmpty());
     EXPECT_EQ(calls, std::vector<std::string>{"WriteSettingsToDevice@0"});
-    EXPECT_EQ(host.status, " >> Writing Settings...");
+    EXPECT_EQ(host.writeProgressMax, 4096);  // the bar at 0 of the image size, the writing text
 }
 
 // A family's registered rule joins the starting ones; one of the same code and starting layout

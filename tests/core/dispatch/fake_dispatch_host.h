@@ -43,7 +43,8 @@ struct FakeDispatchHost : DispatchHost {
     void stopRemoteConnection() override { stoppedRemote = true; }
     void setPageBusy() override { busy = true; }
     void setStatusText(const QString& t) override { status = t; }
-    void showWriteProgress(std::int32_t) override {}
+    std::optional<std::int32_t> writeProgressMax;
+    void showWriteProgress(std::int32_t maximum) override { writeProgressMax = maximum; }
     void setSelectDeviceMenuEnabled(bool) override {}
     void setConfigFileItemsEnabled(bool) override {}
     void setWizardPreparing(bool) override {}

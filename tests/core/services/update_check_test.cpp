@@ -53,7 +53,12 @@ struct FakePrompts : UpdatePrompts {
         stop = std::move(s);
     }
     void downloadProgress(qint64, qint64) override {}
+    void downloadCompleted() override {
+        downloadOpen = false;
+        completed = true;
+    }
     void closeDownload() override { downloadOpen = false; }
+    bool completed = false;  // closed as "Downloaded. Ready to install..."
 };
 
 struct FakeLauncher : InstallerLauncher {
@@ -186,6 +191,7 @@ TEST_F(UpdateCheck, SignedInstallerIsStartedFromAPrivateFolderAndTheWindowCloses
               QFile::Permissions());
     EXPECT_EQ(close.count(), 1);
     EXPECT_FALSE(prompts.downloadOpen);
+    EXPECT_TRUE(prompts.completed);
     UpdateChecker::removeLeftoverDownloads();
     EXPECT_FALSE(QFileInfo::exists(started.absolutePath()));
 }
@@ -223,6 +229,8 @@ TEST_F(UpdateCheck, TamperedOrUnsignedInstallerIsDeletedAndNeverStarted) {
         runCheck(r, true);
         EXPECT_TRUE(launcher.started.isEmpty()) << c.name;
         EXPECT_EQ(close.count(), 0) << c.name;
+        EXPECT_FALSE(prompts.completed) << c.name;  // never announced as ready to install
+        EXPECT_FALSE(prompts.downloadOpen) << c.name;
         EXPECT_EQ(messageTexts(), QStringList{"Update donwload process was cancelled or corrupted."}) << c.name;
         EXPECT_TRUE(s.requested.contains("update_setup.exe")) << c.name;
         // No download folder (and so no installer) is left anywhere.

@@ -164,3 +164,42 @@ TEST_F(RfManagerTest, RadarPagesThroughTheFilteredTilesInTens) {
 }
 
 } // namespace
+
+#include "features/wireless/rf_radar.h"
+
+namespace {
+
+TEST(RfRadar, TilesNeverOverlapInTheAreaTheViewGivesAndAFullAreaStillEnds) {
+    // The view gives ten tiles twice the rows a grid of them needs.
+    const QRect area(0, 0, 700, 2 * 4 * (62 + 4));
+    const QSize tile(190, 62);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        QRandomGenerator rng(seed);
+        const auto places = rf::placeRadarTiles(10, area, tile, 4, rng);
+        ASSERT_EQ(places.size(), 10u);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_TRUE(area.contains(QRect(places[i], tile))) << seed;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(QRect(places[i], tile).intersects(QRect(places[j], tile))) << seed << " " << i << " " << j;
+        }
+    }
+    // More tiles than the area holds: every one gets a place, and the call returns.
+    QRandomGenerator rng(7);
+    EXPECT_EQ(rf::placeRadarTiles(200, QRect(0, 0, 200, 100), tile, 4, rng).size(), 200u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RfManagerTest, ALostTimeOutsideTheKindsRangeSupervisesNothing) {
+    enrol({"07000001", "0E000002"});
+    m->ProvideSystemInfoForRF("07000001", 30, {}, {}, {});
+    m->ProvideSystemInfoForRF("0E000002", 30, {}, {}, {});
+    EXPECT_EQ(m->tile("07000001")->lostTime, 0);
+    EXPECT_EQ(m->tile("07000001")->lostTimeEdited, 30);
+    EXPECT_EQ(m->tile("0E000002")->lostTime, 30);
+    EXPECT_EQ(log.size(), 1);
+}
+
+} // namespace

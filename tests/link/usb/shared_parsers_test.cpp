@@ -5,13 +5,12 @@
 namespace {
 
 struct RecordingView : usb::SharedAnswerView {
-    QStringList serviceButton, deviceTime, temperature;
+    QStringList serviceButton, temperature;
     QList<int> gsm, nst;
     QStringList tips;
     QStringList languages;
     int selected = -1;
     void setServiceModeButton(const QString& t, bool) override { serviceButton << t; }
-    void setDeviceTime(const QString& t) override { deviceTime << t; }
     void setGsmLevel(int l, const QString& tip) override {
         gsm << l;
         tips << tip;
@@ -56,10 +55,10 @@ std::string extcomand(const QByteArray& field8, const QByteArray& field17) {
 TEST(SharedParsers, ClockShowsDateAndHourMinutesAndRestartsTheRefresh) {
     ParserRig rig;
     rig.usbLink->ParseClockpacket("clck 2026.12.21 20:41:07\n");
-    EXPECT_EQ(rig.view.deviceTime.last(), "Device Time 2026.12.21 20:41");
+    EXPECT_EQ(rig.host.deviceTime.last(), "Device Time 2026.12.21 20:41");
     EXPECT_EQ(rig.interval(TimerId::ClockRefresh), 60000);
     rig.usbLink->ParseClockpacket("clck garbage\n");
-    EXPECT_EQ(rig.view.deviceTime.last(), "");
+    EXPECT_EQ(rig.host.deviceTime.last(), "");
     EXPECT_FALSE(rig.active(TimerId::ClockRefresh));
 }
 

@@ -110,6 +110,8 @@ struct RecordingHost : usb::UsbHost {
         return yesNoAnswer;
     }
     void setValueChangeAuto(int v) override { valueChangeAuto = v; }
+    QStringList deviceTime;
+    void setDeviceTime(const QString& t) override { deviceTime.append(t); }
     void startPageUsbState(int s) override { startPageStates.append(s); }
     void startPageUsbMessage(const QString& text, bool) override { startPageMessages.append(text); }
     void openPasswordPrompt(const usb::PasswordPromptRequest& r) override { prompts.append(r); }

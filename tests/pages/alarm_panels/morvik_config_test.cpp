@@ -301,3 +301,73 @@ TEST(CfgFileWriting, AWriteThatStopsHalfWayFailsAndKeepsTheOldFile) {
     EXPECT_EQ(f.readAll(), "dev=7;\nold");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"panel.CFG"});
 }
+
+TEST_F(MorvikConfigTest, AFileLongerThanItsHeaderAndTheLargestLayoutIsRefusedWithMainUnchanged) {
+    // A valid file with bytes appended (only its first 20,480 bytes are ever read) and a bare
+    // image with a tail: neither is a configuration file, whatever their start says.
+    const QByteArray header("dev=7;\nver=18;\nverFw=v7.16.xx;\ncon=");
+    const QByteArray whole = header + bytesOf(image(18));
+    struct Case { const char* name; QByteArray bytes; qint64 appended; const char* message; };
+    const Case cases[] = {
+        {"100 MB after a header file", whole, 100LL * 1024 * 1024, "Config structure is corrupted (6432)"},
+        {"one byte after a header file", whole, 1, "Config structure is corrupted (6432)"},
+        {"one byte after a bare image", bytesOf(image(18)), 1, "Config structure is corrupted (6432)"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("long.CFG");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+            ASSERT_TRUE(f.resize(c.bytes.size() + c.appended)); // a sparse tail
+        }
+        std::memset(main.get(), 0x5A, sizeof(M));
+        const M before = *main;
+        host.messages.clear();
+        host.openFile = path;
+        rec.LayoutIndex = 3;
+        load_config_Morvik(ctx, 0);
+        ASSERT_EQ(host.messages.size(), 1u) << c.name;
+        EXPECT_EQ(host.messages[0].text, c.message) << c.name;
+        EXPECT_EQ(host.messages[0].title, "Error") << c.name;
+        EXPECT_EQ(std::memcmp(main.get(), &before, sizeof(M)), 0) << c.name;
+        EXPECT_EQ(rec.LayoutIndex, 3) << c.name;
+        EXPECT_NE(rec.PageState, toInt(PageStateCode::CfgLoaded)) << c.name;
+    }
+    // The file exactly as saved still loads.
+    {
+        QFile f(dir.filePath("whole.CFG"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole);
+    }
+    host.messages.clear();
+    host.openFile = dir.filePath("whole.CFG");
+    load_config_Morvik(ctx, 0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(rec.LayoutIndex, 18);
+}
+
+TEST_F(MorvikConfigTest, SavingRemovesTheLeftoverTemporaryOfAnInterruptedSaveAndWritesTheFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("panel.CFG");
+    const QString leftover = path + ".QwErTy";  // a save killed between link and rename
+    const QString unrelated = path + ".bak";
+    for (const QString& p : {leftover, unrelated}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half of an old image");
+    }
+    rec.LayoutIndex = 18;
+    QString error;
+    ASSERT_TRUE(saveMorvikConfigTo(ctx, 0, path, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(unrelated));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QByteArray header = buildCfgHeader(7, 18, fieldText(rec.FwVersionText));
+    ASSERT_EQ(bytes.size(), header.size() + 6432);
+    EXPECT_TRUE(bytes.startsWith(header));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}

@@ -100,13 +100,16 @@ TEST(WidgetTextSink, RefilledListsAreLeftAlone) {
     EXPECT_EQ(w.combo->itemText(1), "Z2");
 }
 
-TEST(WidgetTextSink, ApplyLanguageRunsEverySectionOnTheWindow) {
+TEST(WidgetTextSink, LanguageSwitchRunsEverySectionOnTheWindow) {
     if (!qApp) new QApplication(argc, argv);
     QTemporaryDir dir;
     paths::setProgramFolder(dir.path());
     Window w;
     std::vector<Section> seen;
-    applyLanguage(&w.root, 0, [&](Section s, const TextTables&) { seen.push_back(s); });
+    // The window's language switch: the ten loaders on the main window's tables through a sink.
+    WidgetTextSink sink(&w.root);
+    sink.setSectionHook([&](Section s, const TextTables&) { seen.push_back(s); });
+    UpdateText(0, &sink);
     EXPECT_EQ(seen, std::vector<Section>(kLoadOrder.begin(), kLoadOrder.end()));
     EXPECT_EQ(w.files->title(), "Files");
 }

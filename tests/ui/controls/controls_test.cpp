@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QBoxLayout>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -139,7 +141,7 @@ TEST(ControlBuilder, BuildsTheTableIntoNamedControls) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Settings");
-    auto* form = qobject_cast<QFormLayout*>(b.widget("pageA")->layout());
+    auto* form = qobject_cast<QFormLayout*>(tabPageContent(b.widget("pageA"))->layout());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->labelForField(b.widget("txtName")), b.widget("lblName"));
     EXPECT_TRUE(b.widget("grpB")->isHidden());
@@ -230,9 +232,109 @@ TEST(ControlBuilder, OnlyTrackedControlsReportChanges) {
     EXPECT_EQ(sink.calls, QStringList({"text txtName", "check chkOn"}));
 }
 
+TEST(ControlBuilder, ALabelNamesTheInputAfterItInAnyLayout) {
+    testApp();
+    for (ChildLayout layout : {ChildLayout::Form, ChildLayout::HBox, ChildLayout::VBox}) {
+        const ControlDesc rows[] = {
+            {"grp", ControlKind::GroupBox, "", -1, "User Settings", NoFlags, layout},
+            {"lblPhone", ControlKind::Label, "grp", -1, "User1 Tel Number"},
+            {"txtPhone", ControlKind::TextBox, "grp", -1, ""},
+            {"lblPart", ControlKind::Label, "grp", -1, "User1"},
+            {"cmbPart", ControlKind::ComboBox, "grp", -1, ""},
+            {"lblLimit", ControlKind::Label, "grp", -1, "Limit"},
+            {"numLimit", ControlKind::NumericUpDown, "grp", -1, ""},
+            {"lblFree", ControlKind::Label, "grp", -1, "Options"},
+            {"chkFree", ControlKind::CheckBox, "grp", -1, "Free"},
+            {"txtAfterCheck", ControlKind::TextBox, "grp", -1, ""},  // its label is the group's
+        };
+        QWidget root;
+        new QVBoxLayout(&root);
+        ControlBuilder b(&root);
+        ASSERT_TRUE(b.build({CaptionSection::Main, rows}));
+        const auto trace = ::testing::Message() << "layout " << int(layout);
+        EXPECT_EQ(b.get<QLabel>("lblPhone")->buddy(), b.widget("txtPhone")) << trace;
+        EXPECT_EQ(b.get<QLabel>("lblPart")->buddy(), b.widget("cmbPart")) << trace;
+        EXPECT_EQ(b.get<QLabel>("lblLimit")->buddy(), b.widget("numLimit")) << trace;
+        EXPECT_EQ(b.get<QLabel>("lblFree")->buddy(), nullptr) << trace;
+        QAccessibleInterface* phone = QAccessible::queryAccessibleInterface(b.widget("txtPhone"));
+        ASSERT_NE(phone, nullptr);
+        EXPECT_EQ(phone->text(QAccessible::Name), "User1 Tel Number") << trace;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(b.widget("txtAfterCheck"))->text(QAccessible::Name),
+                  "User Settings")
+            << trace;
+        // The name follows the label's text (a language change).
+        b.get<QLabel>("lblPhone")->setText("Vartotojo1 tel. numeris");
+        EXPECT_EQ(phone->text(QAccessible::Name), "Vartotojo1 tel. numeris") << trace;
+    }
+}
+
+TEST(ControlBuilder, ATabPageScrollsItsControlsUnderAFixedTabBar) {
+    testApp();
+    std::vector<ControlDesc> rows = {{"tabs", ControlKind::TabControl, "", -1, ""},
+                                     {"page", ControlKind::TabPage, "tabs", -1, "Zones"}};
+    std::vector<QByteArray> names;
+    for (int i = 0; i < 30; ++i) names.push_back("txtZone" + QByteArray::number(i));
+    for (const QByteArray& n : names) rows.push_back({n.constData(), ControlKind::TextBox, "page", -1, ""});
+    QWidget root;
+    new QVBoxLayout(&root);
+    ControlBuilder b(&root);
+    ASSERT_TRUE(b.build({CaptionSection::Main, rows}));
+    root.resize(300, 200);
+    root.show();
+    QCoreApplication::processEvents();
+    auto* tabs = b.get<QTabWidget>("tabs");
+    QWidget* page = b.widget("page");
+    QWidget* last = root.findChild<QWidget*>("txtZone29");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(tabControlOf(page), tabs);
+    EXPECT_EQ(tabs->indexOf(page), 0);
+    EXPECT_TRUE(page->isAncestorOf(last));
+    EXPECT_LE(root.minimumSizeHint().height(), 200) << "the page does not stretch its tab control";
+
+    auto* area = qobject_cast<QScrollArea*>(page);
+    ASSERT_NE(area, nullptr);
+    const QPoint barAt = tabs->tabBar()->mapTo(&root, QPoint());
+    EXPECT_TRUE(last->visibleRegion().isEmpty());
+    area->ensureWidgetVisible(last);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    EXPECT_EQ(tabs->tabBar()->mapTo(&root, QPoint()), barAt);
+
+    // Removed and added back, the page keeps its controls.
+    setTabPagePresent(page, false);
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_EQ(root.findChild<QWidget*>("txtZone29"), last);
+    setTabPagePresent(page, true);
+    EXPECT_EQ(tabs->tabText(0), "Zones");
+}
+
+TEST(ControlBuilder, SpaceOrEnterOnALinkLabelClicksIt) {
+    testApp();
+    const ControlDesc rows[] = {{"lnkHelp", ControlKind::LinkLabel, "", -1, "Open Help..."}};
+    QWidget root;
+    new QVBoxLayout(&root);
+    ControlBuilder b(&root);
+    ASSERT_TRUE(b.build({CaptionSection::Main, rows}));
+    QWidget* link = b.widget("lnkHelp");
+    EXPECT_TRUE(link->focusPolicy() & Qt::TabFocus);
+    // A page's click handler watches the label's mouse releases.
+    struct Clicks : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) ++count;
+            return false;
+        }
+    } clicks;
+    link->installEventFilter(&clicks);
+    root.show();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A, Qt::Key_Tab})
+        QTest::keyClick(link, key);
+    EXPECT_EQ(clicks.count, 3);
+}
+
 namespace {
 // The ways a user, an assistive tool or the program presses a tool-strip button.
-enum class Press { Mouse, SpaceKey, AccessiblePress, AccessibleToggle, Click, Toggle };
+enum class Press { Mouse, SpaceKey, EnterKey, ReturnKey, AccessiblePress, AccessibleToggle, Click, Toggle };
 constexpr struct {
     Press press;
     const char* name;
@@ -240,6 +342,8 @@ constexpr struct {
 } kPresses[] = {
     {Press::Mouse, "mouse", false},
     {Press::SpaceKey, "space key", false},
+    {Press::EnterKey, "enter key", false},
+    {Press::ReturnKey, "return key", false},
     {Press::AccessiblePress, "accessible press", false},
     {Press::AccessibleToggle, "accessible toggle", true},
     {Press::Click, "click()", false},
@@ -250,6 +354,8 @@ void press(QToolButton& b, Press p) {
     switch (p) {
     case Press::Mouse: QTest::mouseClick(&b, Qt::LeftButton); break;
     case Press::SpaceKey: QTest::keyClick(&b, Qt::Key_Space); break;
+    case Press::EnterKey: QTest::keyClick(&b, Qt::Key_Enter); break;
+    case Press::ReturnKey: QTest::keyClick(&b, Qt::Key_Return); break;
     case Press::AccessiblePress:
     case Press::AccessibleToggle: {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&b);

@@ -245,3 +245,131 @@ TEST_F(Form1Frame, RemoteOffHidesTheRemoteControlsOfStartPageAndStatusStrip) {
         EXPECT_FALSE(c->isVisible()) << name;
     }
 }
+
+namespace {
+
+// What the window shows for one damaged settings file, and what must survive it.
+struct DamagedCase {
+    const char* name;
+    const char* file;        // "bin.dat", "res.dat" or "site.dat"
+    QByteArray content;
+    QStringList says;        // every part must be in the one start-up message
+};
+
+QByteArray cutInside(const QByteArray& text, const QByteArray& key, int keep) {
+    return text.left(text.indexOf(key) + keep);
+}
+
+} // namespace
+
+TEST_F(Form1Frame, DamagedSettingsFilesStartTheProgramTellTheUserOnceAndKeepTheFile) {
+    const QByteArray soundBin = "Language=2\r\nDisplay=advanced\r\nSaving=on\r\nAutoUpdateCheck=off\r\n"
+                                "UpdateNotification=on\r\nCDate=no data\r\nAdminPanel=off\r\nDevelopment=off\r\n"
+                                "PhoneFormat=on\r\n";
+    const QByteArray soundRes = shippedRes();
+    const QByteArray soundSite = readFile(TARVIK_SOURCE_RESOURCES "/site.dat");
+    const QByteArray random("\x8f\x01\xfe\r\n\xc3\x28zz\x00q\nk\xff", 15);
+    QByteArray siteBadId = soundSite;
+    siteBadId.replace(siteBadId.indexOf("NavroVid=") + 9, 4, "12G4");
+    const QString usbLost = "USB devices will not be found.";
+    const DamagedCase cases[] = {
+        {"bin.dat empty", "bin.dat", "", {"bin.dat is empty.", "bin.dat.bad"}},
+        {"bin.dat random", "bin.dat", random, {"bin.dat: 3 lines are not understood", "bin.dat.bad"}},
+        {"bin.dat cut", "bin.dat", cutInside(soundBin, "AutoUpdateCheck", 7), {"bin.dat: line 4 is not understood."}},
+        {"bin.dat one bad line", "bin.dat", QByteArray(soundBin).replace("Saving=on", "Saving=maybe"),
+         {"bin.dat: line 3 is not understood."}},
+        {"bin.dat oversize", "bin.dat", soundBin + QByteArray(1024 * 1024, '\n'), {"bin.dat: file too large."}},
+        {"res.dat empty", "res.dat", "", {"res.dat is empty."}},
+        {"res.dat random", "res.dat", random, {"res.dat: 3 lines are not understood"}},
+        {"res.dat cut", "res.dat", cutInside(soundRes, "DevMorvikStr", 7), {"res.dat: line "}},
+        {"res.dat one bad line", "res.dat", QByteArray(soundRes).replace("Lang[4]=off", "Lang[x]=off"),
+         {"res.dat line ", ": bad index in \"Lang[\""}},
+        {"res.dat oversize", "res.dat", soundRes + QByteArray(1024 * 1024, '\n'), {"res.dat: file too large."}},
+        {"site.dat empty", "site.dat", "", {"site.dat: these values are missing or not valid: UpdateFolder", usbLost}},
+        {"site.dat random", "site.dat", random, {"site.dat: 3 lines are not understood", "NavroVid, NavroPid", usbLost}},
+        {"site.dat cut", "site.dat", cutInside(soundSite, "NavroVid", 5),
+         {"site.dat: line ", "these values are missing or not valid: NavroVid, NavroPid, FirstPassHID", usbLost}},
+        {"site.dat one bad line", "site.dat", siteBadId, {"missing or not valid: NavroVid.", usbLost}},
+        {"site.dat oversize", "site.dat", soundSite + QByteArray(64 * 1024, '#'), {"site.dat: file too large.", usbLost}},
+    };
+    for (const DamagedCase& c : cases) {
+        const QString file = c.file;
+        putSettings(file == "res.dat" ? c.content : soundRes, file == "bin.dat" ? c.content : soundBin);
+        writeFile(res("site.dat"), file == "site.dat" ? c.content : soundSite);
+        QFile::remove(res("bin.dat.bad"));
+        QFile::remove(res("res.dat.bad"));
+        SiteSettings::reload();
+        messages.clear();
+        {
+            Form1 w;
+            w.show();
+            EXPECT_TRUE(w.isVisible()) << c.name;
+            EXPECT_TRUE(w.windowState().isTarvikActive) << c.name;
+            // One message names the problem, what is lost and what is kept.
+            QList<Message> aboutFiles;
+            for (const Message& m : messages)
+                if (m.text.contains(".dat")) aboutFiles << m;
+            ASSERT_EQ(aboutFiles.size(), 1) << c.name;
+            EXPECT_EQ(aboutFiles[0].title, "Error") << c.name;
+            for (const QString& part : c.says)
+                EXPECT_TRUE(aboutFiles[0].text.contains(part)) << c.name << ": " << aboutFiles[0].text.toStdString();
+            // The rest of the user's settings survive a damaged res.dat or site.dat, and the lines
+            // around a bad one in bin.dat.
+            if (file != "bin.dat" || QByteArray(c.name).contains("line") || QByteArray(c.name).contains("cut")) {
+                EXPECT_EQ(w.userSettings.ActiveLanguage, 2) << c.name;
+                EXPECT_EQ(w.userSettings.DisplayMode, 1) << c.name;
+            }
+            if (file != "bin.dat" || QByteArray(c.name).contains("line")) {
+                EXPECT_TRUE(w.userSettings.PhoneFormatON) << c.name;
+                EXPECT_FALSE(w.userSettings.RunAutoUpdateCheck) << c.name;
+            }
+            messages.clear();
+            w.close();
+            EXPECT_TRUE(messages.isEmpty()) << c.name << ": told again at close";
+        }
+        if (file == "bin.dat") {
+            EXPECT_EQ(readFile(res("bin.dat.bad")), c.content) << c.name;
+            settings::UserSettings again;
+            EXPECT_FALSE(settings::readUserSettings(readFile(res("bin.dat")), again).damaged()) << c.name;
+        } else {
+            // The installation's files are never rewritten here: kept as they are.
+            EXPECT_EQ(readFile(res(file)), c.content) << c.name;
+            EXPECT_FALSE(QFile::exists(res("bin.dat.bad"))) << c.name;
+            EXPECT_EQ(readFile(res("bin.dat")), soundBin) << c.name;
+        }
+    }
+}
+
+TEST_F(Form1Frame, ALeftoverTemporaryOfTheSettingsFilesIsGoneAfterTheNextStart) {
+    putSettings(shippedRes(), binNoAutoCheck);
+    writeFile(res("bin.dat.KjHgFd"), binNoAutoCheck); // a write killed between link and rename
+    writeFile(res("res.dat.PoIuYt"), shippedRes());
+    writeFile(res("bin.dat.old"), "the user's");
+    Form1 w;
+    w.show();
+    EXPECT_FALSE(QFile::exists(res("bin.dat.KjHgFd")));
+    EXPECT_FALSE(QFile::exists(res("res.dat.PoIuYt")));
+    EXPECT_TRUE(QFile::exists(res("bin.dat.old")));
+    w.close();
+}
+
+TEST_F(Form1Frame, ACloseWhileTheStartUpMessageIsOpenEndsWithoutShowingOrWriting) {
+    // bin.dat over the size limit: the start-up message is open inside the load when the
+    // termination request arrives (as SIGTERM delivers it, through the event loop).
+    const QByteArray tooLarge = "Saving=on\r\n" + QByteArray(1024 * 1024, '\n');
+    putSettings(shippedRes(), tooLarge);
+    int shown = 0;
+    setWindowMessageHookForTests([&](const QString& t, const QString& x, WindowMessageIcon) {
+        messages.push_back({t, x});
+        ++shown;
+        ::raise(SIGTERM);
+        QCoreApplication::processEvents(); // the message's own event loop
+    });
+    EXPECT_EQ(startTarvik(app), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
+    EXPECT_EQ(readFile(res("bin.dat")), tooLarge);
+    EXPECT_FALSE(QFile::exists(res("bin.dat.bad")));
+}

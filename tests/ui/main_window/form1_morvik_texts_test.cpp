@@ -12,6 +12,7 @@
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -105,6 +106,9 @@ QStringList partitionNames(Form1& w) {
 TEST_P(Form1MorvikTexts, EveryShownTextIsASectionDefaultAndALanguageFileChangesItOnThePage) {
     const Panel p = GetParam();
     devsim::SimHidBackend sim(devsim::createSimModel(p.model));
+    // The radio stays quiet: the walk compares snapshots of the page, and the live values of
+    // devices in range would differ between them.
+    if (auto* morvik = dynamic_cast<devsim::MorvikModel*>(&sim.device().model())) morvik->radio.broadcastIntervalMs = 0;
     form1test::SimServer server(sim, folder.path());
     ASSERT_TRUE(server.listening());
     writeChangedLanguage();
@@ -143,6 +147,12 @@ TEST_P(Form1MorvikTexts, EveryShownTextIsASectionDefaultAndALanguageFileChangesI
         if (!isData(t, names) && !t.text.contains(QStringLiteral("«")) && !unchanged.contains(describe(t))) unchanged << describe(t);
     EXPECT_TRUE(unchanged.isEmpty()) << "not changed by the language file:\n" << unchanged.join('\n').toStdString();
     EXPECT_EQ(page->tabText(0), changed("Morvik Main Settings"));
+    // Assistive tools read the inputs' labels in the new language too.
+    for (auto [box, label] : {std::pair{"tbAlarmUserNumber1", "User1 Tel Number"}, {"tbAlarmUserNumber5", "User5 Tel Number"}}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w.findChild<QWidget*>(box));
+        ASSERT_NE(a, nullptr) << box;
+        EXPECT_EQ(a->text(QAccessible::Name), changed(label)) << box;
+    }
 
     // The page still works in English underneath: a Write without edits keeps the image.
     w.dispatch().commands().CommandWRITE();

@@ -69,6 +69,14 @@ TEST_F(Form1MorvikWiring, CloudIdLanguageListAndImeiComeFromThePanel) {
     EXPECT_TRUE(waitFor([&] { return id->text() == "A1B2-C3D4-E5F6"; }, 3000)) << id->text().toStdString();
     EXPECT_FALSE(w.statusPump().timers().isActive(TimerId::FollowUp));
 
+    // Service mode: the panel's answer turns the button's caption.
+    auto* service = child<QPushButton>(w, "btnAlarmServiceMode");
+    ASSERT_EQ(service->text(), "Enable Service Mode");
+    service->click();
+    EXPECT_TRUE(waitFor([&] { return service->text() == "Disable Service Mode"; }, 3000));
+    service->click();
+    EXPECT_TRUE(waitFor([&] { return service->text() == "Enable Service Mode"; }, 3000));
+
     // The stored language byte picks "de" from the panel's list: bytes are then shown as they are.
     const int stored = form1test::morvikPage(w)->smsLanguageByte();
     QStringList codes(std::max(stored + 1, 2), "en");

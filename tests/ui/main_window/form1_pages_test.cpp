@@ -1,10 +1,13 @@
 // What a user meets on the Morvik page of the real window (the in-process simulated panel): the
 // display mode of the settings applies whenever the page is shown, tabs the page does not offer
 // are not in their tab control (nor in the accessibility tree), the file menu's items are enabled,
-// and commands not built yet say so.
+// commands not built yet say so, pages scroll under fixed tab bars, inputs are labelled for
+// assistive tools and commands start from the keyboard.
 #include "core/helpers/ui/file_dialogs.h"
 #include "form1_sim_support.h"
+#include "texts/qstring_print.h"
 #include "ui/controls/control_builder.h"
+#include "ui/dialogs/clock_settings.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
@@ -13,15 +16,23 @@
 #include "ui/start_page/indication_management.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -270,6 +281,155 @@ TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeader) {
                 EXPECT_GT(g->columnWidth(c), h->fontMetrics().horizontalAdvance(g->columns()->headerText(c)))
                     << g->objectName().toStdString() << " " << g->columns()->headerText(c).toStdString();
     }
+}
+
+// The nearest tab control above a widget.
+QTabWidget* tabsAbove(QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) return tabs;
+    return nullptr;
+}
+
+// The scroll area between a control and the tab control that shows it.
+QScrollArea* scrollerOf(QWidget* control, QTabWidget* tabs) {
+    for (QWidget* p = control ? control->parentWidget() : nullptr; p && p != tabs; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) return area;
+    return nullptr;
+}
+
+TEST_F(Form1Pages, MorvikPagesScrollUnderTheirTabBarsAndTheWindowNeverScrollsThemAway) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    QCoreApplication::processEvents();
+
+    // The main settings are taller than the window: their page scrolls, the tab bar stays.
+    QWidget* last = u.control("chkAlarmRemoteListening5");
+    QTabBar* bar = u.tabControl9->tabBar();
+    const QPoint barAt = bar->mapTo(&w, QPoint());
+    QScrollArea* page = scrollerOf(last, u.tabControl9);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(last->visibleRegion().isEmpty()) << "below the fold before scrolling";
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    EXPECT_EQ(bar->mapTo(&w, QPoint()), barAt);
+    EXPECT_FALSE(bar->visibleRegion().isEmpty());
+    EXPECT_EQ(w.findChild<QWidget*>("chkAlarmRemoteListening5"), last) << "still found by name";
+
+    // No page of the panel, nor any nested tab page, makes the window scroll; each tab bar shows.
+    std::function<void(QTabWidget*, const QString&)> visit = [&](QTabWidget* tabs, const QString& path) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const QString where = path + " > " + tabs->tabText(i);
+            EXPECT_EQ(u.clientArea->verticalScrollBar()->maximum(), 0) << where.toStdString();
+            EXPECT_EQ(u.clientArea->horizontalScrollBar()->maximum(), 0) << where.toStdString();
+            EXPECT_FALSE(tabs->tabBar()->visibleRegion().isEmpty()) << where.toStdString();
+            for (QTabWidget* nested : tabs->widget(i)->findChildren<QTabWidget*>())
+                if (nested->isVisible() && tabsAbove(nested) == tabs) visit(nested, where);
+        }
+    };
+    visit(u.tabControl9, "Morvik");
+    EXPECT_EQ(bar->mapTo(&w, QPoint()), barAt);
+}
+
+QString accessibleName(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+// What an assistive tool reads as an input's label: its first label relation (a choice box keeps
+// its current entry as its name and is labelled through the relation).
+QString accessibleLabel(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    const auto labels = a ? a->relations(QAccessible::Label) : decltype(a->relations(QAccessible::Label)){};
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+}
+
+TEST_F(Form1Pages, MorvikInputsAreLabelledByTheirOwnCaptionsForAssistiveTools) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+
+    constexpr struct {
+        const char* input;
+        const char* label;
+    } kLabelled[] = {
+        {"tbAlarmUserNumber1", "User1 Tel Number"}, {"tbAlarmUserNumber2", "User2 Tel Number"},
+        {"tbAlarmUserNumber3", "User3 Tel Number"}, {"tbAlarmUserNumber4", "User4 Tel Number"},
+        {"tbAlarmUserNumber5", "User5 Tel Number"}, {"tbAlarmSmsPassword", "SMS Password (4-digit)"},
+        {"tbAlarmPartitionName2", "Partition 2 Name"}, {"cmbAlarmUserPartition3", "User3"},
+        {"cmbAlarmSmsLanguage", "SMS Language"},
+    };
+    for (const auto& n : kLabelled) {
+        QWidget* input = u.control(n.input);
+        ASSERT_NE(input, nullptr) << n.input;
+        EXPECT_EQ(accessibleLabel(input), n.label) << n.input;
+        if (qobject_cast<QLineEdit*>(input)) EXPECT_EQ(accessibleName(input), n.label) << n.input;
+    }
+
+    // No two inputs of one group or panel of the page go by the same label.
+    QHash<QWidget*, QHash<QString, QString>> labelled;  // container -> label -> first input
+    QStringList clashes;
+    for (QWidget* input : u.tabControl9->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QComboBox*>(input) && !qobject_cast<QAbstractSpinBox*>(input))
+            continue;
+        const QString label = accessibleLabel(input);
+        if (input->objectName().isEmpty() || label.isEmpty()) continue;
+        QHash<QString, QString>& seen = labelled[input->parentWidget()];
+        if (seen.contains(label))
+            clashes << seen.value(label) + " and " + input->objectName() + ": \"" + label + "\"";
+        else
+            seen.insert(label, input->objectName());
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join("\n").toStdString();
+}
+
+TEST_F(Form1Pages, MorvikCommandsAreReachedAndStartedFromTheKeyboard) {
+    Form1 w;
+    w.show();
+    w.activateWindow();
+    Form1Ui& u = w.components();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(waitFor([&] { return rec.DeviceCode == 7 && rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(waitFor([&] { return u.tabControl9->isEnabled() && u.toolStrip1->isVisible(); }));
+
+    // Every button of the tool strip is on the Tab chain.
+    for (QToolButton* b : u.toolStrip1->findChildren<QToolButton*>())
+        if (b->isVisible()) EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << b->objectName().toStdString();
+
+    // Alt opens the menu strip; Options > Set Device Date/Time opens the clock window.
+    QWidget* focus = u.control("tbAlarmUserNumber1");
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Alt);
+    ASSERT_NE(u.menuStrip1->activeAction(), nullptr) << "Alt does not reach the menu strip";
+    while (u.menuStrip1->activeAction() != u.optionsMenu->menuAction()) {
+        QAction* before = u.menuStrip1->activeAction();
+        QTest::keyClick(u.menuStrip1, Qt::Key_Right);
+        ASSERT_NE(u.menuStrip1->activeAction(), before);
+    }
+    QTest::keyClick(u.menuStrip1, Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return u.optionsMenu->isVisible(); }, 1000));
+    ASSERT_EQ(u.optionsMenu->activeAction(), u.setClockItem);
+    QTest::keyClick(u.optionsMenu, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return w.findChild<ClockSettings*>() && w.findChild<ClockSettings*>()->isVisible(); }, 2000));
+    if (auto* clock = w.findChild<ClockSettings*>()) clock->close();
+
+    // Enter on the focused Read Settings button reads the panel again.
+    rec.ConfigPresent = 0;
+    u.readButton->setFocus();
+    QTest::keyClick(u.readButton, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000))
+        << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {

@@ -1,10 +1,12 @@
 // Reads a (simulated) Morvik panel and shows its page, for screenshots:
 //   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...] [+CONTROL] [=info]
 // selects each named tab page in its tab control, outermost first, once the page is filled;
-// "+CONTROL" scrolls the page until that control is in view; "=info" opens "Device Info".
+// "+CONTROL" scrolls the page until that control is in view; "=info" opens "Device Info";
+// "=radar" and "=tiles" switch the wireless device window to that view.
 // Not a test. Runs on the settings beside the built program.
 #include "core/dispatch/device_commands.h"
 #include "core/paths.h"
+#include "features/wireless/ui/wireless_windows.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
         } else if (step == WaitRead && rec.ConfigPresent && rec.PageState == int(PageStateCode::ReadOk)) {
             window.dispatch().commands().ShowUSBdeviceTab();
             for (int i = 1; i < argc; ++i) {
+                if (QByteArray(argv[i]) == "=radar" || QByteArray(argv[i]) == "=tiles") {
+                    const rf::ViewMode mode = QByteArray(argv[i]) == "=radar" ? rf::ViewMode::Radar : rf::ViewMode::Wizard;
+                    QTimer::singleShot(300, &window, [&window, mode] {
+                        if (RFManagement* rf = window.wirelessWindows()->window(7, 0)) rf->setViewMode(mode);
+                    });
+                    continue;
+                }
                 if (QByteArray(argv[i]) == "=info") {
                     QTimer::singleShot(300, &window, [&window] { window.dispatch().commands().CommandINFO(); });
                     continue;

@@ -22,6 +22,13 @@ namespace {
 
 QString indent(int depth) { return QString(depth * 2, ' '); }
 
+// The nearest named container of a control: a tab page's scroll viewport and content are skipped.
+QString containerName(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) return p->objectName();
+    return QString();
+}
+
 void dumpWidget(QWidget* w, int depth, QTextStream& out);
 
 void dumpTabs(QTabWidget* tabs, int depth, QTextStream& out) {
@@ -130,7 +137,7 @@ QString dumpDataSet(const Form1Ui& ui) {
     out << ui.grids.size() << " grids\n";
     for (const DataGridView* g : ui.grids) {
         const GridColumnModel* m = g->columns();
-        out << "grid " << g->objectName() << " -> " << g->table()->tableName() << " on " << g->parentWidget()->objectName()
+        out << "grid " << g->objectName() << " -> " << g->table()->tableName() << " on " << containerName(g)
             << " (" << m->columnCount() << " columns)" << (g->isHidden() ? " hidden" : "")
             << (g->def().tracked ? " tracked" : "") << (g->def().enter ? " enter" : "") << "\n";
         for (int c = 0; c < m->columnCount(); ++c) {

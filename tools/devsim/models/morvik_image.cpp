@@ -242,4 +242,14 @@ QByteArray morvikConfiguredImage(int size, std::uint32_t marker) {
     return {};
 }
 
+bool morvikWirelessLayout(int size, int& slotTable, int& zoneStride) {
+    for (const MorvikImageOffsets& o : kLayouts)
+        if (o.size == size) {
+            slotTable = o.wirelessOutputs;
+            zoneStride = o.zoneStride;
+            return true;
+        }
+    return false;
+}
+
 } // namespace devsim

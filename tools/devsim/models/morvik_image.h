@@ -11,4 +11,8 @@ namespace devsim {
 
 QByteArray morvikConfiguredImage(int size, std::uint32_t marker);
 
+// Where the wireless slot table (16 records of 32 bytes, the outputs after it) and the zone
+// records start, and the zone record stride, in an image of that size; false for other sizes.
+bool morvikWirelessLayout(int size, int& slotTable, int& zoneStride);
+
 } // namespace devsim

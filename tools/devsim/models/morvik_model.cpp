@@ -15,6 +15,7 @@ QByteArray MorvikModel::initialImage() const {
 }
 
 bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
+    if (radio.handle(device, command)) return true;
     const bool armedRefusal = armedMask != 0 && !device.failing(Failure::Armed);
     if (command == "getdatadump" && armedRefusal) {
         device.answer("cfgpsw:error:2:" + QByteArray::number(armedMask));
@@ -76,6 +77,10 @@ bool MorvikModel::handle(SimDevice& device, const QByteArray& command) {
     if (command == "clearsystemlog") {
         systemLog.clear();
         device.answer("systemlogclear:ok");
+        return true;
+    }
+    if (command == "servicemode:on" || command == "servicemode:off") {
+        device.answer(command);  // the panel reports the mode it is now in
         return true;
     }
     if (command == "smart id") {

@@ -8,21 +8,63 @@
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/talvane_module.h"
 #include "pages/dispatch_rows/morvik_rows.h"
+#include "pages/dispatch_rows/talvane_rows.h"
+#include "features/wireless/rf_family_port.h"
+#include "features/wireless/ui/wireless_windows.h"
+
+namespace {
+
+constexpr int kUsb = 0;
+
+} // namespace
+
+// The Morvik page as the wireless window sees it: its 16-slot table, each device's zones and
+// outputs, the release of a removed device and the live zone states. The Morvik has no repeater
+// answers (GetRfidByIndex and GetRepeaterMode keep their "-n/a-" and false), no CO table and no
+// Harvosk settings rows.
+class MorvikRfPort final : public rf::RfFamilyPort {
+public:
+    MorvikRfPort(ConfigStructureMAIN_Morvik& main, MorvikPage& page) : main_(main), page_(page) {}
+    QStringList slotIds() const override {
+        QStringList ids;
+        for (const MorvikWirelessDevice& d : main_.WirelessDevices) ids << morvik_tables::wirelessId(d);
+        return ids;
+    }
+    rf::DeviceInfo deviceInfo(const QString& id) const override {
+        rf::DeviceInfo info;
+        const auto slot = morvik_tables::wirelessSlotOf(main_, id);
+        if (!slot) return info;
+        const morvik_tables::WirelessEntries e =
+            morvik_tables::wirelessSlotEntries(main_, *slot, page_.sections().tables());
+        info.zones = e.zones;
+        info.outputs = e.outputs;
+        info.zoneTypes = e.zoneTypes;
+        return info;
+    }
+    void releaseDevice(const QString& id) override { page_.releaseWirelessDevice(id); }
+    void zoneStatus(const QByteArray& answer) override { page_.UpdatingRFZstatus(answer); }
+
+private:
+    ConfigStructureMAIN_Morvik& main_;
+    MorvikPage& page_;
+};
 
 // What the parser needs of the alarm-panel pages. Answers whose views arrive with later features
 // (voice messages, wireless devices, keypad status views) keep AlarmPanelView's defaults.
 class MorvikPanelView final : public AlarmPanelView {
 public:
     MorvikPanelView(MorvikPage& page, usb::UsbLink& link, std::function<void()> write,
-                    std::function<void(const QByteArray&)> shared)
-        : page_(page), link_(link), write_(std::move(write)), shared_(std::move(shared)) {}
+                    std::function<void(const QByteArray&)> shared, WirelessWindows* wireless)
+        : page_(page), link_(link), write_(std::move(write)), shared_(std::move(shared)), wireless_(wireless) {}
     QString modelDisplayName(int deviceCode) const override {
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
-    // The device-file and log answers go to the event log; the wireless-device, cloud-id,
-    // Ethernet-module, user-time and sensor parsers join with their pages.
+    // The wireless-device answers go to the wireless windows, the device-file and log answers to
+    // the event log; the Ethernet-module, user-time and sensor parsers join with their pages.
     void runSharedParsers(const QByteArray& line) override {
+        if (wireless_) wireless_->ParseRFpacket(line, kUsb);
         if (line.contains("Plumet ID:")) link_.ParseSmartId(std::string_view(line.constData(), std::size_t(line.size())));
         if (shared_) shared_(line);
     }
@@ -40,6 +82,7 @@ private:
     usb::UsbLink& link_;
     std::function<void()> write_;
     std::function<void(const QByteArray&)> shared_;
+    WirelessWindows* wireless_;
 };
 
 MorvikFamily::MorvikFamily() = default;
@@ -76,13 +119,38 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     w.nationalFormat = parts.nationalFormat;
     w.factorySmsPasswords = {defaults.second4, defaults.second6};
     w.rules = parts.controlRules;
+    WirelessWindows* wireless = parts.wireless;
+    if (wireless) {
+        // The page's wireless events reach the window of its record's connection.
+        const auto conn = [this] { return page_ && page_->window().state->SelectedDevicePage == 1 ? 1 : 0; };
+        w.seams.wirelessZoneState = [wireless, conn](const QString& id, bool zone, bool tamper) {
+            wireless->SetZoneState(devcode::Morvik, conn(), id, zone, tamper);
+        };
+        w.seams.RenewZoneNameForRF = [wireless, conn](const QString& id, int zone, const QString& name) {
+            wireless->RenewZoneNameForRF(devcode::Morvik, conn(), id, zone, name);
+        };
+        w.seams.RenewOutputNameForRF = [wireless, conn](const QString& id, int output, const QString& name) {
+            wireless->RenewOutputNameForRF(devcode::Morvik, conn(), id, output, name);
+        };
+        w.seams.keyfobListsChanged = [wireless, conn] { wireless->deviceListsChanged(devcode::Morvik, conn()); };
+        w.seams.wirelessListRefreshed = [wireless, conn](int purpose) {
+            wireless->RFlistRefresh(devcode::Morvik, conn(), purpose);
+        };
+    }
     page_ = std::make_unique<MorvikPage>(*main_, w, parts.window);
     page_->morvik_pradiniai_nustatymai();
     ctx_ = std::make_unique<MorvikContext>(MorvikContext{*parts.buffer, *main_, *host, *page_});
     link->setAnswerView(page_.get());
-    view_ = std::make_unique<MorvikPanelView>(*page_, *link, parts.write, parts.sharedAnswers);
+    view_ = std::make_unique<MorvikPanelView>(*page_, *link, parts.write, parts.sharedAnswers, wireless);
+    if (wireless) {
+        rfPort_ = std::make_unique<MorvikRfPort>(*main_, *page_);
+        wireless->registerFamily(devcode::Morvik, rfPort_.get(),
+                                 parts.window->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
+    }
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
+    talvane_ = std::make_unique<TalvaneModule>(*parts.buffer, *host, *link);
+    parser_->setTalvaneBranch(talvane_.get());
 
     DispatchTable& table = *parts.dispatch;
     MorvikPage* page = page_.get();
@@ -91,6 +159,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         page->RenewRevision();
         if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page->smsLanguageByte());
     });
+    registerTalvaneRows(table, talvane_->context());
     table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
 

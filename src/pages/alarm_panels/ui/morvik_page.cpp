@@ -291,9 +291,33 @@ DevicePageRecord& MorvikPage::rec() const {
     return w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
 }
 
+void MorvikPage::refreshWirelessList() {
+    const int purpose = rec().ReadPurpose;
+    if (purpose == 3 && releasedSlot_ >= 0 && releasedSlot_ < kWirelessSlots &&
+        wirelessId(main_.WirelessDevices[releasedSlot_]).isEmpty())
+        freeWirelessSlot(main_, releasedSlot_);
+    releasedSlot_ = -1;
+    sections_->refreshWirelessList();
+    if (purpose == 2 || purpose == 3 || purpose == 5) {
+        sections_->reloadWirelessTables();
+        if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
+    }
+    if (w_.seams.wirelessListRefreshed) w_.seams.wirelessListRefreshed(purpose);
+}
+
+void MorvikPage::releaseWirelessDevice(const QString& id) {
+    const auto slot = wirelessSlotOf(main_, id);
+    if (!slot) return;
+    releasedSlot_ = *slot;
+    if (freeWirelessSlot(main_, *slot) == 0) return;
+    sections_->reloadWirelessTables();
+    if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
+}
+
 void MorvikPage::loadAll(bool withWireless) {
     fillGridChoices();
     sections_->loadAll(withWireless);
+    if (w_.seams.wirelessListRefreshed) w_.seams.wirelessListRefreshed(rec().ReadPurpose);
     updateDependants();
     showTelFormatHint();
     applyLayoutCaptions();
@@ -578,6 +602,7 @@ void MorvikPage::changed() {
 
 void MorvikPage::listsChanged() {
     changed();
+    sections_->refreshOutputChoices();
     if (w_.seams.keyfobListsChanged && rec().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
 }
 

@@ -40,6 +40,9 @@ struct MorvikFeatureSeams {
     // A wireless zone's or output's name edited in its table, for the wireless window.
     std::function<void(const QString& deviceId, int zone, const QString& name)> RenewZoneNameForRF;
     std::function<void(const QString& deviceId, int output, const QString& name)> RenewOutputNameForRF;
+    // The wireless device list was read again (the record's read purpose): the wireless window
+    // follows it.
+    std::function<void(int readPurpose)> wirelessListRefreshed;
 };
 
 // What the page needs of the window.
@@ -90,7 +93,10 @@ public:
     // that depend on others follow.
     void saveAll() override { sections_->saveAll(); }
     void loadAll(bool withWireless) override;
-    void refreshWirelessList() override { sections_->refreshWirelessList(); }
+    // The wireless list after a read; after a re-read for a wireless action (purposes 2, 3, 5)
+    // the wireless tables follow MAIN, and after a removal the removed device's zones and outputs
+    // are freed again when the device still reports them.
+    void refreshWirelessList() override;
     void refreshSectionDisplay() override { sections_->refreshSectionDisplay(); }
     void enableModuleOptions() override {}
     ControlAccess& controls() { return controls_; }
@@ -122,6 +128,10 @@ public:
     void showKeypadDipPicture(int keypad);
     void updateDependants();            // cloud and MS enables, channel cascade
     void singleItemWritten(int item);   // the write answer of a single-item write
+    // A wireless device left the panel: its zones and outputs go back to the free lists and its
+    // table rows go; the re-read that follows frees them once more if the panel kept them.
+    void releaseWirelessDevice(const QString& id);
+    MorvikPageWindow& window() { return w_; }
     // "zstatus:" in the record form: colours the wireless zone table of the shown page.
     void UpdatingRFZstatus(const QByteArray& answer);
     // The keypad pages' status poll: "gosmarstatus" and, 50 ms later, "vermaskstatus", as the
@@ -195,4 +205,5 @@ private:
     KeypadStatus keypadStatus_;
     std::optional<PageParts> parts_;
     std::uint64_t partsGeneration_ = 0;
+    int releasedSlot_ = -1;  // the wireless slot of the device removed last, until its re-read
 };
