@@ -112,6 +112,7 @@ constexpr NamedText kNamedTexts[] = {
     {"File Sys.cfg not found! Check connection.", "SysCfgNotSupportedMsg_str"},
     // status texts, prompts and the firmware update
     {"Error"},
+    {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
     {"Timeout: "},
     {"Writing Settings..."},
     {"Write OK"},
