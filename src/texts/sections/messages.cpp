@@ -112,7 +112,6 @@ constexpr NamedText kNamedTexts[] = {
     {"File Sys.cfg not found! Check connection.", "SysCfgNotSupportedMsg_str"},
     // status texts, prompts and the firmware update
     {"Error"},
-    {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
     {"Timeout: "},
     {"Writing Settings..."},
     {"Write OK"},
@@ -288,6 +287,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Time"},
     {"Hour : Minutes"},
     {"After each Device Restart, Date/Time is resetting to default"},
+    // remote connection
+    {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
 };
 
 } // namespace
