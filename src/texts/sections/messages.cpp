@@ -203,6 +203,11 @@ constexpr NamedText kNamedTexts[] = {
     {"Please change the default password to a new 4-digit password.", "pleaseEnterNewPass_str"},
     // titles of the page questions
     {"Attention"},
+    // a command or page not built yet; XX is what the user asked for
+    {"XX: this function is not available yet in this version of Tarvik."},
+    {"Manager Tool"},
+    {"Remote Connection"},
+    {"Remote device"},
 };
 
 } // namespace
