@@ -235,8 +235,11 @@ TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
 
     struct Seen { int value, maximum; bool visible; };
     QList<Seen> seen;
+    QColor fill;  // the colour of the bar's filled part while the read runs
     QObject::connect(u.progressBar, &QProgressBar::valueChanged, u.progressBar, [&](int v) {
         seen.push_back({v, u.progressBar->maximum(), u.progressBar->isVisible()});
+        if (!fill.isValid() && u.progressBar->isVisible() && v > u.progressBar->maximum() / 2 && v < u.progressBar->maximum())
+            fill = u.progressBar->grab().toImage().pixelColor(u.progressBar->width() / 4, u.progressBar->height() / 2);
     });
     rec.ConfigPresent = 0;
     w.dispatch().commands().CommandREAD();
@@ -256,6 +259,9 @@ TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
         }
     }
     EXPECT_GE(midway, 1);
+    // The fill shows in colour, not in the grey of the strip that the read disables.
+    ASSERT_TRUE(fill.isValid());
+    EXPECT_GT(fill.hsvSaturation(), 60) << fill.name().toStdString();
 }
 
 TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeader) {
