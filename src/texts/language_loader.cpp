@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace texts {
 
@@ -22,19 +23,52 @@ void logReadError(Section section, const QString& logName, const QString& messag
     ErrorToFile(QStringLiteral("TextFromFile_%1: %2").arg(QString::fromUtf8(sectionInfo(section).name), message));
 }
 
+// One text is at most this long in the file (the longest texts are a few hundred characters).
+constexpr qsizetype kMaxLanguageLineBytes = 4096;
+// Skipped lines logged one by one per file; the rest are counted in one more line.
+constexpr int kLoggedSkippedLines = 20;
+
+// Lines of a language file that were skipped (their default stays), by number from 1.
+struct SkippedLines {
+    QList<int> tooLong;
+    QList<int> invalidUtf8;
+};
+
 // Lays the lines of a language file over the buffer: at most count lines; a line ends at LF,
 // CR LF or CR (the line end is no part of the text); a leading byte-order mark is skipped; an
-// empty line keeps the text that is there.
-void overlayBytes(const QByteArray& data, int count, QStringList& deviceTextBuf) {
+// empty line keeps the text that is there, and so does a line that is too long or not UTF-8.
+SkippedLines overlayBytes(const QByteArray& data, int count, QStringList& deviceTextBuf) {
+    SkippedLines skipped;
     count = std::min<int>(count, static_cast<int>(deviceTextBuf.size()));
     const qsizetype size = data.size();
     qsizetype pos = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     for (int i = 0; i < count && pos < size; ++i) {
         qsizetype end = pos;
         while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-        if (end > pos) deviceTextBuf[i] = QString::fromUtf8(data.constData() + pos, end - pos);
+        if (end - pos > kMaxLanguageLineBytes) {
+            skipped.tooLong << i + 1;
+        } else if (end > pos) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8(QByteArrayView(data.constData() + pos, end - pos));
+            if (utf8.hasError()) skipped.invalidUtf8 << i + 1;
+            else deviceTextBuf[i] = text;
+        }
         pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
     }
+    return skipped;
+}
+
+void logSkipped(Section section, const QString& logName, const QString& file, const SkippedLines& skipped) {
+    int logged = 0;
+    auto log = [&](const QList<int>& lines, const char* why) {
+        for (int n : lines)
+            if (logged++ < kLoggedSkippedLines)
+                logReadError(section, logName, QStringLiteral("%1 line %2 %3: the default text stays").arg(file).arg(n).arg(why));
+    };
+    log(skipped.tooLong, "is too long");
+    log(skipped.invalidUtf8, "is not valid UTF-8");
+    if (logged > kLoggedSkippedLines)
+        logReadError(section, logName, QStringLiteral("%1: %2 more lines skipped").arg(file).arg(logged - kLoggedSkippedLines));
 }
 
 } // namespace
@@ -63,7 +97,7 @@ bool OverlayLanguageFile(Section section, const QString& path, QStringList& devi
         logReadError(section, logName, file.errorString());
         return false;
     }
-    overlayBytes(data, sectionInfo(section).count, deviceTextBuf);
+    logSkipped(section, logName, info.fileName(), overlayBytes(data, sectionInfo(section).count, deviceTextBuf));
     return true;
 }
 

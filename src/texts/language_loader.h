@@ -6,7 +6,8 @@
 //
 // Language file: UTF-8 (a byte-order mark is accepted), one text per line; line i (from 0)
 // replaces text i; an empty line keeps the default; lines past the section's count are ignored;
-// a missing file keeps every default. A CR before the line feed is not part of the text.
+// a missing file keeps every default. A CR before the line feed is not part of the text. A line
+// longer than 4096 bytes or not valid UTF-8 keeps its default too, with an error-log line.
 //
 // The main window calls UpdateText(slot, sink) at start and on every language change.
 #include "texts/text_sections.h"
@@ -44,7 +45,8 @@ int DefaultText(Section section, QStringList& deviceTextBuf);
 bool OverlayLanguageFile(Section section, const QString& path, QStringList& deviceTextBuf,
                          const QString& logName = QString());
 
-// The same overlay from bytes already in memory (the file's whole content).
+// The same overlay from bytes already in memory (the file's whole content); skipped lines are
+// not logged.
 void OverlayLanguageData(Section section, const QByteArray& data, QStringList& deviceTextBuf);
 
 // Distributor of a section: tables, fields, dictionary, captions.

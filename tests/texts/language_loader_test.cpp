@@ -270,3 +270,26 @@ TEST_F(LanguageFiles, OneSectionAgainOnTheActiveTables) {
     TextFromFile(Section::Messages, 0);
     EXPECT_EQ(texts::tool(281), "Warning");
 }
+
+TEST_F(LanguageFiles, AnOverlongOrInvalidLineKeepsItsDefaultAndTheRestOfTheFileApplies) {
+    // A 3,000,000-byte title line and a line that is not UTF-8; the lines after them still apply.
+    const int exit = lineOf(Section::Main, Table::Diagnostic, 53);
+    struct Case { const char* name; QByteArray line; const char* logged; };
+    const Case cases[] = {
+        {"overlong", QByteArray(3'000'000, 'T'), "t1.dat line 1 is too long: the default text stays"},
+        {"just over the bound", QByteArray(4097, 'T'), "t1.dat line 1 is too long"},
+        {"invalid UTF-8", "Tarvik\xC3\x28\xFF", "t1.dat line 1 is not valid UTF-8: the default text stays"},
+        {"a cut character", "Tarvik\xC5", "t1.dat line 1 is not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        write(Section::Main, 1, fileWith({{0, c.line}, {exit, "Atnaujinti"}}));
+        UpdateText(1, tables, nullptr);
+        EXPECT_EQ(tables.field("LangoPav"), "Tarvik") << c.name;
+        EXPECT_EQ(tables.get(Table::Diagnostic, 53), "Atnaujinti") << c.name;
+        EXPECT_TRUE(errorLogText().contains(QString("TextFromFile_main: ") + c.logged)) << c.name;
+    }
+    // At the bound a line is a text.
+    write(Section::Main, 1, fileWith({{0, QByteArray(4096, 'T')}}));
+    UpdateText(1, tables, nullptr);
+    EXPECT_EQ(tables.field("LangoPav"), QString(4096, 'T'));
+}

@@ -26,6 +26,7 @@ const struct {
     {"lost-chunk", devsim::Failure::LostChunk},
     {"repeated-chunk", devsim::Failure::RepeatedChunk},
     {"bad-marker", devsim::Failure::BadMarker},
+    {"bad-crc", devsim::Failure::BadCrc},
     {"oversize", devsim::Failure::OversizeAnnouncement},
     {"unplug-mid-transfer", devsim::Failure::UnplugMidTransfer},
     {"slow", devsim::Failure::SlowAnswers},
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     cli.addOption({"version", "Answer to \"getvertion\" instead of the model's.", "text"});
     cli.addOption({"password", "Require this configuration password before reads and writes.", "digits"});
     cli.addOption({"fail", "Switch on a failure mode (repeatable): no-answer, wrong-password, armed, locked, "
-                           "lost-chunk, repeated-chunk, bad-marker, oversize, unplug-mid-transfer, slow, "
+                           "lost-chunk, repeated-chunk, bad-marker, bad-crc, oversize, unplug-mid-transfer, slow, "
                            "lock-timeout-once.",
                    "mode"});
     cli.addOption({"armed", "Alarm panels: start armed in these partitions (bit 0 = partition 1); \"disarm:\" "

@@ -1,6 +1,7 @@
 #include "devsim/sim_device.h"
 
 #include "devsim/models/morvik_model.h"
+#include "devsim/models/talvane_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -21,6 +22,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
     static QMap<QByteArray, SimModelFactory> r = [] {
         QMap<QByteArray, SimModelFactory> m{{"generic", [] { return makeGenericModel(); }}};
         addMorvikModels(m);
+        addTalvaneModels(m);
         return m;
     }();
     return r;
@@ -159,6 +161,7 @@ bool SimDevice::refusedByState() {
 void SimDevice::sendDump() {
     QByteArray img = image;
     if (failing(Failure::BadMarker) && !img.isEmpty()) img[img.size() - 1] = char(img[img.size() - 1] ^ 0x5A);
+    if (failing(Failure::BadCrc) && img.size() > 8) img[0] = char(img[0] ^ 0x01);
     const int announced = failing(Failure::OversizeAnnouncement) ? kMaxImage + 4096 : int(img.size());
     answer("Max index=" + QByteArray::number(announced));
     const int chunks = (int(img.size()) + kChunkBytes - 1) / kChunkBytes;

@@ -24,6 +24,7 @@ enum class Failure {
     LostChunk,            // the dump leaves out chunk 1
     RepeatedChunk,        // the dump sends chunk 1 twice
     BadMarker,            // the dumped image ends in a wrong marker
+    BadCrc,               // the dumped image has its first byte flipped: its CRC no longer matches
     OversizeAnnouncement, // "Max index=" announces more than the receive area holds
     UnplugMidTransfer,    // the device goes away halfway through a dump
     SlowAnswers,          // every answer comes slowDelayMs late

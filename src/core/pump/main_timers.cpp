@@ -209,6 +209,20 @@ void MainTimers::timer3_Tick() {
         readFailed();
 }
 
+bool sendNextWriteBlock(MainWindowState& st, DevicePageRecord& r, PumpTimers& timers,
+                        const std::function<bool(std::string_view)>& send, int watchdogMs) {
+    if (st.writeBuffer.empty()) return false;
+    if (!send(st.writeBuffer.front())) {
+        st.writeBuffer.clear();
+        postPageState(r, PageStateCode::WriteError);
+        return false;
+    }
+    st.writeBuffer.pop_front();
+    postProgress(r, r.ProgressMax, r.ProgressMax - static_cast<int>(st.writeBuffer.size()));
+    timers.start(TimerId::WritePacing, watchdogMs);
+    return true;
+}
+
 void MainTimers::timer2_Tick() {
     c_.timers.stop(TimerId::WritePacing);
     MainWindowState& st = c_.state;
@@ -223,14 +237,7 @@ void MainTimers::timer2_Tick() {
             postPageState(r, PageStateCode::WriteError);  // the device did not acknowledge in time
             return;
         }
-        if (!c_.services.sendLine(st.writeBuffer.front())) {
-            st.writeBuffer.clear();
-            postPageState(r, PageStateCode::WriteError);
-            return;
-        }
-        st.writeBuffer.pop_front();
-        postProgress(r, r.ProgressMax, r.ProgressMax - static_cast<int>(st.writeBuffer.size()));
-        c_.timers.start(TimerId::WritePacing, 500);
+        sendNextWriteBlock(st, r, c_.timers, [this](std::string_view line) { return c_.services.sendLine(line); }, 500);
         return;
     }
     if (r.BlockedAction != 0) {

@@ -39,6 +39,13 @@ const PollRow* firstPollMatch(const PumpContext& c);
 // "Log Files/log_<yyyy>.<MM>.<dd>_<HH>.<mm>.csv" in the given folder.
 QString dataLogFileName(const QString& folder, const QDateTime& when);
 
+// Block encodings ("DSC:", "icfgwa:"): sends the first queued block of the write; sent: it leaves
+// the queue, the progress value becomes the maximum less the blocks left and the write watchdog
+// is re-armed for `watchdogMs`; not sent: the queue is dropped and Write ERROR posted. False when
+// nothing was sent (an empty queue posts nothing: the caller decides).
+bool sendNextWriteBlock(MainWindowState& state, DevicePageRecord& usb, PumpTimers& timers,
+                        const std::function<bool(std::string_view)>& send, int watchdogMs);
+
 class MainTimers {
 public:
     explicit MainTimers(PumpContext ctx) : c_(ctx) {}

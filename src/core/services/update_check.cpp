@@ -55,14 +55,14 @@ QNetworkRequest requestFor(const QUrl& url) {
     return r;
 }
 
-QString firstLine(const QByteArray& data) {
+} // namespace
+
+QString versionFileLine(const QByteArray& data) {
     QByteArray bytes = data;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     const qsizetype nl = bytes.indexOf('\n');
     return QString::fromUtf8(nl < 0 ? bytes : bytes.left(nl)).trimmed();
 }
-
-} // namespace
 
 std::optional<VersionParts> parseVersion(const QString& text) {
     if (!text.startsWith('v')) return std::nullopt;
@@ -135,7 +135,7 @@ void UpdateChecker::onVersionFile() {
     m_checkReply = nullptr;
     reply->deleteLater();
     QString line;
-    if (reply->error() == QNetworkReply::NoError) line = firstLine(reply->read(kMaxVersionFile));
+    if (reply->error() == QNetworkReply::NoError) line = versionFileLine(reply->read(kMaxVersionFile));
     else ErrorToFile("RunUpdateCheck: " + reply->errorString());
 
     // The last-check date records checks that read a version.

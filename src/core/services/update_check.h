@@ -26,6 +26,8 @@ struct VersionParts {
     int minor = 0; // the first two digits of the minor part only
 };
 
+// The version file's first line (byte-order mark dropped, blanks trimmed): the available version.
+QString versionFileLine(const QByteArray& reply);
 // "v" major "." middle "." minor; nullopt when the text has another form.
 std::optional<VersionParts> parseVersion(const QString& text);
 // Newer when, at the first part that differs, `available` has the greater number. Minor parts

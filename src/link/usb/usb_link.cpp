@@ -1,6 +1,7 @@
 #include "link/usb/usb_link.h"
 
 #include "core/error_log.h"
+#include "core/pump/main_timers.h"
 #include "link/usb/identification.h"
 #include "link/usb/log_mask.h"
 #include "link/usb/write_encoding.h"
@@ -377,16 +378,9 @@ void UsbLink::WriteHidTimer_Tick() {
 }
 
 bool UsbLink::sendNextWriteBlock(int watchdogMs) {
-    DevicePageRecord& r = record();
-    if (writeBuffer.empty()) return false;
-    if (!sendFront()) {
-        writeBuffer.clear();
-        postPageState(r, PageStateCode::WriteError);
-        return false;
-    }
-    postProgress(r, writeLinesTotal, writeLinesTotal - int(writeBuffer.size()));
-    timers_.start(TimerId::WritePacing, watchdogMs);
-    return true;
+    return ::sendNextWriteBlock(state_, record(), timers_, [this](std::string_view line) {
+        return WriteToHid(QByteArray(line.data(), qsizetype(line.size()))) == 1;
+    }, watchdogMs);
 }
 
 void UsbLink::writeCompleted() {

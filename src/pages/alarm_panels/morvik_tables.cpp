@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace morvik_tables {
@@ -562,11 +563,12 @@ void saveConditionRows(ConfigStructureMAIN_Morvik& main, const std::vector<Condi
 
 namespace {
 
+// Two hex digits (no sign, no blank: "-1" or " 1" is not a byte).
 std::optional<int> hexByte(const QByteArray& t, qsizetype at) {
-    if (at + 2 > t.size()) return std::nullopt;
-    bool ok = false;
-    const int v = t.mid(at, 2).toInt(&ok, 16);
-    return ok ? std::optional<int>(v) : std::nullopt;
+    if (at < 0 || at + 2 > t.size()) return std::nullopt;
+    if (!std::isxdigit(static_cast<unsigned char>(t[at])) || !std::isxdigit(static_cast<unsigned char>(t[at + 1])))
+        return std::nullopt;
+    return t.mid(at, 2).toInt(nullptr, 16);
 }
 
 QByteArray payload(const QByteArray& answer) {
@@ -598,9 +600,10 @@ std::vector<ZoneState> parseZstatusMask(const QByteArray& answer, int maxZones) 
     if (words == 0 || maxZones <= 0 || (words - 1) * 16 >= maxZones + 16) return {};
     std::vector<std::uint32_t> w;
     for (qsizetype k = 0; k < words; ++k) {
-        bool ok = false;
-        const std::uint32_t v = p.mid(k * 8, 8).toUInt(&ok, 16);
-        if (!ok) return {};
+        const QByteArray word = p.mid(k * 8, 8);
+        if (!std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return {};
+        const std::uint32_t v = word.toUInt(nullptr, 16);
         w.push_back(v);
     }
     auto bit = [&](qsizetype n) { return n / 32 < qsizetype(w.size()) && ((w[std::size_t(n / 32)] >> (n % 32)) & 1u); };

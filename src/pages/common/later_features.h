@@ -12,6 +12,7 @@ enum class LaterFeature : int {
     FullReadViews,   // after a full read: the voice window, menus, status polling
     IButtonKeys,     // the iButton key table read before a write
     EthernetModule,  // the Ethernet module's LAN settings
+    TalvanePage,     // the Talvane page: its section loaders and savers
     Count
 };
 

@@ -1,5 +1,7 @@
 #include "pages/common/layout_engine.h"
 
+#include "core/helpers/crc.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,27 @@ void writeLe32(std::uint8_t* p, std::uint32_t v) {
     p[1] = std::uint8_t(v >> 8);
     p[2] = std::uint8_t(v >> 16);
     p[3] = std::uint8_t(v >> 24);
+}
+
+std::uint16_t crc16Arc(std::span<const std::uint8_t> bytes) {
+    // Images are at most the 20,480-byte receive area, well inside crc_16's 16-bit length.
+    return crc_16(bytes.data(), std::uint16_t(std::min<std::size_t>(bytes.size(), 0xFFFF)));
+}
+
+TrailerCheck checkImageTrailer(std::span<const std::uint8_t> image, const LayoutFamily& family) {
+    const std::size_t size = image.size();
+    if (size < family.trailerSize()) return TrailerCheck::TooShort;
+    if (readLe32(image.data() + size - 4) != family.marker) return TrailerCheck::NoMarker;
+    if (family.crc == CrcPlacement::None || !family.crc16) return TrailerCheck::Ok;
+    const std::size_t crcAt = size - family.trailerSize();
+    const std::uint16_t crc = family.crc16(image.first(crcAt));
+    const std::uint16_t stored = std::uint16_t(image[crcAt] | image[crcAt + 1] << 8);
+    if (stored != crc) return TrailerCheck::BadCrc;
+    if (family.crc == CrcPlacement::CrcAndComplementBeforeMarker) {
+        const std::uint16_t complement = std::uint16_t(image[crcAt + 2] | image[crcAt + 3] << 8);
+        if (complement != std::uint16_t(~crc)) return TrailerCheck::BadCrc;
+    }
+    return TrailerCheck::Ok;
 }
 
 bool hasEndMarker(std::span<const std::uint8_t> image, std::size_t size, std::uint32_t marker) {

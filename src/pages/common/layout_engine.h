@@ -82,6 +82,15 @@ struct LayoutFamily {
     }
 };
 
+// The helpers' CRC-16/ARC over a span, for a family's `crc16`.
+std::uint16_t crc16Arc(std::span<const std::uint8_t> bytes);
+
+// Whether an image of its layout's size passes the family's trailer: marker at size-4 and, where
+// the family has one, the CRC (and complement) of bytes [0, size - trailer) before it. Run before
+// anything is copied out of the image.
+enum class TrailerCheck { Ok, TooShort, NoMarker, BadCrc };
+TrailerCheck checkImageTrailer(std::span<const std::uint8_t> image, const LayoutFamily& family);
+
 std::uint32_t readLe32(const std::uint8_t* p);
 void writeLe32(std::uint8_t* p, std::uint32_t v);
 

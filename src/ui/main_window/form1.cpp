@@ -124,7 +124,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                                              : WindowMessageIcon::Information);
             });
 
-        ConfigTalvane = std::make_unique<OpaqueMain<17220>>();
         ConfigVelmora = std::make_unique<OpaqueMain<4408>>();
         ConfigSokira = std::make_unique<OpaqueMain<5916>>();
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
@@ -400,6 +399,7 @@ void Form1::Form1_FormClosed() {
     // res.dat is the installation's file: rewritten only while the manager tool edits it.
     if (AdminPanelOpened && settings::SavingTarvikSettingsToFile(tarvikSettings, m_keepResDat).ok)
         m_keepResDat = settings::KeepOld::No;
+    flushErrorLog();
 }
 
 void Form1::disposeComponent(int key) {

@@ -211,7 +211,6 @@ private:
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
     std::unique_ptr<WirelessWindows> RFlist_;
-    std::unique_ptr<OpaqueMain<17220>> ConfigTalvane;
     std::unique_ptr<OpaqueMain<4408>> ConfigVelmora;
     std::unique_ptr<OpaqueMain<5916>> ConfigSokira;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;

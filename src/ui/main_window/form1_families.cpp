@@ -25,9 +25,9 @@ DeviceFamily* Form1::family(std::uint8_t deviceCode) {
     return nullptr;
 }
 
-// Status-button icons, the one-time initialisation of the model pages, temperature-unit text,
-// status pictures, tool tips and the wireless sensor grids' columns. The families of the table
-// are built and given the window's parts.
+// The one-time initialisation of the model pages: tool tips, the wireless sensor grids' columns,
+// then the families of the table, each given the window's parts. (The pages' status buttons,
+// status pictures and temperature labels belong to pages not built yet.)
 void Form1::prepareModelPages() {
     usb::UsbLink* link = usbLink();
     if (!link || !families_.empty()) return;

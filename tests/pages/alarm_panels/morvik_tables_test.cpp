@@ -303,6 +303,10 @@ TEST(MorvikZoneStatus, RecordFormIsBoundedByTheText) {
     EXPECT_TRUE(parseZstatusRecords("zstatus:0101").empty());         // a cut record
     EXPECT_EQ(parseZstatusRecords("zstatus:zz0100030100").size(), 1u);  // a bad record is skipped
     EXPECT_TRUE(parseZstatusRecords("zstatus:010200").empty());       // state outside 00/01
+    // Each field is two hex digits: a sign or a blank makes no slot or state (no slot -1).
+    for (const char* signed_ : {"zstatus:-10100", "zstatus:+10100", "zstatus: 10100", "zstatus:01-100",
+                                "zstatus:0100-1", "zstatus:01 100"})
+        EXPECT_TRUE(parseZstatusRecords(signed_).empty()) << signed_;
 }
 
 TEST(MorvikZoneStatus, MaskFormChecksItsWords) {
@@ -313,6 +317,8 @@ TEST(MorvikZoneStatus, MaskFormChecksItsWords) {
     EXPECT_TRUE(s[1].tamperAlarm);
     EXPECT_FALSE(s[1].zoneAlarm);
     EXPECT_TRUE(parseZstatusMask("zstatus:0002000G", 76).empty());
+    EXPECT_TRUE(parseZstatusMask("zstatus:+0020001", 76).empty());
+    EXPECT_TRUE(parseZstatusMask("zstatus: 0020001", 76).empty());
     EXPECT_TRUE(parseZstatusMask("zstatus:", 76).empty());
     EXPECT_TRUE(parseZstatusMask(QByteArray("zstatus:") + QByteArray(8 * 40, '0'), 76).empty());
     EXPECT_EQ(parseZstatusMask(QByteArray("zstatus:") + QByteArray(8 * 5, '0'), 76).size(), 76u);

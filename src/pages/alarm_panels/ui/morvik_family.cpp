@@ -8,7 +8,9 @@
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/talvane_module.h"
 #include "pages/dispatch_rows/morvik_rows.h"
+#include "pages/dispatch_rows/talvane_rows.h"
 #include "features/wireless/rf_family_port.h"
 #include "features/wireless/ui/wireless_windows.h"
 
@@ -147,6 +149,8 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     }
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
+    talvane_ = std::make_unique<TalvaneModule>(*parts.buffer, *host, *link);
+    parser_->setTalvaneBranch(talvane_.get());
 
     DispatchTable& table = *parts.dispatch;
     MorvikPage* page = page_.get();
@@ -155,6 +159,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         page->RenewRevision();
         if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page->smsLanguageByte());
     });
+    registerTalvaneRows(table, talvane_->context());
     table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Morvik family in the main window: its page on the alarm-panel tab pages, its MAIN
 // structure and context, the alarm-panel answer parser on the USB link (device codes 7 and 14)
-// with its view, and the dispatch rows of device code 7.
+// with its view, the dispatch rows of device code 7, and the Talvane model behind the parser's
+// Talvane branch with the dispatch rows of device code 14.
 #include "pages/alarm_panels/alarm_panel_parser.h"
 #include "pages/alarm_panels/morvik_config.h"
 #include "pages/common/device_family.h"
@@ -11,6 +12,7 @@
 class ControlBuilder;
 class MorvikPage;
 class MorvikPanelView;
+class TalvaneModule;
 class MorvikRfPort;
 
 class MorvikFamily final : public DeviceFamily {
@@ -35,5 +37,7 @@ private:
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;
     std::unique_ptr<AlarmPanelParser> parser_;
+    // The Talvane model the shared parser reads for device code 14 (its page comes later).
+    std::unique_ptr<TalvaneModule> talvane_;
     std::unique_ptr<MorvikRfPort> rfPort_;
 };

@@ -1,0 +1,239 @@
+#include "pages/alarm_panels/talvane_config.h"
+
+#include "core/error_log.h"
+#include "pages/alarm_panels/talvane_versions.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int kDeviceCodeTalvane = 14;
+
+std::span<const std::uint8_t> area(const std::uint8_t (&a)[kAreaSize], std::size_t size) {
+    return std::span<const std::uint8_t>(a, size);
+}
+
+DevicePageRecord& recordOf(TalvaneContext& ctx, int connection) {
+    return ctx.buf.records[connection == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+}
+
+QString labelOf(int layout) {
+    const std::string_view l = talvaneVersionLabel(layout);
+    return QString::fromLatin1(l.data(), qsizetype(l.size()));
+}
+
+void corrupted(TalvaneContext& ctx, std::size_t expected) {
+    ctx.host.showMessage(QStringLiteral("Config structure is corrupted") + " (" + QString::number(expected) + ")",
+                         QStringLiteral("Error"), MsgIcon::Error);
+}
+
+} // namespace
+
+int talvaneCheckImage(TalvaneContext& ctx, int layout, std::span<const std::uint8_t> image) {
+    const auto size = talvaneLayoutSize(layout);
+    if (!size) return 1;
+    if (image.size() < *size) {
+        corrupted(ctx, *size);
+        return 1;
+    }
+    switch (checkImageTrailer(image.first(*size), talvaneFamily(layout))) {
+    case TrailerCheck::Ok: return 0;
+    case TrailerCheck::BadCrc:
+        ctx.host.showMessage(QStringLiteral("Config CRC is corrupted. Please try again."), QStringLiteral("Error"),
+                             MsgIcon::Error);
+        ErrorToFile(QStringLiteral("talvane_RefreshValues") + QString::fromLatin1(talvaneCopyName(layout).data()) +
+                    QStringLiteral(": CRC mismatch"));
+        return 1;
+    default: corrupted(ctx, *size); return 1;
+    }
+}
+
+int talvane_RefreshValues(TalvaneContext& ctx, DevicePageRecord& record, int layout) {
+    const auto size = talvaneLayoutSize(layout);
+    if (!size) return 1;
+    const auto image = area(ctx.buf.ReceiveArea, *size);
+    if (talvaneCheckImage(ctx, layout, image) != 0) return 1;
+    // Fields the layout lacks keep their value: the scratch copy starts from MAIN.
+    auto scratch = std::make_unique<ConfigStructureMAIN_Talvane>(ctx.main);
+    talvaneImageToMain(layout, image, *scratch);
+    ctx.main = *scratch;
+    ctx.mainChecked = true;
+    ctx.sections.loadAll(record.ReadPurpose);
+    return 0;
+}
+
+std::size_t talvane_RenewVariables(TalvaneContext& ctx, DevicePageRecord& record, int layout) {
+    const auto size = talvaneLayoutSize(layout);
+    if (!size) return 0;
+    if (!record.SingleItemWrite) ctx.sections.saveAll();
+    talvaneMainToImage(layout, ctx.main, std::span<std::uint8_t>(ctx.buf.TransmitArea, *size));
+    std::memcpy(ctx.buf.ReceiveArea, ctx.buf.TransmitArea, *size);
+    if (!record.SingleItemWrite) {
+        // Reload what the device will hold, so MAIN and the pages match the written image.
+        const int purpose = record.ReadPurpose;
+        const bool loading = ctx.host.loadingConfig();
+        record.ReadPurpose = 1;
+        ctx.host.setLoadingConfig(true);
+        talvane_RefreshValues(ctx, record, layout);
+        ctx.host.setLoadingConfig(loading);
+        record.ReadPurpose = purpose;
+    }
+    return *size;
+}
+
+int talvane_VarOut(TalvaneContext& ctx, DevicePageRecord& record, int index) {
+    ctx.host.setValueChangeAuto(3);
+    const auto size = talvaneLayoutSize(index);
+    if (!size) {
+        ErrorToFile(QStringLiteral("talvane_VarOut: no layout for index %1").arg(index));
+        return 1;
+    }
+    const std::size_t announced = record.AnnouncedSize > 0 ? std::size_t(record.AnnouncedSize) : 0;
+    if (announced != *size) {
+        corrupted(ctx, *size);
+        return 1;
+    }
+    if (talvaneCheckImage(ctx, index, area(ctx.buf.ReceiveArea, *size)) != 0) return 1;
+    // The record keeps the accepted image: showing the page again reloads from it.
+    std::memmove(record.ConfigImage, ctx.buf.ReceiveArea, *size);
+    return talvane_RefreshValues(ctx, record, index);
+}
+
+std::size_t ConfigToDataBufTalvane(TalvaneContext& ctx, int index, int connection) {
+    DevicePageRecord& record = recordOf(ctx, connection);
+    const std::size_t size = talvane_RenewVariables(ctx, record, index);
+    if (size) std::memcpy(record.ConfigImage, ctx.buf.TransmitArea, size);
+    return size;
+}
+
+namespace {
+
+// Bare images: C4 first, the two sizes shared by two layouts (C18/C19, C1/C2) the older one first.
+constexpr int kProbe[] = {3, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 11, 7, 2, 1, 0};
+
+std::span<const int> layoutsForIndex(int index) {
+    static constexpr int kOne[19] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    if (index < 0 || index >= 19) return {};
+    return std::span<const int>(&kOne[index], 1);
+}
+
+const CfgFamilyRules kRules{kDeviceCodeTalvane, kTalvaneMarker, kTalvaneLayoutCount, kProbe, &talvaneLayoutSize,
+                            &layoutsForIndex};
+
+} // namespace
+
+const CfgFamilyRules& talvaneCfgRules() { return kRules; }
+
+bool saveTalvaneConfigTo(TalvaneContext& ctx, int connection, const QString& path, QString* error) {
+    DevicePageRecord& record = recordOf(ctx, connection);
+    const bool connected = record.ConnState == 1;
+    const bool loading = ctx.host.loadingConfig();
+    if (connected) ctx.host.setLoadingConfig(true);
+    record.SingleItemWrite = 0;
+    std::memset(ctx.buf.TransmitArea, 0, kAreaSize);
+    const std::size_t size = ConfigToDataBufTalvane(ctx, record.LayoutIndex, connection);
+    if (connected) ctx.host.setLoadingConfig(loading);
+    if (size == 0) {
+        if (error) *error = QStringLiteral("Version Not supported!!!");
+        return false;
+    }
+    const QByteArray header = buildCfgHeader(kDeviceCodeTalvane, record.LayoutIndex, fieldText(record.FwVersionText));
+    if (!writeCfgFile(path, header, std::span<const std::uint8_t>(ctx.buf.TransmitArea, size), error)) return false;
+    postPageState(record, PageStateCode::CfgSaved);
+    return true;
+}
+
+void save_config_Talvane(TalvaneContext& ctx, int connection) {
+    try {
+        const QString path = ctx.host.chooseSaveFile(QString::fromLatin1(kCfgFileFilter));
+        if (path.isEmpty()) return;
+        QString error;
+        if (!saveTalvaneConfigTo(ctx, connection, path, &error)) {
+            ctx.host.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), MsgIcon::Error);
+            ErrorToFile(QStringLiteral("save_config_Talvane: ") + error);
+        }
+    } catch (const std::exception& e) {
+        ctx.host.showMessage(QStringLiteral("Error: ") + e.what(), QStringLiteral("Error"), MsgIcon::Error);
+        ErrorToFile(QStringLiteral("save_config_Talvane: ") + e.what());
+    }
+}
+
+void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArray& bytes) {
+    DevicePageRecord& record = recordOf(ctx, connection);
+    const CfgContents file = parseCfgFile(bytes);
+    // A header whose device code does not parse is no Talvane file either.
+    if (file.hasHeader && (!file.deviceCode || *file.deviceCode != kDeviceCodeTalvane)) {
+        ctx.host.showMessage(QStringLiteral("Config File is not suitable for specified device configuration."),
+                             QStringLiteral("Error"), MsgIcon::Error);
+        return;
+    }
+    const auto layout = findCfgLayout(kRules, file);
+    if (!layout) {
+        ctx.host.showMessage(QStringLiteral("Version Not supported!!!"), QStringLiteral("Error"), MsgIcon::Error);
+        return;
+    }
+    const std::size_t size = *talvaneLayoutSize(*layout);
+    if (!file.layoutIndex)
+        // C1 and C2 (and C18 and C19) share a size: say which one a bare image was taken as.
+        ErrorToFile(QStringLiteral("load_config_Talvane: bare image of %1 bytes taken as layout %2 (ver=%3)")
+                        .arg(file.image.size())
+                        .arg(QString::fromLatin1(talvaneCopyName(*layout).data()))
+                        .arg(*layout));
+    // The image is checked before anything changes: a failing file leaves record and MAIN alone.
+    if (talvaneCheckImage(ctx, *layout,
+                          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file.image.constData()),
+                                                        std::size_t(file.image.size()))) != 0)
+        return;
+    const bool connected = record.ConnState == 1;
+    if (connected && record.LayoutIndex != *layout) {
+        const QString q = QStringLiteral("Uploading config ({0}) for device firmware version ({1}).\nPossible data "
+                                         "loss.\n\nProceed?")
+                              .replace(QStringLiteral("{0}"), labelOf(*layout))
+                              .replace(QStringLiteral("{1}"), labelOf(record.LayoutIndex));
+        if (!ctx.host.askOkCancel(q, QStringLiteral("Information"))) return;
+    }
+    std::memset(ctx.buf.ReceiveArea, 0, kAreaSize);
+    std::memcpy(ctx.buf.ReceiveArea, file.image.constData(), size);
+    record.ReadPurpose = 1;
+    if (connected) {
+        const bool loading = ctx.host.loadingConfig();
+        ctx.host.setLoadingConfig(true);
+        const int result = talvane_RefreshValues(ctx, record, *layout);
+        ctx.host.setLoadingConfig(loading);
+        if (result == 0) postPageState(record, PageStateCode::CfgLoaded);
+        return;
+    }
+    record.DeviceCode = kDeviceCodeTalvane;
+    record.ConfigPresent = 1;
+    record.LayoutIndex = *layout;
+    QString fw = labelOf(*layout);
+    fw[0] = QLatin1Char('v');
+    setFieldText(record.FwVersionText, fw.toStdString());
+    if (talvane_RefreshValues(ctx, record, *layout) != 0) return;
+    postPageState(record, PageStateCode::CfgLoaded);
+    ctx.host.setLanguageMenusEnabled(false);
+    ctx.sections.enableModuleOptions();
+}
+
+void load_config_Talvane(TalvaneContext& ctx, int connection) {
+    DevicePageRecord& record = recordOf(ctx, connection);
+    try {
+        postPageState(record, PageStateCode::Abandoned);
+        std::memset(ctx.buf.ReceiveArea, 0, kAreaSize);
+        const QString path = ctx.host.chooseOpenFile(QString::fromLatin1(kCfgFileFilter));
+        if (path.isEmpty()) return;
+        QString error;
+        const auto bytes = readCfgFile(path, &error);
+        if (!bytes) {
+            ctx.host.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), MsgIcon::Error);
+            ErrorToFile(QStringLiteral("load_config_Talvane: ") + error);
+            return;
+        }
+        loadTalvaneConfigBytes(ctx, connection, *bytes);
+    } catch (const std::exception& e) {
+        ctx.host.showMessage(QStringLiteral("Error: ") + e.what(), QStringLiteral("Error"), MsgIcon::Error);
+        ErrorToFile(QStringLiteral("load_config_Talvane: ") + e.what());
+    }
+}
