@@ -112,7 +112,6 @@ constexpr NamedText kNamedTexts[] = {
     {"File Sys.cfg not found! Check connection.", "SysCfgNotSupportedMsg_str"},
     // status texts, prompts and the firmware update
     {"Error"},
-    {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
     {"Timeout: "},
     {"Writing Settings..."},
     {"Write OK"},
@@ -291,6 +290,13 @@ constexpr NamedText kNamedTexts[] = {
     {"Config File is not suitable for specified device configuration."},
     {"Uploading config ({0}) for device firmware version ({1})."},
     {"Possible data loss."},
+    // remote connection
+    {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
+    // a command or page not built yet; XX is what the user asked for
+    {"XX: this function is not available yet in this version of Tarvik."},
+    {"Manager Tool"},
+    {"Remote Connection"},
+    {"Remote device"},
     // zone-type schematics window
     {"Schematics - Zone Type"},
     {"Type1 (no ATZ mode)"},
