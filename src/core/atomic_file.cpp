@@ -53,8 +53,6 @@ int removeStaleTemporaries(const QString& path) {
 }
 
 bool write(const QString& path, const QByteArray& bytes, QString* error, Mode mode) {
-    const QFileInfo target(path);
-    QDir().mkpath(target.absolutePath());
     removeStaleTemporaries(path);
     QSaveFile f(path);
     f.setDirectWriteFallback(false);
@@ -64,12 +62,12 @@ bool write(const QString& path, const QByteArray& bytes, QString* error, Mode mo
     // commit() does not report a flush that stopped half-way (disk full, size limit): flush first.
     ok = ok && f.write(bytes) == bytes.size() && f.flush();
     if (!ok) {
-        if (error) *error = target.fileName() + QStringLiteral(": ") + f.errorString();
+        if (error) *error = f.errorString();
         f.cancelWriting();
         return false;
     }
     if (!f.commit()) {
-        if (error) *error = target.fileName() + QStringLiteral(": ") + f.errorString();
+        if (error) *error = f.errorString();
         return false;
     }
     // The rename keeps the temporary file's mode; make sure of it for a replaced file too.

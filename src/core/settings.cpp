@@ -510,8 +510,11 @@ FileResult SoftwareSetupFromFile(UserSettings& u) {
 }
 
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     FileResult r;
-    r.ok = atomic_file::write(path, bytes, &r.error);
+    QString reason;
+    r.ok = atomic_file::write(path, bytes, &reason);
+    if (!r.ok) r.error = QFileInfo(path).fileName() + ": " + reason;
     return r;
 }
 
