@@ -269,7 +269,7 @@ TEST(SettingsReading, LinesThatAreNotUnderstoodAreListedByNumber) {
         {"bin.dat one bad value", false, "Language=3\r\nSaving=maybe\r\nPhoneFormat=on\r\n", {2}},
         {"bin.dat language out of range", false, "Language=18\r\n", {1}},
         {"bin.dat capital A", false, "Display=Advanced\r\n", {1}},
-        {"bin.dat a check date of another form", false, "CDate=yesterday\r\nCDate=2026/01/02  03:04\r\n", {1}},
+        {"bin.dat any check date is the user's", false, "CDate=yesterday\r\nCDate=2026/01/02  03:04\r\nCDate\r\n", {3}},
         {"bin.dat random bytes", false, QByteArray("\x01\x9f\xff\r\nZ\xc3(\n", 9), {1, 2}},
     };
     for (const Case& c : cases) {
@@ -307,6 +307,18 @@ TEST(SettingsFiles, ADamagedFileIsKeptBesideTheNewOneWhenItIsRewritten) {
     // A sound file is rewritten without a copy.
     ASSERT_TRUE(SavingSetupToFile(u).ok);
     EXPECT_EQ(pf.get("bin.dat.bad"), damaged);
+    // With saving off the stored lines are kept, but not the damaged ones: the next start is clean.
+    const QByteArray offAndDamaged = "Language=4\r\nDisplay=Advanced\r\nSaving=off\r\nPhoneFormat=on\r\n";
+    pf.put("bin.dat", offAndDamaged);
+    ASSERT_FALSE(SoftwareSetupFromFile(u).ok);
+    ASSERT_FALSE(u.SaveSoftSettings);
+    ASSERT_TRUE(SavingSetupToFile(u, KeepOld::AsBad).ok);
+    EXPECT_EQ(pf.get("bin.dat.bad"), offAndDamaged);
+    UserSettings back;
+    EXPECT_TRUE(SoftwareSetupFromFile(back).ok);
+    EXPECT_EQ(back.ActiveLanguage, 4);
+    EXPECT_TRUE(back.PhoneFormatON);
+    EXPECT_FALSE(back.SaveSoftSettings);
 }
 
 TEST(SettingsFiles, ReadProblemsReachTheCallerAsOneTextForTheUser) {
