@@ -1,5 +1,6 @@
 // tarvik-devsim: runs a simulated device as its own process and serves its HID reports on a
 // Unix-domain socket. Start Tarvik with TARVIK_SIMULATED_DEVICE=unix:<path> to use it.
+// "tarvik-devsim relay|module|dial" serves a remote device over TCP instead.
 #include "devsim/models/morvik_model.h"
 #include "devsim/report_server.h"
 
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 devsim::ReportServer* g_server = nullptr;
@@ -34,7 +36,12 @@ const struct {
 };
 } // namespace
 
+int runRemoteSim(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "relay") == 0 || std::strcmp(argv[1], "module") == 0 ||
+                     std::strcmp(argv[1], "dial") == 0))
+        return runRemoteSim(argc, argv);
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
     cli.setApplicationDescription("Serves a simulated Navro device over a Unix-domain socket.");

@@ -1,5 +1,7 @@
 #include "core/dispatch/device_commands.h"
 
+#include "core/pump/pump_texts.h"
+
 #include "core/dispatch/display_mode.h"
 
 #include "core/device_code.h"
@@ -27,7 +29,7 @@ void DeviceCommands::setLoading(int value) {
 }
 
 void DeviceCommands::notConnected() {
-    host_.showMessage(kNotConnected, "Information", MsgIcon::Information);
+    host_.showMessage(pumpText(kNotConnected), pumpText("Information"), MsgIcon::Information);
 }
 
 void DeviceCommands::runPage(const DispatchRow& row, DispatchContext& ctx) {
@@ -241,16 +243,16 @@ void DeviceCommands::CommandHOME() {
 
 void DeviceCommands::CommandLOADFILE() {
     const DispatchRow& row = table_.row(shownRecord().PageDeviceCode);
-    if (!row.load.present()) return host_.showMessage(kUnknownLoad, "Error", MsgIcon::Error);
+    if (!row.load.present()) return host_.showMessage(pumpText(kUnknownLoad), pumpText("Error"), MsgIcon::Error);
     DispatchContext ctx = context(shownIndex());
     row.load.fn(ctx);
 }
 
 void DeviceCommands::CommandSAVEFILE() {
     DevicePageRecord& r = shownRecord();
-    if (r.ConfigPresent == 0) return host_.showMessage(kNoConfiguration, "Warning", MsgIcon::Error);
+    if (r.ConfigPresent == 0) return host_.showMessage(pumpText(kNoConfiguration), pumpText("Warning"), MsgIcon::Error);
     const DispatchRow& row = table_.row(r.PageDeviceCode);
-    if (!row.save.present()) return host_.showMessage(kUnknownSave, "Error", MsgIcon::Error);
+    if (!row.save.present()) return host_.showMessage(pumpText(kUnknownSave), pumpText("Error"), MsgIcon::Error);
     DispatchContext ctx = context(shownIndex());
     row.save.fn(ctx);
 }
@@ -286,7 +288,7 @@ void DeviceCommands::eventsLog(bool clear) {
     }
     case LogKind::TundelGated:
         if (r.LayoutIndex < 7)
-            return host_.showMessage(kOptionNotAvailable, "Information", MsgIcon::Information);
+            return host_.showMessage(pumpText(kOptionNotAvailable), pumpText("Information"), MsgIcon::Information);
         if (remote) return host_.remoteLogRequest(clear);
         if (host_.writeToHid("getgprscfgstatus\r")) {
             state_.FlagReadOrWrite = clear ? kActEventLogClear : kActEventLogRead;
@@ -299,7 +301,7 @@ void DeviceCommands::eventsLog(bool clear) {
 void DeviceCommands::CommandCLOCK() {
     if (!shownConnected()) return notConnected();
     if (shownRecord().PageDeviceCode == devcode::Mavlet && !host_.mavletClockUsable(shownIndex()))
-        return host_.showMessage(kMavletClock, "Information", MsgIcon::Information);
+        return host_.showMessage(pumpText(kMavletClock), pumpText("Information"), MsgIcon::Information);
     host_.openClockWindow(shownIndex());
 }
 
@@ -311,7 +313,7 @@ void DeviceCommands::CommandDISCON() {
     r.ConfigLockTimeout = 0;
     RenewDevIndicationBars();
     postPageState(r, PageStateCode::Abandoned);
-    host_.showMessage(kDisconnected, "Information", MsgIcon::Information);
+    host_.showMessage(pumpText(kDisconnected), pumpText("Information"), MsgIcon::Information);
 }
 
 void DeviceCommands::CommandWIZARD() {

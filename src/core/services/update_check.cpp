@@ -1,6 +1,7 @@
 #include "core/services/update_check.h"
 
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "core/services/signature_check.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ constexpr qint64 kMaxSignature = 16 * 1024;
 constexpr qint64 kMaxInstaller = 512LL * 1024 * 1024;
 constexpr int kTransferTimeoutMs = 60000;
 
-const QString kCorrupted = "Update donwload process was cancelled or corrupted.";
+const char* const kCorrupted = "Update donwload process was cancelled or corrupted.";
 
 bool& plainHttpToLoopback() {
     static bool allow = false;
@@ -121,7 +122,7 @@ void UpdateChecker::RunUpdateCheck(const CheckRequest& request) {
     m_request = request;
     const QUrl url(request.updateFolder + request.versionFileName);
     if (const auto refused = refuseUrl(url)) {
-        m_prompts.showMessage("Error", *refused, MessageIcon::Error);
+        m_prompts.showMessage(pumpText("Error"), pumpText(qPrintable(*refused)), MessageIcon::Error);
         ErrorToFile("RunUpdateCheck: " + *refused);
         emit checkFinished(false);
         return;
@@ -141,12 +142,12 @@ void UpdateChecker::onVersionFile() {
     // The last-check date records checks that read a version.
     if (!line.isEmpty()) emit checkDateChanged(checkDateText(QDateTime::currentDateTime()));
     if (m_request.adminPanelOpened) {
-        m_prompts.showMessage("Information",
-                              !line.isEmpty() ? QString("www address path is OK.")
-                                              : QString("Failed. Possible reasons: \n"
-                                                        "1) Wrong specified path to update_setup.exe file\n"
-                                                        "2) 'tarvik_version.txt' file is missing (see "
-                                                        "attention section below)."),
+        m_prompts.showMessage(pumpText("Information"),
+                              !line.isEmpty() ? pumpText("www address path is OK.")
+                                              : pumpText("Failed. Possible reasons: ") + "\n" +
+                                                    pumpText("1) Wrong specified path to update_setup.exe file") + "\n" +
+                                                    pumpText("2) 'tarvik_version.txt' file is missing (see attention "
+                                                             "section below)."),
                               MessageIcon::Information);
     }
     const QString available = line.isEmpty() ? m_request.currentVersion : line;
@@ -160,16 +161,16 @@ void UpdateChecker::onVersionFile() {
             if (doNotAsk) emit doNotAskAgain();
         };
         if (m_request.translationEdition) {
-            m_prompts.askYesNo("Information",
-                               "New version is available. Please update instaled Tarvik file (if You have "
-                               "not done it yet) and replace the Tarvik for translations exe file (ONLY) "
-                               "with the one from installation folder.",
-                               QString(), "OK", "Do not ask me again", &doNotAsk);
+            m_prompts.askYesNo(pumpText("Information"),
+                               pumpText("New version is available. Please update instaled Tarvik file (if You have "
+                                        "not done it yet) and replace the Tarvik for translations exe file (ONLY) "
+                                        "with the one from installation folder."),
+                               QString(), pumpText("OK"), pumpText("Do not ask me again"), &doNotAsk);
             asked();
-        } else if (m_prompts.askYesNo("Information",
-                                      "New Tarvik version is currently available!!!\n"
-                                      "Download and start installation?",
-                                      "Yes", "No", "Do not ask me again", &doNotAsk)) {
+        } else if (m_prompts.askYesNo(pumpText("Information"),
+                                      pumpText("New Tarvik version is currently available!!!") + "\n" +
+                                          pumpText("Download and start installation?"),
+                                      pumpText("Yes"), pumpText("No"), pumpText("Do not ask me again"), &doNotAsk)) {
             asked();
             emit checkFinished(true);
             StartSetupDownload();
@@ -178,7 +179,8 @@ void UpdateChecker::onVersionFile() {
             asked();
         }
     } else if (m_request.manual) {
-        m_prompts.showMessage("Information", "New Tarvik version is not available yet.", MessageIcon::Information);
+        m_prompts.showMessage(pumpText("Information"), pumpText("New Tarvik version is not available yet."),
+                              MessageIcon::Information);
     }
     emit checkFinished(newer);
 }
@@ -187,7 +189,7 @@ void UpdateChecker::StartSetupDownload() {
     if (m_installerReply || m_signatureReply) return;
     const QUrl url(m_request.updateFolder + kInstallerName);
     if (const auto refused = refuseUrl(url)) {
-        m_prompts.showMessage("Error", *refused, MessageIcon::Error);
+        m_prompts.showMessage(pumpText("Error"), pumpText(qPrintable(*refused)), MessageIcon::Error);
         ErrorToFile("StartSetupDownload: " + *refused);
         emit downloadFinished(false);
         return;
@@ -202,7 +204,8 @@ void UpdateChecker::StartSetupDownload() {
     m_stopped = false;
     m_tooLarge = false;
     m_downloadShown = true;
-    m_prompts.showDownload("Downloading...", "Downloading setup.exe... ", "Stop / Close", [this] { stopDownload(); });
+    m_prompts.showDownload(pumpText("Downloading..."), pumpText("Downloading setup.exe... "),
+                           pumpText("Stop") + " / " + pumpText("Close"), [this] { stopDownload(); });
     m_installerReply = m_nam->get(requestFor(url));
     connect(m_installerReply, &QNetworkReply::readyRead, this, &UpdateChecker::onInstallerData);
     connect(m_installerReply, &QNetworkReply::downloadProgress, this,
@@ -280,9 +283,9 @@ void UpdateChecker::onSignatureFinished() {
     if (!m_request.adminPanelOpened) {
         emit closeRequested();
     } else {
-        m_prompts.showMessage("Error",
-                              "Update install is launch successfully. If You want to proceed, please close "
-                              "Tarvik software.",
+        m_prompts.showMessage(pumpText("Error"),
+                              pumpText("Update install is launch successfully. If You want to proceed, please close "
+                                       "Tarvik software."),
                               MessageIcon::Warning);
     }
 }
@@ -290,8 +293,8 @@ void UpdateChecker::onSignatureFinished() {
 void UpdateChecker::failDownload(const QString& logText, bool showCorrupted, const QString& errorText) {
     closeDownloadPrompt();
     ErrorToFile("StartSetupDownload: " + logText);
-    if (showCorrupted) m_prompts.showMessage("Information", kCorrupted, MessageIcon::Information);
-    else m_prompts.showMessage("Error", errorText, MessageIcon::Error);
+    if (showCorrupted) m_prompts.showMessage(pumpText("Information"), pumpText(kCorrupted), MessageIcon::Information);
+    else m_prompts.showMessage(pumpText("Error"), pumpText(qPrintable(errorText)), MessageIcon::Error);
     endDownload();
     emit downloadFinished(false);
 }
@@ -306,7 +309,7 @@ QNetworkReply* UpdateChecker::getBounded(const QUrl& url, qint64 maxBytes) {
 
 void UpdateChecker::reportStopped() {
     closeDownloadPrompt();
-    m_prompts.showMessage("Error", "Update donwload is stopped.", MessageIcon::Warning);
+    m_prompts.showMessage(pumpText("Error"), pumpText("Update donwload is stopped."), MessageIcon::Warning);
     endDownload();
     emit downloadFinished(false);
 }

@@ -1,5 +1,6 @@
 // Answer parsers and senders that several model families share (USB record).
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "link/usb/usb_link.h"
 
 #include <QStringList>
@@ -76,7 +77,7 @@ void UsbLink::ParsePinRequests(std::string_view text) {
 
 bool UsbLink::pinEntered(const QString& pin) {
     if (pin.isEmpty()) {
-        host_.showMessage(MsgIcon::Warning, "Warning", "Can not proceed: PIN code is not provided.");
+        host_.showMessage(MsgIcon::Warning, pumpText("Warning"), pumpText("Can not proceed: PIN code is not provided."));
         return false;
     }
     SendMsgToDevice("EnterPin:" + pin.toLatin1() + ";\r");
@@ -101,7 +102,7 @@ void UsbLink::ParseServiceModeState(std::string_view text) {
     r.ServiceMode = off ? 0 : 1;
     if (FlagReadOrWrite == kActServiceModeOn || FlagReadOrWrite == kActServiceModeOff) {
         if (FlagReadOrWrite == kActServiceModeOn && off)
-            host_.showMessage(MsgIcon::Information, "Information", "Can not enable Service Mode.");
+            host_.showMessage(MsgIcon::Information, pumpText("Information"), pumpText("Can not enable Service Mode."));
         FlagReadOrWrite = kActNone;
         host_.DevicePageStatus(true);
     }
@@ -254,8 +255,8 @@ void UsbLink::ParseSmartId(std::string_view text) {
     id.remove('\n');
     if (!factory.cloudIdSentinel.isEmpty() && id.contains(factory.cloudIdSentinel)) {
         view_->setWizardCloudId(QString("-") + "Can not obtain" + "-");
-        host_.showMessage(MsgIcon::Information, "Information",
-                          "Cloud Services ID is not generated yet. Please try again in 2 minutes.");
+        host_.showMessage(MsgIcon::Information, pumpText("Information"),
+                          pumpText("Cloud Services ID is not generated yet. Please try again in 2 minutes."));
     } else {
         view_->setCloudId(record().DeviceCode, id);
     }

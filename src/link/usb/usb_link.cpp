@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "core/pump/main_timers.h"
+#include "core/pump/pump_texts.h"
 #include "link/usb/identification.h"
 #include "link/usb/log_mask.h"
 #include "link/usb/write_encoding.h"
@@ -58,7 +59,7 @@ bool UsbLink::SendMsgToDevice(const QByteArray& line) { return sendWithFollowUp(
 
 int UsbLink::CheckHidConnection() {
     if (hid_.HidConnected()) return 1;
-    host_.showMessage(MsgIcon::Information, "Information", "Comunication with Board Not Set! Check connection.");
+    host_.showMessage(MsgIcon::Information, pumpText("Information"), pumpText("Comunication with Board Not Set! Check connection."));
     return 0;
 }
 
@@ -96,7 +97,7 @@ void UsbLink::UpdateStatus(bool present) {
         writeBuffer.clear();
         dump_.reset();
         host_.onUsbDeviceGone();
-        const QString reconnect = "Please wait while device reconnects.";
+        const QString reconnect = pumpText("Please wait while device reconnects.");
         if (host_.isDevicePageShown()) {
             if (reflash == 84) {
                 host_.startPageUsbState(3);
@@ -107,7 +108,7 @@ void UsbLink::UpdateStatus(bool present) {
             if (reflash == 3) host_.setFirmwareReflashState(0);
             if (host_.takeExpectedDisconnect()) return;
             postPageState(r, PageStateCode::ConnectionClosed);
-            host_.showMessage(MsgIcon::Information, "Information", "Connection with board lost.");
+            host_.showMessage(MsgIcon::Information, pumpText("Information"), pumpText("Connection with board lost."));
         } else if (reflash == 84) {
             host_.startPageUsbState(3);
             host_.startPageUsbMessage(reconnect, false);
@@ -194,8 +195,8 @@ bool UsbLink::ReadSettingsFromDevice() {
 void UsbLink::dumpFailed(bool infoIcon) {
     timers_.stop(TimerId::ReadWatchdog);
     FlagReadOrWrite = kActNone;
-    host_.showMessage(infoIcon ? MsgIcon::Information : MsgIcon::Error, "Error",
-                      QString(kReadFailed) + " " + kCorrupted);
+    host_.showMessage(infoIcon ? MsgIcon::Information : MsgIcon::Error, pumpText("Error"),
+                      pumpText(kReadFailed) + " " + pumpText(kCorrupted));
     postPageState(record(), PageStateCode::ReadError);
 }
 
@@ -212,7 +213,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
             r.AnnouncedSize = 0;
             ErrorToFile("Read dump: announced size refused: " + loggedLine(text));
             FlagReadOrWrite = kActNone;
-            host_.showMessage(MsgIcon::Error, "Error", QString(kReadFailed) + " " + kCorrupted);
+            host_.showMessage(MsgIcon::Error, pumpText("Error"), pumpText(kReadFailed) + " " + pumpText(kCorrupted));
             postPageState(r, PageStateCode::ReadError);
             return DumpOutcome::Failed;
         }
@@ -277,7 +278,7 @@ void UsbLink::WriteSettingsToDevice() {
     if (!CheckHidConnection()) return;
     if (!r.ConfigPresent || r.ConnState != 1) {
         postPageState(r, PageStateCode::WriteWarning);
-        host_.showMessage(MsgIcon::Error, "Error", "Unable to write data.");
+        host_.showMessage(MsgIcon::Error, pumpText("Error"), pumpText("Unable to write data."));
         return;
     }
     // The communicators build by the page's device code, the others by the device's.
@@ -308,9 +309,9 @@ void UsbLink::WriteSettingsToDevice() {
     if (size <= 0 || size > int(sizeof(buffer_.TransmitArea))) {
         postPageState(r, PageStateCode::WriteWarning);
         if (r.WriteProtocol == kHexLines)
-            host_.showMessage(MsgIcon::Error, "Error", "Unable to write data.: Corrupted configuration.");
+            host_.showMessage(MsgIcon::Error, pumpText("Error"), pumpText("Unable to write data.") + ": " + pumpText("Corrupted configuration."));
         else
-            host_.showMessage(MsgIcon::Warning, "Warning", "No modifications is detected.");
+            host_.showMessage(MsgIcon::Warning, pumpText("Warning"), pumpText("No modifications is detected."));
         return;
     }
     WriteSettingsToHID(size);

@@ -1,5 +1,6 @@
 // The password handshake, the pending-action runner and the start page's two USB actions.
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "link/usb/usb_link.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ void UsbLink::secondRefusal() {
     r.PasswordPending = 1;
     if (!host_.isDevicePageShown() && !ProceedFromStartHidEnabled) {
         host_.DevicePageStatus(true);
-        host_.startPageUsbMessage("Security Request", true);
+        host_.startPageUsbMessage(pumpText("Security Request"), true);
         host_.setOpenConfigurationAvailable(true);
         return;
     }
@@ -131,18 +132,18 @@ void UsbLink::lockedConfiguration(int kind, int partitions) {
     DevicePageRecord& r = record();
     timers_.stop(TimerId::ReadWatchdog);
     r.BlockedAction = FlagReadOrWrite == kActWrite ? 2 : (FlagReadOrWrite == kActRead ? 1 : 0);
-    host_.startPageUsbMessage(kind == 2 ? QString("Config Locked") + ": " + "System Armed" : QString("Config Locked"),
-                              true);
+    host_.startPageUsbMessage(
+        kind == 2 ? pumpText("Config Locked") + ": " + pumpText("System Armed") : pumpText("Config Locked"), true);
     host_.setOpenConfigurationAvailable(true);
     if (!host_.isDevicePageShown() && !ProceedFromStartHidEnabled) {
         host_.DevicePageStatus(true);
         return;
     }
     if (kind == 2) {
-        const QString question = QString("Can not take action: System is Armed (Partition:XX)")
+        const QString question = pumpText("Can not take action: System is Armed (Partition:XX)")
                                      .replace("XX", partitionList(partitions)) +
-                                 "\n\nDo You want to disarm system and then proceed?\n";
-        if (host_.askYesNo("Warning", question)) {
+                                 "\n\n" + pumpText("Do You want to disarm system and then proceed?") + "\n";
+        if (host_.askYesNo(pumpText("Warning"), question)) {
             for (int i = 0; i < 4; ++i) PartitionCheckStates[i] = (partitions >> i) & 1;
             host_.disarmPartitions(partitions);
         } else {
@@ -150,7 +151,7 @@ void UsbLink::lockedConfiguration(int kind, int partitions) {
         }
         return;
     }
-    host_.showMessage(MsgIcon::Error, "Error", "Unknown password Error. Can not proceed.");
+    host_.showMessage(MsgIcon::Error, pumpText("Error"), pumpText("Unknown password Error. Can not proceed."));
     failPendingOperation();
 }
 
@@ -301,7 +302,7 @@ void UsbLink::ProceedHidCommand(int code) {
                                                                          int(fieldText(r.FwVersionText).size()))))
                 host_.DevicePageStatus(false);
             else
-                host_.showMessage(MsgIcon::Warning, "Warning", "Failed to run device firmware manager.");
+                host_.showMessage(MsgIcon::Warning, pumpText("Warning"), pumpText("Failed to run device firmware manager."));
         }
         break;
     default:
@@ -321,7 +322,7 @@ void UsbLink::OpeningUsbComManagement() {
     }
     ResetDeviceInfo(r);
     if (host_.startLegacyUsbDiskRead()) return;
-    host_.showMessage(MsgIcon::Warning, "Information", "Comunication with Board Not Set! Check connection.");
+    host_.showMessage(MsgIcon::Warning, pumpText("Information"), pumpText("Comunication with Board Not Set! Check connection."));
 }
 
 void UsbLink::OpeningUsbConfig() {
@@ -329,14 +330,14 @@ void UsbLink::OpeningUsbConfig() {
     if (r.ConnState == 1 && r.PasswordPending) {
         const int len = r.PasswordLength == 6 ? 6 : 4;
         PasswordPromptRequest p;
-        p.title = "Security Request";
+        p.title = pumpText("Security Request");
         p.iconPath = "Resources/Pictures/warning_icon.png";
         p.firstDefault = factory.config(len);
         p.showSecond = r.SecondPasswordNeeded != 0;
         p.secondDefault = factory.second(len);
-        p.secondCaption = r.DeviceCode == kTalvane && r.LayoutIndex >= 9 ? "Master Code" : "SMS Password";
-        if (r.PasswordTries != 0) p.remaining = QString("Remaining Attempts") + ": " + QString::number(r.PasswordTries);
-        QString what = "Installer's Code";
+        p.secondCaption = pumpText(r.DeviceCode == kTalvane && r.LayoutIndex >= 9 ? "Master Code" : "SMS Password");
+        if (r.PasswordTries != 0) p.remaining = pumpText("Remaining Attempts") + ": " + QString::number(r.PasswordTries);
+        const char* what = "Installer's Code";
         if (isController(r.DeviceCode) || isCommunicator(r.DeviceCode)) {
             what = "SMS Password";
             p.firstDefault = factory.sms;
@@ -346,7 +347,7 @@ void UsbLink::OpeningUsbConfig() {
         } else if (r.DeviceCode == kVelmora || r.DeviceCode == kSokira || r.DeviceCode == kTundel) {
             what = "Admin Password";
         }
-        p.request = "Please provide " + what;
+        p.request = pumpText("Please provide XX").replace(QStringLiteral("XX"), pumpText(what));
         host_.openPasswordPrompt(p);
         return;
     }

@@ -1,6 +1,7 @@
 #include "pages/alarm_panels/alarm_panel_parser.h"
 
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "core/helpers/hex.h"
 #include "pages/alarm_panels/morvik_versions.h"
 
@@ -122,7 +123,7 @@ void AlarmPanelParser::HidDataParserMorvik(const QByteArray& rawLine) {
 
 void AlarmPanelParser::onIButtonNew(const QByteArray&, qsizetype) {
     if (st_.IsButtonNewAdded) return;
-    host_.showMessage(QStringLiteral("New iButton key added."), QStringLiteral("Information"), MsgIcon::Information);
+    host_.showMessage(pumpText("New iButton key added."), pumpText("Information"), MsgIcon::Information);
     postPageState(rec(), PageStateCode::IButtonReread);
 }
 
@@ -200,9 +201,9 @@ void AlarmPanelParser::onConfigLockTimeout(const QByteArray& line, qsizetype at)
     const auto n = leadingNumber(QByteArrayView(line).sliced(colon + 1));
     if (!n) return;
     postPageState(rec(), PageStateCode::DeviceLocked);
-    host_.showMessage(QStringLiteral("USB Connection is locked") + ". " +
-                          QStringLiteral("Time Left: XX seconds").replace(QStringLiteral("XX"), QString::number(*n)),
-                      QStringLiteral("Information"), MsgIcon::Information);
+    host_.showMessage(pumpText("USB Connection is locked") + ". " +
+                          pumpText("Time Left: XX seconds").replace(QStringLiteral("XX"), QString::number(*n)),
+                      pumpText("Information"), MsgIcon::Information);
 }
 
 void AlarmPanelParser::onTamperClear(const QByteArray& line, qsizetype at) {
@@ -210,11 +211,11 @@ void AlarmPanelParser::onTamperClear(const QByteArray& line, qsizetype at) {
     const QByteArray second = line.mid(at + 10);
     if (second.startsWith("ok")) {
         host_.setIdle();
-        host_.showMessage(QStringLiteral("Tamper faults cleared successfully"), QStringLiteral("Information"),
+        host_.showMessage(pumpText("Tamper faults cleared successfully"), pumpText("Information"),
                           MsgIcon::Information);
     } else if (second.startsWith("error")) {
         host_.setIdle();
-        host_.showMessage(QStringLiteral("Failed to clear Tamper faults"), QStringLiteral("Information"),
+        host_.showMessage(pumpText("Failed to clear Tamper faults"), pumpText("Information"),
                           MsgIcon::Information);
     }
 }
@@ -231,8 +232,8 @@ void AlarmPanelParser::onCfgPsw(const QByteArray& line, qsizetype) {
 
 bool AlarmPanelParser::askDisarmCode(int partition, const QString& prefill) {
     PasswordPrompt p;
-    p.title = QStringLiteral("Security Request");
-    p.message = QStringLiteral("Please enter master/user code to disarm PartitionXX")
+    p.title = pumpText("Security Request");
+    p.message = pumpText("Please enter master/user code to disarm PartitionXX")
                     .replace(QStringLiteral("XX"), QString::number(partition + 1)) +
                 ":  ";
     p.firstPrefill = prefill;
@@ -328,8 +329,8 @@ void AlarmPanelParser::onDisarm(const QByteArray& line, qsizetype at) {
             if (!askDisarmCode(first, link_.DisarmPassHID.isEmpty() ? link_.SecondPassHID : link_.DisarmPassHID))
                 return;
         } else if (*code == 3 || *code == 4) {
-            host_.showMessage(QStringLiteral("Can not disarm: system is busy. Please try again later"),
-                              QStringLiteral("Warning"), MsgIcon::Warning);
+            host_.showMessage(pumpText("Can not disarm: system is busy. Please try again later"),
+                              pumpText("Warning"), MsgIcon::Warning);
             failBlocked();
             return;
         }
@@ -388,9 +389,9 @@ void AlarmPanelParser::afterDump() {
 void AlarmPanelParser::versionNotSupported() {
     host_.setIdle();
     if (!host_.isDevicePageShown())
-        host_.startPageStatus(QStringLiteral("Version Not supported!!!"), MsgIcon::Warning, false);
+        host_.startPageStatus(pumpText("Version Not supported!!!"), MsgIcon::Warning, false);
     else
-        host_.showMessage(QStringLiteral("Version Not supported!!!"), QStringLiteral("Error"), MsgIcon::Error);
+        host_.showMessage(pumpText("Version Not supported!!!"), pumpText("Error"), MsgIcon::Error);
 }
 
 void AlarmPanelParser::identified(int deviceCode, const QString& suffix) {
@@ -457,11 +458,11 @@ void AlarmPanelParser::onDravosk(const QByteArray& line, qsizetype at) {
     if (!host_.isDevicePageShown()) {
         host_.startPageDevice(QStringLiteral("Dravosk"), text(versionTextAfterV(line.mid(at).toStdString())),
                               rec().ConnState);
-        host_.startPageStatus(QStringLiteral("Not compatible"), MsgIcon::Warning, false);
+        host_.startPageStatus(pumpText("Not compatible"), MsgIcon::Warning, false);
     }
-    host_.showMessage(QStringLiteral("Specified device is not compatible with Tarvik. It is required to use Navro "
+    host_.showMessage(pumpText("Specified device is not compatible with Tarvik. It is required to use Navro "
                                      "Utility software instead."),
-                      QStringLiteral("Error"), MsgIcon::Error);
+                      pumpText("Error"), MsgIcon::Error);
 }
 
 // ---- Start-up wait ----
@@ -484,7 +485,7 @@ void AlarmPanelParser::onUptime(const QByteArray& line, qsizetype at) {
     if (link_.ProceedFromStartHidEnabled) {
         link_.timers().stop(TimerId::Ini);
         link_.ProceedFromStartHidEnabled = false;
-        host_.showMessage(QStringLiteral("Device is still initializing. Please wait."), QStringLiteral("Information"),
+        host_.showMessage(pumpText("Device is still initializing. Please wait."), pumpText("Information"),
                           MsgIcon::Information);
         link_.timers().start(TimerId::Ini, 1000);
     } else {
@@ -503,12 +504,12 @@ void AlarmPanelParser::onWriteDone(const QByteArray&, qsizetype) {
     DevicePageRecord& r = rec();
     if (r.SingleItemWrite >= 1 && r.SingleItemWrite <= 17) view_.singleItemWritten(r.SingleItemWrite);
     if (view_.serverSettingsChanged())
-        host_.showMessage(QStringLiteral("It is necessary to restart device that the provided Server settings could "
+        host_.showMessage(pumpText("It is necessary to restart device that the provided Server settings could "
                                          "take effect."),
-                          QStringLiteral("Information"), MsgIcon::Information);
+                          pumpText("Information"), MsgIcon::Information);
     if (view_.lanSettingsChanged())
-        host_.showMessage(QStringLiteral("Crovan will restart shortly because LAN Settings was modified"),
-                          QStringLiteral("Information"), MsgIcon::Information);
+        host_.showMessage(pumpText("Crovan will restart shortly because LAN Settings was modified"),
+                          pumpText("Information"), MsgIcon::Information);
     if (r.DeviceCode == kDeviceTalvane && talvane_) {
         link_.FirstPassHID = talvane_->talvaneConfigPassword();
         link_.SecondPassHID = talvane_->talvaneSecondPassword();

@@ -1,5 +1,7 @@
 #include "pages/common/page_helpers.h"
 
+#include "core/pump/pump_texts.h"
+
 #include "core/error_log.h"
 
 #include <QDateTime>
@@ -107,7 +109,7 @@ QString choiceAfterFree(const QString& shown, const QString& freed, const QStrin
 namespace {
 
 QString lengthMessage(int limit, const QString& what) {
-    return QStringLiteral("It is necessarry to use 4-digit XX.")
+    return pumpText("It is necessarry to use 4-digit XX.")
         .replace(QLatin1Char('4'), QString::number(limit))
         .replace(QStringLiteral("XX"), what);
 }
@@ -131,77 +133,77 @@ std::optional<ValidationFailure> TalvaneConfigValidation(AlarmPanelValidationInp
     if (!in.modelVariant) {
         if (in.smsFactoryDefaults.contains(in.smsPassword))
             return warn(ValidationTab::Passwords,
-                        QStringLiteral("Please change the default password to a new 4-digit password.")
+                        pumpText("Please change the default password to a new 4-digit password.")
                             .replace(QLatin1Char('4'), QString::number(in.smsPasswordLimit)));
         if (in.smsPassword.size() != in.smsPasswordLimit)
-            return warn(ValidationTab::Passwords, lengthMessage(in.smsPasswordLimit, QStringLiteral("SMS Password")));
+            return warn(ValidationTab::Passwords, lengthMessage(in.smsPasswordLimit, pumpText("SMS Password")));
     }
     if (in.configPassword.size() != in.configPasswordLimit)
-        return warn(ValidationTab::Passwords, lengthMessage(in.configPasswordLimit, QStringLiteral("Installer's Code")));
+        return warn(ValidationTab::Passwords, lengthMessage(in.configPasswordLimit, pumpText("Installer's Code")));
     if (talvane && in.layoutIndex >= 9 && !in.userCodes.isEmpty()) {
         if (in.userCodes.front().size() != in.userCodeLimit)
-            return warn(ValidationTab::Users, lengthMessage(in.userCodeLimit, QStringLiteral("Master Code")));
+            return warn(ValidationTab::Users, lengthMessage(in.userCodeLimit, pumpText("Master Code")));
         if (in.userCodes.front() == in.configPassword)
-            return warn(ValidationTab::Users, QStringLiteral("Admin Code and Master Code must be the different."));
+            return warn(ValidationTab::Users, pumpText("Admin Code and Master Code must be the different."));
     }
     if (talvane && in.layoutIndex >= 10 && in.customWirelessTimeout) {
         bool ok = false;
         const int v = in.wirelessTimeoutText.toInt(&ok);
         if (!ok)
             return warn(ValidationTab::Wireless,
-                        QStringLiteral("Wireless Device Lost Timeout") + ": " + QStringLiteral("Provided value is corrupted."));
+                        pumpText("Wireless Device Lost Timeout") + ": " + pumpText("Provided value is corrupted."));
         if (v < 60)
-            return warn(ValidationTab::Wireless, QStringLiteral("-- must be at least 60 sek.")
-                                                     .replace(QStringLiteral("--"), QStringLiteral("Wireless Device Lost Timeout")));
+            return warn(ValidationTab::Wireless, pumpText("-- must be at least 60 sek.")
+                                                     .replace(QStringLiteral("--"), pumpText("Wireless Device Lost Timeout")));
     }
     for (const auto& z : in.zones) {
         if (CheckNameRestriction(z.name))
             return warn(ValidationTab::Zones,
-                        QStringLiteral("Specified Zone name is restricted (Zone: XX). Please choose another.")
+                        pumpText("Specified Zone name is restricted (Zone: XX). Please choose another.")
                             .replace(QStringLiteral("XX"), z.zoneLabel));
         if (!z.tamperName.isEmpty() && CheckNameRestriction(z.tamperName))
             return warn(ValidationTab::Zones,
-                        QStringLiteral("Specified Tamper name is restricted (Zone: XX). Please choose another.")
+                        pumpText("Specified Tamper name is restricted (Zone: XX). Please choose another.")
                             .replace(QStringLiteral("XX"), z.zoneLabel));
     }
     for (const auto& [label, name] : in.outputs)
         if (CheckNameRestriction(name))
             return warn(ValidationTab::Outputs,
-                        QStringLiteral("Specified Output name is restricted (Output: XX). Please choose another.")
+                        pumpText("Specified Output name is restricted (Output: XX). Please choose another.")
                             .replace(QStringLiteral("XX"), label));
     if (!talvane && in.layoutIndex > 7) {
         for (const auto& r : in.rules)
             if (r.enabled && r.zoneEvent && !r.hasZone)
-                return warn(ValidationTab::Control, QStringLiteral("Missing zone identification for specified control event."));
+                return warn(ValidationTab::Control, pumpText("Missing zone identification for specified control event."));
         for (const auto& c : in.conditions) {
             if (!c.inUse) continue;
             if (c.armStatus) {
                 if (!c.hasPartitionOrZone)
                     return warn(ValidationTab::Control,
-                                QStringLiteral("Missing partition identification for specified control event."));
+                                pumpText("Missing partition identification for specified control event."));
                 if (!c.hasStatus)
-                    return warn(ValidationTab::Control, QStringLiteral("Missing status selection for specified partition."));
+                    return warn(ValidationTab::Control, pumpText("Missing status selection for specified partition."));
             } else {
                 if (!c.hasPartitionOrZone)
-                    return warn(ValidationTab::Control, QStringLiteral("Missing zone identification for specified control event."));
+                    return warn(ValidationTab::Control, pumpText("Missing zone identification for specified control event."));
                 if (!c.hasStatus)
-                    return warn(ValidationTab::Control, QStringLiteral("Missing status selection for specified zone."));
+                    return warn(ValidationTab::Control, pumpText("Missing status selection for specified zone."));
             }
         }
     }
     if (talvane && !in.modelVariant && in.layoutIndex >= 5 && in.layoutIndex <= 10 && in.cloudEnabled &&
         in.simSwitchChoice != 0)
-        return warn(ValidationTab::Cloud, QStringLiteral("Cloud Services could work only in case that SIM Card Switch is disabled"));
+        return warn(ValidationTab::Cloud, pumpText("Cloud Services could work only in case that SIM Card Switch is disabled"));
     if (talvane || in.layoutIndex >= 4) {
         for (qsizetype i = 0; i < in.userCodes.size(); ++i)
             for (qsizetype j = i + 1; j < in.userCodes.size(); ++j)
                 if (in.userCodes[i] == in.userCodes[j])
-                    return ValidationFailure{ValidationTab::Users, QStringLiteral("Write Error: Repeating keyboard codes."),
+                    return ValidationFailure{ValidationTab::Users, pumpText("Write Error: Repeating keyboard codes."),
                                              QStringLiteral("Error"), -1};
         if (talvane && in.layoutIndex >= 3)
             for (const auto& c : in.userCodes)
                 if (c.size() != in.userCodeLimit)
-                    return warn(ValidationTab::Users, lengthMessage(in.userCodeLimit, QStringLiteral("User Codes")));
+                    return warn(ValidationTab::Users, lengthMessage(in.userCodeLimit, pumpText("User Codes")));
     }
     if (talvane || in.layoutIndex >= 2) {
         for (std::size_t i = 0; i < in.schedulers.size(); ++i) {
@@ -214,7 +216,7 @@ std::optional<ValidationFailure> TalvaneConfigValidation(AlarmPanelValidationInp
             const int end = s.endHour * 3600 + s.endMinute * 60 + s.endSecond;
             if (start < end) continue;
             if (s.usedByEnabledRule)
-                return ValidationFailure{ValidationTab::Schedulers, QStringLiteral("'End Time' must be greater than 'Start Time'"),
+                return ValidationFailure{ValidationTab::Schedulers, pumpText("'End Time' must be greater than 'Start Time'"),
                                          QStringLiteral("Error"), int(i)};
             endOneSecondAfterStart(s);
         }
@@ -225,7 +227,7 @@ std::optional<ValidationFailure> TalvaneConfigValidation(AlarmPanelValidationInp
         if (talvane && in.layoutIndex >= 12) accounts += in.extraAccounts;
         for (const auto& a : accounts)
             if (a.isEmpty() || notHex.match(a).hasMatch())
-                return warn(ValidationTab::Monitoring, QStringLiteral("Invalid Account number") + " '" + a + "'");
+                return warn(ValidationTab::Monitoring, pumpText("Invalid Account number") + " '" + a + "'");
     }
     return std::nullopt;
 }

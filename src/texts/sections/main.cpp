@@ -169,7 +169,7 @@ constexpr NamedText kNamedTexts[] = {
     // tool strip and status strip
     {" Read Settings"}, {" Write Settings"}, {"Save To File..."}, {"Load From File..."},
     {"Launch Diagnostic Tool"}, {"Display: Advanced Mode"}, {"Standard Mode"}, {"Advanced Mode"},
-    {"USB Connection:"}, {"Remote Connection:"}, {"NOT ACTIVE"},
+    {"USB Connection:"}, {"Remote Connection:"}, {"NOT ACTIVE"}, {"ACTIVE"},
     // application shell
     {"Enable National/International Telephone Number Selection (Configuration Mode)"},
     {"Enabled"}, {"Display:"}, {"Run Automatic Update Check when software is starting"},

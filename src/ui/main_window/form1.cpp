@@ -21,6 +21,8 @@
 #include "ui/main_window/window_page_host.h"
 #include "ui/status/status_pump_binding.h"
 
+#include "texts/text_tables.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -265,7 +267,7 @@ int Form1::PreparingTarvik() {
     if (!res.ok) problems << res.error;
     if (!user.ok) problems << user.error;
     problems << settingsFileProblems();
-    if (!problems.isEmpty()) showWindowMessage("Error", problems.join("\n\n"), WindowMessageIcon::Error);
+    if (!problems.isEmpty()) showWindowMessage(texts::translate("Error"), problems.join("\n\n"), WindowMessageIcon::Error);
     if (m_closedBeforeShown) return 1; // ended while the message was open
     loadLanguageTexts();
     ShowTarvikSettings();
@@ -380,7 +382,7 @@ void Form1::Form1_FormClosing() {
         if (m_settingsShown) collectUserSettingsFromWindow();
         const settings::FileResult saved = settings::SavingSetupToFile(userSettings, m_keepBinDat);
         if (saved.ok) m_keepBinDat = settings::KeepOld::No;
-        if (!saved.ok) showWindowMessage("Error", saved.error, WindowMessageIcon::Error);
+        if (!saved.ok) showWindowMessage(texts::translate("Error"), saved.error, WindowMessageIcon::Error);
         stopAutoRequestOnClose();
         releaseDeviceManagers();
         disposeComponent(kQuickStartGuide);
@@ -420,23 +422,23 @@ void Form1::ShowHelpForm(bool open) {
         return;
     }
     if (file.isEmpty() || !QFileInfo(file).isFile() || !openFile(file))
-        showWindowMessage("Information", "Can not open Help: Missing or corrupted file.",
+        showWindowMessage(texts::translate("Information"), texts::translate("Can not open Help: Missing or corrupted file."),
                           WindowMessageIcon::Information);
 }
 
 void Form1::helpToolStripMenuItem_Click() {
     if (tarvikSettings.HelpOn) ShowHelpForm(true);
-    else showWindowMessage("Information", "Help files is not released.", WindowMessageIcon::Information);
+    else showWindowMessage(texts::translate("Information"), texts::translate("Help files is not released."), WindowMessageIcon::Information);
 }
 
 void Form1::ReleaseNotes_label_Click() {
     const QString notes = paths::resourcePath("release_notes.pdf");
     if (!QFileInfo(notes).isFile()) {
-        showWindowMessage("Information", "No info is provided yet.", WindowMessageIcon::Information);
+        showWindowMessage(texts::translate("Information"), texts::translate("No info is provided yet."), WindowMessageIcon::Information);
         return;
     }
     if (!openFile(notes))
-        showWindowMessage("Error", "Error:can not open release_notes.pdf", WindowMessageIcon::Error);
+        showWindowMessage(texts::translate("Error"), texts::translate("Error:can not open release_notes.pdf"), WindowMessageIcon::Error);
 }
 
 void Form1::RunUpdate_label_Click() {
@@ -468,7 +470,7 @@ int runTarvik(QApplication& app) {
 int startTarvik(QApplication& app) {
     // Visual styles and text rendering are the toolkit's own; nothing to switch.
     if (!settings::settingsFilesPresent()) {
-        showWindowMessage("Error", "Can not start Tarvik software - corrupted or missing data files.",
+        showWindowMessage(texts::translate("Error"), texts::translate("Can not start Tarvik software - corrupted or missing data files."),
                           WindowMessageIcon::Error);
         return kStartupFailedExitCode;
     }

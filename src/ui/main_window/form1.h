@@ -34,6 +34,9 @@ namespace usb {
 class QtUsbHost;
 class UsbLink;
 } // namespace usb
+namespace ConnectionManagement {
+class RemoteManager;
+} // namespace ConnectionManagement
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -89,6 +92,8 @@ public:
     // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
     usb::UsbLink* usbLink();
     usb::QtUsbHost* usbHost();  // the link's window side (form1_usb.cpp)
+    // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
+    ConnectionManagement::RemoteManager* remoteManager();
     // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
     LogAnswerParser* eventLog();
     // The family of a table row by its device code (form1_families.cpp); nullptr before the

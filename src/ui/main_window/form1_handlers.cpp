@@ -7,6 +7,8 @@
 #include "ui/controls/tool_strip_style.h"
 #include "ui/main_window/form1_ui.h"
 
+#include "texts/text_tables.h"
+
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,13 +181,13 @@ void Form1Handlers::shellTabShown(int index) {
 
 void Form1Handlers::QSGuide_label_Click() {
     // The help tab belongs to no device, so the guide cannot start from here.
-    showMessage(QMessageBox::Information, "Information", "Please select specified device first.");
+    showMessage(QMessageBox::Information, texts::translate("Information"), texts::translate("Please select specified device first."));
 }
 
 void Form1Handlers::OpenManager_label_Click() {
     if (commands.anyConfigurationLoaded && commands.anyConfigurationLoaded()) {
-        showMessage(QMessageBox::Information, "Information",
-                    "Can not start Manager Tool - device configuration is in edit mode.");
+        showMessage(QMessageBox::Information, texts::translate("Information"),
+                    texts::translate("Can not start Manager Tool - device configuration is in edit mode."));
         return;
     }
     call(commands.openManagerTool);

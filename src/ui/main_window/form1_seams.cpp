@@ -128,11 +128,6 @@ void Form1::showStartPage() { dispatch_->commands().select_page(); }
 void Form1::createStartupWizard() {}
 
 
-// The remote reply parser with its events, the remote connection manager with the relay-server
-// address and its eight events, stored under key 0 (remote connection), then the message texts
-// once more.
-void Form1::createRemoteManager() { loadMessageTexts(); }
-
 // The status pump timer8 (100 ms) and the change-blink timer11 (500 ms).
 void Form1::startMainTimers() { statusPump_->start(); }
 

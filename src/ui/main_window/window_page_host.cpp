@@ -1,6 +1,7 @@
 #include "ui/main_window/window_page_host.h"
 
 #include "core/helpers/ui/file_dialogs.h"
+#include "texts/text_tables.h"
 #include "ui/dialogs/form4.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_ui.h"
@@ -33,8 +34,8 @@ Form4* passwordPrompt(const PasswordPrompt& p, QWidget* parent) {
                                      .second = p.secondPrefill,
                                      .tries = p.triesLine,
                                      .iconPath = p.iconPath,
-                                     .continueText = p.continueText,
-                                     .closeText = p.closeText});
+                                     .continueText = texts::translate(p.continueText),
+                                     .closeText = texts::translate(p.closeText)});
 }
 
 } // namespace

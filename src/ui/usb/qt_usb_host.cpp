@@ -1,6 +1,7 @@
 #include "ui/usb/qt_usb_host.h"
 
 #include "ui/usb/pin_request.h"
+#include "core/pump/pump_texts.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/form4.h"
 #include "ui/dialogs/message_once.h"
@@ -50,7 +51,9 @@ void QtUsbHost::openPasswordPrompt(const PasswordPromptRequest& r) {
                                                .secondCaption = r.secondCaption,
                                                .second = r.secondDefault,
                                                .tries = r.remaining,
-                                               .iconPath = r.iconPath});
+                                               .iconPath = r.iconPath,
+                                               .continueText = pumpText("Continue"),
+                                               .closeText = pumpText("Close")});
     prompt->setAttribute(Qt::WA_DeleteOnClose);
     UsbLink* link = link_;
     QObject::connect(prompt, &Form4::SendPass, prompt, [link](const QString& first, const QString& second) {

@@ -6,10 +6,16 @@
 #include "ui/controls/data_grid_view.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QString>
+#include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -55,7 +61,11 @@ inline void collect(QWidget* root, std::vector<ShownText>& out) {
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             add(b, "button", b->text());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->pixmap().isNull()) add(l, "label", l->text());
+            // A link label shows the text of its link.
+            const QString text = l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text())
+                                     ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
+                                     : l->text();
+            if (l->pixmap().isNull()) add(l, "label", text);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             for (int i = 0; i < c->count(); ++i) add(c, "choice", c->itemText(i));
         } else if (auto* grid = qobject_cast<DataGridView*>(w)) {
@@ -82,7 +92,38 @@ inline void walk(QTabWidget* tabs, std::vector<ShownText>& out) {
     tabs->setCurrentIndex(current);
 }
 
+// The visible items of a menu, its sub-menus' items too.
+inline void collectMenu(const QWidget* owner, const QList<QAction*>& actions, std::vector<ShownText>& out) {
+    for (QAction* a : actions) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        if (!a->text().trimmed().isEmpty())
+            out.push_back({a->objectName().isEmpty() ? nameOf(owner) : a->objectName(), QStringLiteral("menu"), a->text()});
+        if (a->menu()) collectMenu(a->menu(), a->menu()->actions(), out);
+    }
+}
+
 } // namespace detail
+
+// Everything a window shows: its title, the texts of its visible controls, the items of its menu
+// bar and of the menus of its tool buttons, and the pages behind each visible tab.
+inline std::vector<ShownText> shownWindowTexts(QWidget* window) {
+    std::vector<ShownText> out;
+    if (!window) return out;
+    if (window->isWindow() && !window->windowTitle().isEmpty())
+        out.push_back({detail::nameOf(window), QStringLiteral("title"), window->windowTitle()});
+    detail::collect(window, out);
+    QList<QWidget*> all = window->findChildren<QWidget*>();
+    all.prepend(window);
+    for (QWidget* w : all) {
+        if (!w->isVisible()) continue;
+        if (auto* bar = qobject_cast<QMenuBar*>(w)) detail::collectMenu(bar, bar->actions(), out);
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->menu()) detail::collectMenu(b, b->menu()->actions(), out);
+        auto* tabs = qobject_cast<QTabWidget*>(w);
+        if (tabs && (w == window || !detail::tabsAbove(tabs) || !window->isAncestorOf(detail::tabsAbove(tabs))))
+            detail::walk(tabs, out);
+    }
+    return out;
+}
 
 // The texts shown on the pages of a tab control (its own tab titles included).
 inline std::vector<ShownText> shownTexts(QTabWidget* tabs) {

@@ -2,6 +2,7 @@
 
 #include "core/device_code.h"
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "core/helpers/hex.h"
 
 #include <array>
@@ -141,13 +142,13 @@ LogManagement& LogAnswerParser::ensureTransfer() {
 }
 
 void LogAnswerParser::showInfo(const QString& text) {
-    ui_.message(texts_.information_str, text, MsgIcon::Information);
+    ui_.message(pumpText(qPrintable(texts_.information_str)), text, MsgIcon::Information);
 }
 
 void LogAnswerParser::failTransfer(const QString& message, std::string_view why) {
     ErrorToFile(QStringLiteral("ParseLogDataPackets: ") + qs(why));
     timers_.stop(TimerId::FollowUp);
-    ui_.message(QStringLiteral("Error"), message, MsgIcon::Error);
+    ui_.message(pumpText("Error"), message, MsgIcon::Error);
     postPageState(usb(), PageStateCode::ReadError);
     disposeTransfer();
 }
@@ -168,8 +169,8 @@ LogAnswerParser::ChunkRead LogAnswerParser::readChunk(std::string_view text, boo
         // Numbers the device should never send: the read cannot go on.
         const int flag = this->flag();
         if ((isFileFlag(flag) || flag == kActImageRead) && transfer_) {
-            failTransfer(flag == kActUsersDbRead ? QStringLiteral("Failed to read Database File")
-                                                : QStringLiteral("Failed to read Log File"),
+            failTransfer(flag == kActUsersDbRead ? pumpText("Failed to read Database File")
+                                                : pumpText("Failed to read Log File"),
                          "bad chunk numbers");
         } else if (flag == kActEventListRead) {
             failContactIdRead("bad event list chunk numbers");
@@ -196,7 +197,7 @@ void LogAnswerParser::finishTransfer(const Chunk& chunk, PageStateCode done, con
     if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
         postPageState(usb(), done);
     } else {
-        ui_.message(QStringLiteral("Error"), failure, MsgIcon::Error);
+        ui_.message(pumpText("Error"), failure, MsgIcon::Error);
         postPageState(usb(), PageStateCode::ReadError);
     }
     disposeTransfer();
@@ -226,7 +227,7 @@ void LogAnswerParser::ParseLogDataPackets(std::string_view line) {
 bool LogAnswerParser::rowFlEnd(std::string_view, std::string_view) {
     if (flag() != kActImageList) return false;
     timers_.stop(TimerId::FollowUp);
-    ui_.message(QStringLiteral("Information"), QStringLiteral("Image Files List Upload finished."), MsgIcon::Information);
+    ui_.message(pumpText("Information"), pumpText("Image Files List Upload finished."), MsgIcon::Information);
     host_.setPageIdle();
     state_.FlagReadOrWrite = static_cast<int>(0);
     return true;
@@ -268,10 +269,10 @@ bool LogAnswerParser::rowDfileFlash(std::string_view text, std::string_view) {
     const std::size_t colon = text.find(':');
     const std::string_view answer = text.substr(colon + 1);
     if (startsWithNoCase(answer, "OK")) {
-        ui_.message(QStringLiteral("Information"), QStringLiteral("Image file is removed successfully."), MsgIcon::Information);
+        ui_.message(pumpText("Information"), pumpText("Image file is removed successfully."), MsgIcon::Information);
         host_.removeDeletedPicture();
     } else {
-        ui_.message(QStringLiteral("Error"), QStringLiteral("Error: Failed to remove image file."), MsgIcon::Error);
+        ui_.message(pumpText("Error"), pumpText("Error: Failed to remove image file."), MsgIcon::Error);
     }
     host_.setPageIdle();
     return true;
@@ -329,7 +330,7 @@ bool LogAnswerParser::rowSystemLogClear(std::string_view text, std::string_view)
 
 void LogAnswerParser::clearFailed() {
     state_.FlagReadOrWrite = static_cast<int>(0);
-    ui_.message(QStringLiteral("Warning"), texts_.failedClearCidLog_str, MsgIcon::Warning);
+    ui_.message(pumpText("Warning"), pumpText(qPrintable(texts_.failedClearCidLog_str)), MsgIcon::Warning);
     postPageState(usb(), PageStateCode::LogClearError);
 }
 
@@ -380,8 +381,8 @@ bool LogAnswerParser::rowFileSize(std::string_view text, std::string_view) {
     const int flag = this->flag();
     if (*size > 0) {
         if (*size > kMaxDeviceFileSize) {
-            failTransfer(flag == kActUsersDbRead ? QStringLiteral("Failed to read Database File")
-                                                : QStringLiteral("Failed to read Log File"),
+            failTransfer(flag == kActUsersDbRead ? pumpText("Failed to read Database File")
+                                                : pumpText("Failed to read Log File"),
                          "announced file size is beyond the limit");
             return true;
         }

@@ -1,6 +1,7 @@
 #include "core/services/event_log/log_management.h"
 
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "core/helpers/hex.h"
 #include "core/paths.h"
 #include "core/services/event_log/log_file.h"
@@ -95,7 +96,7 @@ QStringList LogManagement::buildLines() const {
 void LogManagement::SaveLogToFile(const QStringList& lines) {
     const LogFileKind kind = isImageFile_ ? LogFileKind::Image : LogFileKind::Text;
     if (kind == LogFileKind::Text && lines.isEmpty()) {
-        ui_.message(QStringLiteral("Information"), QStringLiteral("File is empty."), MsgIcon::Information);
+        ui_.message(pumpText("Information"), pumpText("File is empty."), MsgIcon::Information);
         return;
     }
     QString path = ui_.chooseSavePath(kind);
@@ -108,20 +109,20 @@ void LogManagement::SaveLogToFile(const QStringList& lines) {
         const QString error = writeWholeFile(path, bytes);
         if (!error.isEmpty()) {
             ErrorToFile(QStringLiteral("SaveLogToFile: ") + error);
-            ui_.message(QStringLiteral("Error"), QStringLiteral("Error: ") + error, MsgIcon::Error);
+            ui_.message(pumpText("Error"), pumpText("Error: ") + error, MsgIcon::Error);
             return;
         }
     } else {
         const QString error = writeWholeFile(path, logFileText(softwareInfo_, deviceInfo_, lines));
         if (!error.isEmpty()) {
             ErrorToFile(QStringLiteral("SaveLogToFile: ") + error);
-            ui_.message(QStringLiteral("Error"), QStringLiteral("Failed to save log to file"), MsgIcon::Warning);
+            ui_.message(pumpText("Error"), pumpText("Failed to save log to file"), MsgIcon::Warning);
             return;
         }
     }
     const QString openError = ui_.openWithDefaultProgram(path);
     if (!openError.isEmpty()) {
         ErrorToFile(QStringLiteral("SaveLogToFile: ") + openError);
-        ui_.message(QStringLiteral("Error"), openError, MsgIcon::Error);
+        ui_.message(pumpText("Error"), openError, MsgIcon::Error);
     }
 }

@@ -26,6 +26,7 @@ public:
     bool keepLockFollowUp(std::function<void()> action) override;
 
     MorvikPage* page() const { return page_.get(); }  // nullptr before create
+    TalvaneModule* talvane() const { return talvane_.get(); }  // nullptr before create
 
     // The leaf controls of the Morvik sections, into the alarm-panel outline.
     static void buildControls(ControlBuilder& builder);

@@ -817,7 +817,7 @@ bool MorvikPage::validate() {
         if (corrected) grids_.setSchedulers(rows);
     }
     if (!failure) return true;
-    w_.message(failure->message, failure->title, failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
+    w_.message(failure->message, texts::translate(failure->title), failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "core/services/event_log/ui/qt_log_ui.h"
 
 #include "core/helpers/ui/file_dialogs.h"
+#include "core/pump/pump_texts.h"
 #include "core/services/event_log/log_file.h"
 
 #include <QDesktopServices>
@@ -25,5 +26,5 @@ QString QtLogUi::chooseSavePath(LogFileKind kind) {
 QString QtLogUi::openWithDefaultProgram(const QString& path) {
     const bool opened = hooks_.open ? hooks_.open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (opened) return {};
-    return QStringLiteral("Could not open ") + path;
+    return pumpText("Could not open ") + path;
 }

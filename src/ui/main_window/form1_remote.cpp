@@ -1,0 +1,101 @@
+// The main window's remote link: the connection manager under key 0 with the relay server of
+// site.dat, its window side (message boxes, the close-acknowledgement rule of record 1) and its
+// events: the status strip's remote label, the start page's server and device state, and record
+// 1's connection state, whose loss goes through the status pump as page state 60.
+#include "core/device_code.h"
+#include "core/device_page_record.h"
+#include "core/page_state.h"
+#include "core/site_settings.h"
+#include "link/remote/remote_basic_replies.h"
+#include "link/remote/remote_manager.h"
+#include "texts/text_tables.h"
+#include "ui/main_window/form1.h"
+#include "ui/main_window/form1_ui.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/start_page/indication_management.h"
+#include "ui/status/status_pump_binding.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+using ConnectionManagement::RemoteManager;
+
+class WindowRemoteHost final : public ConnectionManagement::RemoteHost {
+public:
+    WindowRemoteHost(StatusPumpBinding& pump, SharedBuffer& buffer) : pump_(pump), buffer_(buffer) {}
+    RemoteManager* manager = nullptr;
+
+    void showMessage(MsgIcon icon, const QString& title, const QString& text) override {
+        if (pump_.widgets().showMessage) pump_.widgets().showMessage(title, text, icon);
+    }
+    // Talvane from layout 10 (or 9 with a feature level) and Yarlo at layout 13 acknowledge "OFF".
+    bool CheckDisconnectionAckRequired() override {
+        const DevicePageRecord& r = buffer_.records[kRemoteRecord];
+        if (r.DeviceCode == devcode::Talvane)
+            return r.LayoutIndex > 9 || (r.LayoutIndex == 9 && r.FeatureLevel != 0);
+        return r.DeviceCode == devcode::Yarlo && r.LayoutIndex == 13;
+    }
+    // The code prompt of the remote windows comes with them; until then the request is declined,
+    // which closes the connection.
+    void openCodeRequest(const QString&, int) override {
+        if (!manager) return;
+        QTimer::singleShot(0, manager, [m = manager] { m->codeRequestClosed(); });
+    }
+
+private:
+    StatusPumpBinding& pump_;
+    SharedBuffer& buffer_;
+};
+
+// The manager with its window side and reply reader, owned together under key 0.
+class RemoteLinkComponent final : public QObject {
+public:
+    RemoteLinkComponent(StatusPumpBinding& pump, SharedBuffer& buffer, QObject* parent)
+        : QObject(parent), host(pump, buffer), manager(host, {}, this), replies(manager) {
+        host.manager = &manager;
+        manager.setParser(&replies);
+        manager.RemoteServerIp(SiteSettings::instance().relayServer());
+    }
+    WindowRemoteHost host;
+    RemoteManager manager;
+    ConnectionManagement::RemoteBasicReplies replies;
+};
+
+} // namespace
+
+ConnectionManagement::RemoteManager* Form1::remoteManager() {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    return c ? &c->manager : nullptr;
+}
+
+// The remote connection manager with the relay-server address and its events, stored under key 0,
+// then the message texts once more.
+void Form1::createRemoteManager() {
+    auto* component = new RemoteLinkComponent(*statusPump_, *buf99, nullptr);
+    RemoteManager* m = &component->manager;
+    controlsList.insert(kRemoteManager, component);
+    // UpdateRemoteState: the status strip and the start page's server panel.
+    connect(m, &RemoteManager::ConnectionStateUpdated, this, [this](int mode) {
+        if (ui && ui->remoteStateLabel) {
+            ui->remoteStateLabel->setStyleSheet(mode == 0 ? "color: indianred;" : "color: yellowgreen;");
+            ui->remoteStateLabel->setText(texts::translate(mode == 0 ? "NOT ACTIVE" : "ACTIVE"));
+        }
+        if (IndicationManagement* indication = statusPump_->widgets().indication) {
+            if (mode != 0) indication->StarPageRemoteServerType(mode == 1 ? 2 : mode == 2 ? 1 : 3);
+            indication->StarPageRemoteServerState(mode == 0 ? 0 : 1);
+        }
+    });
+    // UpdateRemoteDevState: record 1's connection state; a lost device posts page state 60.
+    connect(m, &RemoteManager::DeviceStateChanged, this, [this](int state) {
+        DevicePageRecord& r = buf99->records[kRemoteRecord];
+        r.ConnState = state == 1 ? 1 : 0;
+        if (IndicationManagement* indication = statusPump_->widgets().indication) {
+            indication->StartPageRemoteDevState(state);
+            indication->HeaderRemoteConfig(state == 1);
+        }
+        if (state == 2) postPageState(r, PageStateCode::ConnectionClosed);
+    });
+    loadMessageTexts();
+}
