@@ -94,7 +94,7 @@ void BM_HexLineWritePacing(benchmark::State& state) {
     state.counters["imposed_ms"] = imposedMs;
     state.counters["overhead_pct"] = (meanMs / imposedMs - 1.0) * 100.0;
 }
-BENCHMARK(BM_HexLineWritePacing)->Arg(2048)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexLineWritePacing)->Arg(2048)->Arg(13132)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The UI-thread cost of one drain with a device attached and idle (idle reports only).
 void BM_IdleTick(benchmark::State& state) {

@@ -90,3 +90,17 @@ TEST(TextSections, NoCaptionTwiceInASection) {
             EXPECT_TRUE(seen.insert(QString::fromUtf8(n.english)).second) << sectionInfo(s).name << ": " << n.english;
     }
 }
+
+// A language file gives each text one line: a default with a line break would push every later
+// line of the file onto the wrong text, and a named text past the table lines would have no line.
+TEST(TextSections, EveryDefaultHasALineOfItsOwn) {
+    for (Section s : kLoadOrder) {
+        const auto& lines = sectionLines(s);
+        int named = 0;
+        for (const LineTarget& l : lines) {
+            named += l.caption ? 1 : 0;
+            EXPECT_FALSE(l.english.contains('\n') || l.english.contains('\r')) << sectionInfo(s).name << ": " << l.english.toStdString();
+        }
+        EXPECT_EQ(named, static_cast<int>(sectionData(s).namedTexts.size())) << sectionInfo(s).name;
+    }
+}

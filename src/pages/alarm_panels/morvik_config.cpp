@@ -1,6 +1,7 @@
 #include "pages/alarm_panels/morvik_config.h"
 
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "pages/alarm_panels/morvik_versions.h"
 
 #include <cstring>
@@ -83,13 +84,13 @@ int morvik_VarOut(MorvikContext& ctx, DevicePageRecord& record, int index) {
         expected = *morvikLayoutSize(14);
     }
     if (sizeChecked && announced != expected) {
-        ctx.host.showMessage(QStringLiteral("Config structure is corrupted") + " (" + QString::number(expected) + ")",
-                             QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(expected) + ")",
+                             pumpText("Error"), MsgIcon::Error);
         return 1;
     }
     if (!hasEndMarker(area(ctx.buf.ReceiveArea, kAreaSize), expected, kMorvikMarker)) {
-        ctx.host.showMessage(QStringLiteral("Config structure is corrupted") + " (" + QString::number(expected) + ")",
-                             QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(expected) + ")",
+                             pumpText("Error"), MsgIcon::Error);
         return 1;
     }
     if (*layout == 14) record.LayoutIndex = 14;
@@ -152,11 +153,11 @@ void save_config_Morvik(MorvikContext& ctx, int connection) {
         if (path.isEmpty()) return;
         QString error;
         if (!saveMorvikConfigTo(ctx, connection, path, &error)) {
-            ctx.host.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), MsgIcon::Error);
+            ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
             ErrorToFile(QStringLiteral("save_config_Morvik: ") + error);
         }
     } catch (const std::exception& e) {
-        ctx.host.showMessage(QStringLiteral("Error: ") + e.what(), QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
         ErrorToFile(QStringLiteral("save_config_Morvik: ") + e.what());
     }
 }
@@ -165,8 +166,8 @@ void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray&
     DevicePageRecord& record = ctx.buf.records[connection == kRemoteRecord ? kRemoteRecord : kUsbRecord];
     const CfgContents file = parseCfgFile(bytes);
     if (file.hasHeader && file.deviceCode && *file.deviceCode != kDeviceCodeMorvik) {
-        ctx.host.showMessage(QStringLiteral("Config File is not suitable for specified device configuration."),
-                             QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Config File is not suitable for specified device configuration."),
+                             pumpText("Error"), MsgIcon::Error);
         return;
     }
     const auto layout = findCfgLayout(kRules, file);
@@ -175,12 +176,12 @@ void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray&
         const std::size_t expected = layout ? *morvikLayoutSize(*layout) : largestCfgLayout(kRules);
         ErrorToFile(QStringLiteral("load_config_Morvik: file of %1 bytes is longer than a configuration")
                         .arg(fileSize < 0 ? bytes.size() : fileSize));
-        ctx.host.showMessage(QStringLiteral("Config structure is corrupted") + " (" + QString::number(expected) + ")",
-                             QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(expected) + ")",
+                             pumpText("Error"), MsgIcon::Error);
         return;
     }
     if (!layout) {
-        ctx.host.showMessage(QStringLiteral("Version Not supported!!!"), QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Version Not supported!!!"), pumpText("Error"), MsgIcon::Error);
         return;
     }
     const std::size_t size = *morvikLayoutSize(*layout);
@@ -191,11 +192,11 @@ void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray&
     if (record.ConnState == 1) {
         const auto deviceLayout = recordTableLayout(record, record.LayoutIndex);
         if (deviceLayout != layout) {
-            const QString q = QStringLiteral("Uploading config ({0}) for device firmware version ({1}).\nPossible data "
-                                             "loss.\n\nProceed?")
+            const QString q = pumpText("Uploading config ({0}) for device firmware version ({1}).")
                                   .replace(QStringLiteral("{0}"), labelOf(*layout))
-                                  .replace(QStringLiteral("{1}"), labelOf(deviceLayout.value_or(record.LayoutIndex)));
-            if (!ctx.host.askOkCancel(q, QStringLiteral("Information"))) return;
+                                  .replace(QStringLiteral("{1}"), labelOf(deviceLayout.value_or(record.LayoutIndex))) +
+                                  "\n" + pumpText("Possible data loss.") + "\n\n" + pumpText("Proceed?");
+            if (!ctx.host.askOkCancel(q, pumpText("Information"))) return;
         }
         const bool loading = ctx.host.loadingConfig();
         ctx.host.setLoadingConfig(true);
@@ -230,13 +231,13 @@ void load_config_Morvik(MorvikContext& ctx, int connection) {
         qint64 fileSize = -1;
         const auto bytes = readCfgFile(path, &error, &fileSize);
         if (!bytes) {
-            ctx.host.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), MsgIcon::Error);
+            ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
             ErrorToFile(QStringLiteral("load_config_Morvik: ") + error);
             return;
         }
         loadMorvikConfigBytes(ctx, connection, *bytes, fileSize);
     } catch (const std::exception& e) {
-        ctx.host.showMessage(QStringLiteral("Error: ") + e.what(), QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
         ErrorToFile(QStringLiteral("load_config_Morvik: ") + e.what());
     }
 }

@@ -1,6 +1,7 @@
 #include "pages/alarm_panels/talvane_config.h"
 
 #include "core/error_log.h"
+#include "core/pump/pump_texts.h"
 #include "pages/alarm_panels/talvane_versions.h"
 
 #include <cstring>
@@ -25,8 +26,8 @@ QString labelOf(int layout) {
 }
 
 void corrupted(TalvaneContext& ctx, std::size_t expected) {
-    ctx.host.showMessage(QStringLiteral("Config structure is corrupted") + " (" + QString::number(expected) + ")",
-                         QStringLiteral("Error"), MsgIcon::Error);
+    ctx.host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(expected) + ")",
+                         pumpText("Error"), MsgIcon::Error);
 }
 
 } // namespace
@@ -41,7 +42,7 @@ int talvaneCheckImage(TalvaneContext& ctx, int layout, std::span<const std::uint
     switch (checkImageTrailer(image.first(*size), talvaneFamily(layout))) {
     case TrailerCheck::Ok: return 0;
     case TrailerCheck::BadCrc:
-        ctx.host.showMessage(QStringLiteral("Config CRC is corrupted. Please try again."), QStringLiteral("Error"),
+        ctx.host.showMessage(pumpText("Config CRC is corrupted. Please try again."), pumpText("Error"),
                              MsgIcon::Error);
         ErrorToFile(QStringLiteral("talvane_RefreshValues") + QString::fromLatin1(talvaneCopyName(layout).data()) +
                     QStringLiteral(": CRC mismatch"));
@@ -151,11 +152,11 @@ void save_config_Talvane(TalvaneContext& ctx, int connection) {
         if (path.isEmpty()) return;
         QString error;
         if (!saveTalvaneConfigTo(ctx, connection, path, &error)) {
-            ctx.host.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), MsgIcon::Error);
+            ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
             ErrorToFile(QStringLiteral("save_config_Talvane: ") + error);
         }
     } catch (const std::exception& e) {
-        ctx.host.showMessage(QStringLiteral("Error: ") + e.what(), QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
         ErrorToFile(QStringLiteral("save_config_Talvane: ") + e.what());
     }
 }
@@ -165,13 +166,13 @@ void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArra
     const CfgContents file = parseCfgFile(bytes);
     // A header whose device code does not parse is no Talvane file either.
     if (file.hasHeader && (!file.deviceCode || *file.deviceCode != kDeviceCodeTalvane)) {
-        ctx.host.showMessage(QStringLiteral("Config File is not suitable for specified device configuration."),
-                             QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Config File is not suitable for specified device configuration."),
+                             pumpText("Error"), MsgIcon::Error);
         return;
     }
     const auto layout = findCfgLayout(kRules, file);
     if (!layout) {
-        ctx.host.showMessage(QStringLiteral("Version Not supported!!!"), QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Version Not supported!!!"), pumpText("Error"), MsgIcon::Error);
         return;
     }
     const std::size_t size = *talvaneLayoutSize(*layout);
@@ -188,11 +189,11 @@ void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArra
         return;
     const bool connected = record.ConnState == 1;
     if (connected && record.LayoutIndex != *layout) {
-        const QString q = QStringLiteral("Uploading config ({0}) for device firmware version ({1}).\nPossible data "
-                                         "loss.\n\nProceed?")
+        const QString q = pumpText("Uploading config ({0}) for device firmware version ({1}).")
                               .replace(QStringLiteral("{0}"), labelOf(*layout))
-                              .replace(QStringLiteral("{1}"), labelOf(record.LayoutIndex));
-        if (!ctx.host.askOkCancel(q, QStringLiteral("Information"))) return;
+                              .replace(QStringLiteral("{1}"), labelOf(record.LayoutIndex)) +
+                              "\n" + pumpText("Possible data loss.") + "\n\n" + pumpText("Proceed?");
+        if (!ctx.host.askOkCancel(q, pumpText("Information"))) return;
     }
     std::memset(ctx.buf.ReceiveArea, 0, kAreaSize);
     std::memcpy(ctx.buf.ReceiveArea, file.image.constData(), size);
@@ -227,13 +228,13 @@ void load_config_Talvane(TalvaneContext& ctx, int connection) {
         QString error;
         const auto bytes = readCfgFile(path, &error);
         if (!bytes) {
-            ctx.host.showMessage(QStringLiteral("Error: ") + error, QStringLiteral("Error"), MsgIcon::Error);
+            ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
             ErrorToFile(QStringLiteral("load_config_Talvane: ") + error);
             return;
         }
         loadTalvaneConfigBytes(ctx, connection, *bytes);
     } catch (const std::exception& e) {
-        ctx.host.showMessage(QStringLiteral("Error: ") + e.what(), QStringLiteral("Error"), MsgIcon::Error);
+        ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
         ErrorToFile(QStringLiteral("load_config_Talvane: ") + e.what());
     }
 }

@@ -169,7 +169,7 @@ constexpr NamedText kNamedTexts[] = {
     // tool strip and status strip
     {" Read Settings"}, {" Write Settings"}, {"Save To File..."}, {"Load From File..."},
     {"Launch Diagnostic Tool"}, {"Display: Advanced Mode"}, {"Standard Mode"}, {"Advanced Mode"},
-    {"USB Connection:"}, {"Remote Connection:"}, {"NOT ACTIVE"}, {"ACTIVE"},
+    {"USB Connection:"}, {"Remote Connection:"}, {"NOT ACTIVE"},
     // application shell
     {"Enable National/International Telephone Number Selection (Configuration Mode)"},
     {"Enabled"}, {"Display:"}, {"Run Automatic Update Check when software is starting"},
@@ -185,6 +185,8 @@ constexpr NamedText kNamedTexts[] = {
     {"USB Connection Management"}, {"Advanced Log"}, {"Simplified Log"}, {"Log Enabled"}, {"Log Disabled"},
     {"Log Cleared"}, {"Log saved to file."}, {"Advanced Log Disabled."}, {"Advanced Log Enabled."},
     {"Clear Log"}, {"Save Log As..."},
+    // status strip: the remote state label while a mode runs
+    {"ACTIVE"},
 };
 
 } // namespace

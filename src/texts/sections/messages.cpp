@@ -112,7 +112,6 @@ constexpr NamedText kNamedTexts[] = {
     {"File Sys.cfg not found! Check connection.", "SysCfgNotSupportedMsg_str"},
     // status texts, prompts and the firmware update
     {"Error"},
-    {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
     {"Timeout: "},
     {"Writing Settings..."},
     {"Write OK"},
@@ -183,9 +182,6 @@ constexpr NamedText kNamedTexts[] = {
     {"pending"},
     {"Failed to read data. Please try again."},
     {"Unable to write data."},
-    {"Config CRC is corrupted. Please try again."},
-    {"Config File is not suitable for specified device configuration."},
-    {"Uploading config ({0}) for device firmware version ({1}).\nPossible data loss.\n\nProceed?"},
     {"Failed to read/write data to device: Device is not responding."},
     {"Proceed?"},
     {"Setting Device OFF."},
@@ -288,6 +284,19 @@ constexpr NamedText kNamedTexts[] = {
     {"Time"},
     {"Hour : Minutes"},
     {"After each Device Restart, Date/Time is resetting to default"},
+    // configuration files (a language file has no line breaks: a question of several lines takes
+    // one text per line)
+    {"Config CRC is corrupted. Please try again."},
+    {"Config File is not suitable for specified device configuration."},
+    {"Uploading config ({0}) for device firmware version ({1})."},
+    {"Possible data loss."},
+    // remote connection
+    {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
+    // a command or page not built yet; XX is what the user asked for
+    {"XX: this function is not available yet in this version of Tarvik."},
+    {"Manager Tool"},
+    {"Remote Connection"},
+    {"Remote device"},
 };
 
 } // namespace

@@ -60,6 +60,7 @@ QWidget* newTabPage(QWidget* parent) {
     auto* page = new QScrollArea(parent);
     page->setFrameShape(QFrame::NoFrame);
     page->setWidgetResizable(true);
+    page->setFocusPolicy(Qt::NoFocus);  // Tab goes to the page's controls, not to the page itself
     auto* content = new QWidget;
     page->setWidget(content);
     // The tab control's pane shows through, as it does behind a plain page.
@@ -230,6 +231,7 @@ QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
         auto* l = new QLabel(parent);
         l->setCursor(Qt::PointingHandCursor);
         l->setFocusPolicy(Qt::StrongFocus);
+        l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);  // clicked and focused on its text
         l->installEventFilter(new LinkLabelKeys(l));
         l->setStyleSheet("QLabel { color: rgb(0, 0, 255); text-decoration: underline; border: 1px solid transparent; }"
                          "QLabel:focus { border: 1px dotted rgb(0, 0, 255); }");

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QBoxLayout>
+#include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -250,6 +252,17 @@ TEST(ControlBuilder, ATabPageScrollsItsControlsUnderAFixedTabBar) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(last->visibleRegion().isEmpty());
     EXPECT_EQ(tabs->tabBar()->mapTo(&root, QPoint()), barAt);
+
+    // Tab goes from the tab bar to the page's first control, and the page follows the focus down.
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    area->verticalScrollBar()->setValue(0);
+    tabs->tabBar()->setFocus();
+    QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), root.findChild<QWidget*>("txtZone0"));
+    for (int i = 1; i < 30; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
 
     // Removed and added back, the page keeps its controls.
     setTabPagePresent(page, false);
