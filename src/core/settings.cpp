@@ -350,6 +350,17 @@ bool isWrittenUserLine(const QString& line) {
     return line.startsWith(QString(kCDate) + "=");
 }
 
+// True for a line the reading rules take: one that begins with a key of bin.dat.
+bool isUserKeyLine(const QString& line) {
+    for (const char* key : {kLanguage, kDisplay, kSaving, kAutoUpdate, kCDate, kNotification, kAdminPanel,
+                            kDevelopment, kPhoneFormat, kTranslation})
+        if (line.startsWith(QLatin1String(key))) return true;
+    return false;
+}
+
+// Whether the content's last line has its line end (a file cut short has none).
+bool endsWithLineEnd(const QByteArray& content) { return content.endsWith('\n') || content.endsWith('\r'); }
+
 } // namespace
 
 ReadResult readUserSettings(const QByteArray& content, UserSettings& u) {
@@ -359,7 +370,9 @@ ReadResult readUserSettings(const QByteArray& content, UserSettings& u) {
     const QList<Line> lines = splitLinesChecked(content);
     for (int n = 0; n < lines.size(); ++n) {
         const QString& line = lines[n].text;
-        if (!lines[n].validUtf8 || !isWrittenUserLine(line)) r.badLines << n + 1;
+        // Not understood: no key of bin.dat, not UTF-8, or a last line cut short inside its value.
+        const bool cut = n == lines.size() - 1 && !endsWithLineEnd(content) && !isWrittenUserLine(line);
+        if (!lines[n].validUtf8 || (!line.isEmpty() && !isUserKeyLine(line)) || cut) r.badLines << n + 1;
         if (!lines[n].validUtf8) continue;
         if (line.startsWith(kLanguage)) {
             // Only the exact line "Language=" + n sets slot n.
@@ -556,13 +569,6 @@ FileResult SavingSetupToFile(const UserSettings& u, KeepOld keep) {
     if (!u.SaveSoftSettings) {
         QString ignored;
         readSmallFile(binDatPath(), current, ignored);
-        // Lines of a damaged file that were not understood are not kept (the copy has them).
-        if (keep == KeepOld::AsBad) {
-            QStringList understood;
-            for (const Line& l : splitLinesChecked(current))
-                if (l.validUtf8 && isWrittenUserLine(l.text)) understood << l.text;
-            current = joinLines(understood);
-        }
     }
     FileResult r = writeFileAtomically(binDatPath(), writeUserSettings(u, current));
     if (!r.ok) ErrorToFile("SavingSetupToFile: " + r.error);

@@ -276,7 +276,7 @@ TEST_F(Form1Frame, DamagedSettingsFilesStartTheProgramTellTheUserOnceAndKeepTheF
         {"bin.dat empty", "bin.dat", "", {"bin.dat is empty.", "bin.dat.bad"}},
         {"bin.dat random", "bin.dat", random, {"bin.dat: 3 lines are not understood", "bin.dat.bad"}},
         {"bin.dat cut", "bin.dat", cutInside(soundBin, "AutoUpdateCheck", 7), {"bin.dat: line 4 is not understood."}},
-        {"bin.dat one bad line", "bin.dat", QByteArray(soundBin).replace("Saving=on", "Saving=maybe"),
+        {"bin.dat one bad line", "bin.dat", QByteArray(soundBin).replace("Saving=on", "Sa\x01ving=on"),
          {"bin.dat: line 3 is not understood."}},
         {"bin.dat oversize", "bin.dat", soundBin + QByteArray(1024 * 1024, '\n'), {"bin.dat: file too large."}},
         {"res.dat empty", "res.dat", "", {"res.dat is empty."}},
