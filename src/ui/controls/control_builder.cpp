@@ -179,8 +179,21 @@ QWidget* tabPageByCaption(QTabWidget* tabs, const QString& caption) {
 
 ControlBuilder::ControlBuilder(QWidget* root, DataSet* dataSet) : root_(root), dataSet_(dataSet) {}
 
+ControlBuilder::~ControlBuilder() = default;
+
 void ControlBuilder::registerWidget(QWidget* widget) {
-    if (widget && !widget->objectName().isEmpty()) widgets_.insert(widget->objectName(), widget);
+    if (widget && !widget->objectName().isEmpty()) remember(widget->objectName(), widget);
+}
+
+void ControlBuilder::remember(const QString& name, QWidget* widget) {
+    widgets_.insert(name, widget);
+    ++generation_;
+    // A control that goes leaves the map (the guard ends the connection with the builder).
+    QObject::connect(widget, &QObject::destroyed, &guard_, [this, name, widget] {
+        auto it = widgets_.find(name);
+        if (it != widgets_.end() && it.value() == widget) widgets_.erase(it);
+        ++generation_;
+    });
 }
 
 bool ControlBuilder::build(const ControlTable& table) {
@@ -199,7 +212,7 @@ bool ControlBuilder::build(const ControlTable& table) {
             continue;
         }
         w->setObjectName(d.name);
-        widgets_.insert(d.name, w);
+        remember(QString::fromUtf8(d.name), w);
         setCaption(w, d.kind, QString::fromUtf8(d.text));
         place(w, d, parent);
         // The caption remembers its English default, so the language files find it again.
