@@ -1,7 +1,7 @@
 #pragma once
-// Whole-file writes through a temporary file and a rename (QSaveFile), and the clean-up of the
-// temporaries such a write leaves when the process is killed between creating and renaming them:
-// "<name>.XXXXXX" beside the target, six ASCII letters.
+// Whole-file writes through a temporary file and a rename, and the clean-up of the temporaries such
+// a write leaves when the process is killed before the rename: "<name>.tarvik-" and six ASCII
+// letters or digits, beside the target.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -342,13 +342,13 @@ TEST_F(Form1Frame, DamagedSettingsFilesStartTheProgramTellTheUserOnceAndKeepTheF
 
 TEST_F(Form1Frame, ALeftoverTemporaryOfTheSettingsFilesIsGoneAfterTheNextStart) {
     putSettings(shippedRes(), binNoAutoCheck);
-    writeFile(res("bin.dat.KjHgFd"), binNoAutoCheck); // a write killed between link and rename
-    writeFile(res("res.dat.PoIuYt"), shippedRes());
+    writeFile(res("bin.dat.tarvik-KjHgFd"), binNoAutoCheck); // a write killed between link and rename
+    writeFile(res("res.dat.tarvik-PoIuYt"), shippedRes());
     writeFile(res("bin.dat.old"), "the user's");
     Form1 w;
     w.show();
-    EXPECT_FALSE(QFile::exists(res("bin.dat.KjHgFd")));
-    EXPECT_FALSE(QFile::exists(res("res.dat.PoIuYt")));
+    EXPECT_FALSE(QFile::exists(res("bin.dat.tarvik-KjHgFd")));
+    EXPECT_FALSE(QFile::exists(res("res.dat.tarvik-PoIuYt")));
     EXPECT_TRUE(QFile::exists(res("bin.dat.old")));
     w.close();
 }
