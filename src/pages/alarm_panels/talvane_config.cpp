@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "core/pump/pump_texts.h"
+#include "pages/alarm_panels/alarm_cfg_save.h"
 #include "pages/alarm_panels/talvane_versions.h"
 
 #include <cstring>
@@ -129,36 +130,15 @@ const CfgFamilyRules& talvaneCfgRules() { return kRules; }
 
 bool saveTalvaneConfigTo(TalvaneContext& ctx, int connection, const QString& path, QString* error) {
     DevicePageRecord& record = recordOf(ctx, connection);
-    const bool connected = record.ConnState == 1;
-    const bool loading = ctx.host.loadingConfig();
-    if (connected) ctx.host.setLoadingConfig(true);
-    record.SingleItemWrite = 0;
-    std::memset(ctx.buf.TransmitArea, 0, kAreaSize);
-    const std::size_t size = ConfigToDataBufTalvane(ctx, record.LayoutIndex, connection);
-    if (connected) ctx.host.setLoadingConfig(loading);
-    if (size == 0) {
-        if (error) *error = QStringLiteral("Version Not supported!!!");
-        return false;
-    }
-    const QByteArray header = buildCfgHeader(kDeviceCodeTalvane, record.LayoutIndex, fieldText(record.FwVersionText));
-    if (!writeCfgFile(path, header, std::span<const std::uint8_t>(ctx.buf.TransmitArea, size), error)) return false;
-    postPageState(record, PageStateCode::CfgSaved);
-    return true;
+    return saveAlarmPanelConfigTo(
+        ctx.host, ctx.buf, record, kDeviceCodeTalvane,
+        [&] { return ConfigToDataBufTalvane(ctx, record.LayoutIndex, connection); }, path, error);
 }
 
 void save_config_Talvane(TalvaneContext& ctx, int connection) {
-    try {
-        const QString path = ctx.host.chooseSaveFile(QString::fromLatin1(kCfgFileFilter));
-        if (path.isEmpty()) return;
-        QString error;
-        if (!saveTalvaneConfigTo(ctx, connection, path, &error)) {
-            ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
-            ErrorToFile(QStringLiteral("save_config_Talvane: ") + error);
-        }
-    } catch (const std::exception& e) {
-        ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
-        ErrorToFile(QStringLiteral("save_config_Talvane: ") + e.what());
-    }
+    saveAlarmPanelConfig(ctx.host, QStringLiteral("save_config_Talvane"), [&](const QString& path, QString* error) {
+        return saveTalvaneConfigTo(ctx, connection, path, error);
+    });
 }
 
 void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArray& bytes) {

@@ -1,0 +1,44 @@
+#include "pages/alarm_panels/alarm_cfg_save.h"
+
+#include "core/error_log.h"
+#include "core/pump/pump_texts.h"
+#include "pages/common/cfg_file.h"
+
+#include <cstring>
+#include <exception>
+#include <span>
+
+bool saveAlarmPanelConfigTo(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, int deviceCode,
+                            const std::function<std::size_t()>& buildImage, const QString& path, QString* error) {
+    const bool connected = record.ConnState == 1;
+    const bool loading = host.loadingConfig();
+    if (connected) host.setLoadingConfig(true);
+    record.SingleItemWrite = 0;
+    std::memset(buf.TransmitArea, 0, kAreaSize);
+    const std::size_t size = buildImage();
+    if (connected) host.setLoadingConfig(loading);
+    if (size == 0) {
+        if (error) *error = QStringLiteral("Version Not supported!!!");
+        return false;
+    }
+    const QByteArray header = buildCfgHeader(deviceCode, record.LayoutIndex, fieldText(record.FwVersionText));
+    if (!writeCfgFile(path, header, std::span<const std::uint8_t>(buf.TransmitArea, size), error)) return false;
+    postPageState(record, PageStateCode::CfgSaved);
+    return true;
+}
+
+void saveAlarmPanelConfig(PageHost& host, const QString& logName,
+                          const std::function<bool(const QString& path, QString* error)>& saveTo) {
+    try {
+        const QString path = host.chooseSaveFile(QString::fromLatin1(kCfgFileFilter));
+        if (path.isEmpty()) return;
+        QString error;
+        if (!saveTo(path, &error)) {
+            host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
+            ErrorToFile(logName + QStringLiteral(": ") + error);
+        }
+    } catch (const std::exception& e) {
+        host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
+        ErrorToFile(logName + QStringLiteral(": ") + e.what());
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Saving an alarm panel's configuration to a .CFG file: one routine for every panel family.
+#include "core/device_page_record.h"
+#include "pages/common/page_host.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+// Builds the record's image into TransmitArea with `buildImage` (its size, 0 when the layout has
+// none), the page marked as loading while it runs when connected, then writes header + image to
+// `path` and posts CfgSaved. On failure returns false with the reason in `error`.
+bool saveAlarmPanelConfigTo(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, int deviceCode,
+                            const std::function<std::size_t()>& buildImage, const QString& path, QString* error);
+
+// Asks for a file name and saves through `saveTo`; a failure is shown and logged as `logName`.
+void saveAlarmPanelConfig(PageHost& host, const QString& logName,
+                          const std::function<bool(const QString& path, QString* error)>& saveTo);
