@@ -15,29 +15,16 @@ std::string_view morvikVersionLabel(int layoutIndex) {
 }
 
 bool VersionParserMorvik(std::string_view answer, DevicePageRecord& record, bool usbConnection) {
-    if (usbConnection) {
-        record.PasswordPending = 0;
-        record.BlockedAction = 0;
-    }
-    record.FeatureLevel = 0;
-    bool matched = false;
-    if (const auto v = parseFwVersion(answer)) {
-        if (const auto row = firstMatchingRow(Vertions_Morvik, v->major, v->minor)) {
-            matched = true;
-            record.LayoutIndex = *row;
-            int level = 0;
-            if (*row == 9 || *row == 11 || *row == 14) {
-                if (v->build >= 10) level = 2;
-                else if (v->build >= 8) level = 1;
-            } else if (*row == 16 && v->build >= 3) {
-                level = 1;
-            }
-            record.FeatureLevel = level;
-            record.VersionKnown = 1;
-            record.ModelVariant = 0;
-            record.AudioVariant = answer.find("AUDIO") != std::string_view::npos ? 1 : 0;
+    return parseVersionInto(answer, Vertions_Morvik, record, usbConnection, [&](int row, const FwVersion& v) {
+        int level = 0;
+        if (row == 9 || row == 11 || row == 14) {
+            if (v.build >= 10) level = 2;
+            else if (v.build >= 8) level = 1;
+        } else if (row == 16 && v.build >= 3) {
+            level = 1;
         }
-    }
-    setFieldText(record.FwVersionText, versionTextAfterV(answer));
-    return matched;
+        record.FeatureLevel = level;
+        record.ModelVariant = 0;
+        record.AudioVariant = answer.find("AUDIO") != std::string_view::npos ? 1 : 0;
+    });
 }

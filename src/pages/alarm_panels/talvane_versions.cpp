@@ -24,22 +24,9 @@ std::string_view talvaneVersionLabel(int layoutIndex) {
 }
 
 bool VersionParserTalvane(std::string_view answer, DevicePageRecord& record, bool usbConnection) {
-    if (usbConnection) {
-        record.PasswordPending = 0;
-        record.BlockedAction = 0;
-    }
-    record.FeatureLevel = 0;
-    bool matched = false;
-    if (const auto v = parseFwVersion(answer)) {
-        if (const auto row = firstMatchingRow(Vertions_Talvane, v->major, v->minor)) {
-            matched = true;
-            record.LayoutIndex = *row;
-            record.FeatureLevel = featureLevel(*row, v->build);
-            record.VersionKnown = 1;
-            record.AudioVariant = 0;
-            record.ModelVariant = answer.find("Krastel") != std::string_view::npos ? 1 : 0;
-        }
-    }
-    setFieldText(record.FwVersionText, versionTextAfterV(answer));
-    return matched;
+    return parseVersionInto(answer, Vertions_Talvane, record, usbConnection, [&](int row, const FwVersion& v) {
+        record.FeatureLevel = featureLevel(row, v.build);
+        record.AudioVariant = 0;
+        record.ModelVariant = answer.find("Krastel") != std::string_view::npos ? 1 : 0;
+    });
 }

@@ -1,5 +1,7 @@
 #include "pages/common/ver.h"
 
+#include "core/device_page_record.h"
+
 #include <charconv>
 
 std::optional<int> firstMatchingRow(std::span<const Ver> table, std::uint32_t major,
@@ -50,4 +52,24 @@ std::optional<FwVersion> parseFwVersion(std::string_view answer) {
     FwVersion v{*major, *minor, 0};
     if (digits > 0) v.build = *wholeNumber(rest.substr(0, digits));
     return v;
+}
+
+bool parseVersionInto(std::string_view answer, std::span<const Ver> table, DevicePageRecord& record,
+                      bool usbConnection, const std::function<void(int row, const FwVersion& v)>& onMatch) {
+    if (usbConnection) {
+        record.PasswordPending = 0;
+        record.BlockedAction = 0;
+    }
+    record.FeatureLevel = 0;
+    bool matched = false;
+    if (const auto v = parseFwVersion(answer)) {
+        if (const auto row = firstMatchingRow(table, v->major, v->minor)) {
+            matched = true;
+            record.LayoutIndex = *row;
+            record.VersionKnown = 1;
+            onMatch(*row, *v);
+        }
+    }
+    setFieldText(record.FwVersionText, versionTextAfterV(answer));
+    return matched;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // One row of a firmware-version table and the first-match rule every model shares.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
+
+struct DevicePageRecord;
 
 struct Ver {
     std::string_view label;   // display and log text only, never parsed
@@ -31,3 +34,9 @@ std::optional<FwVersion> parseFwVersion(std::string_view answer);
 
 // The text after the first " V" up to the line end (CR/LF excluded), or empty without " V".
 std::string_view versionTextAfterV(std::string_view answer);
+
+// The version parse every model shares: for the USB record PasswordPending and BlockedAction are
+// cleared, FeatureLevel is reset; on a row match LayoutIndex and VersionKnown are set and
+// `onMatch` sets the model's own fields; in every case FwVersionText is stored. True on a match.
+bool parseVersionInto(std::string_view answer, std::span<const Ver> table, DevicePageRecord& record,
+                      bool usbConnection, const std::function<void(int row, const FwVersion& v)>& onMatch);
