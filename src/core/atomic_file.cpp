@@ -5,25 +5,37 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+#include <cstdio>
 
 namespace atomic_file {
 
 namespace {
 
+// A temporary is "<name>" + kTemporaryInfix + six letters or digits: a form no user file has by
+// chance, so the clean-up never takes a user's "<name>.backup" for one of ours.
+constexpr QLatin1StringView kTemporaryInfix(".tarvik-");
 constexpr int kTemporarySuffixLength = 6;
 
-bool isAsciiLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+bool isAsciiLetterOrDigit(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 } // namespace
 
 bool isTemporaryOf(const QString& fileName, const QString& targetName) {
-    if (targetName.isEmpty() || fileName.size() != targetName.size() + 1 + kTemporarySuffixLength) return false;
-    if (!fileName.startsWith(targetName) || fileName[targetName.size()] != QLatin1Char('.')) return false;
-    for (qsizetype i = targetName.size() + 1; i < fileName.size(); ++i)
-        if (!isAsciiLetter(fileName[i])) return false;
+    const qsizetype stem = targetName.size() + kTemporaryInfix.size();
+    if (targetName.isEmpty() || fileName.size() != stem + kTemporarySuffixLength) return false;
+    if (!fileName.startsWith(targetName) || QStringView(fileName).mid(targetName.size(), kTemporaryInfix.size()) != kTemporaryInfix)
+        return false;
+    for (qsizetype i = stem; i < fileName.size(); ++i)
+        if (!isAsciiLetterOrDigit(fileName[i])) return false;
     return true;
 }
 
@@ -53,27 +65,29 @@ int removeStaleTemporaries(const QString& path) {
 }
 
 bool write(const QString& path, const QByteArray& bytes, QString* error, Mode mode) {
-    const QFileInfo target(path);
-    QDir().mkpath(target.absolutePath());
-    removeStaleTemporaries(path);
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
+    // A link is written through, as an editor would: the file it names is replaced.
+    const QFileInfo link(path);
+    const QString target = link.isSymLink() ? link.symLinkTarget() : path;
+    removeStaleTemporaries(target);
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok && mode == Mode::OwnerOnly) f.setPermissions(ownerOnly);
-    // commit() does not report a flush that stopped half-way (disk full, size limit): flush first.
-    ok = ok && f.write(bytes) == bytes.size() && f.flush();
-    if (!ok) {
-        if (error) *error = target.fileName() + QStringLiteral(": ") + f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error) *error = target.fileName() + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
-    // The rename keeps the temporary file's mode; make sure of it for a replaced file too.
-    if (mode == Mode::OwnerOnly) QFile::setPermissions(path, ownerOnly);
+    const QFileDevice::Permissions keep =
+        mode == Mode::OwnerOnly ? ownerOnly
+        : QFileInfo::exists(target) ? QFile::permissions(target)
+                                    : ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QTemporaryFile f(target + kTemporaryInfix + QStringLiteral("XXXXXX"));
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;  // the temporary file removes itself
+    };
+    if (!f.open()) return fail(f.errorString());
+    // A flush that stops half-way (disk full, size limit) is a failure, and the bytes reach the disk
+    // before the rename makes them the file.
+    if (f.write(bytes) != bytes.size() || !f.flush()) return fail(f.errorString());
+    if (::fsync(f.handle()) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.setPermissions(keep)) return fail(f.errorString());
+    if (::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    f.setAutoRemove(false);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 #include <functional>
@@ -321,26 +320,46 @@ QByteArray writeTarvikSettings(const TarvikSettings& s) {
 namespace {
 
 bool isSwitchLine(const QString& line, const char* key) {
-    return line == QString("%1=on").arg(key) || line == QString("%1=off").arg(key);
+    const qsizetype n = qsizetype(qstrlen(key));
+    if (!line.startsWith(QLatin1String(key, n)) || line.size() <= n || line[n] != QLatin1Char('=')) return false;
+    const QStringView value = QStringView(line).mid(n + 1);
+    return value == QLatin1String("on") || value == QLatin1String("off");
 }
 
-// A check date as the update check writes it ("yyyy/MM/dd  HH:mm"), or the text for none.
-bool isCheckDate(const QString& value) {
-    if (value == kNoDate) return true;
-    static const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}  \\d{2}:\\d{2}$"));
-    return date.match(value).hasMatch();
+// The slot of a "Language=n" line as the writer writes it (n = 0..17, no sign or blank), else -1.
+int languageSlot(const QString& line) {
+    static const QString key = QStringLiteral("Language=");
+    if (!line.startsWith(key) || line.size() > key.size() + 2 || line.size() == key.size()) return -1;
+    if (line.size() == key.size() + 2 && line[key.size()] == QLatin1Char('0')) return -1;
+    int n = 0;
+    for (qsizetype i = key.size(); i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n < kLanguageSlots ? n : -1;
 }
 
 // True for the lines the writer writes (and the empty line it writes for a missing kept one).
 bool isWrittenUserLine(const QString& line) {
-    if (line.isEmpty()) return true;
-    for (int n = 0; n < kLanguageSlots; ++n)
-        if (line == QString("Language=%1").arg(n)) return true;
-    if (line == "Display=advanced" || line == "Display=standart") return true;
+    if (line.isEmpty() || languageSlot(line) >= 0) return true;
+    if (line == QLatin1String("Display=advanced") || line == QLatin1String("Display=standart")) return true;
     for (const char* key : {kSaving, kAutoUpdate, kNotification, kAdminPanel, kDevelopment, kPhoneFormat, kTranslation})
         if (isSwitchLine(line, key)) return true;
-    return line.startsWith(QString(kCDate) + "=") && isCheckDate(line.mid(qsizetype(qstrlen(kCDate)) + 1));
+    // Any check date is the user's text: it is written back as it was read.
+    return line.startsWith(QString(kCDate) + "=");
 }
+
+// True for a line the reading rules take: one that begins with a key of bin.dat.
+bool isUserKeyLine(const QString& line) {
+    for (const char* key : {kLanguage, kDisplay, kSaving, kAutoUpdate, kCDate, kNotification, kAdminPanel,
+                            kDevelopment, kPhoneFormat, kTranslation})
+        if (line.startsWith(QLatin1String(key))) return true;
+    return false;
+}
+
+// Whether the content's last line has its line end (a file cut short has none).
+bool endsWithLineEnd(const QByteArray& content) { return content.endsWith('\n') || content.endsWith('\r'); }
 
 } // namespace
 
@@ -351,11 +370,13 @@ ReadResult readUserSettings(const QByteArray& content, UserSettings& u) {
     const QList<Line> lines = splitLinesChecked(content);
     for (int n = 0; n < lines.size(); ++n) {
         const QString& line = lines[n].text;
-        if (!lines[n].validUtf8 || !isWrittenUserLine(line)) r.badLines << n + 1;
+        // Not understood: no key of bin.dat, not UTF-8, or a last line cut short inside its value.
+        const bool cut = n == lines.size() - 1 && !endsWithLineEnd(content) && !isWrittenUserLine(line);
+        if (!lines[n].validUtf8 || (!line.isEmpty() && !isUserKeyLine(line)) || cut) r.badLines << n + 1;
         if (!lines[n].validUtf8) continue;
         if (line.startsWith(kLanguage)) {
-            for (int slot = 0; slot < kLanguageSlots; ++slot)
-                if (line == QString("Language=%1").arg(slot)) u.ActiveLanguage = slot;
+            // Only the exact line "Language=" + n sets slot n.
+            if (const int slot = languageSlot(line); slot >= 0) u.ActiveLanguage = slot;
         } else if (line.startsWith(kDisplay)) {
             u.DisplayMode = line == "Display=advanced" ? 1 : 0;
         } else if (line.startsWith(kSaving)) {
@@ -510,8 +531,11 @@ FileResult SoftwareSetupFromFile(UserSettings& u) {
 }
 
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     FileResult r;
-    r.ok = atomic_file::write(path, bytes, &r.error);
+    QString reason;
+    r.ok = atomic_file::write(path, bytes, &reason);
+    if (!r.ok) r.error = QFileInfo(path).fileName() + ": " + reason;
     return r;
 }
 

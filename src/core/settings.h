@@ -90,8 +90,8 @@ struct ReadResult {
 ReadResult readTarvikSettings(const QByteArray& content, TarvikSettings& s);
 QByteArray writeTarvikSettings(const TarvikSettings& s);
 
-// Sets the user defaults, then applies the lines of bin.dat. Lines that are none of the forms the
-// writer writes are applied by the reading rules and listed.
+// Sets the user defaults, then applies the lines of bin.dat. Lines with no key of bin.dat, lines
+// that are not valid UTF-8 and a last line cut short inside its value are listed.
 ReadResult readUserSettings(const QByteArray& content, UserSettings& u);
 // The bin.dat text. With saving off, `current` file's user lines are kept as they are (a missing
 // one becomes an empty line), "Saving=off" and the current check date are written.

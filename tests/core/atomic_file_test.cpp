@@ -26,18 +26,20 @@ void put(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-TEST(AtomicFile, TemporariesAreTheTargetNameADotAndSixLetters) {
+TEST(AtomicFile, TemporariesAreTheTargetNameOurInfixAndSixLettersOrDigits) {
     struct Case { const char* file; const char* target; bool temporary; };
     const Case cases[] = {
-        {"bin.dat.AbCdEf", "bin.dat", true},
-        {"bin.dat.abcdef", "bin.dat", true},
-        {"a[1].CFG.QwErTy", "a[1].CFG", true},
-        {"bin.dat.AbCdE", "bin.dat", false},    // five
-        {"bin.dat.AbCdEfG", "bin.dat", false},  // seven
-        {"bin.dat.AbC1Ef", "bin.dat", false},   // a digit
+        {"bin.dat.tarvik-AbCdEf", "bin.dat", true},
+        {"bin.dat.tarvik-ab12ef", "bin.dat", true},
+        {"a[1].CFG.tarvik-QwErTy", "a[1].CFG", true},
+        {"bin.dat.tarvik-AbCdE", "bin.dat", false},    // five
+        {"bin.dat.tarvik-AbCdEfG", "bin.dat", false},  // seven
+        {"bin.dat.tarvik-AbC-Ef", "bin.dat", false},   // not a letter or digit
+        {"bin.dat.backup", "bin.dat", false},          // a user's copy of six letters
+        {"panel.CFG.AbCdEf", "panel.CFG", false},
         {"bin.dat.bad", "bin.dat", false},
-        {"bin.datxAbCdEf", "bin.dat", false},
-        {"res.dat.AbCdEf", "bin.dat", false},
+        {"bin.datxtarvik-AbCdEf", "bin.dat", false},
+        {"res.dat.tarvik-AbCdEf", "bin.dat", false},
         {"bin.dat", "bin.dat", false},
     };
     for (const Case& c : cases) EXPECT_EQ(atomic_file::isTemporaryOf(c.file, c.target), c.temporary) << c.file;
@@ -46,24 +48,25 @@ TEST(AtomicFile, TemporariesAreTheTargetNameADotAndSixLetters) {
 TEST(AtomicFile, WritingRemovesOnlyTheTargetsOwnLeftoverTemporaries) {
     QTemporaryDir dir;
     const QString target = dir.filePath("panel.CFG");
-    put(target + ".AbCdEf", "stale");
-    put(dir.filePath("other.CFG.AbCdEf"), "another file's");
+    put(target + ".tarvik-AbCdEf", "stale");
+    put(dir.filePath("other.CFG.tarvik-AbCdEf"), "another file's");
     put(target + ".bak", "user's");
+    put(target + ".backup", "user's");
     QString error;
     ASSERT_TRUE(atomic_file::write(target, "whole", &error, atomic_file::Mode::OwnerOnly)) << error.toStdString();
     EXPECT_EQ(readFile(target), "whole");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              QStringList({"other.CFG.AbCdEf", "panel.CFG", "panel.CFG.bak"}));
+              QStringList({"other.CFG.tarvik-AbCdEf", "panel.CFG", "panel.CFG.backup", "panel.CFG.bak"}));
 }
 
 TEST(AtomicFile, StartUpRemovesTheSettingsFilesLeftoverTemporaries) {
     QTemporaryDir dir;
     paths::setProgramFolder(dir.path());
     QDir().mkpath(dir.path() + "/Resources");
-    for (const char* name : {"bin.dat.XyZabc", "res.dat.QwErTy", "bin.dat.bad.AbCdEf", "bin.dat", "bin.dat.old", "site.dat"})
+    for (const char* name : {"bin.dat.tarvik-XyZabc", "res.dat.tarvik-QwErTy", "bin.dat.bad.tarvik-AbCdEf", "bin.dat", "bin.dat.backup", "site.dat"})
         put(dir.path() + "/Resources/" + name, "x");
     settings::removeStaleSettingsTemporaries();
-    EXPECT_EQ(QDir(dir.path() + "/Resources").entryList(QDir::Files), QStringList({"bin.dat", "bin.dat.old", "site.dat"}));
+    EXPECT_EQ(QDir(dir.path() + "/Resources").entryList(QDir::Files), QStringList({"bin.dat", "bin.dat.backup", "site.dat"}));
 }
 
 TEST(AtomicFile, AFileWrittenAgainAfterAKillIsWhole) {

@@ -265,11 +265,13 @@ TEST(SettingsReading, LinesThatAreNotUnderstoodAreListedByNumber) {
         {"bin.dat with saving off (empty kept lines)", false,
          writeUserSettings([] { UserSettings u; u.SaveSoftSettings = false; return u; }()), {}},
         {"bin.dat empty", false, "", {}, true},
-        {"bin.dat cut inside a line", false, "Language=3\r\nDisplay=advanced\r\nSaving=on\r\nAutoUpdateCh", {4}},
-        {"bin.dat one bad value", false, "Language=3\r\nSaving=maybe\r\nPhoneFormat=on\r\n", {2}},
-        {"bin.dat language out of range", false, "Language=18\r\n", {1}},
-        {"bin.dat capital A", false, "Display=Advanced\r\n", {1}},
-        {"bin.dat a check date of another form", false, "CDate=yesterday\r\nCDate=2026/01/02  03:04\r\n", {1}},
+        {"bin.dat cut inside a key", false, "Language=3\r\nDisplay=advanced\r\nSaving=on\r\nAutoUpdateCh", {4}},
+        {"bin.dat cut inside a value", false, "Language=3\r\nSaving=o", {2}},
+        {"bin.dat a whole last line without its end", false, "Language=3\r\nSaving=on", {}},
+        {"bin.dat a line of no key", false, "Language=3\r\nColour=blue\r\nPhoneFormat=on\r\n", {2}},
+        // Values that the reading rules read their own way are no damage.
+        {"bin.dat values the rules read", false,
+         "Language=18\r\nDisplay=Advanced\r\nSaving=maybe\r\nCDate=yesterday\r\nCDate\r\n", {}},
         {"bin.dat random bytes", false, QByteArray("\x01\x9f\xff\r\nZ\xc3(\n", 9), {1, 2}},
     };
     for (const Case& c : cases) {
@@ -282,7 +284,7 @@ TEST(SettingsReading, LinesThatAreNotUnderstoodAreListedByNumber) {
     }
     // The lines around a bad one still apply.
     UserSettings u;
-    readUserSettings("Language=3\r\nSaving=maybe\r\nPhoneFormat=on\r\n", u);
+    readUserSettings("Language=3\r\nColour=blue\r\nPhoneFormat=on\r\n", u);
     EXPECT_EQ(u.ActiveLanguage, 3);
     EXPECT_TRUE(u.PhoneFormatON);
     TarvikSettings s = defaults();
@@ -307,6 +309,19 @@ TEST(SettingsFiles, ADamagedFileIsKeptBesideTheNewOneWhenItIsRewritten) {
     // A sound file is rewritten without a copy.
     ASSERT_TRUE(SavingSetupToFile(u).ok);
     EXPECT_EQ(pf.get("bin.dat.bad"), damaged);
+    // With saving off the stored lines are kept as they are; a line of no key is not one of them,
+    // so the next start is clean.
+    const QByteArray offAndDamaged = "Language=4\r\nColour=blue\r\nSaving=off\r\nPhoneFormat=on\r\n";
+    pf.put("bin.dat", offAndDamaged);
+    ASSERT_FALSE(SoftwareSetupFromFile(u).ok);
+    ASSERT_FALSE(u.SaveSoftSettings);
+    ASSERT_TRUE(SavingSetupToFile(u, KeepOld::AsBad).ok);
+    EXPECT_EQ(pf.get("bin.dat.bad"), offAndDamaged);
+    UserSettings back;
+    EXPECT_TRUE(SoftwareSetupFromFile(back).ok);
+    EXPECT_EQ(back.ActiveLanguage, 4);
+    EXPECT_TRUE(back.PhoneFormatON);
+    EXPECT_FALSE(back.SaveSoftSettings);
 }
 
 TEST(SettingsFiles, ReadProblemsReachTheCallerAsOneTextForTheUser) {
@@ -314,7 +329,7 @@ TEST(SettingsFiles, ReadProblemsReachTheCallerAsOneTextForTheUser) {
     struct Case { const char* name; const char* file; QByteArray content; const char* says; };
     const Case cases[] = {
         {"bin.dat empty", "bin.dat", "", "bin.dat is empty."},
-        {"bin.dat bad line", "bin.dat", "Language=1\r\nSaving=yes\r\n", "bin.dat: line 2 is not understood."},
+        {"bin.dat bad line", "bin.dat", "Language=1\r\nNoSuchKey=yes\r\n", "bin.dat: line 2 is not understood."},
         {"bin.dat many", "bin.dat", "a\r\nb\r\nc\r\n", "bin.dat: 3 lines are not understood (the first is line 1)."},
         {"bin.dat too large", "bin.dat", QByteArray(1024 * 1024 + 1, 'x'), "bin.dat: file too large."},
         {"res.dat empty", "res.dat", "", "res.dat is empty."},

@@ -47,6 +47,7 @@ void ReportServer::run() {
         if (fd < 0) continue;
         backend_.plug();
         serveClient(fd);
+        serving_ = false;
         ::close(fd);
     }
 }
@@ -54,6 +55,7 @@ void ReportServer::run() {
 void ReportServer::serveClient(int fd) {
     auto port = backend_.open();
     if (!port) return;
+    serving_ = true;
     while (!stop_) {
         pollfd p{fd, POLLIN, 0};
         const int r = ::poll(&p, 1, 1);

@@ -19,6 +19,8 @@ public:
     // Serves clients until stop() is called.
     void run();
     void stop() { stop_ = true; }
+    // True while a client is being served (accepted and the simulated device opened for it).
+    bool serving() const { return serving_; }
 
 private:
     void serveClient(int fd);
@@ -27,6 +29,7 @@ private:
     QString path_;
     int listenFd_ = -1;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> serving_{false};
 };
 
 } // namespace devsim

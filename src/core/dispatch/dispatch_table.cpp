@@ -1,6 +1,7 @@
 #include "core/dispatch/dispatch_table.h"
 
 #include "core/device_code.h"
+#include "texts/text_tables.h"
 
 #include <iterator>
 #include <string>
@@ -89,12 +90,13 @@ bool assign(Routine<Result>& slot, std::string_view name, std::function<Result(D
 } // namespace
 
 QString notAvailableYetText(std::string_view subject) {
-    return QString("%1: this function is not available yet in this version of Tarvik.")
-        .arg(QString::fromUtf8(subject.data(), qsizetype(subject.size())));
+    const QString what = texts::translate(QString::fromUtf8(subject.data(), qsizetype(subject.size())));
+    return texts::translate("XX: this function is not available yet in this version of Tarvik.")
+        .replace(QStringLiteral("XX"), what);
 }
 
 void notAvailableYet(DispatchContext& ctx, std::string_view subject) {
-    ctx.host.showMessage(notAvailableYetText(subject), "Information", MsgIcon::Information);
+    ctx.host.showMessage(notAvailableYetText(subject), texts::translate("Information"), MsgIcon::Information);
 }
 
 DispatchTable::DispatchTable() : preWrite_(std::begin(kPreWriteRules), std::end(kPreWriteRules)) {

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <unistd.h>
@@ -109,11 +110,19 @@ bool UpdateChecker::busy() const { return m_checkReply || m_installerReply || m_
 
 void UpdateChecker::allowPlainHttpToLoopbackForTests(bool allow) { plainHttpToLoopback() = allow; }
 
+// A download in progress holds this lock in its folder, so another running Tarvik never removes it.
+constexpr const char* kInUseLock = ".in-use";
+
 void UpdateChecker::removeLeftoverDownloads() {
     QDirIterator it(QDir::tempPath(), {QString(kFolderPrefix) + "*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         const QString dir = it.next();
-        if (QFileInfo(dir).ownerId() == uint(::getuid())) QDir(dir).removeRecursively();
+        if (QFileInfo(dir).ownerId() != uint(::getuid())) continue;
+        QLockFile inUse(dir + "/" + kInUseLock);
+        inUse.setStaleLockTime(0);  // stale only when its process is gone, however long a download takes
+        if (!inUse.tryLock(0)) continue;
+        inUse.unlock();
+        QDir(dir).removeRecursively();
     }
 }
 
@@ -197,7 +206,8 @@ void UpdateChecker::StartSetupDownload() {
     // A private folder of our own (mode 0700), never the program folder.
     m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/" + kFolderPrefix + "XXXXXX");
     m_installer = std::make_unique<QFile>(m_folder->filePath(kInstallerName));
-    if (!m_folder->isValid() || !m_installer->open(QIODevice::WriteOnly)) {
+    m_folderInUse = std::make_unique<QLockFile>(m_folder->filePath(kInUseLock));
+    if (!m_folder->isValid() || !m_folderInUse->tryLock(0) || !m_installer->open(QIODevice::WriteOnly)) {
         failDownload("cannot create the download folder", false, "Can not save the downloaded file.");
         return;
     }
@@ -278,6 +288,7 @@ void UpdateChecker::onSignatureFinished() {
     // The installer reads its file after we are gone: keep the folder (removed at the next start).
     m_folder->setAutoRemove(false);
     m_installer.reset();
+    m_folderInUse.reset();
     m_folder.reset();
     emit downloadFinished(true);
     if (!m_request.adminPanelOpened) {
@@ -328,6 +339,7 @@ void UpdateChecker::endDownload() {
         m_installer->remove();
         m_installer.reset();
     }
+    m_folderInUse.reset();
     m_folder.reset();
 }
 

@@ -6,6 +6,7 @@
 // decides how they look and tests see exactly what would have been shown or started.
 #include <QByteArray>
 #include <QDateTime>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -123,6 +124,7 @@ private:
     QNetworkReply* m_installerReply = nullptr;
     QNetworkReply* m_signatureReply = nullptr;
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QLockFile> m_folderInUse;  // held while the folder's download runs
     std::unique_ptr<QFile> m_installer;
     bool m_stopped = false;
     bool m_tooLarge = false;

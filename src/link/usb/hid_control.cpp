@@ -149,9 +149,12 @@ void HIDControl::workerStep() {
             QByteArray payload = reportPayload(report, &oversized);
             if (oversized)
                 ErrorToFile(QString("HidThread: received packet is oversized - %1").arg(int(report[1])));
-            if (incomingMessages.push(std::move(payload)))
-                wakeUi();
-            else
+            // Only a payload that ends a line gives the UI side something to deliver; the
+            // others wait for it (or for a batch, so a line without end is still bounded there).
+            const bool endsLine = payload.contains('\n');
+            if (incomingMessages.push(std::move(payload))) {
+                if (endsLine || incomingMessages.size() >= kWakeBatch) wakeUi();
+            } else
                 ErrorToFile("HidThread: receive queue is full - [ID:IN_HID:3]");
         }
     } catch (const std::exception& e) {

@@ -2,7 +2,8 @@
 // HIDControl: the USB HID transport. One worker thread owns the device handle (presence, open,
 // read with a short time-out, write, close); the UI thread only queues messages and drains
 // received payloads into lines. The worker wakes the UI side (a queued call) as soon as it has
-// queued a payload or seen the presence change, so nothing polls while the link is quiet.
+// queued a payload that ends a line (or a batch of payloads) or seen the presence change, so
+// nothing polls while the link is quiet and a line is delivered when its last report is in.
 //
 // Use from page code (UI thread):
 //   WriteToHid(line)      queue one text command (ends in "\r"); 1 queued, 0 no device. Logged
@@ -43,6 +44,8 @@ public:
     };
 
     static constexpr int kRespondMs = 3000;
+    // Payloads without a line end that wake the UI side all the same.
+    static constexpr std::size_t kWakeBatch = 32;
 
     explicit HIDControl(std::unique_ptr<HidBackend> backend, QObject* parent = nullptr);
     HIDControl(std::unique_ptr<HidBackend> backend, Options options, QObject* parent = nullptr);

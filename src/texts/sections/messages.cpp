@@ -292,6 +292,11 @@ constexpr NamedText kNamedTexts[] = {
     {"Possible data loss."},
     // remote connection
     {"Remote connection is not set up: the installation's remote key words are missing or not valid."},
+    // a command or page not built yet; XX is what the user asked for
+    {"XX: this function is not available yet in this version of Tarvik."},
+    {"Manager Tool"},
+    {"Remote Connection"},
+    {"Remote device"},
 };
 
 } // namespace

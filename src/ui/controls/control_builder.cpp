@@ -60,6 +60,7 @@ QWidget* newTabPage(QWidget* parent) {
     auto* page = new QScrollArea(parent);
     page->setFrameShape(QFrame::NoFrame);
     page->setWidgetResizable(true);
+    page->setFocusPolicy(Qt::NoFocus);  // Tab goes to the page's controls, not to the page itself
     auto* content = new QWidget;
     page->setWidget(content);
     // The tab control's pane shows through, as it does behind a plain page.
@@ -178,8 +179,21 @@ QWidget* tabPageByCaption(QTabWidget* tabs, const QString& caption) {
 
 ControlBuilder::ControlBuilder(QWidget* root, DataSet* dataSet) : root_(root), dataSet_(dataSet) {}
 
+ControlBuilder::~ControlBuilder() = default;
+
 void ControlBuilder::registerWidget(QWidget* widget) {
-    if (widget && !widget->objectName().isEmpty()) widgets_.insert(widget->objectName(), widget);
+    if (widget && !widget->objectName().isEmpty()) remember(widget->objectName(), widget);
+}
+
+void ControlBuilder::remember(const QString& name, QWidget* widget) {
+    widgets_.insert(name, widget);
+    ++generation_;
+    // A control that goes leaves the map (the guard ends the connection with the builder).
+    QObject::connect(widget, &QObject::destroyed, &guard_, [this, name, widget] {
+        auto it = widgets_.find(name);
+        if (it != widgets_.end() && it.value() == widget) widgets_.erase(it);
+        ++generation_;
+    });
 }
 
 bool ControlBuilder::build(const ControlTable& table) {
@@ -198,7 +212,7 @@ bool ControlBuilder::build(const ControlTable& table) {
             continue;
         }
         w->setObjectName(d.name);
-        widgets_.insert(d.name, w);
+        remember(QString::fromUtf8(d.name), w);
         setCaption(w, d.kind, QString::fromUtf8(d.text));
         place(w, d, parent);
         // The caption remembers its English default, so the language files find it again.
@@ -230,6 +244,7 @@ QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
         auto* l = new QLabel(parent);
         l->setCursor(Qt::PointingHandCursor);
         l->setFocusPolicy(Qt::StrongFocus);
+        l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);  // clicked and focused on its text
         l->installEventFilter(new LinkLabelKeys(l));
         l->setStyleSheet("QLabel { color: rgb(0, 0, 255); text-decoration: underline; border: 1px solid transparent; }"
                          "QLabel:focus { border: 1px dotted rgb(0, 0, 255); }");

@@ -4,12 +4,14 @@
 // every page builds the leaf controls of its sections the same way, so tests and tools find each
 // control by objectName and the language files can re-caption it.
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QList>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -88,6 +90,7 @@ public:
     // Controls are created under root (or under a named parent already built or registered).
     // Grids take their tables from dataSet (may be null when a table has no grid).
     explicit ControlBuilder(QWidget* root, DataSet* dataSet = nullptr);
+    ~ControlBuilder();
 
     // Builds every row of the table in order; a parent must come before its children.
     // Returns false (and writes the error log) when a row names an unknown parent or grid.
@@ -96,7 +99,12 @@ public:
     // Makes an existing widget (e.g. a tab page built by the window outline) a parent for rows.
     void registerWidget(QWidget* widget);
 
+    // The control of that objectName among those built or registered here: the name -> widget
+    // map kept from when the controls were built (a control that is destroyed leaves it).
     QWidget* widget(const QString& name) const { return widgets_.value(name); }
+    // Changes whenever a control comes into the map or goes; lists collected from built() are
+    // still whole while it stays the same.
+    std::uint64_t generation() const { return generation_; }
     template <class T>
     T* get(const QString& name) const { return qobject_cast<T*>(widget(name)); }
 
@@ -122,6 +130,7 @@ public:
     const std::vector<Built>& built() const { return built_; }
 
 private:
+    void remember(const QString& name, QWidget* widget);
     QWidget* create(const ControlDesc& d, QWidget* parent);
     void place(QWidget* w, const ControlDesc& d, QWidget* parent);
     static void setCaption(QWidget* w, ControlKind kind, const QString& text);
@@ -134,6 +143,8 @@ private:
     QSet<QWidget*> pages_;                 // tab pages built here: their controls go into their content
     QSet<QWidget*> wired_; // a Form parent's label waiting for its field
     std::vector<Built> built_;
+    std::uint64_t generation_ = 0;
+    QObject guard_; // context of the destroyed connections: they end with the builder
 };
 
 // Sets the caption of a tab page in its tab control (no-op when the page is not in one). The

@@ -3,6 +3,7 @@
 #include "features/wireless/ui/wireless_windows.h"
 
 #include "core/dispatch/dispatch_table.h"
+#include "texts/text_tables.h"
 
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_commands.h"
@@ -93,7 +94,7 @@ bool askWindowQuestion(const QString& title, const QString& text, WindowQuestion
 }
 
 void showNotAvailableYet(const char* subject) {
-    showWindowMessage(QStringLiteral("Information"), notAvailableYetText(subject), WindowMessageIcon::Information);
+    showWindowMessage(texts::translate("Information"), notAvailableYetText(subject), WindowMessageIcon::Information);
 }
 
 int Form1::StartingTarvik = 0;

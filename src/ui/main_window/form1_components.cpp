@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 Form1Ui::Form1Ui() = default;
 Form1Ui::~Form1Ui() = default;
@@ -87,6 +88,7 @@ void Form1::InitializeComponent() {
     u.NewDataSet = buildNewDataSet();
     u.builder = std::make_unique<ControlBuilder>(this, u.NewDataSet.get());
     u.builder->registerWidget(client);
+    u.builder->registerWidget(u.toolStrip1); // pages show it by name
 
     // Children in the order the window adds them: the tab controls around the status strip. Each
     // family's captions belong to the text section of its pages.

@@ -282,6 +282,10 @@ void buildToolStrip(QMainWindow& window, Form1Ui& ui) {
     ui.progressBar->setObjectName("toolStripProgressBar1");
     ui.progressBar->setFixedWidth(100);
     ui.progressBar->setTextVisible(false);
+    // The strip is disabled while a read or write runs; the bar still shows its fill in colour.
+    QPalette bar = ui.progressBar->palette();
+    bar.setColor(QPalette::Disabled, QPalette::Highlight, bar.color(QPalette::Active, QPalette::Highlight));
+    ui.progressBar->setPalette(bar);
     ui.progressAction = strip->addWidget(ui.progressBar);
     ui.progressAction->setObjectName("toolStripProgressBar1");
     ui.progressAction->setVisible(false);

@@ -234,7 +234,7 @@ void Form1::createHidTransport() {
     pages.tabSelected = [this](PollTab tab) {
         // A tab page is selected when it is on screen: it and every tab page above it are current.
         for (const QString& name : pollTabPages(tab))
-            if (QWidget* page = findChild<QWidget*>(name); page && page->isVisible()) return true;
+            if (QWidget* page = ui->builder->widget(name); page && page->isVisible()) return true;
         return false;
     };
     pages.wirelessRows = [this] {

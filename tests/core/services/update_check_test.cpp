@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -194,6 +195,21 @@ TEST_F(UpdateCheck, SignedInstallerIsStartedFromAPrivateFolderAndTheWindowCloses
     EXPECT_TRUE(prompts.completed);
     UpdateChecker::removeLeftoverDownloads();
     EXPECT_FALSE(QFileInfo::exists(started.absolutePath()));
+}
+
+// Another Tarvik starting while a download runs must not remove that download's folder.
+TEST_F(UpdateCheck, LeftoverCleanupKeepsAFolderWhoseDownloadStillRuns) {
+    QTemporaryDir live(QDir::tempPath() + "/tarvik-update-XXXXXX");
+    ASSERT_TRUE(live.isValid());
+    live.setAutoRemove(false);
+    {
+        QLockFile inUse(live.filePath(".in-use"));
+        ASSERT_TRUE(inUse.tryLock(0));
+        UpdateChecker::removeLeftoverDownloads();
+        EXPECT_TRUE(QFileInfo::exists(live.path()));
+    }
+    UpdateChecker::removeLeftoverDownloads();
+    EXPECT_FALSE(QFileInfo::exists(live.path()));
 }
 
 TEST_F(UpdateCheck, WithTheManagerToolOpenTheWindowStaysAndSaysSo) {

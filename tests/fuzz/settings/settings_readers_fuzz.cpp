@@ -14,14 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings::readTarvikSettings(bytes, s);
     const QByteArray res = settings::writeTarvikSettings(s);
     settings::TarvikSettings again = settings::defaultTarvikSettings(site);
-    if (!settings::readTarvikSettings(res, again).complete) std::abort();
+    // The writer's own file is always understood whole.
+    if (settings::readTarvikSettings(res, again).damaged()) std::abort();
     if (settings::writeTarvikSettings(again) != res) std::abort();
 
     settings::UserSettings u;
     settings::readUserSettings(bytes, u);
     const QByteArray bin = settings::writeUserSettings(u, bytes);
     settings::UserSettings uAgain;
-    settings::readUserSettings(settings::writeUserSettings(u), uAgain);
+    if (settings::readUserSettings(settings::writeUserSettings(u), uAgain).damaged()) std::abort();
     if (settings::writeUserSettings(uAgain) != settings::writeUserSettings(u)) std::abort();
     (void)bin;
     return 0;

@@ -60,6 +60,8 @@ TEST(UnixSocketBackend, AnUnplugThatReturnsAtOnceIsSeenAsAnUnplug) {
         return done();
     };
     ASSERT_TRUE(tickUntil([&] { return hid.HidConnected(); }));
+    // The client connects before the server accepts it; the accept plugs the device in again.
+    ASSERT_TRUE(tickUntil([&] { return server.serving(); }));
     sim.unplug();
     EXPECT_TRUE(tickUntil([&] { return !hid.HidConnected(); })) << "gone";
     EXPECT_TRUE(tickUntil([&] { return hid.HidConnected(); })) << "back";

@@ -278,3 +278,23 @@ TEST(HidTransport, WorkerWakesTheDrainAndNothingPollsWhileTheLinkIsQuiet) {
     ASSERT_TRUE(runUntil([&] { return !hid.HidConnected(); }));
     EXPECT_EQ(status, (QList<bool>{true, false}));
 }
+
+// Only reports that end a line wake the UI side, and batches of those that do not: a line
+// without end still reaches the line assembly, which drops it at its bound with no LF in sight.
+TEST(HidTransport, ReportsWithoutALineEndAreStillDrainedInBatches) {
+    usbtest::ProgramFolder folder;
+    auto backend = std::make_unique<devsim::SimHidBackend>(devsim::makeGenericModel());
+    devsim::SimHidBackend* sim = backend.get();
+    usb::HIDControl hid(std::move(backend));
+    QList<QByteArray> lines;
+    QObject::connect(&hid, &usb::HIDControl::MsgReceived, [&](const QByteArray& l) { lines.append(l); });
+    ASSERT_TRUE(runUntil([&] { return hid.HidConnected(); }));
+    const int reports = usb::LineAssembler::kMaxLineBytes / 47 + 2;
+    for (int i = 0; i < reports; ++i) sim->injectReport(usb::makeReport(QByteArray(47, 'z')));
+    EXPECT_TRUE(runUntil([&] { return folder.errorLog().contains("dropped"); }));
+    EXPECT_TRUE(lines.isEmpty());
+    sim->injectReport(usb::makeReport("zz\n"));
+    sim->injectReport(usb::makeReport("ok\n"));
+    ASSERT_TRUE(runUntil([&] { return !lines.isEmpty(); }));
+    EXPECT_EQ(lines, (QList<QByteArray>{"ok\n"}));
+}

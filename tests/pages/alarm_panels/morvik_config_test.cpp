@@ -351,7 +351,7 @@ TEST_F(MorvikConfigTest, AFileLongerThanItsHeaderAndTheLargestLayoutIsRefusedWit
 TEST_F(MorvikConfigTest, SavingRemovesTheLeftoverTemporaryOfAnInterruptedSaveAndWritesTheFileWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath("panel.CFG");
-    const QString leftover = path + ".QwErTy";  // a save killed between link and rename
+    const QString leftover = path + ".tarvik-QwErTy";  // a save killed between link and rename
     const QString unrelated = path + ".bak";
     for (const QString& p : {leftover, unrelated}) {
         QFile f(p);

@@ -1,6 +1,7 @@
 #include "core/dataset/data_table.h"
 #include "support/qt_app.h"
 #include "ui/controls/command_button.h"
+#include "core/helpers/ui/qt_control_access.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
@@ -12,11 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QBoxLayout>
+#include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -144,6 +149,52 @@ TEST(ControlBuilder, BuildsTheTableIntoNamedControls) {
     EXPECT_TRUE(b.widget("grpB")->isHidden());
 }
 
+// The name -> widget map pages resolve their controls in: it follows controls that come
+// (built or registered later) and go (destroyed), and a controls access over it finds them
+// without searching the widget tree.
+TEST(ControlBuilder, TheNameMapFollowsControlsThatComeAndGo) {
+    testApp();
+    QWidget root;
+    new QVBoxLayout(&root);
+    ControlBuilder b(&root);
+    ASSERT_TRUE(b.build({CaptionSection::Morvik, kPage}));
+    QtControlAccess controls([&b](const QString& name) { return b.widget(name); });
+    controls.setText("txtName", "Morvik");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(b.widget("txtName"))->text(), "Morvik");
+
+    std::uint64_t generation = b.generation();
+    delete b.widget("txtName");
+    EXPECT_EQ(b.widget("txtName"), nullptr);
+    EXPECT_FALSE(controls.has("txtName"));
+    EXPECT_NE(b.generation(), generation) << "lists collected from the map are stale";
+
+    generation = b.generation();
+    auto* later = new QLineEdit(&root);
+    later->setObjectName("txtLater");
+    EXPECT_FALSE(controls.has("txtLater")) << "only what was built or registered";
+    b.registerWidget(later);
+    EXPECT_TRUE(controls.has("txtLater"));
+    EXPECT_NE(b.generation(), generation);
+
+    // A widget of the same name elsewhere in the tree is not what the map names.
+    auto* decoy = new QLineEdit(&root);
+    decoy->setObjectName("txtLater");
+    controls.setText("txtLater", "x");
+    EXPECT_EQ(later->text(), "x");
+    EXPECT_TRUE(decoy->text().isEmpty());
+}
+
+TEST(ControlBuilder, ControlsMayOutliveTheirBuilder) {
+    testApp();
+    auto root = std::make_unique<QWidget>();
+    {
+        ControlBuilder b(root.get());
+        ASSERT_TRUE(b.build({CaptionSection::Morvik, kPage}));
+    }
+    root.reset(); // the controls go after their builder: nothing may reach the builder then
+    SUCCEED();
+}
+
 TEST(ControlBuilder, UnknownParentIsReportedAndSkipped) {
     testApp();
     QWidget root;
@@ -250,6 +301,17 @@ TEST(ControlBuilder, ATabPageScrollsItsControlsUnderAFixedTabBar) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(last->visibleRegion().isEmpty());
     EXPECT_EQ(tabs->tabBar()->mapTo(&root, QPoint()), barAt);
+
+    // Tab goes from the tab bar to the page's first control, and the page follows the focus down.
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    area->verticalScrollBar()->setValue(0);
+    tabs->tabBar()->setFocus();
+    QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), root.findChild<QWidget*>("txtZone0"));
+    for (int i = 1; i < 30; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
 
     // Removed and added back, the page keeps its controls.
     setTabPagePresent(page, false);

@@ -276,7 +276,7 @@ TEST_F(Form1Frame, DamagedSettingsFilesStartTheProgramTellTheUserOnceAndKeepTheF
         {"bin.dat empty", "bin.dat", "", {"bin.dat is empty.", "bin.dat.bad"}},
         {"bin.dat random", "bin.dat", random, {"bin.dat: 3 lines are not understood", "bin.dat.bad"}},
         {"bin.dat cut", "bin.dat", cutInside(soundBin, "AutoUpdateCheck", 7), {"bin.dat: line 4 is not understood."}},
-        {"bin.dat one bad line", "bin.dat", QByteArray(soundBin).replace("Saving=on", "Saving=maybe"),
+        {"bin.dat one bad line", "bin.dat", QByteArray(soundBin).replace("Saving=on", "Sa\x01ving=on"),
          {"bin.dat: line 3 is not understood."}},
         {"bin.dat oversize", "bin.dat", soundBin + QByteArray(1024 * 1024, '\n'), {"bin.dat: file too large."}},
         {"res.dat empty", "res.dat", "", {"res.dat is empty."}},
@@ -342,13 +342,13 @@ TEST_F(Form1Frame, DamagedSettingsFilesStartTheProgramTellTheUserOnceAndKeepTheF
 
 TEST_F(Form1Frame, ALeftoverTemporaryOfTheSettingsFilesIsGoneAfterTheNextStart) {
     putSettings(shippedRes(), binNoAutoCheck);
-    writeFile(res("bin.dat.KjHgFd"), binNoAutoCheck); // a write killed between link and rename
-    writeFile(res("res.dat.PoIuYt"), shippedRes());
+    writeFile(res("bin.dat.tarvik-KjHgFd"), binNoAutoCheck); // a write killed between link and rename
+    writeFile(res("res.dat.tarvik-PoIuYt"), shippedRes());
     writeFile(res("bin.dat.old"), "the user's");
     Form1 w;
     w.show();
-    EXPECT_FALSE(QFile::exists(res("bin.dat.KjHgFd")));
-    EXPECT_FALSE(QFile::exists(res("res.dat.PoIuYt")));
+    EXPECT_FALSE(QFile::exists(res("bin.dat.tarvik-KjHgFd")));
+    EXPECT_FALSE(QFile::exists(res("res.dat.tarvik-PoIuYt")));
     EXPECT_TRUE(QFile::exists(res("bin.dat.old")));
     w.close();
 }

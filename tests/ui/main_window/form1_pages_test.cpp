@@ -6,6 +6,7 @@
 #include "core/helpers/ui/file_dialogs.h"
 #include "form1_sim_support.h"
 #include "texts/qstring_print.h"
+#include "texts/text_sections.h"
 #include "ui/controls/control_builder.h"
 #include "ui/dialogs/clock_settings.h"
 #include "ui/controls/data_grid_view.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -233,8 +235,11 @@ TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
 
     struct Seen { int value, maximum; bool visible; };
     QList<Seen> seen;
+    QColor fill;  // the colour of the bar's filled part while the read runs
     QObject::connect(u.progressBar, &QProgressBar::valueChanged, u.progressBar, [&](int v) {
         seen.push_back({v, u.progressBar->maximum(), u.progressBar->isVisible()});
+        if (!fill.isValid() && u.progressBar->isVisible() && v > u.progressBar->maximum() / 2 && v < u.progressBar->maximum())
+            fill = u.progressBar->grab().toImage().pixelColor(u.progressBar->width() / 4, u.progressBar->height() / 2);
     });
     rec.ConfigPresent = 0;
     w.dispatch().commands().CommandREAD();
@@ -254,6 +259,9 @@ TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
         }
     }
     EXPECT_GE(midway, 1);
+    // The fill shows in colour, not in the grey of the strip that the read disables.
+    ASSERT_TRUE(fill.isValid());
+    EXPECT_GT(fill.hsvSaturation(), 60) << fill.name().toStdString();
 }
 
 TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeader) {
@@ -449,6 +457,28 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "Information: Talvane: this function is not available yet in this version of Tarvik.");
+
+    // The text is the messages section's: a language file of slot 5 gives it in that language.
+    constexpr int kSlot = 5;
+    const QHash<QString, QString> lithuanian = {
+        {"XX: this function is not available yet in this version of Tarvik.", "XX: ši funkcija šioje Tarvik versijoje dar negalima."},
+        {"Manager Tool", "Valdymo įrankis"},
+    };
+    QStringList lines;
+    for (const texts::LineTarget& l : texts::sectionLines(texts::Section::Messages)) lines << lithuanian.value(l.english);
+    ASSERT_EQ(lines.filter(QRegularExpression("\\S")).size(), lithuanian.size()) << "every text has a line";
+    const QString path = texts::languageFilePath(texts::Section::Messages, kSlot);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines.join('\n').toUtf8());
+    file.close();
+    u.languageItems[kSlot]->setVisible(true);
+    u.languageItems[kSlot]->trigger();
+    messages.clear();
+    u.handlers->OpenManager_label_Click();
+    EXPECT_EQ(messages, QStringList{"Information: Valdymo įrankis: ši funkcija šioje Tarvik versijoje dar negalima."});
+    u.languageItems[0]->trigger();
 }
 
 } // namespace

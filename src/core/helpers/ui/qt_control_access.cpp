@@ -15,7 +15,9 @@
 #include <QTextEdit>
 
 QWidget* QtControlAccess::widget(const QString& name) const {
-    if (!root_ || name.isEmpty()) return nullptr;
+    if (name.isEmpty()) return nullptr;
+    if (lookup_) return lookup_(name);
+    if (!root_) return nullptr;
     if (root_->objectName() == name) return root_;
     return root_->findChild<QWidget*>(name);
 }

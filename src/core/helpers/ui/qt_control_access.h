@@ -1,14 +1,20 @@
 #pragma once
-// ControlAccess over real widgets: controls are found below a root widget with findChild by
-// objectName (the first match wins; names are unique in the window).
+// ControlAccess over real widgets, by objectName. A page gives it the name -> widget map kept
+// since its controls were built (ControlBuilder::widget), so a fill or a save looks each name
+// up in a hash; given only a root widget it searches below it with findChild (the first match
+// wins; names are unique in the window).
 #include "core/helpers/control_access.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QtControlAccess : public ControlAccess {
 public:
+    using Lookup = std::function<QWidget*(const QString& name)>;
     explicit QtControlAccess(QWidget* root) : root_(root) {}
+    explicit QtControlAccess(Lookup lookup) : lookup_(std::move(lookup)) {}
 
     QWidget* widget(const QString& name) const;
 
@@ -28,4 +34,5 @@ public:
 
 private:
     QPointer<QWidget> root_;
+    Lookup lookup_;
 };

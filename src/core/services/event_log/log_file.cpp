@@ -1,6 +1,6 @@
 #include "core/services/event_log/log_file.h"
 
-#include <QSaveFile>
+#include "core/atomic_file.h"
 
 QString logSaveFilter(LogFileKind kind) {
     return kind == LogFileKind::Image ? QStringLiteral("Image Files (*.jpg)|*.jpg|All Files (*.*)|*.*")
@@ -25,14 +25,7 @@ QByteArray logFileText(const QString& software, const QString& device, QStringLi
 }
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    // commit() does not report a flush that stopped half-way (disk full): flush first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+    QString error;
+    if (atomic_file::write(path, bytes, &error)) return {};
+    return error.isEmpty() ? QStringLiteral("write failed") : error;
 }

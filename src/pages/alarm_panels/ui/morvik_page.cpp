@@ -169,7 +169,9 @@ QString csdPlus(int i) { return QStringLiteral("lblAlarmCsdPlus%1").arg(i + 1); 
 } // namespace
 
 MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window, QObject* parent)
-    : QObject(parent), main_(main), w_(std::move(window)), controls_(w_.window), grids_(*w_.dataSet) {
+    : QObject(parent), main_(main), w_(std::move(window)),
+      controls_([b = w_.builder](const QString& name) { return b ? b->widget(name) : nullptr; }),
+      grids_(*w_.dataSet) {
     MorvikSectionEnv env;
     env.fileLoading = w_.fileLoading;
     env.nationalFormat = w_.nationalFormat;
@@ -183,8 +185,11 @@ MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window
     grids_.onCommitEdits = [this] {
         // An open cell editor commits when it loses the focus to its grid.
         QWidget* focus = QApplication::focusWidget();
-        for (DataGridView* g : w_.window->findChildren<DataGridView*>())
-            if (focus && focus != g && g->isAncestorOf(focus)) g->setFocus();
+        for (QWidget* p = focus ? focus->parentWidget() : nullptr; p && p != w_.window; p = p->parentWidget())
+            if (auto* g = qobject_cast<DataGridView*>(p)) {
+                if (w_.window->isAncestorOf(g)) g->setFocus();
+                break;
+            }
     };
     wire();
     registerControlRules();
@@ -193,8 +198,8 @@ MorvikPage::MorvikPage(ConfigStructureMAIN_Morvik& main, MorvikPageWindow window
 void MorvikPage::registerControlRules() {
     const ControlRules& rules = w_.rules;
     for (const RevealPair& pair : kRevealPairs) {
-        auto* button = w_.window->findChild<QAbstractButton*>(pair.button);
-        auto* box = w_.window->findChild<QLineEdit*>(pair.box);
+        auto* button = control<QAbstractButton>(pair.button);
+        auto* box = control<QLineEdit>(pair.box);
         if (!button || !box) continue;
         button->setFocusPolicy(Qt::NoFocus);
         new InsideBox(box, button, false);
@@ -202,24 +207,24 @@ void MorvikPage::registerControlRules() {
     }
     if (rules.clearWhileEmpty)
         for (const QString& name : {n::smsPassword, n::configPassword})
-            if (auto* box = w_.window->findChild<QLineEdit*>(name)) rules.clearWhileEmpty(box);
-    if (auto* ms = w_.window->findChild<QAbstractButton*>(n::msMode); ms && rules.checkEnables) {
+            if (auto* box = control<QLineEdit>(name)) rules.clearWhileEmpty(box);
+    if (auto* ms = control<QAbstractButton>(n::msMode); ms && rules.checkEnables) {
         std::vector<QWidget*> boxes;
         for (const char* name : {"gbAlarmMsCommunication", "tcAlarmMsStation", "tbAlarmMsAccount"})
-            if (QWidget* box = w_.window->findChild<QWidget*>(name)) boxes.push_back(box);
+            if (QWidget* box = control<QWidget>(name)) boxes.push_back(box);
         rules.checkEnables(ms, boxes);
     }
     // The phone-format marks beside the user numbers, the "+" before the CSD numbers 2-5.
     for (int i = 0; i < 5; ++i) {
-        auto* box = w_.window->findChild<QLineEdit*>(n::userNumber(i));
-        if (auto* mark = w_.window->findChild<QLabel*>(userNumberMark(i)); box && mark) new InsideBox(box, mark, false);
+        auto* box = control<QLineEdit>(n::userNumber(i));
+        if (auto* mark = control<QLabel>(userNumberMark(i)); box && mark) new InsideBox(box, mark, false);
     }
     for (int i = 1; i < 5; ++i) {
-        auto* box = w_.window->findChild<QLineEdit*>(csdNumber(i));
-        if (auto* plus = w_.window->findChild<QLabel*>(csdPlus(i)); box && plus) new InsideBox(box, plus, true);
+        auto* box = control<QLineEdit>(csdNumber(i));
+        if (auto* plus = control<QLabel>(csdPlus(i)); box && plus) new InsideBox(box, plus, true);
     }
-    if (auto* hint = w_.window->findChild<QLabel*>(QStringLiteral("lblAlarmTelFormatHint"))) hint->setWordWrap(true);
-    if (auto* imei = w_.window->findChild<QLineEdit*>(QStringLiteral("tbAlarmImei"))) imei->setReadOnly(true);
+    if (auto* hint = control<QLabel>(QStringLiteral("lblAlarmTelFormatHint"))) hint->setWordWrap(true);
+    if (auto* imei = control<QLineEdit>(QStringLiteral("tbAlarmImei"))) imei->setReadOnly(true);
 }
 
 void MorvikPage::showTelFormatHint() {
@@ -251,7 +256,7 @@ void MorvikPage::setSmsLanguages(std::uint8_t deviceCode, const QStringList& ite
     if (deviceCode != 7 && deviceCode != 14) return;
     controls_.setItems(n::smsLanguage, items);
     controls_.setIndex(n::smsLanguage, selected);
-    if (auto* box = w_.window->findChild<QComboBox*>(n::smsLanguage)) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (auto* box = control<QComboBox>(n::smsLanguage)) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 void MorvikPage::reloadPageSections(std::uint8_t deviceCode) {
@@ -322,8 +327,8 @@ void MorvikPage::loadAll(bool withWireless) {
 
 void MorvikPage::paintUserCodeRows() {
     // The first user code is the master code's row while the group says so.
-    auto* grid = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmCodes"));
-    auto* group = w_.window->findChild<QGroupBox*>(QStringLiteral("gbAlarmUserCodes"));
+    auto* grid = control<DataGridView>(QStringLiteral("gridAlarmCodes"));
+    auto* group = control<QGroupBox>(QStringLiteral("gbAlarmUserCodes"));
     if (!grid || !group || !grid->table() || grid->table()->rowCount() == 0) return;
     const QColor colour = group->title().contains(QLatin1String("Master Code")) ? QColor(255, 218, 185) : QColor(Qt::white);
     for (int c = 0; c < grid->columns()->columnCount(); ++c) grid->columns()->setCellBackground(0, c, colour);
@@ -331,7 +336,7 @@ void MorvikPage::paintUserCodeRows() {
 
 void MorvikPage::syncFormLabels() {
     // A hidden field hides the caption that its form row pairs with it.
-    for (QFormLayout* form : w_.tabs->findChildren<QFormLayout*>()) {
+    for (QFormLayout* form : pageParts().forms) {
         for (int row = 0; row < form->rowCount(); ++row) {
             QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
             QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
@@ -341,14 +346,31 @@ void MorvikPage::syncFormLabels() {
     }
 }
 
+const MorvikPage::PageParts& MorvikPage::pageParts() {
+    // Collected once from the controls built for the page; again when controls come or go.
+    const std::uint64_t generation = w_.builder ? w_.builder->generation() : 0;
+    if (parts_ && partsGeneration_ == generation) return *parts_;
+    parts_.emplace();
+    partsGeneration_ = generation;
+    if (!w_.builder) return *parts_;
+    for (const ControlBuilder::Built& b : w_.builder->built()) {
+        QWidget* widget = b.widget.data();
+        if (!widget || !w_.tabs->isAncestorOf(widget)) continue;
+        if (auto* g = qobject_cast<DataGridView*>(widget); g && g->objectName().startsWith(QLatin1String("gridAlarm")))
+            parts_->grids.push_back(g);
+        if (auto* form = qobject_cast<QFormLayout*>(widget->layout())) parts_->forms.push_back(form);
+    }
+    return *parts_;
+}
+
 void MorvikPage::setTabShown(const QString& page, bool shown) {
     // A tab the page does not offer is removed from its tab control, not merely hidden.
-    setTabPagePresent(w_.window->findChild<QWidget*>(page), shown);
+    setTabPagePresent(control<QWidget>(page), shown);
 }
 
 void MorvikPage::morvik_pradiniai_nustatymai() {
     for (const char* box : {"tbAlarmSmsPassword", "tbAlarmConfigPassword", "tbAlarmMasterCode", "tbAlarmMsAccount"})
-        if (auto* e = w_.window->findChild<QLineEdit*>(box)) e->setMaxLength(4);
+        if (auto* e = control<QLineEdit>(box)) e->setMaxLength(4);
     for (int k = 0; k < kKeypadCount; ++k) {
         if (controls_.items(n::keypadDip(k)).isEmpty())
             controls_.setItems(n::keypadDip(k), keypadDipEntries());
@@ -364,8 +386,7 @@ void MorvikPage::fillGridChoices() {
     grids_.setPartitionChoices(partitions);
     const DevicePageRecord& r = rec();
     const int layout = r.ConfigPresent ? r.LayoutIndex : -1;
-    for (DataGridView* g : w_.window->findChildren<DataGridView*>()) {
-        if (!g->objectName().startsWith(QLatin1String("gridAlarm"))) continue;
+    for (DataGridView* g : pageParts().grids) {
         GridColumnModel* m = g->columns();
         DataTable* t = g->table();
         if (!m || !t) continue;
@@ -427,7 +448,7 @@ void MorvikPage::morvik_page() {
         {"tpAlarmMsEventsLog", false},
     };
     for (const TabRule& t : kTabs) setTabShown(QString::fromLatin1(t.page), t.shown);
-    texts::setCaption(w_.window->findChild<QWidget*>("tpAlarmMainSettings"), QStringLiteral("Morvik Main Settings"));
+    texts::setCaption(control<QWidget>("tpAlarmMainSettings"), QStringLiteral("Morvik Main Settings"));
     // Fixed lists, kept when already built so that a filled page keeps its selections.
     QStringList users = {QStringLiteral("N/A")};
     for (int i = 1; i <= 10; ++i) users << QStringLiteral("User Code %1").arg(i);
@@ -444,9 +465,9 @@ void MorvikPage::morvik_page() {
     }
     syncFormLabels();
     // The alarm-panel tab control is the page shown; the shell and the other families' are not.
-    for (QTabWidget* other : w_.window->findChildren<QTabWidget*>(QRegularExpression(QStringLiteral("^tabControl\\d+$"))))
-        if (other != w_.tabs) other->setVisible(false);
-    if (QWidget* strip = w_.window->findChild<QWidget*>(QStringLiteral("toolStrip1"))) strip->setVisible(true);
+    for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
+        if (auto* other = control<QTabWidget>(QString::fromLatin1(name)); other && other != w_.tabs) other->setVisible(false);
+    if (QWidget* strip = control<QWidget>(QStringLiteral("toolStrip1"))) strip->setVisible(true);
     w_.tabs->setVisible(true);
     w_.tabs->setCurrentIndex(0);
     w_.tabs->setUpdatesEnabled(true);
@@ -454,7 +475,7 @@ void MorvikPage::morvik_page() {
 
 void MorvikPage::wire() {
     auto button = [this](const char* name, auto fn) {
-        if (auto* b = w_.window->findChild<QAbstractButton*>(name)) connect(b, &QAbstractButton::clicked, this, fn);
+        if (auto* b = control<QAbstractButton>(name)) connect(b, &QAbstractButton::clicked, this, fn);
     };
     QStringList wired;
     for (const MorvikCommandRow& row : morvikCommandRows()) {
@@ -484,33 +505,33 @@ void MorvikPage::wire() {
                       {"gridAlarmZonesKeyboard3", ZoneTable::Keypad, 2}, {"gridAlarmZonesKeyboard4", ZoneTable::Keypad, 3},
                       {"gridAlarmZonesVirtual", ZoneTable::Virtual, 0},  {"gridAlarmZonesWireless", ZoneTable::Wireless, 0}};
     for (const auto& z : kZoneGrids)
-        if (auto* g = w_.window->findChild<DataGridView*>(z.grid))
+        if (auto* g = control<DataGridView>(z.grid))
             connect(g, &DataGridView::cellValueChanged, this, [this, g, z](int row, int column) {
                 zoneCellChanged(g, z.table, z.keypad, row, column);
             });
-    if (auto* g = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmZonesWireless"))) {
+    if (auto* g = control<DataGridView>(QStringLiteral("gridAlarmZonesWireless"))) {
         connect(g, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { wirelessZoneClicked(i.row()); });
         connect(g, &DataGridView::cellValueChanged, this,
                 [this, g](int row, int column) { wirelessNameChanged(g, false, row, column); });
     }
-    if (auto* g = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmOutputsWireless")))
+    if (auto* g = control<DataGridView>(QStringLiteral("gridAlarmOutputsWireless")))
         connect(g, &DataGridView::cellValueChanged, this,
                 [this, g](int row, int column) { wirelessNameChanged(g, true, row, column); });
     for (int k = 0; k < kKeypadCount; ++k)
-        if (auto* c = w_.window->findChild<QComboBox*>(n::keypadDip(k)))
+        if (auto* c = control<QComboBox>(n::keypadDip(k)))
             connect(c, &QComboBox::currentIndexChanged, this, [this, k] { showKeypadDipPicture(k); });
     for (const char* link : {"lnkAlarmZoneSchematics", "lnkAlarmModuleZoneSchematics", "lnkAlarmCloudSyncTz"})
-        if (auto* l = w_.window->findChild<QLabel*>(link)) l->installEventFilter(this);
-    if (auto* c = w_.window->findChild<QComboBox*>(n::cloudTimeZone))
+        if (auto* l = control<QLabel>(link)) l->installEventFilter(this);
+    if (auto* c = control<QComboBox>(n::cloudTimeZone))
         connect(c, &QComboBox::activated, this, &MorvikPage::onTimeZoneChosen);
     button("btnAlarmVirtualRemove", [this] { removeVirtualZones(); });
-    if (auto* b = w_.window->findChild<QCheckBox*>(n::atzMode)) connect(b, &QCheckBox::clicked, this, &MorvikPage::onAtzToggled);
-    if (auto* b = w_.window->findChild<QCheckBox*>(n::usingNerako))
+    if (auto* b = control<QCheckBox>(n::atzMode)) connect(b, &QCheckBox::clicked, this, &MorvikPage::onAtzToggled);
+    if (auto* b = control<QCheckBox>(n::usingNerako))
         connect(b, &QCheckBox::clicked, this, &MorvikPage::onNerakoToggled);
     for (const QString& box : {n::msMode, n::cloudEnabled})
-        if (auto* b = w_.window->findChild<QCheckBox*>(box)) connect(b, &QCheckBox::clicked, this, &MorvikPage::updateDependants);
+        if (auto* b = control<QCheckBox>(box)) connect(b, &QCheckBox::clicked, this, &MorvikPage::updateDependants);
     for (int i = 0; i < 5; ++i)
-        if (auto* c = w_.window->findChild<QComboBox*>(n::channel(i)))
+        if (auto* c = control<QComboBox>(n::channel(i)))
             connect(c, &QComboBox::activated, this, &MorvikPage::updateDependants);
 }
 
@@ -682,7 +703,7 @@ void MorvikPage::zoneCellChanged(DataGridView* grid, ZoneTable table, int keypad
 }
 
 void MorvikPage::selectTabPage(const QString& page) {
-    QWidget* w = w_.window->findChild<QWidget*>(page);
+    QWidget* w = control<QWidget>(page);
     for (QWidget* p = w; p && p != w_.window; p = p->parentWidget()) {
         QTabWidget* tabs = tabsOf(p);
         if (!tabs) break;
@@ -731,7 +752,7 @@ void MorvikPage::showKeypadDipPicture(int keypad) {
     // The wiring row shows only when the keypad kind has the switch and its picture is installed.
     const QString file = paths::resourcePath(
         QStringLiteral("keypad_dip%1.png").arg(controls_.index(n::keypadDip(keypad)) + 1));
-    auto* picture = w_.window->findChild<QLabel*>(n::keypadDipPicture(keypad));
+    auto* picture = control<QLabel>(n::keypadDipPicture(keypad));
     if (!picture) return;
     const bool shown = controls_.visible(n::keypadDip(keypad)) && QFileInfo::exists(file);
     picture->setPixmap(shown ? QPixmap(file) : QPixmap());
@@ -746,7 +767,7 @@ void MorvikPage::updateDependants() {
     const bool ms = controls_.checked(n::msMode);
     for (const char* name : {"gbAlarmMsCommunication", "tcAlarmMsStation", "tbAlarmMsAccount"}) controls_.setEnabled(name, ms);
     // While the station takes the alarms, "Call in case of Alarm" is painted linen.
-    if (auto* call = w_.window->findChild<QCheckBox*>(QStringLiteral("chkAlarmCallOnAlarm"))) {
+    if (auto* call = control<QCheckBox>(QStringLiteral("chkAlarmCallOnAlarm"))) {
         call->setAutoFillBackground(ms);
         QPalette palette = call->palette();
         palette.setColor(QPalette::Window, ms ? QColor(250, 240, 230) : QApplication::palette(call).color(QPalette::Window));
@@ -843,13 +864,13 @@ void MorvikPage::showZoneSchematics() {
 void MorvikPage::synchronizeTimeZone() {
     const QDateTime now = QDateTime::currentDateTime();
     const int entry = pcTimeZoneEntry(now.offsetFromUtc(), now.isDaylightTime());
-    if (auto* c = w_.window->findChild<QComboBox*>(n::cloudTimeZone); c && entry >= 0 && entry < c->count())
+    if (auto* c = control<QComboBox>(n::cloudTimeZone); c && entry >= 0 && entry < c->count())
         c->setCurrentIndex(entry);
     controls_.setVisible(n::cloudSyncTz, false);
 }
 
 void MorvikPage::onTimeZoneChosen() {
-    auto* c = w_.window->findChild<QComboBox*>(n::cloudTimeZone);
+    auto* c = control<QComboBox>(n::cloudTimeZone);
     if (!c || c->currentIndex() < 0) return;
     controls_.setVisible(n::cloudSyncTz, !ValidateGMTbyPC(c->currentIndex() - 12));
 }
@@ -885,14 +906,14 @@ void MorvikPage::updatingKeypadStatus(const QByteArray& answer, bool newerKind) 
         const QColor colour = v.connected ? QColor(Qt::darkGreen) : QColor(Qt::red);
         for (const QString& name : {QStringLiteral("lblAlarmKeypadStatus%1").arg(k + 1),
                                     QStringLiteral("lblAlarmKeypadZonesStatus%1").arg(k + 1)}) {
-            if (auto* l = w_.window->findChild<QLabel*>(name)) {
+            if (auto* l = control<QLabel>(name)) {
                 l->setText(v.statusText);
                 QPalette palette = l->palette();
                 palette.setColor(QPalette::WindowText, colour);
                 l->setPalette(palette);
             }
         }
-        if (auto* l = w_.window->findChild<QLabel*>(QStringLiteral("lblAlarmKeypadVersion%1").arg(k + 1)))
+        if (auto* l = control<QLabel>(QStringLiteral("lblAlarmKeypadVersion%1").arg(k + 1)))
             l->setText(v.versionText);
         // The DIP-switch choice: locked while a keypad is connected, set by its revision, and
         // hidden for the keypad kind that has no switch.
@@ -908,7 +929,7 @@ void MorvikPage::updatingKeypadStatus(const QByteArray& answer, bool newerKind) 
 void MorvikPage::UpdatingRFZstatus(const QByteArray& answer) {
     DevicePageRecord& r = rec();
     if (r.PageDeviceCode != 7) return;  // only for the page shown
-    auto* grid = w_.window->findChild<DataGridView*>(QStringLiteral("gridAlarmZonesWireless"));
+    auto* grid = control<DataGridView>(QStringLiteral("gridAlarmZonesWireless"));
     DataTable* t = grid ? grid->table() : nullptr;
     if (!t) return;
     GridColumnModel* m = grid->columns();

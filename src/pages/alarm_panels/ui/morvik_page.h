@@ -17,11 +17,15 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ControlBuilder;
 class DataGridView;
+class QFormLayout;
 
 // Features that arrive later fill these; unset, their handlers say the feature is not available.
 struct MorvikFeatureSeams {
@@ -166,7 +170,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A control of the page by objectName, from the map kept since the controls were built.
+    template <class T>
+    T* control(const QString& name) const {
+        return qobject_cast<T*>(controls_.widget(name));
+    }
     DevicePageRecord& rec() const;
+    // The page's grids ("gridAlarm...") and form layouts, in the order they were built.
+    struct PageParts {
+        std::vector<DataGridView*> grids;
+        std::vector<QFormLayout*> forms;
+    };
+    const PageParts& pageParts();
     void wire();
     void registerControlRules();
     void applyLayoutCaptions();
@@ -188,5 +203,7 @@ private:
     DataSetMorvikGrids grids_;
     std::unique_ptr<MorvikPageSections> sections_;
     KeypadStatus keypadStatus_;
+    std::optional<PageParts> parts_;
+    std::uint64_t partsGeneration_ = 0;
     int releasedSlot_ = -1;  // the wireless slot of the device removed last, until its re-read
 };
