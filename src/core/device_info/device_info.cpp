@@ -47,8 +47,8 @@ QString count(int n) {
 bool revisionSet(const QString& r) {
     return !r.isEmpty() && !r.startsWith("0.0");
 }
-QString moduleText(const QString& r) {
-    return r.isEmpty() || r == "0.0" ? QString("n/a") : r;
+QString moduleText(const QString& r, const DeviceInfoWords& w) {
+    return r.isEmpty() || r == "0.0" ? w("n/a") : r;
 }
 
 } // namespace
@@ -98,24 +98,24 @@ DeviceInfoView buildDeviceInfo(std::uint8_t code, int record, int state, DeviceI
         bool on = !master.isEmpty() && master != "0";
         if ((code == Sokira || code == Tundel) && p.GetDeviceInfo(11, record) == "off") on = false;
         v.wirelessMode = w(on ? "ON" : "OFF");
-        v.wirelessRevision = on ? master : QString("n/a");
+        v.wirelessRevision = on ? master : w("n/a");
         v.wirelessLink = true;
     } else {
-        v.wirelessMode = v.wirelessRevision = "n/a";
+        v.wirelessMode = v.wirelessRevision = w("n/a");
     }
 
     if (hasAtz(code)) {
         v.atzMode = w(p.GetAtzMode() == 1 ? "ON" : "OFF");
         v.zonesLink = true;
     } else {
-        v.atzMode = "n/a";
+        v.atzMode = w("n/a");
     }
 
-    v.expansion = "n/a";
-    for (int k = 0; k < 4; ++k) v.keypads[k] = {w("Key-pad") + QString::number(k + 1) + ": ", "n/a", "--"};
+    v.expansion = w("n/a");
+    for (int k = 0; k < 4; ++k) v.keypads[k] = {w("Key-pad") + QString::number(k + 1) + ": ", w("n/a"), "--"};
     if (alarmPanel(code)) {
-        v.expansion = moduleText(p.GetDeviceInfo(1, record));
-        if (code == Talvane) v.expansion += " (1); " + moduleText(p.GetDeviceInfo(2, record)) + " (2);";
+        v.expansion = moduleText(p.GetDeviceInfo(1, record), w);
+        if (code == Talvane) v.expansion += " (1); " + moduleText(p.GetDeviceInfo(2, record), w) + " (2);";
         for (int k = 0; k < 4; ++k) {
             const QString first = p.GetDeviceInfo(3 + 2 * k, record);
             const QString second = p.GetDeviceInfo(4 + 2 * k, record);

@@ -115,7 +115,7 @@ void UsbLink::ParseClockpacket(std::string_view text) {
     if (at == std::string_view::npos) return;
     const QStringList parts = latin(cutAt(text.substr(at + 5), "\r\n")).split(':');
     if (parts.size() >= 3) {
-        host_.setDeviceTime("Device Time " + parts[0] + ":" + parts[1]);
+        host_.setDeviceTime(pumpText("Device Time") + " " + parts[0] + ":" + parts[1]);
         timers_.start(TimerId::ClockRefresh, 60000);
     } else {
         host_.setDeviceTime(QString());

@@ -398,7 +398,7 @@ void AlarmPanelParser::identified(int deviceCode, const QString& suffix) {
     DevicePageRecord& r = rec();
     host_.CheckDevicePage(kUsbRecord);
     const QString fw = text(fieldText(r.FwVersionText));
-    host_.startPageDevice(view_.modelDisplayName(deviceCode) + suffix, fw, r.ConnState);
+    host_.startPageDevice(pumpText(qPrintable(view_.modelDisplayName(deviceCode))) + suffix, fw, r.ConnState);
     if (host_.selectedDevicePage() == kUsbRecord && host_.isDevicePageShown()) host_.headerFirmware(fw);
 }
 

@@ -187,6 +187,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Clear Log"}, {"Save Log As..."},
     // status strip: the remote state label while a mode runs
     {"ACTIVE"},
+    // Setup tab version lines
+    {"released at"}, {"not released"},
 };
 
 } // namespace

@@ -297,6 +297,15 @@ constexpr NamedText kNamedTexts[] = {
     {"Manager Tool"},
     {"Remote Connection"},
     {"Remote device"},
+    // zone-type schematics window
+    {"Schematics - Zone Type"},
+    {"Type1 (no ATZ mode)"},
+    {"Type2 (no ATZ mode)"},
+    {"Type3 (no ATZ mode)"},
+    {"Type4 (ATZ mode)"},
+    {"Type5 (ATZ mode)"},
+    // device information: a value the device does not have
+    {"n/a"},
 };
 
 } // namespace

@@ -161,7 +161,7 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                                     SiteSettings::instance().updatePublicKeyPem(), this);
         connect(m_updateChecker, &update::UpdateChecker::checkDateChanged, this, [this](const QString& date) {
             userSettings.UpdateCheckDate = date;
-            applySettingsPresentation(settings::presentSettings(tarvikSettings, userSettings));
+            applySettingsPresentation(settingsPresentation());
         });
         connect(m_updateChecker, &update::UpdateChecker::closeRequested, this, &QWidget::close);
         // Kept in bin.dat ("UpdateNotification=off"): later automatic checks ask nothing.
@@ -301,7 +301,7 @@ void Form1::DefaultSettings() {
 
 void Form1::ShowTarvikSettings() {
     tarvikSettings.Help[settings::kKorvin].on[0] = true;
-    applySettingsPresentation(settings::presentSettings(tarvikSettings, userSettings));
+    applySettingsPresentation(settingsPresentation());
     m_settingsShown = true;
 }
 

@@ -67,6 +67,8 @@ void showNotAvailableYet(const char* subject);
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
+    // The settings view with its captions in the active language.
+    settings::SettingsPresentation settingsPresentation() const;
     // The families of the window's table (pages/families).
     Form1();
     // The families of `families`, in their order.
@@ -181,6 +183,9 @@ private:
 
     // Applies the settings view to whichever controls exist (form1_settings_view.cpp).
     void applySettingsPresentation(const settings::SettingsPresentation& p);
+    // After a language change: the texts the settings view composes (the display drop-down, the
+    // version lines); the boxes keep what the user set.
+    void renewSettingsTexts();
     // The Setup tab's boxes, when they exist, give the values written to bin.dat.
     void collectUserSettingsFromWindow();
     void deleteLeftoverInstaller();

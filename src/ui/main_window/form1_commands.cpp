@@ -102,7 +102,7 @@ void wireDeviceCommands(Form1& w) {
             w.userSettings.DisplayMode = mode;
             if (u.standardModeItem) u.standardModeItem->setChecked(mode == 0);
             if (u.advancedModeItem) u.advancedModeItem->setChecked(mode == 1);
-            handlers->setDisplayModeText(settings::presentSettings(w.tarvikSettings, w.userSettings).statusDisplayText);
+            handlers->setDisplayModeText(w.settingsPresentation().statusDisplayText);
             c.SkyriuAtvaizdavimas(mode);
         };
     }

@@ -8,6 +8,7 @@
 #include "ui/main_window/form1_ui.h"
 
 #include "texts/text_tables.h"
+#include "texts/ui/caption_texts.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -108,7 +109,7 @@ void Form1Handlers::wire() {
     if (ui_.standardModeItem) connect(ui_.standardModeItem, &QAction::triggered, this, [mode] { mode(0); });
     if (ui_.advancedModeItem) connect(ui_.advancedModeItem, &QAction::triggered, this, [mode] { mode(1); });
     if (auto* combo = ui_.builder->get<QComboBox>("DisplayMode_Combo")) {
-        combo->addItems({"Standard Mode", "Advanced Mode"});
+        texts::setChoiceItems(combo, {"Standard Mode", "Advanced Mode"});  // English-keyed: they follow the language
         combo->setCurrentIndex(1);
         connect(combo, &QComboBox::activated, this, [mode](int index) { mode(index == 1 ? 1 : 0); });
     }

@@ -1,5 +1,8 @@
 #include "ui/main_window/form1.h"
 
+#include "texts/text_tables.h"
+#include "ui/dialogs/device_info/device_info_window.h"
+
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -106,7 +109,9 @@ void Form1::loadLanguageTexts() {
     texts::UpdateText(userSettings.ActiveLanguage, &sink);
     // The windows that take their words as a dictionary.
     HidManagerWindow::RenewHIDManagerText(languageWords_);
-    if (dispatch_) dispatch_->deviceInfo().words = [this] { return languageWords_; };
+    // The device-information window's words come from every section (its "n/a" is a message text).
+    if (dispatch_) dispatch_->deviceInfo().words = [] { return texts::activeTexts().translations(); };
+    if (auto* info = DeviceInfoWindow::current()) info->RenewDevInfoWindowText();
     // Captions and choice entries that pages set by their English defaults follow too.
     texts::retranslateCaptions(this);
     if (ui)
@@ -114,6 +119,7 @@ void Form1::loadLanguageTexts() {
     if (auto* indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
         indication->RenewTexts();
     if (RFlist_) RFlist_->retranslate();
+    if (m_settingsShown) renewSettingsTexts();
 }
 
 // The messages loader once more (the initial set-up runs it after the remote manager).

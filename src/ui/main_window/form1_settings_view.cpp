@@ -1,6 +1,7 @@
 #include "ui/main_window/form1.h"
 
 #include "core/paths.h"
+#include "texts/text_tables.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -54,6 +55,22 @@ void setProp(QObject* root, const QString& name, const char* property, const QVa
 
 } // namespace
 
+settings::SettingsPresentation Form1::settingsPresentation() const {
+    settings::PresentationTexts t;
+    for (QString* text : {&t.advancedMode, &t.standardMode, &t.displayLabel, &t.releasedAt, &t.notReleased})
+        *text = texts::translate(*text);
+    return settings::presentSettings(tarvikSettings, userSettings, t);
+}
+
+void Form1::renewSettingsTexts() {
+    const settings::SettingsPresentation p = settingsPresentation();
+    setProp(this, kStatusDisplayDropDown, "text", p.statusDisplayText);
+    setProp(this, kVersionLabel, "text", p.versionLine);
+    setProp(this, kHelpVersionLabel, "text", p.helpVersionLine);
+    for (int i = 0; i < settings::kModelMenuItemCount; ++i)
+        setProp(this, kModelMenuItemNames[i], "text", texts::translate(p.modelItems[i].caption));
+}
+
 void Form1::applySettingsPresentation(const settings::SettingsPresentation& p) {
     setProp(this, kStandardModeItem, "checked", !p.advancedMode);
     setProp(this, kAdvancedModeItem, "checked", p.advancedMode);
@@ -74,7 +91,7 @@ void Form1::applySettingsPresentation(const settings::SettingsPresentation& p) {
     }
     for (int i = 0; i < settings::kModelMenuItemCount; ++i) {
         setProp(this, kModelMenuItemNames[i], "visible", p.modelItems[i].visible);
-        setProp(this, kModelMenuItemNames[i], "text", p.modelItems[i].caption);
+        setProp(this, kModelMenuItemNames[i], "text", texts::translate(p.modelItems[i].caption));
     }
     for (int g = 0; g < settings::kSeparatorCount; ++g)
         setProp(this, QString(kSeparatorName).arg(g + 1), "visible", p.separators[g]);
@@ -87,7 +104,7 @@ void Form1::applySettingsPresentation(const settings::SettingsPresentation& p) {
     if (!p.helpVisible) {
         if (auto* shell = findChild<QTabWidget*>("tabControl12"))
             for (int i = shell->count() - 1; i >= 0; --i)
-                if (shell->tabText(i) == "Help and Support") shell->removeTab(i);
+                if (shell->tabText(i) == texts::translate("Help and Support")) shell->removeTab(i);
     }
     // The header picture: the built-in one, or Resources/Pictures/home.jpg when it exists.
     if (auto* header = findChild<QWidget*>("panel117")) {

@@ -5,6 +5,7 @@
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
+#include "texts/text_tables.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/hid_control.h"
 #include "ui/usb/qt_usb_host.h"
@@ -201,7 +202,7 @@ void Form1::createHidTransport() {
         if (!label) return;
         label->setStyleSheet(connected ? "color: yellowgreen;" : "color: indianred;");
         // The text change resizes the spacer after the USB button.
-        const QString text = connected ? QString("Connected").toUpper() : QString("NOT CONNECTED");
+        const QString text = connected ? texts::translate("Connected").toUpper() : texts::translate("NOT CONNECTED");
         if (ui->handlers) ui->handlers->setUsbStateText(text);
         else label->setText(text);
     };

@@ -172,8 +172,12 @@ void IndicationManagement::RenewTexts() {
     SetupAvailability(setup_);
     setState(usb_, usb_.state, false);
     setState(remote_, remote_.state, true);
-    if (serverLine_.isEmpty()) serverLine_ = t("Not Running");
-    server_->setText(serverLine_);
+    if (serverShown_) {
+        StarPageRemoteServerState(serverState_);
+    } else {
+        serverLine_ = t("Not Running");
+        server_->setText(serverLine_);
+    }
 }
 
 void IndicationManagement::BackGroundReference(QWidget* startPagePanel) {
@@ -270,6 +274,7 @@ void IndicationManagement::StarPageRemoteServerType(int type) {
 
 void IndicationManagement::StarPageRemoteServerState(int state) {
     serverState_ = state;
+    serverShown_ = true;
     const char* type = serverType_ == 1   ? "Local TCP/IP Server"
                        : serverType_ == 2 ? "Remote TCP/IP Server"
                        : serverType_ == 3 ? "LAN Server"

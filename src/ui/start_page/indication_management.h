@@ -109,4 +109,5 @@ private:
     bool setup_ = true;
     bool remoteShown_ = true;
     QString serverLine_;
+    bool serverShown_ = false;  // a server state was shown (else "Not Running")
 };

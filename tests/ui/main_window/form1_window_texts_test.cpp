@@ -5,7 +5,12 @@
 #include "changed_language.h"
 #include "devsim/models/morvik_model.h"
 #include "form1_morvik_support.h"
+#include "pages/alarm_panels/ui/zone_schematics_window.h"
+#include "shown_texts.h"
+#include "ui/dialogs/clock_settings.h"
+#include "ui/dialogs/device_info/device_info_window.h"
 #include "ui/dialogs/form4.h"
+#include "ui/dialogs/usb_log/hid_manager_window.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/start_page/indication_management.h"
 
@@ -15,7 +20,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +207,140 @@ TEST_F(Form1WindowTexts, TheConnectionLostBoxComesFromTheSectionList) {
     EXPECT_EQ(form1test::unmarkedWords(seen), QString()) << seen.toStdString();
     EXPECT_EQ(form1test::unmarked(seen), "Information | Connection with board lost.");
     for (QMessageBox* b : shownWindows<QMessageBox>()) b->close();
+}
+
+// The texts of the window's frame and of the windows it opened, as "kind control: text".
+using Shown = std::vector<form1test::ShownText>;
+Shown frameAndWindows(Form1& w, bool startPage) {
+    auto& u = w.components();
+    std::vector<QWidget*> parts{u.menuStrip1, u.toolStrip1, u.statusStrip1, u.panel103};
+    if (startPage) parts.push_back(u.tabControl12);
+    if (auto* info = DeviceInfoWindow::current(); info && info->isVisible()) parts.push_back(info);
+    if (auto* log = HidManagerWindow::current(); log && log->isVisible()) parts.push_back(log);
+    for (QWidget* top : QApplication::topLevelWidgets())  // the clock window, then the schematics
+        if (top->isVisible() && qobject_cast<ClockSettings*>(top)) parts.push_back(top);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && qobject_cast<ZoneSchematicsWindow*>(top)) parts.push_back(top);
+    QStringList slotItems;  // the language menu's items: the slot names of the settings
+    for (QAction* a : u.languageItems)
+        if (a) slotItems << a->objectName();
+    Shown out;
+    for (QWidget* part : parts)
+        for (const auto& t : form1test::shownWindowTexts(part))
+            if (!slotItems.contains(t.control)) out.push_back(t);
+    return out;
+}
+
+QString describe(const form1test::ShownText& t) { return t.kind + " " + t.control + ": \"" + t.text + "\""; }
+
+// Texts that are the device's, not the program's: the names of the panel's peripherals; and the
+// fixed mark of an unavailable action.
+const QStringList kData = {"Belvun", "Gosmar", "Vermask", "(N/A)"};
+
+// Each text of the changed language stands for its English one and has no word of its own.
+QStringList notFromSections(const Shown& english, const Shown& changed) {
+    QStringList problems;
+    for (size_t i = 0; i < english.size() || i < changed.size(); ++i) {
+        if (i >= english.size() || i >= changed.size() || english[i].control != changed[i].control) {
+            problems << QStringLiteral("the texts differ from %1 on: %2 / %3")
+                            .arg(i)
+                            .arg(i < english.size() ? describe(english[i]) : QString("-"),
+                                 i < changed.size() ? describe(changed[i]) : QString("-"));
+            for (size_t j = i > 6 ? i - 6 : 0; j < i + 6; ++j)
+                problems << QStringLiteral("  %1: %2 | %3")
+                                .arg(j)
+                                .arg(j < english.size() ? describe(english[j]) : QString("-"),
+                                     j < changed.size() ? describe(changed[j]) : QString("-"));
+            break;
+        }
+        const QString rest = form1test::unmarkedWords(changed[i].text, kData);
+        if (!rest.isEmpty() || form1test::unmarked(changed[i].text) != english[i].text)
+            problems << describe(english[i]) + " -> \"" + changed[i].text + "\"";
+    }
+    return problems;
+}
+
+// The windows a user opens from the running window: the device information, the USB connection
+// log, the clock window and the zone-type schematics (from the zones tab).
+void openInfoAndLog(Form1& w) {
+    w.components().deviceInfoItem->trigger();
+    w.components().usbSplitButton->click();
+}
+void openClockAndSchematics(Form1& w) {
+    w.components().setClockItem->trigger();
+    form1test::selectTab(w, "tpAlarmZones");
+    if (auto* link = w.findChild<QLabel*>("lnkAlarmZoneSchematics")) QTest::mouseClick(link, Qt::LeftButton);
+    form1test::waitFor([] { return false; }, 200);
+}
+
+void closeWindows() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<ClockSettings*>(top) || qobject_cast<ZoneSchematicsWindow*>(top) ||
+            qobject_cast<DeviceInfoWindow*>(top) || qobject_cast<HidManagerWindow*>(top))
+            top->close();
+    form1test::waitFor([] { return false; }, 50);
+}
+
+struct Walk {
+    Shown startPage;
+    Shown windows;
+};
+
+// A user's way through the window: the start page with the panel connected, then a read and the
+// windows it opens. `language` (or none) is chosen before the panel connects.
+Walk walkTheWindow(Form1& w, const std::function<void()>& language) {
+    Walk out;
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    w.show();
+    if (language) language();
+    if (!form1test::waitFor([&] { return rec.DeviceCode == 7 && rec.ConnState == 1; }, 8000)) return out;
+    form1test::waitFor([] { return false; }, 300);
+    out.startPage = frameAndWindows(w, true);
+    w.dispatch().commands().CommandREAD();
+    if (!readDone(w)) return out;
+    openInfoAndLog(w);
+    openClockAndSchematics(w);
+    out.windows = frameAndWindows(w, false);
+    return out;
+}
+
+// The frame (menus, tool strip, status strip, header), the start page and the windows show
+// section texts only: in the test's language every one of them is made of marked lines and stands
+// for the English shown without it.
+TEST_F(Form1WindowTexts, FrameStartPageAndWindowsShowSectionTextsInTheActiveLanguage) {
+    devsim::SimHidBackend sim(devsim::createSimModel("morvik"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Walk english;
+    QStringList englishInfo;  // the device-information and connection-log windows in English
+    {
+        Form1 w;
+        english = walkTheWindow(w, {});
+        ASSERT_GT(english.startPage.size(), 60u) << messages.join("\n").toStdString();
+        ASSERT_GT(english.windows.size(), 60u) << messages.join("\n").toStdString();
+        for (const auto& t : form1test::shownWindowTexts(DeviceInfoWindow::current()))
+            if (t.control != "DeviceNameLabel" && t.control != "FirmwareLabel") englishInfo << describe(t);
+        for (const auto& t : form1test::shownWindowTexts(HidManagerWindow::current())) englishInfo << describe(t);
+        closeWindows();
+    }
+    sim.unplug();
+    Form1 w;
+    const Walk changed = walkTheWindow(w, [&] { switchLanguage(w); });
+    const QStringList start = notFromSections(english.startPage, changed.startPage);
+    EXPECT_TRUE(start.isEmpty()) << "start page:\n" << start.join('\n').toStdString();
+    const QStringList windows = notFromSections(english.windows, changed.windows);
+    EXPECT_TRUE(windows.isEmpty()) << "windows:\n" << windows.join('\n').toStdString();
+
+    // The open device-information and connection-log windows follow a change back to English (the
+    // name and firmware line the header gave keep the language they were shown in until the next
+    // identification, as the header does).
+    w.components().languageItems[0]->trigger();
+    QStringList info;
+    for (const auto& t : form1test::shownWindowTexts(DeviceInfoWindow::current()))
+        if (t.control != "DeviceNameLabel" && t.control != "FirmwareLabel") info << describe(t);
+    for (const auto& t : form1test::shownWindowTexts(HidManagerWindow::current())) info << describe(t);
+    EXPECT_EQ(info.join('\n').toStdString(), englishInfo.join('\n').toStdString());
+    closeWindows();
 }
 
 } // namespace

@@ -53,6 +53,7 @@ inline void collect(QWidget* root, std::vector<ShownText>& out) {
     for (QWidget* w : all) {
         if (!w->isVisible()) continue;
         if (qobject_cast<QTabBar*>(w->parentWidget())) continue;  // the tab bar's scroll arrows
+        if (qobject_cast<QToolBar*>(w->parentWidget()) || qobject_cast<QMenuBar*>(w->parentWidget())) continue;
         if (auto* t = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < t->count(); ++i)
                 if (t->isTabVisible(i)) add(t->widget(i), "tab", t->tabText(i));
@@ -117,7 +118,20 @@ inline std::vector<ShownText> shownWindowTexts(QWidget* window) {
     for (QWidget* w : all) {
         if (!w->isVisible()) continue;
         if (auto* bar = qobject_cast<QMenuBar*>(w)) detail::collectMenu(bar, bar->actions(), out);
-        if (auto* b = qobject_cast<QToolButton*>(w); b && b->menu()) detail::collectMenu(b, b->menu()->actions(), out);
+        // A tool bar's items, those moved into its overflow menu too.
+        if (auto* bar = qobject_cast<QToolBar*>(w)) {
+            for (QAction* a : bar->actions()) {
+                QWidget* item = bar->widgetForAction(a);
+                if (!a->isVisible() || a->isSeparator() || !item) continue;
+                if (auto* b = qobject_cast<QAbstractButton*>(item)) {
+                    if (!b->text().trimmed().isEmpty()) out.push_back({detail::nameOf(b), QStringLiteral("button"), b->text()});
+                    if (auto* t = qobject_cast<QToolButton*>(b); t && t->menu()) detail::collectMenu(t, t->menu()->actions(), out);
+                }
+            }
+        }
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->menu() && !qobject_cast<QToolBar*>(b->parentWidget()) &&
+                                                     !qobject_cast<QMenuBar*>(b->parentWidget()))
+            detail::collectMenu(b, b->menu()->actions(), out);
         auto* tabs = qobject_cast<QTabWidget*>(w);
         if (tabs && (w == window || !detail::tabsAbove(tabs) || !window->isAncestorOf(detail::tabsAbove(tabs))))
             detail::walk(tabs, out);

@@ -422,7 +422,7 @@ void MorvikPage::morvik_page() {
     if (w_.pageMenuItems) w_.pageMenuItems(7);
     if (w_.showHeader) {
         const std::string_view fw = fieldText(r.FwVersionText);
-        w_.showHeader(QStringLiteral("Morvik"), r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(),
+        w_.showHeader(texts::translate("Morvik"), r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(),
                       r.ConnState, w_.state->SelectedDevicePage == kRemoteRecord);
     }
     struct TabRule {
@@ -855,7 +855,7 @@ bool MorvikPage::eventFilter(QObject* watched, QEvent* event) {
 
 void MorvikPage::showZoneSchematics() {
     try {
-        ZoneSchematicsWindow::open(w_.window);
+        ZoneSchematicsWindow::open(w_.window, [](const QString& fixed) { return texts::translate(fixed); });
     } catch (const std::exception& e) {
         ErrorToFile(QString::fromUtf8(e.what()));
     }

@@ -122,10 +122,16 @@ void DeviceInfoWindow::RenewDevInfoWindowText() {
     columnsCaption_->setText(words_("devices / modules") + "    " + words_("version:"));
     wirelessModule_->setText(words_("Wireless module"));
     expansionName_->setText(words_("Belvun"));
-    display(view_);
+    // The view's own words (states, "n/a") are built in the language of its time: build it again.
+    if (shown_) RenewInfo(code_, record_, connState_);
+    else display(view_);
 }
 
 void DeviceInfoWindow::RenewInfo(std::uint8_t code, int record, int state) {
+    shown_ = true;
+    code_ = code;
+    record_ = record;
+    connState_ = state;
     try {
         view_ = buildDeviceInfo(code, record, state, provider_, words_);
         display(view_);

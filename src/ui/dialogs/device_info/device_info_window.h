@@ -34,6 +34,11 @@ private:
     DeviceInfoProvider& provider_;
     DeviceInfoWords words_;
     DeviceInfoView view_;
+    // What the view was last built for (RenewInfo), so that new words rebuild it.
+    bool shown_ = false;
+    std::uint8_t code_ = 0;
+    int record_ = 0;
+    int connState_ = 0;
     QLabel *header_, *name_, *firmware_, *state_, *remote_;
     QLabel *zonesCaption_, *zones_, *outputsCaption_, *outputs_;
     QLabel *wirelessCaption_, *wireless_, *wirelessLink_, *atzCaption_, *atz_, *zonesLink_;
