@@ -62,8 +62,9 @@ constexpr LayoutRun repeated(std::string_view name, std::size_t mainOffset, std:
     return LayoutRun{name, mainOffset, length, count, mainStride, imageStride, at(spans)};
 }
 
-// Trailer of a family: marker at size-4; optionally a CRC-16 (and its complement) before it.
-enum class CrcPlacement { None, CrcBeforeMarker, CrcAndComplementBeforeMarker };
+// Trailer of a family: marker at size-4; optionally a CRC-16 before it: right before the marker
+// (size-6), with its complement (size-8), or at size-8 followed by two gap bytes.
+enum class CrcPlacement { None, CrcBeforeMarker, CrcAndComplementBeforeMarker, CrcAndGapBeforeMarker };
 
 // The CRC routine is the shared one of the helpers; a family with a CRC names it here.
 using Crc16Fn = std::uint16_t (*)(std::span<const std::uint8_t>);
@@ -76,7 +77,8 @@ struct LayoutFamily {
     constexpr std::size_t trailerSize() const {
         switch (crc) {
         case CrcPlacement::CrcBeforeMarker: return 6;
-        case CrcPlacement::CrcAndComplementBeforeMarker: return 8;
+        case CrcPlacement::CrcAndComplementBeforeMarker:
+        case CrcPlacement::CrcAndGapBeforeMarker: return 8;
         default: return 4;
         }
     }

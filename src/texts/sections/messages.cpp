@@ -306,6 +306,13 @@ constexpr NamedText kNamedTexts[] = {
     {"Type5 (ATZ mode)"},
     // device information: a value the device does not have
     {"n/a"},
+    // language naming dialogs (manager tool)
+    {"Creating New Language..."},
+    {"Enter language name: "},
+    {"(for example:  English)"},
+    {"Editing Language..."},
+    {"Current Language Name:"},
+    {"New Language Name:"},
 };
 
 } // namespace
