@@ -306,6 +306,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Type5 (ATZ mode)"},
     // device information: a value the device does not have
     {"n/a"},
+    // wireless panels: an image whose CRC does not match
+    {"Config is corrupted. (Error: CRC)"},
 };
 
 } // namespace
