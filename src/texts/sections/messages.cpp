@@ -306,6 +306,13 @@ constexpr NamedText kNamedTexts[] = {
     {"Type5 (ATZ mode)"},
     // device information: a value the device does not have
     {"n/a"},
+    // language naming dialogs (manager tool)
+    {"Creating New Language..."},
+    {"Enter language name: "},
+    {"(for example:  English)"},
+    {"Editing Language..."},
+    {"Current Language Name:"},
+    {"New Language Name:"},
     // wireless panels: an image whose CRC does not match
     {"Config is corrupted. (Error: CRC)"},
 };

@@ -190,6 +190,10 @@ constexpr NamedText kNamedTexts[] = {
     {"Wireless magnetic door/shock sensor"}, {"Wireless smoke detector"}, {"Wireless keyfob"},
     {"Wireless indoor siren"}, {"Wireless outdoor siren"}, {"Wireless repeater"},
     {"-unknown-"},
+    // rows of the notification and Contact ID event grids
+    {"General Alarm"}, {"System Disarmed"}, {"Low Battery"}, {"Periodical Info"}, {"Battery Failed"},
+    {"System Started"}, {"Temperature Fallen"}, {"Temperature Exceeded"}, {"System Shutdown"},
+    {"Wireless Signal Loss/Restore"},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "texts/ui/language_dialogs.h"
 
 #include "texts/language_slots.h"
+#include "texts/text_tables.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,8 +24,8 @@ LanguageWarningHook& warningHook() {
 // Warns about a missing name; true when the name may be used.
 bool checkName(QWidget* dialog, const QString& name) {
     if (isAcceptableLanguageName(name)) return true;
-    const QString title = QStringLiteral("Warning");
-    const QString text = QStringLiteral("Please provide language name to proceed.");
+    const QString title = translate("Warning");
+    const QString text = translate("Please provide language name to proceed.");
     if (const auto& hook = warningHook())
         hook(dialog, title, text);
     else
@@ -56,14 +57,14 @@ void setLanguageWarningHook(LanguageWarningHook hook) { warningHook() = std::mov
 
 CreateNewLanguage::CreateNewLanguage(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CreateNewLanguage"));
-    setDialogFrame(this, QStringLiteral("Creating New Language..."));
-    auto* prompt = new QLabel(QStringLiteral("Enter language name: "), this);
-    auto* example = new QLabel(QStringLiteral("(for example:  English)"), this);
+    setDialogFrame(this, translate("Creating New Language..."));
+    auto* prompt = new QLabel(translate("Enter language name: "), this);
+    auto* example = new QLabel(translate("(for example:  English)"), this);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("textBox1"));
-    m_continue = new QPushButton(QStringLiteral("Continue"), this);
+    m_continue = new QPushButton(translate("Continue"), this);
     m_continue->setObjectName(QStringLiteral("button1"));
-    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close = new QPushButton(translate("Close"), this);
     m_close->setObjectName(QStringLiteral("button2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -88,7 +89,7 @@ void CreateNewLanguage::onContinue() {
 
 EditLanguage::EditLanguage(const QStringList& names, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("EditLanguage"));
-    setDialogFrame(this, QStringLiteral("Editing Language..."));
+    setDialogFrame(this, translate("Editing Language..."));
     m_current = new QComboBox(this);
     m_current->setObjectName(QStringLiteral("comboBox1"));
     const int n = std::min<int>(static_cast<int>(names.size()), kLanguageSlotCount);
@@ -101,17 +102,17 @@ EditLanguage::EditLanguage(const QStringList& names, QWidget* parent) : QDialog(
     if (m_current->count() > 0) m_current->setCurrentIndex(0);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("textBox1"));
-    m_continue = new QPushButton(QStringLiteral("Continue"), this);
+    m_continue = new QPushButton(translate("Continue"), this);
     m_continue->setObjectName(QStringLiteral("button1"));
     m_continue->setEnabled(!m_slots.empty());  // nothing to rename
-    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close = new QPushButton(translate("Close"), this);
     m_close->setObjectName(QStringLiteral("button2"));
 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Current Language Name:"), this), 0, 0);
+    grid->addWidget(new QLabel(translate("Current Language Name:"), this), 0, 0);
     grid->addWidget(m_current, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("New Language Name:"), this), 1, 0);
+    grid->addWidget(new QLabel(translate("New Language Name:"), this), 1, 0);
     grid->addWidget(m_name, 1, 1);
     layout->addLayout(grid);
     layout->addLayout(buttonRow(m_continue, m_close));

@@ -94,7 +94,9 @@ QStringList GridColumnModel::items(int gridColumn) const {
 
 void GridColumnModel::retranslate() {
     for (int c = 0; c < columnCount(); ++c)
-        if (!columns_[c].items.isEmpty() && rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::DisplayRole});
+        if ((!columns_[c].items.isEmpty() || (columns_[c].def.kind == GridColumnKind::Text && columns_[c].def.readOnly)) &&
+            rowCount() > 0)
+            emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::DisplayRole});
 }
 
 void GridColumnModel::setCellReadOnly(int row, int gridColumn, bool readOnly) {
@@ -148,6 +150,10 @@ QVariant GridColumnModel::data(const QModelIndex& idx, int role) const {
         const int code = table_->data(src, Qt::UserRole).toInt(&ok);
         if (ok && code >= 0 && code < col.items.size()) return texts::translateCaption(col.items[code]);
     }
+    // A read-only text cell holds a fixed row text ("General Alarm") or a device value: it shows the
+    // active text of an English default, any other value as it is.
+    if (role == Qt::DisplayRole && col.def.kind == GridColumnKind::Text && col.def.readOnly)
+        return texts::translate(table_->data(src, role).toString());
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) return table_->data(src, role);
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

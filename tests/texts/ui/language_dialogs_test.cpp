@@ -1,10 +1,15 @@
 #include "texts/ui/language_dialogs.h"
 
 #include "texts/language_slots.h"
+#include "core/paths.h"
+#include "texts/changed_language.h"
+#include "texts/language_loader.h"
 #include "texts/qstring_print.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -136,4 +141,32 @@ TEST(LanguageSlots, FirstFreeSlotAndTheFullMessage) {
     names[4] = names[17] = "x";
     EXPECT_EQ(firstFreeLanguageSlot(names), -1);
     EXPECT_EQ(noFreeLanguageSlotMessage(), "No slots for new language - Max 18 languages is available.");
+}
+
+// In a language whose files change every line, the dialogs and their warning show the language's
+// texts only.
+TEST_F(NamingDialogs, TextsComeFromTheLanguageFiles) {
+    QTemporaryDir folder;
+    paths::setProgramFolder(folder.path());
+    constexpr int kSlot = 4;
+    ASSERT_TRUE(langtest::writeChangedLanguage(kSlot));
+    UpdateText(kSlot);
+    QStringList shown;
+    {
+        CreateNewLanguage create;
+        shown << create.windowTitle();
+        for (QLabel* l : create.findChildren<QLabel*>()) shown << l->text();
+        for (QPushButton* b : create.findChildren<QPushButton*>()) shown << b->text();
+        create.continueButton()->click();  // no name: the warning
+        EditLanguage edit({"English", "Deutsch"});
+        shown << edit.windowTitle();
+        for (QLabel* l : edit.findChildren<QLabel*>()) shown << l->text();
+        for (QPushButton* b : edit.findChildren<QPushButton*>()) shown << b->text();
+    }
+    shown << warnings;
+    UpdateText(0);
+    ASSERT_EQ(shown.size(), 11);  // two titles, four labels, four buttons, the warning
+    for (const QString& s : shown) EXPECT_EQ(langtest::unmarkedWords(s), QString()) << s.toStdString();
+    EXPECT_EQ(langtest::unmarked(shown[1]), "Enter language name: ");
+    EXPECT_EQ(shown.last(), "«Warning»|«Please provide language name to proceed.»");
 }

@@ -2,7 +2,7 @@
 // and a simulated Morvik panel, in a language of the test's own that marks every section line: what
 // the user reads in a prompt, question or message box comes from the section lists, piece by piece,
 // so a language file translates it.
-#include "changed_language.h"
+#include "texts/changed_language.h"
 #include "devsim/models/morvik_model.h"
 #include "form1_morvik_support.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
@@ -39,7 +39,7 @@ class Form1WindowTexts : public form1test::WindowTest<> {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        ASSERT_TRUE(form1test::writeChangedLanguage(kSlot));
+        ASSERT_TRUE(langtest::writeChangedLanguage(kSlot));
     }
     // The test's language on the running window.
     static void switchLanguage(Form1& w) {
@@ -176,8 +176,8 @@ TEST_F(Form1WindowTexts, PromptsAndQuestionsOfThePanelComeFromTheSectionLists) {
             << seen.join("\n").toStdString();
         ASSERT_EQ(seen.size(), c.expected.size()) << seen.join("\n").toStdString();
         for (qsizetype i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(form1test::unmarkedWords(seen[i]), QString()) << seen[i].toStdString();
-            EXPECT_EQ(form1test::unmarked(seen[i]), c.expected[i]);
+            EXPECT_EQ(langtest::unmarkedWords(seen[i]), QString()) << seen[i].toStdString();
+            EXPECT_EQ(langtest::unmarked(seen[i]), c.expected[i]);
         }
         ASSERT_TRUE(readDone(w)) << messages.join("\n").toStdString();
     }
@@ -204,8 +204,8 @@ TEST_F(Form1WindowTexts, TheConnectionLostBoxComesFromTheSectionList) {
             return !seen.isEmpty();
         },
         10000));
-    EXPECT_EQ(form1test::unmarkedWords(seen), QString()) << seen.toStdString();
-    EXPECT_EQ(form1test::unmarked(seen), "Information | Connection with board lost.");
+    EXPECT_EQ(langtest::unmarkedWords(seen), QString()) << seen.toStdString();
+    EXPECT_EQ(langtest::unmarked(seen), "Information | Connection with board lost.");
     for (QMessageBox* b : shownWindows<QMessageBox>()) b->close();
 }
 
@@ -253,8 +253,8 @@ QStringList notFromSections(const Shown& english, const Shown& changed) {
                                      j < changed.size() ? describe(changed[j]) : QString("-"));
             break;
         }
-        const QString rest = form1test::unmarkedWords(changed[i].text, kData);
-        if (!rest.isEmpty() || form1test::unmarked(changed[i].text) != english[i].text)
+        const QString rest = langtest::unmarkedWords(changed[i].text, kData);
+        if (!rest.isEmpty() || langtest::unmarked(changed[i].text) != english[i].text)
             problems << describe(english[i]) + " -> \"" + changed[i].text + "\"";
     }
     return problems;
@@ -330,6 +330,17 @@ TEST_F(Form1WindowTexts, FrameStartPageAndWindowsShowSectionTextsInTheActiveLang
     EXPECT_TRUE(start.isEmpty()) << "start page:\n" << start.join('\n').toStdString();
     const QStringList windows = notFromSections(english.windows, changed.windows);
     EXPECT_TRUE(windows.isEmpty()) << "windows:\n" << windows.join('\n').toStdString();
+
+    // The fixed row texts of the notification and Contact ID grids.
+    for (const char* name : {"gridAlarmNotifications", "gridAlarmDataMessages"}) {
+        auto* grid = w.findChild<DataGridView*>(name);
+        ASSERT_NE(grid, nullptr) << name;
+        ASSERT_GT(grid->columns()->rowCount(), 10) << name;
+        for (int r = 0; r < grid->columns()->rowCount(); ++r) {
+            const QString row = grid->cellText(r, 0);
+            EXPECT_TRUE(row.startsWith(u'«') && langtest::unmarkedWords(row).isEmpty()) << name << " " << row.toStdString();
+        }
+    }
 
     // The open device-information and connection-log windows follow a change back to English (the
     // name and firmware line the header gave keep the language they were shown in until the next

@@ -2,13 +2,19 @@
 //   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...] [+CONTROL] [=info]
 // selects each named tab page in its tab control, outermost first, once the page is filled;
 // "+CONTROL" scrolls the page until that control is in view; "=info" opens "Device Info";
-// "=radar" and "=tiles" switch the wireless device window to that view.
+// "=radar" and "=tiles" switch the wireless device window to that view; "=language:N" shows the
+// window in language slot N (its files under Resources/Text beside the program) from the start;
+// "=clock" opens the clock window.
 // Not a test. Runs on the settings beside the built program.
 #include "core/dispatch/device_commands.h"
 #include "core/paths.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/form1_ui.h"
+
+#include <QAction>
+#include <algorithm>
 
 #include <QApplication>
 #include <QScrollArea>
@@ -20,6 +26,12 @@ int main(int argc, char** argv) {
     paths::setProgramFolder(TARVIK_BUILD_DIR);
     Form1 window;
     window.show();
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("=language:"))
+            if (QAction* item = window.components().languageItems[std::clamp(QByteArray(argv[i]).mid(10).toInt(), 0, 17)]) {
+                item->setVisible(true);
+                item->trigger();
+            }
     enum { WaitDevice, WaitRead, Shown } step = WaitDevice;
     QTimer poll;
     poll.setInterval(50);
@@ -38,6 +50,11 @@ int main(int argc, char** argv) {
                     });
                     continue;
                 }
+                if (QByteArray(argv[i]) == "=clock") {
+                    QTimer::singleShot(300, &window, [&window] { window.components().setClockItem->trigger(); });
+                    continue;
+                }
+                if (QByteArray(argv[i]).startsWith("=language:")) continue;
                 if (QByteArray(argv[i]) == "=info") {
                     QTimer::singleShot(300, &window, [&window] { window.dispatch().commands().CommandINFO(); });
                     continue;

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace form1test {
+namespace langtest {
 
 inline QString changed(const QString& english) { return QStringLiteral("«%1»").arg(english); }
 
@@ -59,4 +59,4 @@ inline QString unmarkedWords(const QString& shown, const QStringList& data = {})
 // The English a text of the changed language stands for: its marks removed.
 inline QString unmarked(QString shown) { return shown.remove(QChar(u'«')).remove(QChar(u'»')); }
 
-} // namespace form1test
+} // namespace langtest
