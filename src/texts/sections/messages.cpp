@@ -313,6 +313,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Editing Language..."},
     {"Current Language Name:"},
     {"New Language Name:"},
+    // wireless panels: an image whose CRC does not match
+    {"Config is corrupted. (Error: CRC)"},
 };
 
 } // namespace
