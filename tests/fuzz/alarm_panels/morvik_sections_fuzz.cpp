@@ -1,6 +1,7 @@
 // The Morvik section loaders from an arbitrary image to a headless page, then the savers back
 // into an image of the same layout.
 #include "pages/alarm_panels/fake_page_host.h"
+#include "pages/alarm_panels/morvik_controls.h"
 #include "pages/alarm_panels/morvik_config.h"
 #include "pages/alarm_panels/morvik_layouts.h"
 #include "pages/alarm_panels/morvik_sections.h"
@@ -14,27 +15,6 @@ namespace {
 
 namespace n = morvik_names;
 
-// Every control any map or hook names, as a headless control.
-void addControls(MapControlAccess& c) {
-    QSet<QString> names;
-    for (int s = 0; s <= int(MorvikSection::Wireless); ++s)
-        for (const ControlMapRow& r : morvikSectionMap(MorvikSection(s))) names.insert(r.control);
-    for (const QString& x : {n::testDisabled, n::testHourly, n::testHours, n::testDaily, n::testDays, n::testHour,
-                             n::testMinutes, n::testMinutesChoice, n::partitionsGroup, n::connectionZoneType,
-                             n::armDisarmZone, n::smsLanguage, n::cloudSyncTz, n::cloudId, n::cloudGetId})
-        names.insert(x);
-    for (int i = 0; i < 5; ++i) names << n::channel(i) << n::iButtonRemove(i);
-    for (bool outputs : {false, true}) {
-        const n::ModuleControls m = n::moduleControls(outputs);
-        names << m.remove << m.entries << m.removeAll << m.inactive << m.restore;
-    }
-    for (const LayoutVisibilityRow& r : morvikTabVisibility()) names.insert(QString::fromLatin1(r.control));
-    for (const QString& name : names) {
-        if (name.startsWith(QLatin1String("cmb"))) c.addChoice(name, {});
-        else c.add(name);
-    }
-}
-
 struct Page {
     std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
     std::unique_ptr<ConfigStructureMAIN_Morvik> main = std::make_unique<ConfigStructureMAIN_Morvik>();
@@ -45,7 +25,7 @@ struct Page {
     std::unique_ptr<MorvikContext> ctx;
 
     Page() {
-        addControls(controls);
+        addMorvikControls(controls);
         MorvikSectionEnv env;
         env.fileLoading = [this] { return host.loading; };
         env.nationalFormat = [] { return false; };

@@ -4,6 +4,7 @@
 
 #include "devsim/models/morvik_image.h"
 #include "fake_page_host.h"
+#include "morvik_controls.h"
 #include "pages/alarm_panels/morvik_layouts.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +20,6 @@ using namespace morvik_tables;
 namespace {
 
 using M = ConfigStructureMAIN_Morvik;
-
-// Every control any map or hook names, as a headless control.
-void addControls(MapControlAccess& c) {
-    QSet<QString> names;
-    for (int s = 0; s <= int(MorvikSection::Wireless); ++s)
-        for (const ControlMapRow& r : morvikSectionMap(MorvikSection(s))) names.insert(r.control);
-    for (const QString& x : {n::testDisabled, n::testHourly, n::testHours, n::testDaily, n::testDays, n::testHour,
-                             n::testMinutes, n::testMinutesChoice, n::partitionsGroup, n::connectionZoneType,
-                             n::armDisarmZone, n::smsLanguage, n::cloudSyncTz, n::cloudId, n::cloudGetId})
-        names.insert(x);
-    for (int i = 0; i < 5; ++i) names << n::channel(i) << n::iButtonRemove(i);
-    for (bool outputs : {false, true}) {
-        const n::ModuleControls m = n::moduleControls(outputs);
-        names << m.remove << m.entries << m.removeAll << m.inactive << m.restore;
-    }
-    for (const LayoutVisibilityRow& r : morvikTabVisibility()) names.insert(QString::fromLatin1(r.control));
-    for (const QString& name : names) {
-        if (name.startsWith(QLatin1String("cmb"))) c.addChoice(name, {});
-        else c.add(name);
-    }
-}
 
 struct Panel {
     const char* name;
@@ -69,7 +49,7 @@ protected:
         const Panel p = GetParam();
         buf->reset();
         std::memset(main.get(), 0x33, sizeof(M));
-        addControls(controls);
+        addMorvikControls(controls);
         MorvikSectionEnv env;
         env.fileLoading = [this] { return host.loading; };
         env.nationalFormat = [] { return false; };
@@ -263,7 +243,7 @@ TEST(MorvikSectionVisibility, ControlsFollowTheMapsForThreeLayouts) {
     };
     for (const auto& c : cases) {
         MapControlAccess controls;
-        addControls(controls);
+        addMorvikControls(controls);
         const LayoutContext where{c.layout, false, c.featureLevel};
         for (int s = 0; s <= int(MorvikSection::Wireless); ++s) applyVisibility(morvikSectionMap(MorvikSection(s)), controls, where);
         for (const char* name : c.shown) EXPECT_TRUE(controls.visible(name)) << name << " L" << c.layout;
@@ -276,7 +256,7 @@ TEST(MorvikSectionVisibility, ControlsFollowTheMapsForThreeLayouts) {
 
 TEST(MorvikSectionVisibility, VesnorLedNeedsAFeatureLevelOnLayout9) {
     MapControlAccess controls;
-    addControls(controls);
+    addMorvikControls(controls);
     applyVisibility(morvikSectionMap(MorvikSection::Management), controls, {9, false, 0});
     EXPECT_FALSE(controls.visible("chkAlarmVesnorLed"));
     applyVisibility(morvikSectionMap(MorvikSection::Management), controls, {9, false, 1});
@@ -390,7 +370,7 @@ TEST_P(MorvikDataSetTest, TablesRoundTripAndACellEditReachesTheImage) {
     buf->reset();
     std::memset(main.get(), 0x33, sizeof(M));
     MapControlAccess controls;
-    addControls(controls);
+    addMorvikControls(controls);
     auto ds = buildNewDataSet();
     DataSetMorvikGrids grids(*ds);
     FakePageHost host;
