@@ -42,3 +42,13 @@ void saveAlarmPanelConfig(PageHost& host, const QString& logName,
         ErrorToFile(logName + QStringLiteral(": ") + e.what());
     }
 }
+
+bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules, const CfgContents& file,
+                                    qint64 fileSize, std::optional<std::size_t> layoutSize, const QString& logName) {
+    if (!cfgFileTooLong(rules, file, fileSize)) return false;
+    const std::size_t expected = layoutSize ? *layoutSize : largestCfgLayout(rules);
+    ErrorToFile(logName + QStringLiteral(": file of %1 bytes is longer than a configuration").arg(fileSize));
+    host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(expected) + ")",
+                     pumpText("Error"), MsgIcon::Error);
+    return true;
+}

@@ -1,12 +1,14 @@
 #pragma once
 // Saving an alarm panel's configuration to a .CFG file: one routine for every panel family.
 #include "core/device_page_record.h"
+#include "pages/common/cfg_file.h"
 #include "pages/common/page_host.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 // Builds the record's image into TransmitArea with `buildImage` (its size, 0 when the layout has
 // none), the page marked as loading while it runs when connected, then writes header + image to
@@ -17,3 +19,9 @@ bool saveAlarmPanelConfigTo(PageHost& host, SharedBuffer& buf, DevicePageRecord&
 // Asks for a file name and saves through `saveTo`; a failure is shown and logged as `logName`.
 void saveAlarmPanelConfig(PageHost& host, const QString& logName,
                           const std::function<bool(const QString& path, QString* error)>& saveTo);
+
+// Bytes past the header and the family's largest layout: not one of our files, whatever its start
+// says. Logs it as `logName`, shows "Config structure is corrupted (N)" with the expected size and
+// returns true; false when the file's length is possible.
+bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules, const CfgContents& file,
+                                    qint64 fileSize, std::optional<std::size_t> layoutSize, const QString& logName);

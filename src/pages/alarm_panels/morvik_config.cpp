@@ -151,15 +151,10 @@ void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray&
         return;
     }
     const auto layout = findCfgLayout(kRules, file);
-    // Bytes past the header and the largest layout: not one of our files, whatever its start says.
-    if (cfgFileTooLong(kRules, file, fileSize < 0 ? bytes.size() : fileSize)) {
-        const std::size_t expected = layout ? *morvikLayoutSize(*layout) : largestCfgLayout(kRules);
-        ErrorToFile(QStringLiteral("load_config_Morvik: file of %1 bytes is longer than a configuration")
-                        .arg(fileSize < 0 ? bytes.size() : fileSize));
-        ctx.host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(expected) + ")",
-                             pumpText("Error"), MsgIcon::Error);
+    if (refuseOverlongAlarmPanelConfig(ctx.host, kRules, file, fileSize < 0 ? bytes.size() : fileSize,
+                                       layout ? morvikLayoutSize(*layout) : std::nullopt,
+                                       QStringLiteral("load_config_Morvik")))
         return;
-    }
     if (!layout) {
         ctx.host.showMessage(pumpText("Version Not supported!!!"), pumpText("Error"), MsgIcon::Error);
         return;

@@ -141,7 +141,7 @@ void save_config_Talvane(TalvaneContext& ctx, int connection) {
     });
 }
 
-void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArray& bytes) {
+void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArray& bytes, qint64 fileSize) {
     DevicePageRecord& record = recordOf(ctx, connection);
     const CfgContents file = parseCfgFile(bytes);
     // A header whose device code does not parse is no Talvane file either.
@@ -151,6 +151,10 @@ void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArra
         return;
     }
     const auto layout = findCfgLayout(kRules, file);
+    if (refuseOverlongAlarmPanelConfig(ctx.host, kRules, file, fileSize < 0 ? bytes.size() : fileSize,
+                                       layout ? talvaneLayoutSize(*layout) : std::nullopt,
+                                       QStringLiteral("load_config_Talvane")))
+        return;
     if (!layout) {
         ctx.host.showMessage(pumpText("Version Not supported!!!"), pumpText("Error"), MsgIcon::Error);
         return;
@@ -206,13 +210,14 @@ void load_config_Talvane(TalvaneContext& ctx, int connection) {
         const QString path = ctx.host.chooseOpenFile(QString::fromLatin1(kCfgFileFilter));
         if (path.isEmpty()) return;
         QString error;
-        const auto bytes = readCfgFile(path, &error);
+        qint64 fileSize = -1;
+        const auto bytes = readCfgFile(path, &error, &fileSize);
         if (!bytes) {
             ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
             ErrorToFile(QStringLiteral("load_config_Talvane: ") + error);
             return;
         }
-        loadTalvaneConfigBytes(ctx, connection, *bytes);
+        loadTalvaneConfigBytes(ctx, connection, *bytes, fileSize);
     } catch (const std::exception& e) {
         ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
         ErrorToFile(QStringLiteral("load_config_Talvane: ") + e.what());

@@ -58,4 +58,4 @@ void load_config_Talvane(TalvaneContext& ctx, int connection);
 
 // The save and load steps without dialogs (used by the commands above and by tests).
 bool saveTalvaneConfigTo(TalvaneContext& ctx, int connection, const QString& path, QString* error);
-void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArray& bytes);
+void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArray& bytes, qint64 fileSize = -1);

@@ -194,6 +194,9 @@ TEST_F(TalvaneConfigTest, FileRulesRefuseOrFindTheLayout) {
          "Version Not supported!!!"},
         {"C4 file with a bad CRC", "dev=14;\nver=3;\nverFw=2.1.1;\ncon=" + badCrc, -1,
          "Config CRC is corrupted. Please try again."},
+        {"a byte after a header file", "dev=14;\nver=18;\nverFw=2.16.5;\ncon=" + c19 + "x", -1,
+         "Config structure is corrupted (13132)"},
+        {"a byte after a bare image", c19 + "x", -1, "Config structure is corrupted (13132)"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
