@@ -173,14 +173,14 @@ TEST(RfRadar, TilesNeverOverlapInTheAreaTheViewGivesAndAFullAreaStillEnds) {
     // The view gives ten tiles twice the rows a grid of them needs.
     const QRect area(0, 0, 700, 2 * 4 * (62 + 4));
     const QSize tile(190, 62);
-    for (quint32 seed = 1; seed <= 20; ++seed) {
-        QRandomGenerator rng(seed);
+    for (quint32 start = 1; start <= 20; ++start) {
+        QRandomGenerator rng(start);
         const auto places = rf::placeRadarTiles(10, area, tile, 4, rng);
         ASSERT_EQ(places.size(), 10u);
         for (std::size_t i = 0; i < places.size(); ++i) {
-            EXPECT_TRUE(area.contains(QRect(places[i], tile))) << seed;
+            EXPECT_TRUE(area.contains(QRect(places[i], tile))) << start;
             for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(QRect(places[i], tile).intersects(QRect(places[j], tile))) << seed << " " << i << " " << j;
+                EXPECT_FALSE(QRect(places[i], tile).intersects(QRect(places[j], tile))) << start << " " << i << " " << j;
         }
     }
     // More tiles than the area holds: every one gets a place, and the call returns.

@@ -520,7 +520,7 @@ void RFManagement::layoutTiles() {
         const int rows = (rf::kRadarPage + columns - 1) / columns;
         const int height = std::max(scroll_->viewport()->height(), 2 * rows * (compact.height() + 4));
         area_->setMinimumSize(0, height);
-        // Seeded by the page, so a page keeps its places while it is shown.
+        // The generator starts from the page number, so a page keeps its places while it is shown.
         QRandomGenerator rng(quint32(m_->bottomRFid + 1));
         const auto places = rf::placeRadarTiles(int(shown.size()), QRect(0, 0, width - 4, height - 4), compact, 4, rng);
         for (std::size_t i = 0; i < shown.size(); ++i) {
