@@ -52,3 +52,25 @@ bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules,
                      pumpText("Error"), MsgIcon::Error);
     return true;
 }
+
+void loadAlarmPanelConfig(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, const QString& logName,
+                          const std::function<void(const QByteArray& bytes, qint64 fileSize)>& loadBytes) {
+    try {
+        postPageState(record, PageStateCode::Abandoned);
+        std::memset(buf.ReceiveArea, 0, kAreaSize);
+        const QString path = host.chooseOpenFile(QString::fromLatin1(kCfgFileFilter));
+        if (path.isEmpty()) return;
+        QString error;
+        qint64 fileSize = -1;
+        const auto bytes = readCfgFile(path, &error, &fileSize);
+        if (!bytes) {
+            host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
+            ErrorToFile(logName + QStringLiteral(": ") + error);
+            return;
+        }
+        loadBytes(*bytes, fileSize);
+    } catch (const std::exception& e) {
+        host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
+        ErrorToFile(logName + QStringLiteral(": ") + e.what());
+    }
+}

@@ -1,5 +1,5 @@
 #pragma once
-// Saving an alarm panel's configuration to a .CFG file: one routine for every panel family.
+// Saving and loading an alarm panel's configuration as a .CFG file: one routine for every panel family.
 #include "core/device_page_record.h"
 #include "pages/common/cfg_file.h"
 #include "pages/common/page_host.h"
@@ -25,3 +25,9 @@ void saveAlarmPanelConfig(PageHost& host, const QString& logName,
 // returns true; false when the file's length is possible.
 bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules, const CfgContents& file,
                                     qint64 fileSize, std::optional<std::size_t> layoutSize, const QString& logName);
+
+// Asks for a file, reads it (its real size kept, for the length check) and hands the bytes to
+// `loadBytes`; the record's state is Abandoned first, ReceiveArea cleared. A failure is shown and
+// logged as `logName`.
+void loadAlarmPanelConfig(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, const QString& logName,
+                          const std::function<void(const QByteArray& bytes, qint64 fileSize)>& loadBytes);

@@ -196,23 +196,8 @@ void loadMorvikConfigBytes(MorvikContext& ctx, int connection, const QByteArray&
 }
 
 void load_config_Morvik(MorvikContext& ctx, int connection) {
-    DevicePageRecord& record = ctx.buf.records[connection == kRemoteRecord ? kRemoteRecord : kUsbRecord];
-    try {
-        postPageState(record, PageStateCode::Abandoned);
-        std::memset(ctx.buf.ReceiveArea, 0, kAreaSize);
-        const QString path = ctx.host.chooseOpenFile(QString::fromLatin1(kCfgFileFilter));
-        if (path.isEmpty()) return;
-        QString error;
-        qint64 fileSize = -1;
-        const auto bytes = readCfgFile(path, &error, &fileSize);
-        if (!bytes) {
-            ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
-            ErrorToFile(QStringLiteral("load_config_Morvik: ") + error);
-            return;
-        }
-        loadMorvikConfigBytes(ctx, connection, *bytes, fileSize);
-    } catch (const std::exception& e) {
-        ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
-        ErrorToFile(QStringLiteral("load_config_Morvik: ") + e.what());
-    }
+    loadAlarmPanelConfig(ctx.host, ctx.buf, ctx.buf.records[connection == kRemoteRecord ? kRemoteRecord : kUsbRecord], QStringLiteral("load_config_Morvik"),
+                         [&](const QByteArray& bytes, qint64 fileSize) {
+                             loadMorvikConfigBytes(ctx, connection, bytes, fileSize);
+                         });
 }

@@ -203,23 +203,8 @@ void loadTalvaneConfigBytes(TalvaneContext& ctx, int connection, const QByteArra
 }
 
 void load_config_Talvane(TalvaneContext& ctx, int connection) {
-    DevicePageRecord& record = recordOf(ctx, connection);
-    try {
-        postPageState(record, PageStateCode::Abandoned);
-        std::memset(ctx.buf.ReceiveArea, 0, kAreaSize);
-        const QString path = ctx.host.chooseOpenFile(QString::fromLatin1(kCfgFileFilter));
-        if (path.isEmpty()) return;
-        QString error;
-        qint64 fileSize = -1;
-        const auto bytes = readCfgFile(path, &error, &fileSize);
-        if (!bytes) {
-            ctx.host.showMessage(pumpText("Error: ") + error, pumpText("Error"), MsgIcon::Error);
-            ErrorToFile(QStringLiteral("load_config_Talvane: ") + error);
-            return;
-        }
-        loadTalvaneConfigBytes(ctx, connection, *bytes, fileSize);
-    } catch (const std::exception& e) {
-        ctx.host.showMessage(pumpText("Error: ") + e.what(), pumpText("Error"), MsgIcon::Error);
-        ErrorToFile(QStringLiteral("load_config_Talvane: ") + e.what());
-    }
+    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx, connection), QStringLiteral("load_config_Talvane"),
+                         [&](const QByteArray& bytes, qint64 fileSize) {
+                             loadTalvaneConfigBytes(ctx, connection, bytes, fileSize);
+                         });
 }
