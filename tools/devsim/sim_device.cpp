@@ -1,5 +1,6 @@
 #include "devsim/sim_device.h"
 
+#include "devsim/models/korvin_model.h"
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
 
@@ -23,6 +24,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         QMap<QByteArray, SimModelFactory> m{{"generic", [] { return makeGenericModel(); }}};
         addMorvikModels(m);
         addTalvaneModels(m);
+        addKorvinModels(m);
         return m;
     }();
     return r;
