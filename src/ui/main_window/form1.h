@@ -8,8 +8,6 @@
 #include "core/settings.h"
 #include "core/settings_presentation.h"
 #include "pages/common/device_family.h"
-#include "pages/wireless_panels/sokira_main.h"
-#include "pages/wireless_panels/velmora_main.h"
 #include "ui/main_window/form1_ui.h"
 
 #include <QElapsedTimer>
@@ -234,8 +232,6 @@ private:
     bool powerColumnsHidden_ = false;   // prepareModelPages
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
-    std::unique_ptr<ConfigStructureMAIN_Velmora> ConfigVelmora;
-    std::unique_ptr<ConfigStructureMAIN_Sokira> ConfigSokira;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<2608>> ConfigWendar;
     std::unique_ptr<OpaqueMain<5380>> ConfigYarlo;
