@@ -97,6 +97,9 @@ public:
         (void)action;
         return false;
     }
+    // A reply of the remote record's device that the family reads as it reads its USB answers
+    // (keypad status, zone status, the language list).
+    virtual void remoteReply(const QByteArray& reply) { (void)reply; }
 };
 
 // One row of the window's family table.

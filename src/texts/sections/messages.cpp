@@ -333,6 +333,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Please enter code/password for configuration:"},
     {"Remaining attempts"},
     {"No device has connected yet."},
+    {"Failed to start writing."},
+    {"No modification is detected."},
 };
 
 } // namespace

@@ -247,6 +247,16 @@ bool MorvikFamily::disarmPartitions(int) {
     return true;
 }
 
+// The remote record's keypad and zone status answers and language list reach the page as the USB
+// ones do.
+void MorvikFamily::remoteReply(const QByteArray& reply) {
+    if (!view_) return;
+    if (reply.startsWith("gosmarstatus:")) view_->keypadStatus(reply, true);
+    else if (reply.startsWith("vermaskstatus:")) view_->keypadStatus(reply, false);
+    else if (reply.startsWith("zstatus:") && page_) page_->UpdatingRFZstatus(reply);
+    else if (reply.startsWith("getlanguage:")) view_->UpdateLanguageList();
+}
+
 // The alarm-panel parser runs it when the locked panel identifies again.
 bool MorvikFamily::keepLockFollowUp(std::function<void()> action) {
     state_.LastFuctionExecuted = std::move(action);

@@ -30,6 +30,7 @@ public:
     void requestKeypadStatus() override;
     bool disarmPartitions(int mask) override;
     bool keepLockFollowUp(std::function<void()> action) override;
+    void remoteReply(const QByteArray& reply) override;
 
     // The page, built the first time something reaches it (the tab pages' outline first);
     // nullptr before create.
