@@ -7,6 +7,7 @@
 #include "core/pump/window_state.h"
 #include "core/settings.h"
 #include "core/settings_presentation.h"
+#include "texts/text_sections.h"
 #include "pages/common/device_family.h"
 #include "pages/wireless_panels/sokira_main.h"
 #include "pages/wireless_panels/velmora_main.h"
@@ -17,6 +18,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <cstddef>
@@ -26,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+class AdminPanel;
 class LogAnswerParser;
 class QApplication;
 class StatusPumpBinding;
@@ -112,6 +115,12 @@ public:
     void ShowTarvikSettings();
     void PradiniaiNustatymai();
 
+    // The manager tool (form1_admin.cpp): opened from the start page; one window at a time.
+    void openManagerTool();
+    AdminPanel* adminPanel() const;
+    // One text section's texts onto the window, as its loader would (the manager's preview).
+    void applySectionTexts(texts::Section section, const QStringList& sectionTexts);
+
     // Help, release notes and the software update check.
     void ShowHelpForm(bool open);
     void helpToolStripMenuItem_Click();
@@ -196,6 +205,7 @@ private:
     void createIndicationManager();
     void createDeviceManagerLists();
     void loadLanguageTexts();
+    void renewLanguageDependents(); // what follows the texts after a language load
     void loadMessageTexts();
     void OpeningRemoteConfig();
     void OpeningRemoteManagement();
@@ -223,6 +233,7 @@ private:
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
     std::unique_ptr<WirelessWindows> RFlist_;
+    QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<ConfigStructureMAIN_Velmora> ConfigVelmora;
     std::unique_ptr<ConfigStructureMAIN_Sokira> ConfigSokira;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;

@@ -155,8 +155,8 @@ void Form1::InitializeComponent() {
     c.setActiveLanguage = [this](int slot) { userSettings.ActiveLanguage = slot; };
     c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
     c.UpdateText = [this] { loadLanguageTexts(); };
+    c.openManagerTool = [this] { openManagerTool(); };
     // Features whose windows are not built yet say so.
-    c.openManagerTool = [] { showNotAvailableYet("Manager Tool"); };
     c.toolStripSplitButton1_ButtonClick = [] { showNotAvailableYet("Remote Connection"); };
     setUpdatesEnabled(true);
 }
