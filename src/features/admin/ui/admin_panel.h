@@ -31,9 +31,9 @@ struct AdminPanelHost {
     std::function<void(const admin::EditorSection&)> showPreview; // the page or window of a section
     std::function<void(const QString& title, const QString& text, MsgIcon icon)> message;
     std::function<bool(const QString& path)> openFile;
-    // File dialogs: the chosen path, empty when cancelled. Empty hooks: the standard dialogs.
-    std::function<QString(const QString& folder, const QString& filter)> openFileName;
-    std::function<QString(const QString& filter)> saveFileName;
+    // The help file dialog, opening in `folder`: the chosen path, empty when cancelled. Empty
+    // hook: the standard dialog.
+    std::function<QString(const QString& folder, const QString& filter)> chooseHelpFile;
     // The naming dialogs: the new name (empty when closed); the chosen slot and name (slot < 0
     // when closed).
     std::function<QString()> askNewLanguage;

@@ -173,8 +173,8 @@ void AdminPanel::browseHelp(int owner, int slot) {
     const QString folder = paths::programFolder() + "/Resources/Help";
     const QString filter = texts::translate("Help Files") + " (*.chm)";
     QString chosen;
-    if (m_host.openFileName) {
-        chosen = m_host.openFileName(folder, filter);
+    if (m_host.chooseHelpFile) {
+        chosen = m_host.chooseHelpFile(folder, filter);
     } else {
         QFileDialog dialog(this, QString(), folder, filter);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -1,12 +1,12 @@
 #include "features/admin/ui/text_editor_tab.h"
 
 #include "core/error_log.h"
+#include "core/helpers/ui/file_dialogs.h"
 #include "features/admin/ui/admin_panel.h"
 #include "texts/text_tables.h"
 #include "texts/ui/caption_texts.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +24,8 @@ QPushButton* captionButton(QWidget* parent, const QString& name, const char* eng
     texts::setCaption(b, english);
     return b;
 }
+
+QString dataFilesFilter() { return texts::translate("Data Files") + " (*.dat)|*.dat"; }
 
 QString suffix(texts::Section s) { return QString::fromUtf8(texts::sectionInfo(s).name); }
 
@@ -211,10 +213,7 @@ void TextEditorTab::SavingText(texts::Section s, bool write) {
 
 void TextEditorTab::LoadingFromFile(texts::Section s) {
     SectionPage& p = page(s);
-    const QString filter = texts::translate("Data Files") + " (*.dat)";
-    AdminPanelHost& host = m_panel.host();
-    const QString path = host.openFileName ? host.openFileName(QString(), filter)
-                                           : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    const QString path = chooseOpenFile(this, dataFilesFilter());
     if (path.isEmpty()) return;
     QStringList lines;
     QString error;
@@ -234,9 +233,7 @@ void TextEditorTab::SaveToFile(texts::Section s) {
         m_panel.message(texts::translate("Information"), texts::translate("A text may not hold a line break."));
         return;
     }
-    const QString filter = texts::translate("Data Files") + " (*.dat)";
-    AdminPanelHost& host = m_panel.host();
-    const QString path = host.saveFileName ? host.saveFileName(filter) : QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    const QString path = chooseSaveFile(this, dataFilesFilter());
     if (path.isEmpty()) return;
     const admin::FileResult r = admin::writeLanguageFile(path, admin::languageFileBytes(column(s, 0), column1));
     if (!r.ok) {
