@@ -444,14 +444,12 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     Form1 w;
     w.show();
     Form1Ui& u = w.components();
-    u.handlers->OpenManager_label_Click();
     u.remoteSplitButton->click();
     auto* indication = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
     ASSERT_NE(indication, nullptr);
     emit indication->OpenRemoteManagement(); // "Remote Connection Setup..." of the start page
     const QString remote = "Information: Remote Connection: this function is not available yet in this version of Tarvik.";
-    EXPECT_EQ(messages, QStringList({"Information: Manager Tool: this function is not available yet in this version of Tarvik.",
-                                     remote, remote}));
+    EXPECT_EQ(messages, QStringList({remote, remote}));
     // An unbuilt model page names the model only.
     messages.clear();
     w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
@@ -462,7 +460,7 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     constexpr int kSlot = 5;
     const QHash<QString, QString> lithuanian = {
         {"XX: this function is not available yet in this version of Tarvik.", "XX: ši funkcija šioje Tarvik versijoje dar negalima."},
-        {"Manager Tool", "Valdymo įrankis"},
+        {"Remote Connection", "Nuotolinis ryšys"},
     };
     QStringList lines;
     for (const texts::LineTarget& l : texts::sectionLines(texts::Section::Messages)) lines << lithuanian.value(l.english);
@@ -476,8 +474,8 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     u.languageItems[kSlot]->setVisible(true);
     u.languageItems[kSlot]->trigger();
     messages.clear();
-    u.handlers->OpenManager_label_Click();
-    EXPECT_EQ(messages, QStringList{"Information: Valdymo įrankis: ši funkcija šioje Tarvik versijoje dar negalima."});
+    u.remoteSplitButton->click();
+    EXPECT_EQ(messages, QStringList{"Information: Nuotolinis ryšys: ši funkcija šioje Tarvik versijoje dar negalima."});
     u.languageItems[0]->trigger();
 }
 
