@@ -17,6 +17,7 @@
 #include "ui/start_page/indication_management.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -448,8 +449,13 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     auto* indication = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
     ASSERT_NE(indication, nullptr);
     emit indication->OpenRemoteManagement(); // "Remote Connection Setup..." of the start page
-    const QString remote = "Information: Remote Connection: this function is not available yet in this version of Tarvik.";
-    EXPECT_EQ(messages, QStringList({remote, remote}));
+    // Both remote entries open the remote link's window (one instance).
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(w.findChildren<QDialog*>("RemoteConnectDialog").size(), 1);
+    if (auto* remote = w.findChild<QDialog*>("RemoteConnectDialog")) {
+        EXPECT_TRUE(remote->isVisible());
+        remote->close();
+    }
     // An unbuilt model page names the model only.
     messages.clear();
     w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
@@ -460,7 +466,6 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     constexpr int kSlot = 5;
     const QHash<QString, QString> lithuanian = {
         {"XX: this function is not available yet in this version of Tarvik.", "XX: ši funkcija šioje Tarvik versijoje dar negalima."},
-        {"Remote Connection", "Nuotolinis ryšys"},
     };
     QStringList lines;
     for (const texts::LineTarget& l : texts::sectionLines(texts::Section::Messages)) lines << lithuanian.value(l.english);
@@ -474,8 +479,8 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     u.languageItems[kSlot]->setVisible(true);
     u.languageItems[kSlot]->trigger();
     messages.clear();
-    u.remoteSplitButton->click();
-    EXPECT_EQ(messages, QStringList{"Information: Nuotolinis ryšys: ši funkcija šioje Tarvik versijoje dar negalima."});
+    w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
+    EXPECT_EQ(messages, QStringList{"Information: Talvane: ši funkcija šioje Tarvik versijoje dar negalima."});
     u.languageItems[0]->trigger();
 }
 
