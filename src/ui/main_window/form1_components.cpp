@@ -164,7 +164,6 @@ void Form1::InitializeComponent() {
     c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
     c.UpdateText = [this] { loadLanguageTexts(); };
     c.openManagerTool = [this] { openManagerTool(); };
-    // Features whose windows are not built yet say so.
     c.toolStripSplitButton1_ButtonClick = [this] { OpeningRemoteManagement(); };
     setUpdatesEnabled(true);
 }
