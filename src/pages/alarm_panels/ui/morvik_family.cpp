@@ -8,6 +8,8 @@
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/ui/talvane_controls.h"
+#include "pages/alarm_panels/ui/talvane_page.h"
 #include "pages/alarm_panels/talvane_module.h"
 #include "pages/dispatch_rows/morvik_rows.h"
 #include "pages/dispatch_rows/talvane_rows.h"
@@ -74,7 +76,14 @@ public:
     void main_write_settings() override {
         if (write_) write_();
     }
-    void singleItemWritten(int item) override { page_.singleItemWritten(item); }
+    // A single-item write's follow-up belongs to the page that asked for it.
+    void singleItemWritten(int item) override {
+        if (talvane_ && link_.buffer().records[link_.state().SelectedDevicePage == 1 ? 1 : 0].PageDeviceCode == devcode::Talvane)
+            talvane_->singleItemWritten(item);
+        else
+            page_.singleItemWritten(item);
+    }
+    void setTalvanePage(TalvanePage* page) { talvane_ = page; }
     bool serverSettingsChanged() const override { return page_.sections().serverRestartNotice; }
 
 private:
@@ -83,12 +92,16 @@ private:
     std::function<void()> write_;
     std::function<void(const QByteArray&)> shared_;
     WirelessWindows* wireless_;
+    TalvanePage* talvane_ = nullptr;
 };
 
 MorvikFamily::MorvikFamily() = default;
 MorvikFamily::~MorvikFamily() = default;
 
-void MorvikFamily::buildControls(ControlBuilder& builder) { builder.build(morvikSectionControls()); }
+void MorvikFamily::buildControls(ControlBuilder& builder) {
+    builder.build(morvikSectionControls());
+    builder.build(talvaneSectionControls());
+}
 
 void MorvikFamily::create(const FamilyWindowParts& parts) {
     usb::UsbLink* link = parts.link;
@@ -150,6 +163,9 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
     talvane_ = std::make_unique<TalvaneModule>(*parts.buffer, *host, *link);
+    talvanePage_ = std::make_unique<TalvanePage>(talvane_->main(), w, parts.window);
+    talvane_->setSections(talvanePage_.get());
+    view_->setTalvanePage(talvanePage_.get());
     parser_->setTalvaneBranch(talvane_.get());
 
     DispatchTable& table = *parts.dispatch;
@@ -161,6 +177,8 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     });
     registerTalvaneRows(table, talvane_->context());
     table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
+    TalvanePage* talvanePage = talvanePage_.get();
+    table.registerAction(devcode::Talvane, "talvane_page", [talvanePage](DispatchContext&) { talvanePage->talvane_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
 
     // The device-information window counts the rows of the page's zone and output tables.

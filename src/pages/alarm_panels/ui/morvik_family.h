@@ -13,6 +13,7 @@ class ControlBuilder;
 class MorvikPage;
 class MorvikPanelView;
 class TalvaneModule;
+class TalvanePage;
 class MorvikRfPort;
 
 class MorvikFamily final : public DeviceFamily {
@@ -27,6 +28,7 @@ public:
 
     MorvikPage* page() const { return page_.get(); }  // nullptr before create
     TalvaneModule* talvane() const { return talvane_.get(); }  // nullptr before create
+    TalvanePage* talvanePage() const { return talvanePage_.get(); }  // nullptr before create
 
     // The leaf controls of the Morvik sections, into the alarm-panel outline.
     static void buildControls(ControlBuilder& builder);
@@ -38,7 +40,8 @@ private:
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;
     std::unique_ptr<AlarmPanelParser> parser_;
-    // The Talvane model the shared parser reads for device code 14 (its page comes later).
+    // The Talvane model the shared parser reads for device code 14, and its page.
     std::unique_ptr<TalvaneModule> talvane_;
+    std::unique_ptr<TalvanePage> talvanePage_;
     std::unique_ptr<MorvikRfPort> rfPort_;
 };
