@@ -8,8 +8,6 @@
 #include "core/settings.h"
 #include "core/settings_presentation.h"
 #include "pages/common/device_family.h"
-#include "pages/wireless_panels/sokira_main.h"
-#include "pages/wireless_panels/velmora_main.h"
 #include "ui/main_window/form1_ui.h"
 
 #include <QElapsedTimer>
@@ -103,6 +101,14 @@ public:
     // The family of a table row by its device code (form1_families.cpp); nullptr before the
     // initial set-up or when no row has the code.
     DeviceFamily* family(std::uint8_t deviceCode);
+    // Builds the outline of a model tab control the first time one of its pages needs it: its
+    // tab pages, their controls and grids, then the families' own controls, wired, captioned in
+    // the loaded language and adjusted as the start-up adjusts them (form1_families.cpp). A
+    // family's page asks through FamilyWindowParts::buildPages; nothing happens once built.
+    void buildModelOutline(QTabWidget* tabs);
+    // Every model tab control's outline, in the order the window adds them (a whole window, as
+    // the outline comparison sees it).
+    void buildModelOutlines();
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
 
@@ -222,9 +228,10 @@ private:
     std::vector<DeviceFamilyRow> familyRows_;
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
+    // Start-up adjustments of outline controls that an outline built later gets too.
+    bool powerColumnsHidden_ = false;   // prepareModelPages
+    bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
-    std::unique_ptr<ConfigStructureMAIN_Velmora> ConfigVelmora;
-    std::unique_ptr<ConfigStructureMAIN_Sokira> ConfigSokira;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<2608>> ConfigWendar;
     std::unique_ptr<OpaqueMain<5380>> ConfigYarlo;

@@ -14,7 +14,14 @@ class MorvikPage;
 class MorvikPanelView;
 class TalvaneModule;
 class TalvanePage;
+class TalvaneSections;
 class MorvikRfPort;
+struct MorvikPageWindow;
+class QWidget;
+class WirelessWindows;
+namespace usb {
+class SharedAnswerView;
+}
 
 class MorvikFamily final : public DeviceFamily {
 public:
@@ -26,16 +33,29 @@ public:
     bool disarmPartitions(int mask) override;
     bool keepLockFollowUp(std::function<void()> action) override;
 
-    MorvikPage* page() const { return page_.get(); }  // nullptr before create
+    // The page, built the first time something reaches it (the tab pages' outline first);
+    // nullptr before create.
+    MorvikPage* page();
+    MorvikPage* builtPage() const { return page_.get(); }  // nullptr until then
     TalvaneModule* talvane() const { return talvane_.get(); }  // nullptr before create
-    TalvanePage* talvanePage() const { return talvanePage_.get(); }  // nullptr before create
+    // The Talvane page, built as the Morvik page is; builtTalvanePage() is nullptr until then.
+    TalvanePage* talvanePage();
+    TalvanePage* builtTalvanePage() const { return talvanePage_.get(); }
 
     // The leaf controls of the Morvik sections, into the alarm-panel outline.
     static void buildControls(ControlBuilder& builder);
 
 private:
     std::unique_ptr<ConfigStructureMAIN_Morvik> main_;
+    // What the page is built with, kept from create until it is needed.
+    std::unique_ptr<MorvikPageWindow> window_;
+    QWidget* parent_ = nullptr;
+    std::function<void()> buildPages_;
+    WirelessWindows* wireless_ = nullptr;
+    bool buildingPage_ = false;
     std::unique_ptr<MorvikPage> page_;
+    std::unique_ptr<MorvikSections> sections_;            // the context's way to the page
+    std::unique_ptr<usb::SharedAnswerView> answerView_;   // the USB link's way to the page
     std::unique_ptr<MorvikContext> ctx_;
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;
@@ -43,5 +63,6 @@ private:
     // The Talvane model the shared parser reads for device code 14, and its page.
     std::unique_ptr<TalvaneModule> talvane_;
     std::unique_ptr<TalvanePage> talvanePage_;
+    std::unique_ptr<TalvaneSections> talvaneSections_;    // the Talvane model's way to its page
     std::unique_ptr<MorvikRfPort> rfPort_;
 };
