@@ -1,5 +1,6 @@
 #include "devsim/sim_device.h"
 
+#include "devsim/models/korvin_model.h"
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wendar_model.h"
@@ -24,6 +25,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         QMap<QByteArray, SimModelFactory> m{{"generic", [] { return makeGenericModel(); }}};
         addMorvikModels(m);
         addTalvaneModels(m);
+        addKorvinModels(m);
         addWendarModels(m);
         return m;
     }();
