@@ -479,8 +479,8 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     u.languageItems[kSlot]->setVisible(true);
     u.languageItems[kSlot]->trigger();
     messages.clear();
-    w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
-    EXPECT_EQ(messages, QStringList{"Information: Talvane: ši funkcija šioje Tarvik versijoje dar negalima."});
+    w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();
+    EXPECT_EQ(messages, QStringList{"Information: Zerkin: ši funkcija šioje Tarvik versijoje dar negalima."});
     u.languageItems[0]->trigger();
 }
 
