@@ -11,7 +11,8 @@ constexpr const char* kSecretPrefixes[] = {
 };
 
 // The controllers' commands carry their SMS password first ("ropen:<pw>,system.log"): the value
-// ends at a "," or the line end ("ropen:" carries one only before its ","). Their answers ("getdata:psw", "writeconfig:ok") are whole words.
+// ends at a "," or the line end ("ropen:" carries one only before its ","). Their answers
+// ("getdata:psw", "writeconfig:ok") are whole words.
 constexpr const char* kControllerPrefixes[] = {
     "getdata:", "writeconfig:", "ropen:", "clearlog:", "diag_log_clear:", "writeparam:",
 };

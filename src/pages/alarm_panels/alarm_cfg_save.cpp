@@ -9,7 +9,8 @@
 #include <span>
 
 bool saveAlarmPanelConfigTo(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, int deviceCode,
-                            const std::function<std::size_t()>& buildImage, const QString& path, QString* error) {
+                            const std::function<std::size_t()>& buildImage, const QString& path, QString* error,
+                            bool withHeader) {
     const bool connected = record.ConnState == 1;
     const bool loading = host.loadingConfig();
     if (connected) host.setLoadingConfig(true);
@@ -21,7 +22,8 @@ bool saveAlarmPanelConfigTo(PageHost& host, SharedBuffer& buf, DevicePageRecord&
         if (error) *error = QStringLiteral("Version Not supported!!!");
         return false;
     }
-    const QByteArray header = buildCfgHeader(deviceCode, record.LayoutIndex, fieldText(record.FwVersionText));
+    const QByteArray header =
+        withHeader ? buildCfgHeader(deviceCode, record.LayoutIndex, fieldText(record.FwVersionText)) : QByteArray();
     if (!writeCfgFile(path, header, std::span<const std::uint8_t>(buf.TransmitArea, size), error)) return false;
     postPageState(record, PageStateCode::CfgSaved);
     return true;

@@ -12,9 +12,11 @@
 
 // Builds the record's image into TransmitArea with `buildImage` (its size, 0 when the layout has
 // none), the page marked as loading while it runs when connected, then writes header + image to
-// `path` and posts CfgSaved. On failure returns false with the reason in `error`.
+// `path` (the bare image for families whose files have no header) and posts CfgSaved. On failure
+// returns false with the reason in `error`.
 bool saveAlarmPanelConfigTo(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, int deviceCode,
-                            const std::function<std::size_t()>& buildImage, const QString& path, QString* error);
+                            const std::function<std::size_t()>& buildImage, const QString& path, QString* error,
+                            bool withHeader = true);
 
 // Asks for a file name and saves through `saveTo`; a failure is shown and logged as `logName`.
 void saveAlarmPanelConfig(PageHost& host, const QString& logName,

@@ -13,6 +13,8 @@ enum class LaterFeature : int {
     IButtonKeys,     // the iButton key table read before a write
     EthernetModule,  // the Ethernet module's LAN settings
     TalvanePage,     // the Talvane page: its section loaders and savers
+    WirelessPanelPages, // the Velmora and Sokira pages: their section loaders and savers
+    WirelessPanelViews, // wizard, firmware manager and Tundel answers of the wireless-panel parser
     Count
 };
 

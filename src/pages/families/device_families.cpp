@@ -2,10 +2,12 @@
 
 #include "core/device_code.h"
 #include "pages/alarm_panels/ui/morvik_family.h"
+#include "pages/wireless_panels/ui/wireless_family.h"
 
 std::vector<DeviceFamilyRow> deviceFamilyTable() {
     return {
         // device code     its own controls               the family
         {devcode::Morvik, &MorvikFamily::buildControls, [] { return std::make_unique<MorvikFamily>(); }},
+        {devcode::Velmora, nullptr, [] { return std::make_unique<WirelessPanelFamily>(); }},
     };
 }

@@ -41,6 +41,7 @@ int velmora_RefreshValues(VelmoraContext& ctx, DevicePageRecord& record, int lay
     copyThroughScratch(ctx.main, [&](ConfigStructureMAIN_Velmora& m) {
         velmoraImageToMain(layout, received(ctx.buf, *size), m);
     });
+    ctx.mainChecked = true;
     ctx.sections.loadAll(record.ReadPurpose);
     return 0;
 }
@@ -56,6 +57,7 @@ int sokira_RefreshValues(SokiraContext& ctx, DevicePageRecord& record, int layou
         return 1;
     }
     copyThroughScratch(ctx.main, [&](ConfigStructureMAIN_Sokira& m) { sokiraImageToMain(layout, image, m); });
+    ctx.mainChecked = true;
     ctx.sections.loadAll(record.ReadPurpose);
     return 0;
 }

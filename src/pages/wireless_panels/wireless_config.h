@@ -20,6 +20,11 @@ struct WirelessContext {
     Main& main;
     PageHost& host;
     WirelessSections& sections;
+    // Set once MAIN came from an image that passed its checks (read or file): until then it is
+    // not written to a device.
+    bool mainChecked = false;
+    // IsCheckingForRFDev: the image comes from a configuration file.
+    bool checkingForRfDev = false;
 };
 using VelmoraContext = WirelessContext<ConfigStructureMAIN_Velmora>;
 using SokiraContext = WirelessContext<ConfigStructureMAIN_Sokira>;

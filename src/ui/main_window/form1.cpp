@@ -126,8 +126,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                                              : WindowMessageIcon::Information);
             });
 
-        ConfigVelmora = std::make_unique<ConfigStructureMAIN_Velmora>();
-        ConfigSokira = std::make_unique<ConfigStructureMAIN_Sokira>();
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
         ConfigWendar = std::make_unique<OpaqueMain<2608>>();
         ConfigYarlo = std::make_unique<OpaqueMain<5380>>();

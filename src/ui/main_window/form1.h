@@ -8,8 +8,6 @@
 #include "core/settings.h"
 #include "core/settings_presentation.h"
 #include "pages/common/device_family.h"
-#include "pages/wireless_panels/sokira_main.h"
-#include "pages/wireless_panels/velmora_main.h"
 #include "ui/main_window/form1_ui.h"
 
 #include <QElapsedTimer>
@@ -223,8 +221,6 @@ private:
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
     std::unique_ptr<WirelessWindows> RFlist_;
-    std::unique_ptr<ConfigStructureMAIN_Velmora> ConfigVelmora;
-    std::unique_ptr<ConfigStructureMAIN_Sokira> ConfigSokira;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<2608>> ConfigWendar;
     std::unique_ptr<OpaqueMain<5380>> ConfigYarlo;
