@@ -7,7 +7,6 @@
 #include "core/page_state.h"
 #include "core/site_settings.h"
 #include "link/remote/remote_parser.h"
-#include "pages/alarm_panels/morvik_versions.h"
 #include "ui/main_window/form1_remote_record.h"
 #include "link/remote/remote_manager.h"
 #include "texts/text_tables.h"
@@ -103,9 +102,6 @@ public:
         handlers.setParser(&parser);
         manager.setParser(&parser);
         manager.RemoteServerIp(SiteSettings::instance().relayServer());
-        handlers.registerVersionParser(devcode::Morvik, [](std::string_view text, DevicePageRecord& r) {
-            return VersionParserMorvik(text, r, false);
-        });
     }
     ~RemoteLinkComponent() override { delete connectWindow; }
 

@@ -65,9 +65,8 @@ bool RemoteRecordHandlers::ProceedDeviceID(const RemoteDeviceId& device, int pro
 // UpdateRemoteDeviceVersion: the model's own version parser on record 1.
 bool RemoteRecordHandlers::ProvideDeviceVersion(const QByteArray& version) {
     DevicePageRecord& r = rec();
-    const auto it = versions_.find(r.DeviceCode);
-    if (it == versions_.end() || !it->second(std::string_view(version.constData(), std::size_t(version.size())), r))
-        return false;
+    DeviceFamily* f = parts_.family ? parts_.family(r.DeviceCode) : nullptr;
+    if (!f || !f->remoteVersion(std::string_view(version.constData(), std::size_t(version.size())), r)) return false;
     const std::string_view fw = fieldText(r.FwVersionText);
     if (IndicationManagement* i = parts_.indication ? parts_.indication() : nullptr)
         i->StartPageRemoteDevFw(QString::fromLatin1(fw.data(), qsizetype(fw.size())));

@@ -34,10 +34,6 @@ public:
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
 
-    // The version parser of a device code (the model's own, as for USB).
-    using VersionParser = std::function<bool(std::string_view text, DevicePageRecord& record)>;
-    void registerVersionParser(int deviceCode, VersionParser parser) { versions_[deviceCode] = std::move(parser); }
-
     // The page side of the requests.
     void ReadSettingsFromRemote(int mode);
     void WriteSettingsToRemote();
@@ -66,7 +62,6 @@ private:
     Parts parts_;
     ConnectionManagement::RemoteManager& manager_;
     ConnectionManagement::RemoteParser* parser_ = nullptr;
-    std::map<int, VersionParser> versions_;
 };
 
 // The revisions of a peripheral text ("[rev0][r1,r2,r3(,r4)][r5,r6,r7(,r8)][r9,r10]") into the
