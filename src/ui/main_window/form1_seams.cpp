@@ -106,6 +106,7 @@ void Form1::loadLanguageTexts() {
                                               userSettings.IsTranslationTarvikEdition));
     }, languageWords_);
     languageWords_.clear();
+    if (ui && ui->textSink) ui->textSink->forgetItems();
     texts::UpdateText(userSettings.ActiveLanguage, &sink);
     // The windows that take their words as a dictionary.
     HidManagerWindow::RenewHIDManagerText(languageWords_);

@@ -5,13 +5,24 @@
 // state label showing "CONNECTED", a renamed tab) keeps that text.
 #include "texts/language_loader.h"
 
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
 struct Form1Ui;
 
 class OutlineTextSink : public texts::TextSink {
 public:
     explicit OutlineTextSink(Form1Ui& ui) : ui_(ui) {}
     void applyCaption(texts::Section section, const QString& english, const QString& text) override;
+    // The strip items are looked up by their default caption once per language load: a load
+    // starts by forgetting them, so items added since are found again.
+    void forgetItems() { itemsFound_ = false; }
 
 private:
+    void findItems();
     Form1Ui& ui_;
+    // The menu, tool-strip and status-strip items (actions, tool buttons, labels) by default caption.
+    QHash<QString, QList<QPointer<QObject>>> items_;
+    bool itemsFound_ = false;
 };
