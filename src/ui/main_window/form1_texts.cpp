@@ -47,10 +47,23 @@ void OutlineTextSink::findItems() {
     }
 }
 
+void OutlineTextSink::beginLoad() {
+    itemsFound_ = false;
+    loading_ = true;
+    if (ui_.builder) ui_.builder->beginCaptionLoad();
+}
+
+void OutlineTextSink::endLoad() {
+    itemsFound_ = false;
+    loading_ = false;
+    items_.clear();
+    if (ui_.builder) ui_.builder->endCaptionLoad();
+}
+
 void OutlineTextSink::applyCaption(texts::Section section, const QString& english, const QString& text) {
     if (ui_.builder) ui_.builder->applyCaption(static_cast<CaptionSection>(section), english, text);
     if (section != texts::Section::Main) return;
-    if (!itemsFound_) findItems();
+    if (!itemsFound_ || !loading_) findItems();
     const auto found = items_.constFind(english);
     if (found == items_.cend()) return;
     for (const QPointer<QObject>& item : *found) {

@@ -15,9 +15,11 @@ class OutlineTextSink : public texts::TextSink {
 public:
     explicit OutlineTextSink(Form1Ui& ui) : ui_(ui) {}
     void applyCaption(texts::Section section, const QString& english, const QString& text) override;
-    // The strip items are looked up by their default caption once per language load: a load
-    // starts by forgetting them, so items added since are found again.
-    void forgetItems() { itemsFound_ = false; }
+    // One language load: the strip items and the outline's controls are looked up by their
+    // English caption once per load (a load starts afresh, so items added or re-captioned since
+    // are found again).
+    void beginLoad();
+    void endLoad();
 
 private:
     void findItems();
@@ -25,4 +27,5 @@ private:
     // The menu, tool-strip and status-strip items (actions, tool buttons, labels) by default caption.
     QHash<QString, QList<QPointer<QObject>>> items_;
     bool itemsFound_ = false;
+    bool loading_ = false;
 };
