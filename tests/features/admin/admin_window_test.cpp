@@ -68,6 +68,18 @@ TEST_F(AdminWindow, StartPageLabelOpensTheToolWhosePreviewLastsUntilItCloses) {
     EXPECT_TRUE(waitFor([&] { return w.adminPanel() == nullptr; }));
     EXPECT_FALSE(w.AdminPanelOpened);
     EXPECT_EQ(label->text(), english);  // the active language's texts are back
+
+    // Closed with Escape, it opens again as a new window.
+    clickLabel(w);
+    ASSERT_NE(w.adminPanel(), nullptr);
+    EXPECT_TRUE(w.AdminPanelOpened);
+    QTest::keyClick(w.adminPanel(), Qt::Key_Escape);
+    EXPECT_FALSE(w.AdminPanelOpened);
+    clickLabel(w);
+    ASSERT_NE(w.adminPanel(), nullptr);
+    EXPECT_TRUE(w.adminPanel()->isVisible());
+    EXPECT_TRUE(w.AdminPanelOpened);
+    w.adminPanel()->close();
 }
 
 TEST_F(AdminWindow, APreviewOfAPageNotBuiltYetSaysSo) {
