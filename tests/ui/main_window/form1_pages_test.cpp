@@ -459,9 +459,9 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     }
     // An unbuilt model page names the model only.
     messages.clear();
-    w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
+    w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Information: Talvane: this function is not available yet in this version of Tarvik.");
+    EXPECT_EQ(messages[0], "Information: Zerkin: this function is not available yet in this version of Tarvik.");
 
     // The text is the messages section's: a language file of slot 5 gives it in that language.
     constexpr int kSlot = 5;
