@@ -165,6 +165,21 @@ TEST_P(Form1TalvanePage, ReadShowsThePageEditsReachExactlyTheirBytesAndABadCrcLe
     EXPECT_TRUE(child<QWidget>(w, "tbAlarmMasterCode")->isHidden());  // the Morvik's
     DataSet* ds = w.components().NewDataSet.get();
     EXPECT_EQ(ds->table("Table32")->rowCount(), layout >= 3 ? 10 : 0);
+    // The Talvane page set, in the outline's order (the standard display mode keeps the
+    // monitoring station and the system pages away; the advanced mode brings them back).
+    auto tabsShown = [&] {
+        QStringList tabs;
+        for (int i = 0; i < w.components().tabControl9->count(); ++i) tabs << w.components().tabControl9->tabText(i);
+        return tabs.join("|");
+    };
+    const QString audio = layout >= 7 ? "|Audio Files" : "";
+    if (w.userSettings.DisplayMode == 0) {
+        EXPECT_EQ(tabsShown(), "Talvane Main Settings|Management|Zones|PGM Outputs|Control / Scheduler|"
+                               "Wireless Device Management|Peripheral Devices" + audio);
+        w.components().advancedModeItem->trigger();
+    }
+    EXPECT_EQ(tabsShown(), "Talvane Main Settings|Management|Zones|PGM Outputs|MS Settings|Control / Scheduler|"
+                           "Wireless Device Management|Peripheral Devices|System" + audio);
 
     // One edit per section; the image changes in exactly their bytes and the trailer.
     auto write = [&] {
