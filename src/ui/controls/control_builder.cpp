@@ -28,7 +28,6 @@
 namespace {
 // A tab page's caption, kept while the page is out of its tab control.
 const char* kCaptionProperty = texts::kTabCaptionProperty;
-const char* kOutlineOrderProperty = "tarvikOutlineOrder";
 
 // Kinds whose text is a caption (not a value).
 bool isCaption(ControlKind k) {
@@ -152,18 +151,7 @@ void setTabPagePresent(QWidget* page, bool present) {
     QWidget* stack = page->parentWidget();
     const int i = tabs->indexOf(page);
     if (present && i < 0) {
-        // Back at its outline place: after every shown page that the outline puts before it.
-        const QVariant order = page->property(kOutlineOrderProperty);
-        int at = tabs->count();
-        if (order.isValid())
-            for (int k = 0; k < tabs->count(); ++k) {
-                const QVariant other = tabs->widget(k)->property(kOutlineOrderProperty);
-                if (other.isValid() && other.toInt() > order.toInt()) {
-                    at = k;
-                    break;
-                }
-            }
-        tabs->insertTab(at, page, page->property(kCaptionProperty).toString());
+        tabs->addTab(page, page->property(kCaptionProperty).toString());
     } else if (!present && i >= 0) {
         tabs->removeTab(i);
         if (page->parentWidget() != stack) page->setParent(stack); // stays findable by objectName
@@ -328,8 +316,6 @@ void ControlBuilder::place(QWidget* w, const ControlDesc& d, QWidget* parent) {
     if (auto* label = qobject_cast<QLabel*>(before); label && isLabelled(d.kind) && !label->buddy()) label->setBuddy(w);
     if (d.kind == ControlKind::TabPage) {
         if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
-            // Its place among the outline's pages, for a page that leaves and comes back.
-            w->setProperty(kOutlineOrderProperty, tabs->count());
             tabs->addTab(w, QString::fromUtf8(d.text));
             return;
         }
