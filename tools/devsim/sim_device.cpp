@@ -2,6 +2,7 @@
 
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
+#include "devsim/models/wireless_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -23,6 +24,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         QMap<QByteArray, SimModelFactory> m{{"generic", [] { return makeGenericModel(); }}};
         addMorvikModels(m);
         addTalvaneModels(m);
+        addWirelessPanelModels(m);
         return m;
     }();
     return r;
