@@ -3,6 +3,7 @@
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wireless_model.h"
+#include "devsim/models/wendar_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -25,6 +26,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addMorvikModels(m);
         addTalvaneModels(m);
         addWirelessPanelModels(m);
+        addWendarModels(m);
         return m;
     }();
     return r;

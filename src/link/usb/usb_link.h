@@ -94,6 +94,8 @@ public:
     // The read side shared by every full-image model parser.
     DumpOutcome readDumpLine(std::string_view text, const DumpFamily& family);
     const DumpReader& dumpReader() const { return dump_; }
+    // Ends the dump read: chunks still arriving are ignored until the next announcement.
+    void abandonDump() { dump_.reset(); }
 
     // ---- write --------------------------------------------------------------------------------
     // Write entry of the newer models on the USB record (validation, layout build, send).
@@ -112,6 +114,9 @@ public:
     // Any line holding "cfgpsw:"; true when it was a password answer and handled.
     bool handlePasswordAnswer(std::string_view text);
     void AnswerToHIDPasswordRequest(const QString& first, const QString& second);
+    // A parser with its own handshake: the device accepted; a typed password becomes the
+    // remembered one.
+    void acceptTypedPassword();
     // The prompt's Continue.
     void passwordPromptContinue(const QString& first, const QString& second);
     void ProceedHidCommand(int code);

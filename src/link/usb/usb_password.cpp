@@ -213,6 +213,13 @@ void UsbLink::resumeAfterPassword() {
     }
 }
 
+void UsbLink::acceptTypedPassword() {
+    if (!typedPassPending_) return;
+    FirstPassHID = typedFirstPass_;
+    if (!typedSecondPass_.isEmpty()) SecondPassHID = typedSecondPass_;
+    typedPassPending_ = false;
+}
+
 void UsbLink::AnswerToHIDPasswordRequest(const QString& first, const QString& second) {
     if (first.isEmpty() && second.isEmpty()) {
         host_.DevicePageStatus(true);

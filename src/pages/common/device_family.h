@@ -4,6 +4,14 @@
 // them at shut-down, after the USB link and before the shared buffer. A family creates its page,
 // MAIN context, answer parser and the parser's view, and registers its dispatch rows, checks,
 // model parser and pre-write rules; the window knows families only through this interface.
+//
+// Pages on demand: the window starts with every model tab control empty. A tab control's
+// outline (its tab pages, their controls and grids) and the own controls of the families on it
+// (DeviceFamilyRow::buildControls) are built the first time a family calls
+// FamilyWindowParts::buildPages. So a family's create() registers what needs no control (parser,
+// dispatch rows, checks) and builds its page object lazily: every path that reaches the page's
+// controls (its page entry, the answers that fill it, its handlers' seams) goes through one
+// accessor that calls buildPages and then creates the page once.
 #include <QByteArray>
 
 #include <cstdint>
@@ -43,6 +51,11 @@ struct ControlRules {
 struct FamilyWindowParts {
     QWidget* window = nullptr;          // root of every control
     QTabWidget* tabs = nullptr;         // the tab control of the family's device code
+    // Builds the outline of that tab control (its tab pages, their controls and grids, the
+    // families' own controls) the first time it is called; later calls do nothing. The window
+    // starts with the tab control empty: a family calls it before its page first reaches a
+    // control (the page's first showing, or an answer that fills it).
+    std::function<void()> buildPages;
     ControlBuilder* builder = nullptr;  // finds the outline's controls and grids by objectName
     DataSet* dataSet = nullptr;
     SharedBuffer* buffer = nullptr;
@@ -89,8 +102,8 @@ public:
 // One row of the window's family table.
 struct DeviceFamilyRow {
     std::uint8_t deviceCode = 0;  // the code whose tab control the family's pages are on
-    // Builds the family's own controls into the window's outline, before the window is wired;
-    // nullptr when the outline has all of them.
+    // Builds the family's own controls into its tab control's outline, right after that outline
+    // is built on demand (FamilyWindowParts::buildPages); nullptr when the outline has all of them.
     void (*buildControls)(ControlBuilder& builder) = nullptr;
     std::function<std::unique_ptr<DeviceFamily>()> make;
 };

@@ -198,6 +198,7 @@ void ControlBuilder::remember(const QString& name, QWidget* widget) {
 
 bool ControlBuilder::build(const ControlTable& table) {
     bool ok = true;
+    const std::size_t first = built_.size();
     for (const ControlDesc& d : table.rows) {
         QWidget* parent = *d.parent ? widgets_.value(d.parent) : root_;
         if (parent && pages_.contains(parent)) parent = tabPageContent(parent);
@@ -221,6 +222,7 @@ bool ControlBuilder::build(const ControlTable& table) {
         if (d.flags & StartDisabled) w->setEnabled(false);
         built_.push_back({w, table.section, &d});
     }
+    applyKeptCaptions(first);
     return ok;
 }
 
@@ -375,18 +377,40 @@ void ControlBuilder::setCaption(QWidget* w, ControlKind kind, const QString& tex
     }
 }
 
+void ControlBuilder::putCaptionOn(const Built& b, const QString& english, const QString& text) {
+    if (auto* grid = qobject_cast<DataGridView*>(b.widget.data())) {
+        for (int c = 0; c < grid->columns()->columnCount(); ++c)
+            if (grid->def().columns[c].header == english) grid->columns()->setHeaderText(c, text);
+        return;
+    }
+    // A control showing this English caption, as built or as a page captioned it since; one
+    // whose text was set otherwise (a state, a device value) keeps it.
+    if (!isCaption(b.desc->kind) || texts::captionEnglish(b.widget) != english) return;
+    texts::putCaption(b.widget, english, text);
+}
+
 void ControlBuilder::applyCaption(CaptionSection section, const QString& english, const QString& text) {
-    for (const Built& b : built_) {
-        if (!b.widget || b.section != section) continue;
+    keptCaptions_[int(section)].insert(english, text);
+    for (const Built& b : built_)
+        if (b.widget && b.section == section) putCaptionOn(b, english, text);
+}
+
+void ControlBuilder::applyKeptCaptions(std::size_t first) {
+    if (keptCaptions_.isEmpty()) return;
+    for (std::size_t i = first; i < built_.size(); ++i) {
+        const Built& b = built_[i];
+        const auto section = keptCaptions_.constFind(int(b.section));
+        if (!b.widget || section == keptCaptions_.cend()) continue;
         if (auto* grid = qobject_cast<DataGridView*>(b.widget.data())) {
-            for (int c = 0; c < grid->columns()->columnCount(); ++c)
-                if (grid->def().columns[c].header == english) grid->columns()->setHeaderText(c, text);
+            for (int c = 0; c < grid->columns()->columnCount(); ++c) {
+                const auto text = section->constFind(grid->def().columns[c].header);
+                if (text != section->cend()) grid->columns()->setHeaderText(c, *text);
+            }
             continue;
         }
-        // A control showing this English caption, as built or as a page captioned it since; one
-        // whose text was set otherwise (a state, a device value) keeps it.
-        if (!isCaption(b.desc->kind) || texts::captionEnglish(b.widget) != english) continue;
-        texts::putCaption(b.widget, english, text);
+        if (!isCaption(b.desc->kind)) continue;
+        const QString english = texts::captionEnglish(b.widget);
+        if (const auto text = section->constFind(english); text != section->cend()) texts::putCaption(b.widget, english, *text);
     }
 }
 

@@ -115,7 +115,8 @@ public:
     // Puts one table text on the controls of a section that show the caption whose English
     // default is `english` (tab captions, labels, buttons, group titles, grid headers), as built
     // or as a page captioned them since (texts::setCaption). A control whose text was set
-    // otherwise (a state label, a device value) keeps it.
+    // otherwise (a state label, a device value) keeps it. The text is kept, so controls of the
+    // section built later (an outline built on demand) show it too.
     void applyCaption(CaptionSection section, const QString& english, const QString& text);
 
     // Connects the change events of every control flagged Tracked (and of every tracked grid) to
@@ -131,6 +132,9 @@ public:
 
 private:
     void remember(const QString& name, QWidget* widget);
+    // Puts the kept table texts on the controls built from built_[first] on.
+    void applyKeptCaptions(std::size_t first);
+    void putCaptionOn(const Built& b, const QString& english, const QString& text);
     QWidget* create(const ControlDesc& d, QWidget* parent);
     void place(QWidget* w, const ControlDesc& d, QWidget* parent);
     static void setCaption(QWidget* w, ControlKind kind, const QString& text);
@@ -143,6 +147,7 @@ private:
     QSet<QWidget*> pages_;                 // tab pages built here: their controls go into their content
     QSet<QWidget*> wired_; // a Form parent's label waiting for its field
     std::vector<Built> built_;
+    QHash<int, QHash<QString, QString>> keptCaptions_;    // English default -> table text
     std::uint64_t generation_ = 0;
     QObject guard_; // context of the destroyed connections: they end with the builder
 };

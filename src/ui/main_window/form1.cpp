@@ -190,19 +190,6 @@ Form1::~Form1() {
 
 void Form1::InitializeComponentMine() {
     setObjectName("Form1");
-    if (auto* controllers = findChild<QTabWidget*>("tabControl4")) {
-        for (int i = 0; i < controllers->count(); ++i) {
-            if (controllers->tabText(i) != "Users Database") continue;
-            auto* connected = new QLabel("Device Database: CONNECTED", tabPageContent(controllers->widget(i)));
-            connected->setObjectName("DeviceDatabaseConnected_label");
-            QFont font = connected->font();
-            font.setPointSize(9);
-            connected->setFont(font);
-            connected->setAlignment(Qt::AlignCenter);
-            connected->setGeometry(440, 307, 290, 13);
-            connected->hide();
-        }
-    }
     removeTabByText(this, "tabControl12", "develope");
     if (buf99) buf99->reset();
     if (QObject* separator = findChild<QObject*>("toolStripSeparator5")) separator->setProperty("visible", false);
@@ -350,6 +337,7 @@ void Form1::PradiniaiNustatymai() {
     prepareModelPages();
     removeTabByText(this, "tabControl8", "[ferlan] Settings");
     removeTabByText(this, "tabControl8", "[ferlan] Parameters");
+    ferlanPagesRemoved_ = true;
 }
 
 void Form1::deleteLeftoverInstaller() {

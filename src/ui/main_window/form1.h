@@ -101,6 +101,14 @@ public:
     // The family of a table row by its device code (form1_families.cpp); nullptr before the
     // initial set-up or when no row has the code.
     DeviceFamily* family(std::uint8_t deviceCode);
+    // Builds the outline of a model tab control the first time one of its pages needs it: its
+    // tab pages, their controls and grids, then the families' own controls, wired, captioned in
+    // the loaded language and adjusted as the start-up adjusts them (form1_families.cpp). A
+    // family's page asks through FamilyWindowParts::buildPages; nothing happens once built.
+    void buildModelOutline(QTabWidget* tabs);
+    // Every model tab control's outline, in the order the window adds them (a whole window, as
+    // the outline comparison sees it).
+    void buildModelOutlines();
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
 
@@ -220,6 +228,9 @@ private:
     std::vector<DeviceFamilyRow> familyRows_;
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
+    // Start-up adjustments of outline controls that an outline built later gets too.
+    bool powerColumnsHidden_ = false;   // prepareModelPages
+    bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<2608>> ConfigWendar;

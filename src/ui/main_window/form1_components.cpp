@@ -4,6 +4,7 @@
 #include "texts/language_loader.h"
 #include "ui/controls/data_grid_view.h"
 #include "ui/main_window/form1_build.h"
+#include "ui/main_window/form1_commands.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_outline.h"
 #include "ui/main_window/form1_outline_binding.h"
@@ -91,17 +92,19 @@ void Form1::InitializeComponent() {
     u.builder->registerWidget(u.toolStrip1); // pages show it by name
 
     // Children in the order the window adds them: the tab controls around the status strip. Each
-    // family's captions belong to the text section of its pages.
-    u.builder->build({CaptionSection::Quenta, wirelessPanelOutline()});
+    // family's captions belong to the text section of its pages. A model tab control is built
+    // empty; its outline waits for the first page that needs it.
+    auto modelTabControl = [&u](CaptionSection section, std::span<const ControlDesc> rows) {
+        u.builder->build({section, rows.first(1)});
+        u.deferredOutlines.push_back({u.builder->get<QTabWidget>(rows.front().name), {section, rows.subspan(1)}});
+    };
+    modelTabControl(CaptionSection::Quenta, wirelessPanelOutline());
     u.builder->build({CaptionSection::Main, shellOutline()});
-    u.builder->build({CaptionSection::Lorvik, controllerGandorOutline()});
-    u.builder->build({CaptionSection::Morvik, alarmPanelOutline()});
+    modelTabControl(CaptionSection::Lorvik, controllerGandorOutline());
+    modelTabControl(CaptionSection::Morvik, alarmPanelOutline());
     buildStatusStrip(*this, u);
-    u.builder->build({CaptionSection::Vitrol, controllerVitrolOutline()});
-    u.builder->build({CaptionSection::Wendar, communicatorOutline()});
-    // Each family's own controls, into the tab pages of its outline.
-    for (const DeviceFamilyRow& row : familyRows_)
-        if (row.buildControls) row.buildControls(*u.builder);
+    modelTabControl(CaptionSection::Vitrol, controllerVitrolOutline());
+    modelTabControl(CaptionSection::Wendar, communicatorOutline());
 
     u.tabControl8 = u.builder->get<QTabWidget>("tabControl8");
     u.tabControl12 = u.builder->get<QTabWidget>("tabControl12");
@@ -109,8 +112,13 @@ void Form1::InitializeComponent() {
     u.tabControl9 = u.builder->get<QTabWidget>("tabControl9");
     u.tabControl4 = u.builder->get<QTabWidget>("tabControl4");
     u.tabControl5 = u.builder->get<QTabWidget>("tabControl5");
-    for (const ControlBuilder::Built& b : u.builder->built())
-        if (auto* g = qobject_cast<DataGridView*>(b.widget.data())) u.grids.push_back(g);
+    // Each family's own controls go into the tab pages of its tab control's outline.
+    for (const DeviceFamilyRow& row : familyRows_) {
+        if (!row.buildControls) continue;
+        QTabWidget* tabs = modelTabs(u, row.deviceCode);
+        for (Form1Ui::DeferredOutline& o : u.deferredOutlines)
+            if (o.tabs && o.tabs == tabs) o.familyControls.push_back(row.buildControls);
+    }
 
     buildTimers(*this, u, statusPump_ ? &statusPump_->timers() : nullptr);
 

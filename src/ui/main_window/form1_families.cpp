@@ -13,9 +13,12 @@
 #include "ui/status/status_pump_binding.h"
 #include "ui/usb/qt_usb_host.h"
 
+#include "core/dataset/data_table.h"
 #include "ui/controls/data_grid_view.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
 
 #include <string_view>
 
@@ -23,6 +26,68 @@ DeviceFamily* Form1::family(std::uint8_t deviceCode) {
     for (auto& [code, f] : families_)
         if (code == deviceCode) return f.get();
     return nullptr;
+}
+
+namespace {
+
+// The power-saving columns of the two motion-sensor grids are not shown.
+void hidePowerColumns(const std::vector<DataGridView*>& grids) {
+    for (DataGridView* g : grids) {
+        if (!g->table() || (g->objectName() != QLatin1String("dataGridView35") && g->objectName() != QLatin1String("dataGridView29")))
+            continue;
+        for (int c = 0; c < g->columns()->columnCount(); ++c) {
+            const int tc = g->columns()->tableColumn(c);
+            const QString name = tc >= 0 ? g->table()->columns()[std::size_t(tc)].name : QString();
+            if (name == QLatin1String("powerT29") || name == QLatin1String("powerSaveT28")) g->setColumnHidden(c, true);
+        }
+    }
+}
+
+// The controllers' users page shows the device database's state (hidden until connected).
+void addDeviceDatabaseLabel(QWidget* usersPage) {
+    if (!usersPage) return;
+    auto* connected = new QLabel("Device Database: CONNECTED", tabPageContent(usersPage));
+    connected->setObjectName("DeviceDatabaseConnected_label");
+    QFont font = connected->font();
+    font.setPointSize(9);
+    connected->setFont(font);
+    connected->setAlignment(Qt::AlignCenter);
+    connected->setGeometry(440, 307, 290, 13);
+    connected->hide();
+}
+
+} // namespace
+
+void Form1::buildModelOutline(QTabWidget* tabs) {
+    if (!ui || !tabs) return;
+    Form1Ui& u = *ui;
+    for (Form1Ui::DeferredOutline& o : u.deferredOutlines) {
+        if (o.tabs != tabs || o.built) continue;
+        o.built = true;
+        const std::size_t first = u.builder->built().size();
+        // Built into the tab control while it is hidden (a page shows it afterwards), as the
+        // start-up built it: its controls show with it.
+        u.builder->build(o.rows);
+        for (auto buildControls : o.familyControls) buildControls(*u.builder);
+        std::vector<DataGridView*> grids;
+        for (std::size_t i = first; i < u.builder->built().size(); ++i)
+            if (auto* g = qobject_cast<DataGridView*>(u.builder->built()[i].widget.data())) grids.push_back(g);
+        u.grids.insert(u.grids.end(), grids.begin(), grids.end());
+        if (tabs == u.tabControl4) addDeviceDatabaseLabel(u.control("tpVitrolUsersDatabase"));
+        if (u.handlers) {
+            u.handlers->wireGrids(grids);
+            u.builder->wireChangeTracking(*u.handlers);
+        }
+        if (powerColumnsHidden_) hidePowerColumns(grids);
+        if (ferlanPagesRemoved_ && tabs == u.tabControl8)
+            for (const char* page : {"tpWirelessFerlanSettings", "tpWirelessFerlanParameters"})
+                if (const int i = tabs->indexOf(u.control(page)); i >= 0) tabs->removeTab(i);
+    }
+}
+
+void Form1::buildModelOutlines() {
+    if (!ui) return;
+    for (Form1Ui::DeferredOutline& o : ui->deferredOutlines) buildModelOutline(o.tabs);
 }
 
 // The one-time initialisation of the model pages: tool tips, the wireless sensor grids' columns,
@@ -35,14 +100,8 @@ void Form1::prepareModelPages() {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
-    // The power-saving columns of the two motion-sensor grids are not shown.
-    for (const char* grid : {"dataGridView35", "dataGridView29"})
-        if (auto* g = findChild<DataGridView*>(QString::fromLatin1(grid)); g && g->table())
-            for (int c = 0; c < g->columns()->columnCount(); ++c) {
-                const int tc = g->columns()->tableColumn(c);
-                const QString name = tc >= 0 ? g->table()->columns()[std::size_t(tc)].name : QString();
-                if (name == QLatin1String("powerT29") || name == QLatin1String("powerSaveT28")) g->setColumnHidden(c, true);
-            }
+    hidePowerColumns(ui->grids);
+    powerColumnsHidden_ = true;
     pageHost_ = std::make_unique<WindowPageHost>(*this);
     for (const DeviceFamilyRow& row : familyRows_) {
         if (!row.make) continue;
@@ -51,6 +110,7 @@ void Form1::prepareModelPages() {
         FamilyWindowParts parts;
         parts.window = this;
         parts.tabs = modelTabs(*ui, row.deviceCode);
+        parts.buildPages = [this, tabs = parts.tabs] { buildModelOutline(tabs); };
         parts.builder = ui->builder.get();
         parts.dataSet = ui->NewDataSet.get();
         parts.buffer = buf99.get();

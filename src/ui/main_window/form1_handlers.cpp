@@ -130,11 +130,16 @@ void Form1Handlers::wire() {
                              "pictureBox12"})
         if (QWidget* w = ui_.control(name)) w->installEventFilter(this);
 
-    // Grids: entering the zone, keypad and scheduler grids; the two notification grids.
-    for (DataGridView* g : ui_.grids)
+    wireGrids(ui_.grids);
+}
+
+void Form1Handlers::wireGrids(const std::vector<DataGridView*>& grids) {
+    // Entering the zone, keypad and scheduler grids; the two notification grids.
+    for (DataGridView* g : grids) {
         if (g->def().enter) connect(g, &DataGridView::entered, g, [g] { g->enterGrid(0); });
-    for (const char* name : {kAlarmNotificationGrid, "dataGridView47"})
-        if (DataGridView* g = ui_.grid(name)) setupNotificationGrid(g);
+        if (g->objectName() == QLatin1String(kAlarmNotificationGrid) || g->objectName() == QLatin1String("dataGridView47"))
+            setupNotificationGrid(g);
+    }
 }
 
 // ---- Files ----

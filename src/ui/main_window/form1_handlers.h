@@ -70,6 +70,9 @@ public:
 
     // Connects every menu item, tool-strip item, status-strip item and shell control.
     void wire();
+    // Connects the grids' own handlers (entering a grid, the notification grids' rules); for the
+    // grids of an outline built later as well.
+    void wireGrids(const std::vector<DataGridView*>& grids);
 
     // Menu and shell handlers.
     void englishToolStripMenuItem_Click(int slot);

@@ -144,6 +144,17 @@ struct Form1Ui {
 
     // Every control built from the outline tables (tab pages, panels, grids, shell controls).
     std::unique_ptr<ControlBuilder> builder;
+    // The outline of a model tab control waits until a page of its families first needs it
+    // (Form1::buildModelOutline): its tab pages with their controls and grids, then the families'
+    // own controls. The start page, menus, strips, shell tabs, the tab controls themselves and
+    // every timer are built at start.
+    struct DeferredOutline {
+        QTabWidget* tabs = nullptr;
+        ControlTable rows;                                   // the rows below the tab control
+        std::vector<void (*)(ControlBuilder&)> familyControls;
+        bool built = false;
+    };
+    std::vector<DeferredOutline> deferredOutlines;           // in the order the window adds them
     QWidget* control(const QString& objectName) const { return builder ? builder->widget(objectName) : nullptr; }
 
     // The shared handlers of the outline (menus, shell tabs, change tracking).

@@ -70,6 +70,7 @@ TEST(Form1Dispatch, MenusRunTheCommandsAndFollowTheirMenuSets) {
 
         // The display mode hides the advanced-only tabs of the device's page.
         w.buffer().records[0].DeviceCode = devcode::Morvik;
+        w.buildModelOutline(u.tabControl9);  // as the page's first showing builds it
         auto msSettings = [&] {
             for (int i = 0; i < u.tabControl9->count(); ++i)
                 if (u.tabControl9->tabText(i) == "MS Settings") return i;

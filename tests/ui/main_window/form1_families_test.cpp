@@ -7,12 +7,14 @@
 #include "form1_sim_support.h"
 #include "link/usb/dump_reader.h"
 #include "link/usb/usb_link.h"
+#include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/common/page_host.h"
 #include "pages/families/device_families.h"
 #include "ui/controls/control_builder.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/form1_outline.h"
 #include "ui/main_window/form1_ui.h"
 
 #include <QLabel>
@@ -103,10 +105,17 @@ protected:
 TEST_F(Form1Families, SecondFamilyGetsTheWindowsPartsBesideMorvikAndIsReleasedWithTheWindow) {
     {
         Form1 w(tableWithSokira());
-        EXPECT_NE(w.findChild<QLabel*>("lblSokiraTestFamily"), nullptr);  // its controls are in the outline
         EXPECT_EQ(seen.created, 0);  // families are built in the initial set-up
         w.show();
         ASSERT_EQ(seen.created, 1);
+        // Its controls join its tab control's outline, built when the family first asks.
+        EXPECT_EQ(w.findChild<QLabel*>("lblSokiraTestFamily"), nullptr);
+        EXPECT_EQ(w.components().tabControl8->count(), 0);
+        ASSERT_TRUE(seen.parts.buildPages);
+        seen.parts.buildPages();
+        seen.parts.buildPages();  // once only
+        EXPECT_EQ(w.findChildren<QLabel*>("lblSokiraTestFamily").size(), 1);
+        EXPECT_EQ(w.findChildren<QWidget*>("tpWirelessMainSettings").size(), 1);
         EXPECT_NE(w.family(devcode::Sokira), nullptr);
         EXPECT_EQ(w.family(devcode::Quenta), nullptr);
         auto* morvik = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
@@ -129,6 +138,38 @@ TEST_F(Form1Families, SecondFamilyGetsTheWindowsPartsBesideMorvikAndIsReleasedWi
         EXPECT_EQ(seen.destroyed, 0);
     }
     EXPECT_EQ(seen.destroyed, 1);
+}
+
+// The window starts with every model tab control empty; the Morvik page shown for the first time
+// (from "Select Device", without a device) has every control of the alarm-panel outline and of
+// the Morvik sections, the other tab controls stay empty, and the page shows its tabs.
+TEST_F(Form1Families, AFamilysPageShownForTheFirstTimeHasEveryControlItsOutlineLists) {
+    Form1 w;
+    w.show();
+    Form1Ui& u = w.components();
+    for (QTabWidget* t : u.modelTabControls()) EXPECT_EQ(t->count(), 0) << t->objectName().toStdString();
+    auto* morvik = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
+    ASSERT_NE(morvik, nullptr);
+    EXPECT_EQ(morvik->builtPage(), nullptr);
+    EXPECT_EQ(w.findChild<QWidget*>("tpAlarmMainSettings"), nullptr);
+
+    w.dispatch().commands().selectDeviceOffline(devcode::Morvik);
+    ASSERT_NE(morvik->builtPage(), nullptr);
+    EXPECT_TRUE(u.tabControl9->isVisible());
+    EXPECT_GT(u.tabControl9->count(), 0);
+    QStringList missing;
+    for (const ControlTable& table : {ControlTable{CaptionSection::Morvik, alarmPanelOutline()}, morvikSectionControls()})
+        for (const ControlDesc& d : table.rows)
+            if (!w.findChild<QWidget*>(QString::fromUtf8(d.name))) missing << d.name;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+    for (QTabWidget* t : {u.tabControl8, u.tabControl17, u.tabControl4, u.tabControl5})
+        EXPECT_EQ(t->count(), 0) << t->objectName().toStdString();
+    // Its grids joined the window's grid list once.
+    EXPECT_NE(u.grid("gridAlarmUsers"), nullptr);
+    const auto before = u.grids.size();
+    w.buildModelOutline(u.tabControl9);
+    EXPECT_EQ(u.grids.size(), before);
+    EXPECT_TRUE(messages.filter("not available yet").isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(Form1Families, ReadOfTheSimulatorReachesTheSecondFamilysParserPageAndShowAndWriteItsPreWriteRule) {

@@ -54,6 +54,8 @@ protected:
     Form1 window;
     Form1Ui& ui = window.components();
     Form1Handlers& h = *ui.handlers;
+    // The whole window: every model tab control's outline, as the families' pages build them.
+    OutlineTest() { window.buildModelOutlines(); }
 };
 
 QStringList tabCaptions(QTabWidget* tabs) {
@@ -373,6 +375,9 @@ protected:
 TEST_F(StartedWindow, ShowsTheStartPageWithTheModelPagesHiddenAndTheHiddenTabsGone) {
     start();
     for (QTabWidget* t : ui.modelTabControls()) EXPECT_TRUE(t->isHidden()) << t->objectName().toStdString();
+    // The model pages are built when first needed; built after the start, they lose the same tabs.
+    for (QTabWidget* t : ui.modelTabControls()) EXPECT_EQ(t->count(), 0) << t->objectName().toStdString();
+    window.buildModelOutlines();
     EXPECT_TRUE(ui.toolStrip1->isHidden());
     ASSERT_FALSE(ui.tabControl12->isHidden());
     EXPECT_EQ(ui.tabControl12->tabText(ui.tabControl12->currentIndex()), "Start Page");

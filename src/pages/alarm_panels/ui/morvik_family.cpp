@@ -26,7 +26,7 @@ constexpr int kUsb = 0;
 // Harvosk settings rows.
 class MorvikRfPort final : public rf::RfFamilyPort {
 public:
-    MorvikRfPort(ConfigStructureMAIN_Morvik& main, MorvikPage& page) : main_(main), page_(page) {}
+    MorvikRfPort(ConfigStructureMAIN_Morvik& main, MorvikFamily& family) : main_(main), family_(family) {}
     QStringList slotIds() const override {
         QStringList ids;
         for (const MorvikWirelessDevice& d : main_.WirelessDevices) ids << morvik_tables::wirelessId(d);
@@ -37,27 +37,28 @@ public:
         const auto slot = morvik_tables::wirelessSlotOf(main_, id);
         if (!slot) return info;
         const morvik_tables::WirelessEntries e =
-            morvik_tables::wirelessSlotEntries(main_, *slot, page_.sections().tables());
+            morvik_tables::wirelessSlotEntries(main_, *slot, page().sections().tables());
         info.zones = e.zones;
         info.outputs = e.outputs;
         info.zoneTypes = e.zoneTypes;
         return info;
     }
-    void releaseDevice(const QString& id) override { page_.releaseWirelessDevice(id); }
-    void zoneStatus(const QByteArray& answer) override { page_.UpdatingRFZstatus(answer); }
+    void releaseDevice(const QString& id) override { page().releaseWirelessDevice(id); }
+    void zoneStatus(const QByteArray& answer) override { page().UpdatingRFZstatus(answer); }
 
 private:
+    MorvikPage& page() const { return *family_.page(); }
     ConfigStructureMAIN_Morvik& main_;
-    MorvikPage& page_;
+    MorvikFamily& family_;
 };
 
 // What the parser needs of the alarm-panel pages. Answers whose views arrive with later features
 // (voice messages, wireless devices, keypad status views) keep AlarmPanelView's defaults.
 class MorvikPanelView final : public AlarmPanelView {
 public:
-    MorvikPanelView(MorvikPage& page, usb::UsbLink& link, std::function<void()> write,
+    MorvikPanelView(MorvikFamily& family, usb::UsbLink& link, std::function<void()> write,
                     std::function<void(const QByteArray&)> shared, WirelessWindows* wireless)
-        : page_(page), link_(link), write_(std::move(write)), shared_(std::move(shared)), wireless_(wireless) {}
+        : family_(family), link_(link), write_(std::move(write)), shared_(std::move(shared)), wireless_(wireless) {}
     QString modelDisplayName(int deviceCode) const override {
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
@@ -68,21 +69,59 @@ public:
         if (line.contains("Plumet ID:")) link_.ParseSmartId(std::string_view(line.constData(), std::size_t(line.size())));
         if (shared_) shared_(line);
     }
-    void setImei(const QString& imei) override { page_.setImei(imei); }
-    void UpdateLanguageList() override { link_.UpdateLanguageList(7, page_.smsLanguageByte()); }
-    void keypadStatus(const QByteArray& line, bool newerKind) override { page_.updatingKeypadStatus(line, newerKind); }
+    void setImei(const QString& imei) override { page().setImei(imei); }
+    void UpdateLanguageList() override { link_.UpdateLanguageList(7, page().smsLanguageByte()); }
+    void keypadStatus(const QByteArray& line, bool newerKind) override { page().updatingKeypadStatus(line, newerKind); }
     void main_write_settings() override {
         if (write_) write_();
     }
-    void singleItemWritten(int item) override { page_.singleItemWritten(item); }
-    bool serverSettingsChanged() const override { return page_.sections().serverRestartNotice; }
+    void singleItemWritten(int item) override { page().singleItemWritten(item); }
+    bool serverSettingsChanged() const override { return page().sections().serverRestartNotice; }
 
 private:
-    MorvikPage& page_;
+    MorvikPage& page() const { return *family_.page(); }
+    MorvikFamily& family_;
     usb::UsbLink& link_;
     std::function<void()> write_;
     std::function<void(const QByteArray&)> shared_;
     WirelessWindows* wireless_;
+};
+
+// The page's sections as the parser's context reaches them: the page, built on first use.
+class MorvikLazySections final : public MorvikSections {
+public:
+    explicit MorvikLazySections(MorvikFamily& family) : family_(family) {}
+    void saveAll() override { family_.page()->saveAll(); }
+    void loadAll(bool withWireless) override { family_.page()->loadAll(withWireless); }
+    void refreshWirelessList() override { family_.page()->refreshWirelessList(); }
+    void refreshSectionDisplay() override { family_.page()->refreshSectionDisplay(); }
+    void enableModuleOptions() override { family_.page()->enableModuleOptions(); }
+
+private:
+    MorvikFamily& family_;
+};
+
+// The shared answers the page shows: those of the alarm panels build the page first; the
+// others leave it alone, as the page does.
+class MorvikLazyAnswerView final : public usb::SharedAnswerView {
+public:
+    explicit MorvikLazyAnswerView(MorvikFamily& family) : family_(family) {}
+    void setCloudId(std::uint8_t deviceCode, const QString& id) override {
+        if (deviceCode == 7 || deviceCode == 14) family_.page()->setCloudId(deviceCode, id);
+    }
+    void setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) override {
+        if (deviceCode == 7 || deviceCode == 14) family_.page()->setSmsLanguages(deviceCode, items, selected);
+    }
+    // Only a shown page reloads its sections.
+    void reloadPageSections(std::uint8_t deviceCode) override {
+        if (MorvikPage* page = family_.builtPage()) page->reloadPageSections(deviceCode);
+    }
+    void setServiceModeButton(const QString& text, bool tundelPage) override {
+        if (!tundelPage) family_.page()->setServiceModeButton(text, tundelPage);
+    }
+
+private:
+    MorvikFamily& family_;
 };
 
 MorvikFamily::MorvikFamily() = default;
@@ -93,7 +132,7 @@ void MorvikFamily::buildControls(ControlBuilder& builder) { builder.build(morvik
 void MorvikFamily::create(const FamilyWindowParts& parts) {
     usb::UsbLink* link = parts.link;
     PageHost* host = parts.host;
-    if (!link || !host || page_) return;
+    if (!link || !host || window_) return;
     main_ = std::make_unique<ConfigStructureMAIN_Morvik>();
     const usb::FactoryPasswords defaults = usb::factoryPasswords();
     MorvikPageWindow w;
@@ -137,15 +176,19 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
             wireless->RFlistRefresh(devcode::Morvik, conn(), purpose);
         };
     }
-    page_ = std::make_unique<MorvikPage>(*main_, w, parts.window);
-    page_->morvik_pradiniai_nustatymai();
-    ctx_ = std::make_unique<MorvikContext>(MorvikContext{*parts.buffer, *main_, *host, *page_});
-    link->setAnswerView(page_.get());
-    view_ = std::make_unique<MorvikPanelView>(*page_, *link, parts.write, parts.sharedAnswers, wireless);
+    window_ = std::make_unique<MorvikPageWindow>(std::move(w));
+    parent_ = parts.window;
+    buildPages_ = parts.buildPages;
+    wireless_ = wireless;
+    sections_ = std::make_unique<MorvikLazySections>(*this);
+    answerView_ = std::make_unique<MorvikLazyAnswerView>(*this);
+    ctx_ = std::make_unique<MorvikContext>(MorvikContext{*parts.buffer, *main_, *host, *sections_});
+    link->setAnswerView(answerView_.get());
+    view_ = std::make_unique<MorvikPanelView>(*this, *link, parts.write, parts.sharedAnswers, wireless);
     if (wireless) {
-        rfPort_ = std::make_unique<MorvikRfPort>(*main_, *page_);
-        wireless->registerFamily(devcode::Morvik, rfPort_.get(),
-                                 parts.window->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
+        rfPort_ = std::make_unique<MorvikRfPort>(*main_, *this);
+        // Its tab page joins when the page is built.
+        wireless->registerFamily(devcode::Morvik, rfPort_.get(), nullptr);
     }
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
@@ -153,15 +196,14 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     parser_->setTalvaneBranch(talvane_.get());
 
     DispatchTable& table = *parts.dispatch;
-    MorvikPage* page = page_.get();
     // After the layout copy: the revisions, then the language list of the device.
-    registerMorvikRows(table, *ctx_, [page, link](DispatchContext& c) {
-        page->RenewRevision();
-        if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page->smsLanguageByte());
+    registerMorvikRows(table, *ctx_, [this, link](DispatchContext& c) {
+        page()->RenewRevision();
+        if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page()->smsLanguageByte());
     });
     registerTalvaneRows(table, talvane_->context());
-    table.registerAction(devcode::Morvik, "morvik_page", [page](DispatchContext&) { page->morvik_page(); });
-    table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [page](DispatchContext&) { return page->validate(); });
+    table.registerAction(devcode::Morvik, "morvik_page", [this](DispatchContext&) { page()->morvik_page(); });
+    table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [this](DispatchContext&) { return page()->validate(); });
 
     // The device-information window counts the rows of the page's zone and output tables.
     if (parts.deviceInfo && parts.dataSet) {
@@ -175,11 +217,25 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         RecordInfoProvider::Family info;
         info.zones = [rows] { return rows({"Table4", "Table14", "Table5", "Table10", "Table11", "Table12", "Table13", "Table19"}); };
         info.outputs = [rows] { return rows({"Table7", "Table22", "Table6"}); };
-        info.atz = [page] { return page->controls().checked(QStringLiteral("chkAlarmAtzMode")); };
+        info.atz = [this] { return page()->controls().checked(QStringLiteral("chkAlarmAtzMode")); };
         parts.deviceInfo->setFamily(devcode::Morvik, std::move(info));
     }
 }
 
+MorvikPage* MorvikFamily::page() {
+    if (page_ || !window_ || buildingPage_) return page_.get();
+    buildingPage_ = true;
+    if (buildPages_) buildPages_();
+    page_ = std::make_unique<MorvikPage>(*main_, *window_, parent_);
+    buildingPage_ = false;
+    page_->morvik_pradiniai_nustatymai();
+    if (wireless_)
+        wireless_->registerFamily(devcode::Morvik, rfPort_.get(),
+                                  parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
+    return page_.get();
+}
+
+// Only a shown page polls its keypads; a page not built yet was never shown.
 void MorvikFamily::requestKeypadStatus() {
     if (page_) page_->gosmar_tikrinimas();
 }

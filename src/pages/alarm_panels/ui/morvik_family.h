@@ -14,6 +14,12 @@ class MorvikPage;
 class MorvikPanelView;
 class TalvaneModule;
 class MorvikRfPort;
+struct MorvikPageWindow;
+class QWidget;
+class WirelessWindows;
+namespace usb {
+class SharedAnswerView;
+}
 
 class MorvikFamily final : public DeviceFamily {
 public:
@@ -25,7 +31,10 @@ public:
     bool disarmPartitions(int mask) override;
     bool keepLockFollowUp(std::function<void()> action) override;
 
-    MorvikPage* page() const { return page_.get(); }  // nullptr before create
+    // The page, built the first time something reaches it (the tab pages' outline first);
+    // nullptr before create.
+    MorvikPage* page();
+    MorvikPage* builtPage() const { return page_.get(); }  // nullptr until then
     TalvaneModule* talvane() const { return talvane_.get(); }  // nullptr before create
 
     // The leaf controls of the Morvik sections, into the alarm-panel outline.
@@ -33,7 +42,15 @@ public:
 
 private:
     std::unique_ptr<ConfigStructureMAIN_Morvik> main_;
+    // What the page is built with, kept from create until it is needed.
+    std::unique_ptr<MorvikPageWindow> window_;
+    QWidget* parent_ = nullptr;
+    std::function<void()> buildPages_;
+    WirelessWindows* wireless_ = nullptr;
+    bool buildingPage_ = false;
     std::unique_ptr<MorvikPage> page_;
+    std::unique_ptr<MorvikSections> sections_;            // the context's way to the page
+    std::unique_ptr<usb::SharedAnswerView> answerView_;   // the USB link's way to the page
     std::unique_ptr<MorvikContext> ctx_;
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;

@@ -1,0 +1,105 @@
+#include "devsim/models/wendar_model.h"
+
+namespace devsim {
+
+namespace {
+
+constexpr int kSizes[12] = {1532, 1776, 1904, 2216, 2236, 2236, 2276, 0, 2296, 2540, 2544, 2544};
+
+// A device that answers its identification only.
+class IdentOnlyModel final : public SimModel {
+public:
+    explicit IdentOnlyModel(QByteArray version) : version_(std::move(version)) {}
+    QByteArray versionAnswer() const override { return version_; }
+    QByteArray initialImage() const override { return wendarImage(10); }
+
+private:
+    QByteArray version_;
+};
+
+} // namespace
+
+int wendarImageSize(int layoutIndex) { return layoutIndex < 0 || layoutIndex > 11 ? 0 : kSizes[layoutIndex]; }
+
+QByteArray wendarImage(int layoutIndex) {
+    const int size = wendarImageSize(layoutIndex);
+    QByteArray img(size, '\0');
+    for (int k = 0; k < 4 && size >= 4; ++k) img[size - 4 + k] = char((kWendarMarker >> (8 * k)) & 0xFF);
+    return img;
+}
+
+WendarModel::WendarModel(QByteArray version, int layoutIndex) : version_(std::move(version)), layout_(layoutIndex) {}
+
+QByteArray WendarModel::initialImage() const { return wendarImage(layout_); }
+
+bool WendarModel::handle(SimDevice& device, const QByteArray& command) {
+    const bool refused = device.requirePassword && !device.authorised;
+    const bool commandNeedsPassword = command == "getdatadump" || command == "writeiapbuf" || command == "icfgwe" ||
+                                      command == "ropen:system.log" || command == "formatrecords" ||
+                                      command == "clearlogfile" || command == "clearsystemlog";
+    if (commandNeedsPassword && refused) {
+        device.answer("cfgpsw:error");
+        return true;
+    }
+    if (command.startsWith("cfgpsw:")) {
+        // The communicators answer the short forms.
+        const bool ok = !device.failing(Failure::WrongPassword) && command.mid(7) == device.configPassword;
+        device.authorised = ok;
+        device.answer(ok ? "cfgpsw:ok" : "cfgpsw:error");
+        return true;
+    }
+    if (command == "ropen:system.log") {
+        if (eventLogFile.isNull()) {
+            device.answer("File Not Found");
+            return true;
+        }
+        const int n = int(eventLogFile.size());
+        device.answer("rfilesize:" + QByteArray::number(n));
+        int at = 0;
+        do {
+            const int count = std::min(fileChunkBytes, n - at);
+            const bool last = at + count >= n;
+            device.answer(QByteArray(last ? "rfe:" : "rfd:") + QByteArray::number(at) + ":" + QByteArray::number(count) +
+                          ":" + eventLogFile.mid(at, count).toHex().toUpper());
+            at += count;
+        } while (at < n);
+        return true;
+    }
+    if (command == "formatrecords") {
+        ++resets;
+        device.image = initialImage();
+        return true;
+    }
+    if (command == "clearlogfile") {
+        ++logClears;
+        eventLogFile.clear();
+        device.answer("clearlogfile:ok");
+        return true;
+    }
+    return false;
+}
+
+void WendarModel::streamDataLog(SimDevice& device, const QList<QByteArray>& rows, bool withEnd) {
+    for (const QByteArray& row : rows) device.answer("vd:" + row + "\r");
+    if (withEnd) device.answer("vd:end");
+}
+
+void addWendarModels(QMap<QByteArray, SimModelFactory>& registry) {
+    struct Firmware {
+        const char* name;
+        const char* version;
+        int layout;
+    };
+    static constexpr Firmware kFirmwares[] = {
+        {"wendar", "Wendar V4.9.0", 10},       {"wendar-4.0", "Wendar V4.0.3", 0},  {"wendar-4.1", "Wendar V4.1.2", 1},
+        {"wendar-4.2", "Wendar V4.2.1", 2},    {"wendar-4.3", "Wendar V4.3.0", 3},  {"wendar-4.4", "Wendar V4.4.1", 4},
+        {"wendar-4.5", "Wendar V4.5.0", 5},    {"wendar-4.6", "Wendar V4.6.2", 6},  {"wendar-4.7", "Wendar V4.7.1", 8},
+        {"wendar-4.8", "Wendar V4.8.0", 9},    {"wendar-4.10", "Wendar V4.10.1", 11},
+    };
+    for (const Firmware& f : kFirmwares)
+        registry.insert(f.name, [f] { return std::make_unique<WendarModel>(f.version, f.layout); });
+    registry.insert("yarlo", [] { return std::make_unique<IdentOnlyModel>("Yarlo V1.18.2"); });
+    registry.insert("zerkin", [] { return std::make_unique<IdentOnlyModel>("Zerkin V2.3.1"); });
+}
+
+} // namespace devsim
