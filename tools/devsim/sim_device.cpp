@@ -1,5 +1,6 @@
 #include "devsim/sim_device.h"
 
+#include "devsim/models/korvin_model.h"
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wireless_model.h"
@@ -26,6 +27,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addMorvikModels(m);
         addTalvaneModels(m);
         addWirelessPanelModels(m);
+        addKorvinModels(m);
         addWendarModels(m);
         return m;
     }();

@@ -7,7 +7,8 @@
 QString wendarVersionLabel(int layoutIndex, bool lowerCaseV) {
     if (layoutIndex < 0 || layoutIndex > 11 || layoutIndex == 7) return {};
     const int minor = layoutIndex < 7 ? layoutIndex : layoutIndex - 1;
-    return QStringLiteral("%14.%2.xx").arg(lowerCaseV ? "v" : "V").arg(minor, 2, 10, QLatin1Char('0'));
+    return QString(lowerCaseV ? QStringLiteral("v4.") : QStringLiteral("V4.")) +
+           QStringLiteral("%1.xx").arg(minor, 2, 10, QLatin1Char('0'));
 }
 
 bool VersionParserWendar(std::string_view answer, DevicePageRecord& record, bool usbConnection) {

@@ -101,6 +101,16 @@ constexpr NamedText kNamedTexts[] = {
     {"Call Settings"},
     {"Wendar Connection  "},
     {"Developing"},
+    // communicator answers, files and validation
+    {"not available yet."},
+    {"Output-control rules"},
+    {"Unable to load config."},
+    {"Crovan will restart shortly because LAN Settings was modified."},
+    {"Failed to write configuration to device."},
+    {"Error: Can not write log to file. Reason: "},
+    {"Corrupted CID Message format."},
+    {"Corrupted SIA IP Encryption key format."},
+    {"Can not upload .cfg file. It does not support the connected device.  "},
 };
 
 } // namespace
