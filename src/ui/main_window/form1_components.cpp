@@ -165,6 +165,6 @@ void Form1::InitializeComponent() {
     c.UpdateText = [this] { loadLanguageTexts(); };
     // Features whose windows are not built yet say so.
     c.openManagerTool = [] { showNotAvailableYet("Manager Tool"); };
-    c.toolStripSplitButton1_ButtonClick = [] { showNotAvailableYet("Remote Connection"); };
+    c.toolStripSplitButton1_ButtonClick = [this] { OpeningRemoteManagement(); };
     setUpdatesEnabled(true);
 }

@@ -67,12 +67,6 @@ void Form1::createIndicationManager() {
     statusPump_->widgets().indication = indication;
 }
 
-// The remote "Open Configuration": the remote link's password prompt and read (remote connection).
-void Form1::OpeningRemoteConfig() { showNotAvailableYet("Remote Connection"); }
-
-// The remote setup or management link: the remote connection manager's window (remote connection).
-void Form1::OpeningRemoteManagement() { showNotAvailableYet("Remote Connection"); }
-
 // The cloud-service logo and the empty per-device manager lists (device windows, diagnostics,
 // audio, sensors, users database, door sensors, keyfobs, security panels, outputs, each empty
 // until its part exists), and the wireless device windows (RFlist).

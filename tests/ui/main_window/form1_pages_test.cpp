@@ -17,6 +17,7 @@
 #include "ui/start_page/indication_management.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -449,14 +450,18 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     auto* indication = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
     ASSERT_NE(indication, nullptr);
     emit indication->OpenRemoteManagement(); // "Remote Connection Setup..." of the start page
-    const QString remote = "Information: Remote Connection: this function is not available yet in this version of Tarvik.";
-    EXPECT_EQ(messages, QStringList({"Information: Manager Tool: this function is not available yet in this version of Tarvik.",
-                                     remote, remote}));
+    // Both remote entries open the remote link's window (one instance).
+    EXPECT_EQ(messages, QStringList({"Information: Manager Tool: this function is not available yet in this version of Tarvik."}));
+    EXPECT_EQ(w.findChildren<QDialog*>("RemoteConnectDialog").size(), 1);
+    if (auto* remote = w.findChild<QDialog*>("RemoteConnectDialog")) {
+        EXPECT_TRUE(remote->isVisible());
+        remote->close();
+    }
     // An unbuilt model page names the model only.
     messages.clear();
-    w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
+    w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Information: Talvane: this function is not available yet in this version of Tarvik.");
+    EXPECT_EQ(messages[0], "Information: Zerkin: this function is not available yet in this version of Tarvik.");
 
     // The text is the messages section's: a language file of slot 5 gives it in that language.
     constexpr int kSlot = 5;

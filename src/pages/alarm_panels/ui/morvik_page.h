@@ -73,6 +73,9 @@ struct MorvikPageWindow {
     MorvikFeatureSeams seams;
 };
 
+// Shows the alarm-panel tab control as the page and hides the other families' tab controls.
+void showAlarmPanelTabs(const MorvikPageWindow& w);
+
 // A device command of a page button: the line, the pending action and its time-out.
 struct MorvikCommandRow {
     const char* control;
