@@ -4,6 +4,7 @@
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wireless_model.h"
+#include "devsim/models/vitrol_model.h"
 #include "devsim/models/wendar_model.h"
 
 #include <QDateTime>
@@ -27,6 +28,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addMorvikModels(m);
         addTalvaneModels(m);
         addWirelessPanelModels(m);
+        addVitrolModels(m);
         addKorvinModels(m);
         addWendarModels(m);
         return m;
