@@ -248,8 +248,7 @@ void TalvanePageSections::loadPasswordLength() {
     c_.setIndex(t::passwordLength, length == 4 ? 0 : length == 6 ? 1 : 2);
     remember(t::passwordLength);
     if (env_.setMaxLength)
-        for (const QString& box : {n::smsPassword, n::configPassword, QStringLiteral("gridAlarmCodes")})
-            env_.setMaxLength(box, length);
+        for (const QString& box : {n::smsPassword, QStringLiteral("gridAlarmCodes")}) env_.setMaxLength(box, length);
 }
 
 void TalvanePageSections::savePasswordLength() {

@@ -333,6 +333,18 @@ constexpr NamedText kNamedTexts[] = {
     {"Please enter code/password for configuration:"},
     {"Remaining attempts"},
     {"No device has connected yet."},
+    // manager tool
+    {"Settings is successfully updated!"},
+    {"Wrong path selection. Please upload specified file to a Resources\\Help\\...\\ folder"},
+    {"Cant find specified file."},
+    {"Specified CHM file path is not provided for enabled language!"},
+    {"Files is generated successfully and stored in the same folder as .exe file."},
+    {"Failed. Reason: "},
+    {"Translations uploaded to file successfully."},
+    {"Please provide more accurate search value."},
+    {"Results: No values was found"},
+    {"Results: Found {0} value(s)"},
+    {"A text may not hold a line break."},
 };
 
 } // namespace

@@ -101,6 +101,23 @@ void Form1::loadLanguageTexts() {
     }, languageWords_);
     languageWords_.clear();
     texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    renewLanguageDependents();
+}
+
+// One section's texts on the window (the manager tool's preview and save): the buffer gets them
+// and the section's distributor runs, then whatever follows the language follows them.
+void Form1::applySectionTexts(texts::Section section, const QStringList& sectionTexts) {
+    WindowTextSink sink(ui ? ui->textSink.get() : nullptr, [this](const texts::TextTables& tables) {
+        setWindowTitle(texts::mainWindowTitle(tables, tarvikSettings.TarvikVersion,
+                                              userSettings.IsTranslationTarvikEdition));
+    }, languageWords_);
+    QStringList& buf = texts::activeTexts().deviceTextBuf();
+    for (qsizetype i = 0; i < sectionTexts.size() && i < buf.size(); ++i) buf[i] = sectionTexts[i];
+    texts::UpdateTextSection(section, texts::activeTexts(), &sink);
+    renewLanguageDependents();
+}
+
+void Form1::renewLanguageDependents() {
     // The windows that take their words as a dictionary.
     HidManagerWindow::RenewHIDManagerText(languageWords_);
     // The device-information window's words come from every section (its "n/a" is a message text).

@@ -182,7 +182,7 @@ TEST(TalvaneSectionsRules, PasswordLengthAddsAStoredLengthAndLimitsTheBoxes) {
     rig.controls.setText(t::passwordLength, "6-digit");
     rig.save();
     EXPECT_EQ(rig.main->CodeLengthChoice, 6);
-    EXPECT_EQ(rig.maxLength.value(n::configPassword), 6);
+    EXPECT_EQ(rig.maxLength.value(n::smsPassword), 6);
     // Before layout 8 the length is 4 and not offered.
     TalvaneSectionsRig old(3);
     EXPECT_FALSE(old.controls.visible(t::passwordLength));

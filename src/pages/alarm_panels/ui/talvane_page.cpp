@@ -7,6 +7,8 @@
 #include "ui/controls/data_grid_view.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QSet>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -120,7 +122,8 @@ void TalvanePage::setTabShown(const QString& page, bool shown) { setTabPagePrese
 
 void TalvanePage::setMaxLength(const QString& box, int length) {
     if (auto* e = control<QLineEdit>(box)) {
-        e->setMaxLength(length);
+        // A stored text longer than the limit stays whole: only new typing is limited.
+        e->setMaxLength(std::max<int>(length, int(e->text().size())));
         return;
     }
     // The keypad code column of the user-code grid.
@@ -207,7 +210,8 @@ void TalvanePage::talvane_page() {
     texts::setCaption(control<QWidget>(QStringLiteral("tpAlarmMainSettings")), QStringLiteral("Talvane Main Settings"));
 
     // The Talvane defaults; the password length follows the configuration once it is shown.
-    for (const QString& box : {n::smsPassword, n::configPassword}) setMaxLength(box, 4);
+    setMaxLength(n::smsPassword, 4);
+    setMaxLength(n::configPassword, 6);
     setMaxLength(QStringLiteral("gridAlarmCodes"), 4);
     setMaxLength(QStringLiteral("tbAlarmMsAccount"), 6);
 
