@@ -100,7 +100,19 @@ void Form1::loadLanguageTexts() {
                                               userSettings.IsTranslationTarvikEdition));
     }, languageWords_);
     languageWords_.clear();
-    texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    {
+        // One load: the outline's items are looked up once (the load ends with the block).
+        struct Load {
+            OutlineTextSink* sink;
+            explicit Load(OutlineTextSink* s) : sink(s) {
+                if (sink) sink->beginLoad();
+            }
+            ~Load() {
+                if (sink) sink->endLoad();
+            }
+        } load(ui ? ui->textSink.get() : nullptr);
+        texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    }
     renewLanguageDependents();
 }
 

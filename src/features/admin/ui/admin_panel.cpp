@@ -165,6 +165,7 @@ QWidget* AdminPanel::buildSettingsTab() {
     auto* u = new QGridLayout(updater);
     m_updateFolder = new QLineEdit(updater);
     m_updateFolder->setObjectName("updateFolderBox");
+    m_updateFolder->setMinimumWidth(520);
     m_releaseDate = new QLineEdit(updater);
     m_releaseDate->setObjectName("releaseDateBox");
     auto* test = button(updater, "testUpdateFolder", "Test");
@@ -281,12 +282,12 @@ QWidget* AdminPanel::buildSettingsTab() {
     connect(names, &QPushButton::clicked, this, [this] { selectTab("Devices", "Main Devices"); });
     connect(help, &QPushButton::clicked, this, [this] { selectTab("Help Section", "Start Page"); });
 
-    grid->addWidget(updater, 0, 0);
-    grid->addWidget(remote, 0, 1);
-    grid->addWidget(languages, 1, 0);
-    grid->addWidget(header, 1, 1);
-    grid->addWidget(also, 2, 1);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(updater, 0, 0, 1, 2);
+    grid->addWidget(languages, 1, 0, 3, 1);
+    grid->addWidget(remote, 1, 1);
+    grid->addWidget(header, 2, 1);
+    grid->addWidget(also, 3, 1);
+    grid->setRowStretch(4, 1);
     return page;
 }
 

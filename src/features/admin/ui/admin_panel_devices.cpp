@@ -40,11 +40,14 @@ QWidget* AdminPanel::buildDevicesTab() {
         int row = 0;
         for (int m : models) {
             const QString key = QString::fromLatin1(settings::kModels[size_t(m)].key);
-            auto* on = new QCheckBox(QString::fromUtf8(settings::kModels[size_t(m)].displayName), parent);
+            const char* model = settings::kModels[size_t(m)].displayName;
+            auto* on = new QCheckBox(parent);
             on->setObjectName("deviceOn_" + key);
+            texts::setCaption(on, model);
             auto* name = new QLineEdit(parent);
             name->setObjectName("deviceName_" + key);
-            auto* def = new QLabel(QString::fromUtf8(settings::kModels[size_t(m)].displayName), parent);
+            auto* def = new QLabel(parent);
+            texts::setCaption(def, model);
             m_deviceOn[size_t(m)] = on;
             m_deviceName[size_t(m)] = name;
             connect(on, &QCheckBox::toggled, name, &QWidget::setEnabled);
@@ -67,6 +70,7 @@ QWidget* AdminPanel::buildDevicesTab() {
     };
 
     auto* mainPage = new QWidget;
+    mainPage->setObjectName("mainDevicesPage");
     auto* mainLayout = new QVBoxLayout(mainPage);
     mainLayout->addLayout(modelGrid(mainPage, admin::kMainDeviceModels));
     mainLayout->addStretch(1);
@@ -75,6 +79,7 @@ QWidget* AdminPanel::buildDevicesTab() {
     connect(restoreMain, &QPushButton::clicked, this, [this] { saveMainDevices(true); });
 
     auto* otherPage = new QWidget;
+    otherPage->setObjectName("otherDevicesPage");
     auto* otherLayout = new QVBoxLayout(otherPage);
     // The peripheral kinds in their groups (written order): wireless devices, the two keypad
     // kinds, the expansion module.
@@ -103,6 +108,7 @@ QWidget* AdminPanel::buildDevicesTab() {
     connect(restoreOther, &QPushButton::clicked, this, [this] { savePeripherals(true); });
 
     auto* obsoletePage = new QWidget;
+    obsoletePage->setObjectName("obsoleteDevicesPage");
     auto* obsoleteLayout = new QVBoxLayout(obsoletePage);
     obsoleteLayout->addLayout(modelGrid(obsoletePage, admin::kObsoleteModels));
     obsoleteLayout->addStretch(1);

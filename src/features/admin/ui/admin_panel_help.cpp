@@ -77,10 +77,9 @@ QWidget* AdminPanel::buildHelpTab() {
     for (int owner : admin::helpOwnerTabs()) {
         QWidget* ownerPage = buildHelpOwnerPage(owner);
         const bool general = owner == settings::kHelpGen;
-        const QString caption = general ? texts::translate("Start Page")
-                                        : QString::fromUtf8(settings::kModels[size_t(owner)].displayName);
-        (admin::isLegacyHelpOwner(owner) ? obsolete : owners)->addTab(ownerPage, caption);
-        if (general) texts::setCaption(ownerPage, "Start Page");
+        const char* caption = general ? "Start Page" : settings::kModels[size_t(owner)].displayName;
+        (admin::isLegacyHelpOwner(owner) ? obsolete : owners)->addTab(ownerPage, texts::translate(caption));
+        texts::setCaption(ownerPage, caption);
     }
     owners->addTab(obsolete, texts::translate("OBSOLETE"));
     texts::setCaption(obsolete, "OBSOLETE");

@@ -409,10 +409,18 @@ void MorvikPage::fillGridChoices() {
         if (m->columnCount() > 0 && m->columnReadOnly(0)) g->resizeColumnToContents(0);
         const QHeaderView* header = g->horizontalHeader();
         const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (!g->isColumnHidden(c))
-                g->setColumnWidth(c, std::max(g->columnWidth(c),
-                                              header->fontMetrics().horizontalAdvance(m->headerText(c)) + margins));
+        const QFontMetrics fm = header->fontMetrics();
+        if (const QString key = header->font().key(); key != headerWidthFont_) {
+            headerWidths_.clear();
+            headerWidthFont_ = key;
+        }
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (g->isColumnHidden(c)) continue;
+            const QString text = m->headerText(c);
+            auto width = headerWidths_.constFind(text);
+            if (width == headerWidths_.cend()) width = headerWidths_.insert(text, fm.horizontalAdvance(text));
+            g->setColumnWidth(c, std::max(g->columnWidth(c), *width + margins));
+        }
     }
 }
 
