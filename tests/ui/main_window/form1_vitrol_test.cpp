@@ -110,7 +110,14 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
     for (qsizetype b = 0; b < written.size(); ++b) EXPECT_EQ(written[b], expected[b]) << "byte " << b;
     if (f.row >= 5) EXPECT_EQ(c.text("tbVitrolCallBackPeriod"), "127");
     const QByteArrayList cmds = locked([](devsim::SimDevice& d) { return d.receivedCommands(); });
-    EXPECT_EQ(cmds.value(0), "writeconfig:" + factory);
+    // The write opens with the password the device holds, before the first image line (the
+    // window's own polls may come between).
+    const qsizetype open = cmds.indexOf("writeconfig:" + factory);
+    qsizetype firstLine = -1;
+    for (qsizetype i = 0; i < cmds.size() && firstLine < 0; ++i)
+        if (cmds[i].startsWith("PFW:")) firstLine = i;
+    EXPECT_GE(open, 0);
+    EXPECT_LT(open, firstLine);
     EXPECT_EQ(w.usbLink()->FirstPassHID, "4321");
 
     // Read again (the new password) and write without edits: the image stays as it is.

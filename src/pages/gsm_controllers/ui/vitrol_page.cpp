@@ -205,11 +205,17 @@ void VitrolPage::vitrol_page() {
                           VitrolPageSections::systemRows()})
             applyVisibility(rows, controls_, where);
     }
-    selectMainSettingsTab();
+    // The controller tab control is the page shown; the shell and the other families' are not.
+    if (ControlBuilder* b = w_.parts.builder) {
+        for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
+            if (QWidget* other = b->widget(QString::fromLatin1(name)); other && other != w_.parts.tabs) other->setVisible(false);
+        if (QWidget* strip = b->widget(QStringLiteral("toolStrip1"))) strip->setVisible(true);
+    }
     if (w_.parts.tabs) {
-        w_.parts.tabs->setGeometry(3, 118, 765, 520);
+        w_.parts.tabs->setVisible(true);
         w_.parts.tabs->setUpdatesEnabled(true);
     }
+    selectMainSettingsTab();
 }
 
 void VitrolPage::refreshSmsLanguages() {
