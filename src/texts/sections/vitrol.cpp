@@ -70,7 +70,6 @@ constexpr NamedText kNamedTexts[] = {
     {"Initiate Connection by Phone Call from Admin3"},
     {"Initiate Connection by Phone Call from Admin4"},
     {"Initiate Connection by Phone Call from Admin5"},
-    {"Input text, state and delay, ms"},
     {"Inputs"},
     {"Language"},
     {"Local Port"},

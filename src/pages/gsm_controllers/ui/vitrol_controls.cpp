@@ -94,7 +94,6 @@ const ControlDesc kVitrol[] = {
     {"cmbVitrolInputState3", CO, "pnlVitrolInput3", -1, "", T},
     {"tbVitrolInputDelay3", TB, "pnlVitrolInput3", -1, "", T},
     {"chkVitrolInputSms3", CB, "pnlVitrolInput3", -1, "SMS Enabled", T},
-    {"lblVitrolInputHint", LB, "gbVitrolInputs", -1, "Input text, state and delay, ms"},
     {"gbVitrolOutputs", GB, "pnlVitrolIoColumns", -1, "Outputs", 0, F},
     {"lblVitrolOutputName", LB, "gbVitrolOutputs", -1, "Output Name"},
     {"tbVitrolOutputName", TB, "gbVitrolOutputs", -1, "", T},
