@@ -661,7 +661,7 @@ void CommunicatorParser::identification(std::string_view fromModel, int model, i
         return;
     }
     link_.testHIDcount = 3;
-    if (link_.hid().HidConnected()) link_.hid().RunRespondTimer(true);
+    link_.hid().RunRespondTimer(false);  // identified: no further "getvertion" that would start a read
     link_.host().setDeviceTime(QString());
     if (!models_.versionParser[model](trimmedEnd(fromModel), r)) {
         link_.host().DevicePageStatus(true);

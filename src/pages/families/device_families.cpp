@@ -2,6 +2,7 @@
 
 #include "core/device_code.h"
 #include "pages/alarm_panels/ui/morvik_family.h"
+#include "pages/communicators/ui/communicator_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 
 std::vector<DeviceFamilyRow> deviceFamilyTable() {
@@ -9,5 +10,6 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         // device code     its own controls               the family
         {devcode::Morvik, &MorvikFamily::buildControls, [] { return std::make_unique<MorvikFamily>(); }},
         {devcode::Velmora, nullptr, [] { return std::make_unique<WirelessPanelFamily>(); }},
+        {devcode::Wendar, &CommunicatorFamily::buildControls, [] { return std::make_unique<CommunicatorFamily>(); }},
     };
 }
