@@ -124,6 +124,34 @@ TEST_P(Form1Wendar, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
         EXPECT_TRUE(shown.contains("Events Log")) << shown.toStdString();
         EXPECT_TRUE(shown.contains("Zone 1 alarm")) << shown.toStdString();
     }
+
+    // "Reset to Default": over USB the reset, then a read; on a remote page nothing is sent.
+    locked([](devsim::SimDevice& d) {
+        d.clearReceived();
+        return 0;
+    });
+    page->button49_Click();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).contains("getdatadump"); }, 8000));
+    const QByteArrayList reset = locked([](devsim::SimDevice& d) { return d.receivedCommands(); });
+    EXPECT_EQ(reset.first(), "formatrecords");
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::ReadOk); }, 8000));
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    locked([](devsim::SimDevice& d) {
+        d.clearReceived();
+        return 0;
+    });
+    messages.clear();
+    w.windowState().SelectedDevicePage = kRemoteRecord;
+    w.buffer().records[kRemoteRecord].ConnState = 1;
+    page->button49_Click();
+    w.windowState().SelectedDevicePage = kUsbRecord;
+    w.buffer().records[kRemoteRecord].ConnState = 0;
+    EXPECT_TRUE(messages.join("\n").contains("Not available for Remote Configuration.")) << messages.join("\n").toStdString();
+    form1test::waitFor([] { return false; }, 300);
+    const QByteArrayList after = locked([](devsim::SimDevice& d) { return d.receivedCommands(); });
+    EXPECT_FALSE(after.contains("formatrecords")) << after.join(" ").toStdString();
+    EXPECT_FALSE(after.contains("getdatadump")) << after.join(" ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Communicators, Form1Wendar,

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
 #include <QVBoxLayout>
@@ -114,7 +116,10 @@ void CommunicatorLogWindow::append(const QString& text) {
 }
 
 void CommunicatorLogWindow::trim() {
-    if (view_->document()->blockCount() > kMaxLines) view_->clear();
+    // Lines held: the blocks, less the empty one after a closing line break.
+    const QTextDocument* doc = view_->document();
+    const int lines = doc->blockCount() - (doc->lastBlock().text().isEmpty() ? 1 : 0);
+    if (lines > kMaxLines) view_->clear();
     view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
 }
 

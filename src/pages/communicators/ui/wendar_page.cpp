@@ -206,7 +206,7 @@ bool WendarPage::validate() {
 void WendarPage::button261_Click() {
     usb::UsbLink& link = *w_.link;
     if (w_.state->SelectedDevicePage == kRemoteRecord && shown().ConnState == 1) {
-        w_.host->showMessage(QStringLiteral("Remote log clear: ") + pumpText("not available yet."), pumpText("Information"),
+        w_.host->showMessage(pumpText("Remote log clear") + ": " + pumpText("not available yet."), pumpText("Information"),
                              MsgIcon::Information);
         return;
     }
@@ -235,7 +235,7 @@ void WendarPage::button49_Click() {
         return;
     }
     if (r.PageDeviceCode == 5) {
-        w_.host->showMessage(QStringLiteral("Ubrel reset: ") + pumpText("not available yet."), pumpText("Information"),
+        w_.host->showMessage(pumpText("Ubrel reset") + ": " + pumpText("not available yet."), pumpText("Information"),
                              MsgIcon::Information);
         return;
     }
