@@ -111,11 +111,12 @@ public:
     bool unplugRequested = false;
 
     SimModel& model() { return *model_; }
+    // Sends the image as the read dump ("Max index=", "hidcf:", "hiden:"), failure modes applied.
+    void sendDump();
 
 private:
     void handleCommand(const QByteArray& command);
     bool refusedByState(); // password, arming or lock refusal for reads and writes
-    void sendDump();
     void storeBlock(const QByteArray& command, int colonAfterCount);
 
     std::unique_ptr<SimModel> model_;

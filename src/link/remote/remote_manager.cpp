@@ -576,9 +576,9 @@ void RemoteManager::ParseSecurityRequest(const QByteArray& body) {
 
 void RemoteManager::codeRequestContinue(const QString& code) {
     isCodeRequestOpened = false;
-    if (!passwordDigitsOnly(code)) {
-        // A code that cannot build a key is not sent; the prompt comes back.
-        LogEntrie(QStringLiteral("The code may hold digits only."), false);
+    if ((code.size() != 4 && code.size() != 6) || !passwordDigitsOnly(code)) {
+        // Only a code of 4 or 6 digits is sent; the prompt comes back.
+        LogEntrie(QStringLiteral("Code/Password must be 4 or 6 digits."), false);
         isCodeRequestOpened = true;
         host_.openCodeRequest(connectionPass, -1);
         return;

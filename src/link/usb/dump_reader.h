@@ -21,12 +21,17 @@ struct DumpFamily {
     bool resetsWriteProtocol;   // "Max index=" sets WriteProtocol := -1 (communicators)
     bool closesOpenConfiguration; // "Max index=" makes "Open Configuration" unavailable
     bool infoIconOnFailure;     // the corruption message after the last re-read uses the information icon
+    // An incomplete dump is read again ("getdatadump\r", up to three tries); without, it fails at
+    // once with "Failed to read data. Please try again." (the controllers read with "getdata:<pw>").
+    bool rereadsWhenIncomplete = true;
 };
 
 // Morvik, Talvane.
 inline constexpr DumpFamily kAlarmPanelDump{true, 3000, "223355AA", true, false, true, true};
-// Velmora, Sokira, Tundel; Vitrol; Sarnet/Pemalo, Jastel.
+// Velmora, Sokira, Tundel.
 inline constexpr DumpFamily kPanelDump{false, 5000, "223355AA", false, false, false, false};
+// Vitrol; Sarnet/Pemalo, Jastel: no automatic re-read.
+inline constexpr DumpFamily kControllerDump{false, 5000, "223355AA", false, false, false, false, false};
 // Lorvik, Dustan.
 inline constexpr DumpFamily kLorvikDump{false, 5000, "023355AA", false, false, false, false};
 // Wendar, Yarlo, Zerkin.

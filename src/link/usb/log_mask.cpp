@@ -10,6 +10,14 @@ constexpr const char* kSecretPrefixes[] = {
     "cfgpsw:", "EnterPin:", "tampclear:", "disarm:", "iButton:", "usernst:", "SMSPassword:",
 };
 
+// The controllers' commands carry their SMS password first ("ropen:<pw>,system.log"): the value
+// ends at a "," or the line end ("ropen:" carries one only before its ","). Their answers
+// ("getdata:psw", "writeconfig:ok") are whole words.
+constexpr const char* kControllerPrefixes[] = {
+    "getdata:", "writeconfig:", "ropen:", "clearlog:", "diag_log_clear:", "writeparam:",
+};
+constexpr const char* kControllerAnswers[] = {"ok", "psw", "wrong psw", "error"};
+
 // Values that are a device's result, not a secret.
 constexpr const char* kResultWords[] = {"ok", "OK", "error", "ERROR", "Err", "new"};
 
@@ -17,6 +25,25 @@ bool isResult(const QString& s, int at) {
     for (const char* w : kResultWords)
         if (s.mid(at).startsWith(QLatin1String(w))) return true;
     return false;
+}
+
+bool lineEnd(QChar c) { return c == '\r' || c == '\n' || c == QChar(0); }
+
+void maskControllerPassword(QString& out, const char* prefix) {
+    const QLatin1String p(prefix);
+    int from = 0;
+    while ((from = out.indexOf(p, from, Qt::CaseInsensitive)) >= 0) {
+        const int start = from + p.size();
+        int end = start;
+        while (end < out.size() && !lineEnd(out[end]) && out[end] != ',') ++end;
+        // "ropen:system.log" of the panels names a file, no password.
+        const bool fileOnly = p == QLatin1String("ropen:") && (end >= out.size() || out[end] != ',');
+        bool answer = fileOnly;
+        const QString value = out.mid(start, end - start);
+        for (const char* w : kControllerAnswers) answer = answer || value == QLatin1String(w);
+        if (end > start && !answer) out.replace(start, end - start, QStringLiteral("***"));
+        from = start;
+    }
 }
 
 // Lines that carry configuration-image bytes, and with them the image's passwords and codes:
@@ -71,6 +98,7 @@ QString maskSecrets(const QString& text) {
             from = start;
         }
     }
+    for (const char* prefix : kControllerPrefixes) maskControllerPassword(out, prefix);
     for (const ImageLine& line : kImageLines) maskImageData(out, line);
     return out;
 }

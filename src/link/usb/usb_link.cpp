@@ -258,6 +258,13 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
         dumpFailed(false);
         return DumpOutcome::Failed;
     default: // incomplete: re-read from the start while tries are left
+        if (!family.rereadsWhenIncomplete) {
+            ErrorToFile(QString("Read dump: %1 chunks missing").arg(dump_.missingChunks()));
+            timers_.stop(TimerId::ReadWatchdog);
+            host_.showMessage(MsgIcon::Error, pumpText("Error"), pumpText(kReadFailed));
+            postPageState(r, PageStateCode::ReadError);
+            return DumpOutcome::Failed;
+        }
         --testHIDcount;
         if (testHIDcount >= 1 && testHIDcount <= 3) {
             if (family.logRepeats) ErrorToFile(QString("Repeating read:%1").arg(testHIDcount));

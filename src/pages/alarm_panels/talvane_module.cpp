@@ -13,18 +13,31 @@ template <std::size_t N> QString text(const std::uint8_t (&field)[N]) {
 
 } // namespace
 
-// The Talvane page's loaders and savers arrive with the page.
+// The page's loaders and savers once the page is there; before, the later-features answer.
 class TalvaneModule::LaterSections final : public TalvaneSections {
 public:
-    void saveAll() override { laterFeatureAnswer(LaterFeature::TalvanePage); }
-    void loadAll(int) override { laterFeatureAnswer(LaterFeature::TalvanePage); }
-    void enableModuleOptions() override { laterFeatureAnswer(LaterFeature::TalvanePage); }
+    TalvaneSections* page = nullptr;
+    void saveAll() override {
+        if (page) page->saveAll();
+        else laterFeatureAnswer(LaterFeature::TalvanePage);
+    }
+    void loadAll(int purpose) override {
+        if (page) page->loadAll(purpose);
+        else laterFeatureAnswer(LaterFeature::TalvanePage);
+    }
+    void enableModuleOptions() override {
+        if (page) page->enableModuleOptions();
+        else laterFeatureAnswer(LaterFeature::TalvanePage);
+    }
 };
 
 TalvaneModule::TalvaneModule(SharedBuffer& buf, PageHost& host, usb::UsbLink& link, TalvaneSections* sections)
     : main_(std::make_unique<ConfigStructureMAIN_Talvane>()), later_(std::make_unique<LaterSections>()), link_(link) {
-    ctx_ = std::make_unique<TalvaneContext>(TalvaneContext{buf, *main_, host, sections ? *sections : *later_});
+    later_->page = sections;
+    ctx_ = std::make_unique<TalvaneContext>(TalvaneContext{buf, *main_, host, *later_});
 }
+
+void TalvaneModule::setSections(TalvaneSections* sections) { later_->page = sections; }
 
 TalvaneModule::~TalvaneModule() = default;
 

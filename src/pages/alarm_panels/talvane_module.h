@@ -1,7 +1,7 @@
 #pragma once
 // The Talvane model beside the shared alarm-panel parser: its MAIN structure and context, the
-// parser's Talvane branch (version parser, size and CRC check) and, until the Talvane page
-// exists, the sections that hand their work to the later-features list.
+// parser's Talvane branch (version parser, size and CRC check) and the page's sections, which
+// hand their work to the later-features list while no page is set.
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/alarm_panel_parser.h"
 #include "pages/alarm_panels/talvane_config.h"
@@ -15,6 +15,8 @@ public:
     ~TalvaneModule() override;
 
     TalvaneContext& context() { return *ctx_; }
+    // The page's sections (null: not there, the later-features answer stands in).
+    void setSections(TalvaneSections* sections);
     ConfigStructureMAIN_Talvane& main() { return *main_; }
 
     // Fills the version table (built in) and resets the dump's automatic re-read budget.

@@ -15,6 +15,8 @@ bool LayoutContext::shows(const ControlMapRow& row) const {
     if ((row.flags & NoAudio) && audio) return false;
     if (row.feature == Feature::Zero && featureLevel != 0) return false;
     if (row.feature == Feature::AboveZero && featureLevel <= 0) return false;
+    if (row.feature == Feature::AtLeast2 && featureLevel < 2) return false;
+    if (row.feature == Feature::AtLeast3 && featureLevel < 3) return false;
     return row.shown.contains(layout);
 }
 

@@ -86,8 +86,8 @@ enum RowFlag : std::uint8_t {
     NoAudio = 1u << 3,   // not with the audio variant
 };
 
-// A row that holds only for some feature levels.
-enum class Feature : std::uint8_t { Any, Zero, AboveZero };
+// A row that holds only for some feature levels (the finer level inside a layout: 0..3).
+enum class Feature : std::uint8_t { Any, Zero, AboveZero, AtLeast2, AtLeast3 };
 
 struct ControlMapRow {
     QString control;

@@ -315,6 +315,36 @@ constexpr NamedText kNamedTexts[] = {
     {"New Language Name:"},
     // wireless panels: an image whose CRC does not match
     {"Config is corrupted. (Error: CRC)"},
+    // remote connection: the start and stop window, the code prompt, the remote page
+    {"Server Type:"},
+    {"Remote Server"},
+    {"Local Port:"},
+    {"IP Address:"},
+    {"Code/Password"},
+    {"Server Status:"},
+    {"ONLINE"},
+    {"OFFLINE"},
+    {"IMEI is not provided."},
+    {"IMEI must be 15 digits."},
+    {"Code/Password must be 4 or 6 digits."},
+    {"Can not run local TCP/IP Server: Port is not provided."},
+    {"Can not run local TCP/IP Server: Provided port is corrupted."},
+    {"Security request..."},
+    {"Please enter code/password for configuration:"},
+    {"Remaining attempts"},
+    {"No device has connected yet."},
+    // manager tool
+    {"Settings is successfully updated!"},
+    {"Wrong path selection. Please upload specified file to a Resources\\Help\\...\\ folder"},
+    {"Cant find specified file."},
+    {"Specified CHM file path is not provided for enabled language!"},
+    {"Files is generated successfully and stored in the same folder as .exe file."},
+    {"Failed. Reason: "},
+    {"Translations uploaded to file successfully."},
+    {"Please provide more accurate search value."},
+    {"Results: No values was found"},
+    {"Results: Found {0} value(s)"},
+    {"A text may not hold a line break."},
 };
 
 } // namespace

@@ -135,7 +135,7 @@ constexpr NamedText kNamedTexts[] = {
     {"View Schematics"}, {"Remove Zone:"}, {"Remove all Zones"}, {"Inactive Zones:"}, {"Restore"},
     {"Remove Selected"}, {"Create New..."}, {"Additional Module"}, {"Using Module Nerako"},
     {"Remove Output:"}, {"Remove all Outputs"}, {"Inactive Outputs:"}, {"MS Mode Enabled"}, {"GPRS Network"},
-    {"RS485"}, {"Voice Calls Backup Enabled"}, {"Account"}, {"Tel Number 1"}, {"Tel Number 2"},
+    {"RS485", "rs485_str"}, {"Voice Calls Backup Enabled"}, {"Account"}, {"Tel Number 1"}, {"Tel Number 2"},
     {"Tel Number 3"}, {"Attempts"}, {"Tel Number 4"}, {"Tel Number 5"}, {"Server Address"}, {"Port"},
     {"Local Port"}, {"TCP"}, {"UDP"}, {"Protocol"}, {"Test Period, sec."},
     {"Delay after last communication attempt"}, {"DATA Messages"}, {"Disarmed Event"}, {"Armed Event"},
@@ -194,6 +194,18 @@ constexpr NamedText kNamedTexts[] = {
     {"General Alarm"}, {"System Disarmed"}, {"Low Battery"}, {"Periodical Info"}, {"Battery Failed"},
     {"System Started"}, {"Temperature Fallen"}, {"Temperature Exceeded"}, {"System Shutdown"},
     {"Wireless Signal Loss/Restore"},
+    // the Talvane page
+    {"(4-digit)", "digit4_str"}, {"Data Call (CSD)", "csd_str"}, {"Grade 2"}, {"Custom:"},
+    {"Partition 3 Name"}, {"Partition 4 Name"}, {"Exit Delay 2"}, {"Exit Delay 3"}, {"Exit Delay 4"},
+    {"Password Length"}, {"System Arm Disabled if Fault is found"}, {"Advanced"}, {"Alarm Calls"},
+    {"Call all in case of Alarm"}, {"Call Count [1...10]"}, {"Wireless Devices Lost Time-out"}, {"Seconds"},
+    {"Settings Code"}, {"SMS Limits"}, {"Daily Limit"}, {"Monthly Limit"}, {"SMS Forwarding"},
+    {"Forward all received SMS"}, {"Forward all received SMS from unknown users"},
+    {"Forward all received SMS from registered users with wrong syntax or wrong password"},
+    {"Forward all received SMS from specified Phone Number"}, {"Phone Number"},
+    {"Phone Number of inserted SIM"}, {"Synchronization Frequency, days"}, {"DHCP Enabled"},
+    {"LAN IP Address"}, {"Net Mask"}, {"Default Gateway"}, {"Primary DNS Server"}, {"Secondary DNS Server"},
+    {"6-digit"}, {"4-digit"}, {"Tel Numbers (2)"}, {"Unit ID"}, {"6."},
 };
 
 } // namespace

@@ -50,6 +50,18 @@ constexpr NamedText kNamedTexts[] = {
     {"Temperature Sensor"},
     {"Wireless Keyboards"},
     {"CID Event Log"},
+    // manager tool window (its message texts are in the messages section)
+    {"Devices"}, {"Main Devices"}, {"Other Devices / Modules"}, {"Modules"},
+    {"OBSOLETE"}, {"Auto Updater/Installer Settings"}, {"Remote Configuration Settings"},
+    {"Visible Languages in Tarvik"}, {"Header Image"}, {"Also:"}, {"Text Editor"}, {"Help Section"},
+    {"Save Settings"}, {"Restore Default"}, {"Generate necessarry files"},
+    {"Remote Configuration Enabled"}, {"with Navro brand"}, {"without Navro brand"},
+    {"Create New..."}, {"Edit Names..."}, {"View Text Editor..."}, {"Change Device Names..."},
+    {"Upload New Help Files..."}, {"Help Section Enabled"}, {"Open For Editing..."},
+    {"Save Corrections"}, {"   Quick Preview"}, {"Load from File..."}, {"Create New Language..."},
+    {"Default Text"}, {"Editor"}, {"Update folder:"}, {"Release date:"}, {"Relay server:"},
+    {"Help version:"}, {"Help release date:"}, {"Language:"}, {"Test update folder"}, {"Browse..."},
+    {"Preview"}, {"Quick Start Guides"}, {"main"}, {"messages"}, {"Help Files"}, {"Data Files"},
 };
 
 } // namespace

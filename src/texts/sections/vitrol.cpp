@@ -21,6 +21,13 @@ constexpr NamedText kNamedTexts[] = {
     {"Output Schedulers"},
     {"Cloud Services"},
     {"Device Database: CONNECTED"},
+    // the controllers' answer parsers and pre-write check
+    {"Error!! Wrong Tarvik selection for connected device."},
+    {"It is necessary to change default 4-digit SMS password."},
+    {"Device clock is not set!!"},
+    {"Please update the device clock:"},
+    {"Time Options"},
+    {"Skip"},
 };
 
 } // namespace

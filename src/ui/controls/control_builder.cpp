@@ -223,6 +223,7 @@ bool ControlBuilder::build(const ControlTable& table) {
         built_.push_back({w, table.section, &d});
     }
     applyKeptCaptions(first);
+    captionIndexed_ = false;
     return ok;
 }
 
@@ -391,8 +392,45 @@ void ControlBuilder::putCaptionOn(const Built& b, const QString& english, const 
 
 void ControlBuilder::applyCaption(CaptionSection section, const QString& english, const QString& text) {
     keptCaptions_[int(section)].insert(english, text);
-    for (const Built& b : built_)
-        if (b.widget && b.section == section) putCaptionOn(b, english, text);
+    if (!captionLoad_) {
+        for (const Built& b : built_)
+            if (b.widget && b.section == section) putCaptionOn(b, english, text);
+        return;
+    }
+    if (!captionIndexed_) {
+        captionIndexed_ = true;
+        captionIndex_.clear();
+        for (std::size_t i = 0; i < built_.size(); ++i) {
+            const Built& b = built_[i];
+            if (!b.widget) continue;
+            QHash<QString, QList<std::size_t>>& bySection = captionIndex_[int(b.section)];
+            if (auto* grid = qobject_cast<DataGridView*>(b.widget.data())) {
+                for (int c = 0; c < grid->columns()->columnCount(); ++c) {
+                    QList<std::size_t>& at = bySection[grid->def().columns[c].header];
+                    if (at.isEmpty() || at.last() != i) at.append(i);
+                }
+            } else if (isCaption(b.desc->kind)) {
+                bySection[texts::captionEnglish(b.widget)].append(i);
+            }
+        }
+    }
+    const auto bySection = captionIndex_.constFind(int(section));
+    if (bySection == captionIndex_.cend()) return;
+    const auto at = bySection->constFind(english);
+    if (at == bySection->cend()) return;
+    for (std::size_t i : *at)
+        if (built_[i].widget) putCaptionOn(built_[i], english, text);
+}
+
+void ControlBuilder::beginCaptionLoad() {
+    captionLoad_ = true;
+    captionIndexed_ = false;
+}
+
+void ControlBuilder::endCaptionLoad() {
+    captionLoad_ = false;
+    captionIndexed_ = false;
+    captionIndex_.clear();
 }
 
 void ControlBuilder::applyKeptCaptions(std::size_t first) {

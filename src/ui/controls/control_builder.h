@@ -118,6 +118,11 @@ public:
     // otherwise (a state label, a device value) keeps it. The text is kept, so controls of the
     // section built later (an outline built on demand) show it too.
     void applyCaption(CaptionSection section, const QString& english, const QString& text);
+    // Between these, the applyCaption calls of one language load find the controls by section
+    // and English caption through an index made at the first call (nothing re-captions the
+    // controls otherwise meanwhile); outside, every call looks at every control.
+    void beginCaptionLoad();
+    void endCaptionLoad();
 
     // Connects the change events of every control flagged Tracked (and of every tracked grid) to
     // the shared handlers; call after a page has connected its own handlers.
@@ -147,6 +152,10 @@ private:
     QSet<QWidget*> pages_;                 // tab pages built here: their controls go into their content
     QSet<QWidget*> wired_; // a Form parent's label waiting for its field
     std::vector<Built> built_;
+    // The index of one caption load: section -> English caption -> controls (built_ positions).
+    QHash<int, QHash<QString, QList<std::size_t>>> captionIndex_;
+    bool captionLoad_ = false;
+    bool captionIndexed_ = false;
     QHash<int, QHash<QString, QString>> keptCaptions_;    // English default -> table text
     std::uint64_t generation_ = 0;
     QObject guard_; // context of the destroyed connections: they end with the builder

@@ -270,22 +270,32 @@ void DataGridView::enterGrid(int row) {
 }
 
 void DataGridView::fitColumns() {
-    const QFontMetrics fm(horizontalHeader()->font());
+    const QFont font = horizontalHeader()->font();
+    const QFontMetrics fm(font);
+    if (const QString key = font.key(); key != headerFitFont_) {
+        headerFits_.clear();
+        headerFitFont_ = key;
+    }
     constexpr int kPadding = 14;
     constexpr int kMaxWidth = 150;
     int lines = 1;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const QString text = model_->headerText(c);
-        const int textWidth = fm.horizontalAdvance(text) + kPadding;
-        int longestWord = 0;
-        for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
-            longestWord = std::max(longestWord, fm.horizontalAdvance(word) + kPadding);
         const int minimum = model_->kind(c) == GridColumnKind::Check ? 28 : 48;
-        const int width = std::max({minimum, longestWord, std::min(textWidth, kMaxWidth)});
-        setColumnWidth(c, width);
-        // Lines the header needs at this width, counted the way word wrapping breaks them.
-        const QRect r = fm.boundingRect(QRect(0, 0, width - kPadding, 1000), Qt::TextWordWrap | Qt::AlignCenter, text);
-        lines = std::max(lines, std::min(3, (r.height() + fm.height() - 1) / fm.height()));
+        const QString fitKey = text + QChar(minimum == 28 ? 'c' : 't');
+        auto fit = headerFits_.constFind(fitKey);
+        if (fit == headerFits_.cend()) {
+            const int textWidth = fm.horizontalAdvance(text) + kPadding;
+            int longestWord = 0;
+            for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, fm.horizontalAdvance(word) + kPadding);
+            const int width = std::max({minimum, longestWord, std::min(textWidth, kMaxWidth)});
+            // Lines the header needs at this width, counted the way word wrapping breaks them.
+            const QRect r = fm.boundingRect(QRect(0, 0, width - kPadding, 1000), Qt::TextWordWrap | Qt::AlignCenter, text);
+            fit = headerFits_.insert(fitKey, {width, std::min(3, (r.height() + fm.height() - 1) / fm.height())});
+        }
+        setColumnWidth(c, fit->width);
+        lines = std::max(lines, fit->lines);
     }
     horizontalHeader()->setFixedHeight(lines * fm.height() + 10);
 }

@@ -112,4 +112,12 @@ protected:
 private:
     GridDef def_;
     GridColumnModel* model_;
+    // A header text's column width and wrapped line count, measured once per header font (every
+    // fill sets the same few texts again).
+    struct HeaderFit {
+        int width;
+        int lines;
+    };
+    QHash<QString, HeaderFit> headerFits_;
+    QString headerFitFont_;
 };

@@ -7,6 +7,7 @@
 #include "core/pump/window_state.h"
 #include "core/settings.h"
 #include "core/settings_presentation.h"
+#include "texts/text_sections.h"
 #include "pages/common/device_family.h"
 #include "ui/main_window/form1_ui.h"
 
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class AdminPanel;
 class LogAnswerParser;
 class QApplication;
 class StatusPumpBinding;
@@ -118,6 +121,12 @@ public:
     void ShowTarvikSettings();
     void PradiniaiNustatymai();
 
+    // The manager tool (form1_admin.cpp): opened from the start page; one window at a time.
+    void openManagerTool();
+    AdminPanel* adminPanel() const;
+    // One text section's texts onto the window, as its loader would (the manager's preview).
+    void applySectionTexts(texts::Section section, const QStringList& sectionTexts);
+
     // Help, release notes and the software update check.
     void ShowHelpForm(bool open);
     void helpToolStripMenuItem_Click();
@@ -202,6 +211,7 @@ private:
     void createIndicationManager();
     void createDeviceManagerLists();
     void loadLanguageTexts();
+    void renewLanguageDependents(); // what follows the texts after a language load
     void loadMessageTexts();
     void OpeningRemoteConfig();
     void OpeningRemoteManagement();
@@ -232,6 +242,7 @@ private:
     bool powerColumnsHidden_ = false;   // prepareModelPages
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
+    QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<5380>> ConfigYarlo;
     std::unique_ptr<OpaqueMain<5744>> ConfigZerkin;

@@ -163,8 +163,7 @@ void Form1::InitializeComponent() {
     c.setActiveLanguage = [this](int slot) { userSettings.ActiveLanguage = slot; };
     c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
     c.UpdateText = [this] { loadLanguageTexts(); };
-    // Features whose windows are not built yet say so.
-    c.openManagerTool = [] { showNotAvailableYet("Manager Tool"); };
-    c.toolStripSplitButton1_ButtonClick = [] { showNotAvailableYet("Remote Connection"); };
+    c.openManagerTool = [this] { openManagerTool(); };
+    c.toolStripSplitButton1_ButtonClick = [this] { OpeningRemoteManagement(); };
     setUpdatesEnabled(true);
 }

@@ -12,10 +12,15 @@
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/main_window/form1_handlers.h"
+#include "ui/dialogs/form4.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/remote/remote_connect_dialog.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -24,7 +29,8 @@ using ConnectionManagement::RemoteManager;
 
 class WindowRemoteHost final : public ConnectionManagement::RemoteHost {
 public:
-    WindowRemoteHost(StatusPumpBinding& pump, SharedBuffer& buffer) : pump_(pump), buffer_(buffer) {}
+    WindowRemoteHost(StatusPumpBinding& pump, SharedBuffer& buffer, QWidget* window)
+        : pump_(pump), buffer_(buffer), window_(window) {}
     RemoteManager* manager = nullptr;
 
     void showMessage(MsgIcon icon, const QString& title, const QString& text) override {
@@ -37,30 +43,58 @@ public:
             return r.LayoutIndex > 9 || (r.LayoutIndex == 9 && r.FeatureLevel != 0);
         return r.DeviceCode == devcode::Yarlo && r.LayoutIndex == 13;
     }
-    // The code prompt of the remote windows comes with them; until then the request is declined,
-    // which closes the connection.
-    void openCodeRequest(const QString&, int) override {
+    // The device asks for another code: the password prompt, owned by the window and not modal to
+    // the link; "Continue" re-sends the pending request under the typed code, closing it ends the
+    // connection.
+    void openCodeRequest(const QString& currentCode, int attemptsLeft) override {
         if (!manager) return;
-        QTimer::singleShot(0, manager, [m = manager] { m->codeRequestClosed(); });
+        QString tries;
+        if (attemptsLeft != 0)
+            tries = texts::translate("Remaining attempts") + ": " +
+                    (attemptsLeft < 0 ? QStringLiteral("--") : QString::number(attemptsLeft));
+        Form4* prompt = newPasswordForm4(
+            window_, {.title = "[" + texts::translate("Remote Connection") + "] " + texts::translate("Security request..."),
+                      .request = texts::translate("Please enter code/password for configuration:"),
+                      .first = currentCode,
+                      .showSecond = false,
+                      .secondCaption = {},
+                      .second = {},
+                      .tries = tries,
+                      .iconPath = {},
+                      .continueText = texts::translate("Continue"),
+                      .closeText = texts::translate("Close")});
+        prompt->setObjectName(QStringLiteral("RemoteCodeRequest"));
+        prompt->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<RemoteManager> m = manager;
+        QObject::connect(prompt, &QDialog::finished, prompt, [prompt, m] {
+            if (!m) return;
+            if (prompt->ContinueOrClose) m->codeRequestContinue(prompt->EnteredPass);
+            else m->codeRequestClosed();
+        });
+        prompt->open();
+        if (auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("pass1"))) box->setMaxLength(6);
     }
 
 private:
     StatusPumpBinding& pump_;
     SharedBuffer& buffer_;
+    QWidget* window_;
 };
 
 // The manager with its window side and reply reader, owned together under key 0.
 class RemoteLinkComponent final : public QObject {
 public:
-    RemoteLinkComponent(StatusPumpBinding& pump, SharedBuffer& buffer, QObject* parent)
-        : QObject(parent), host(pump, buffer), manager(host, {}, this), replies(manager) {
+    RemoteLinkComponent(StatusPumpBinding& pump, SharedBuffer& buffer, QWidget* window)
+        : QObject(nullptr), host(pump, buffer, window), manager(host, {}, this), replies(manager) {
         host.manager = &manager;
         manager.setParser(&replies);
         manager.RemoteServerIp(SiteSettings::instance().relayServer());
     }
+    ~RemoteLinkComponent() override { delete connectWindow; }
     WindowRemoteHost host;
     RemoteManager manager;
     ConnectionManagement::RemoteBasicReplies replies;
+    QPointer<RemoteConnectDialog> connectWindow;
 };
 
 } // namespace
@@ -70,10 +104,41 @@ ConnectionManagement::RemoteManager* Form1::remoteManager() {
     return c ? &c->manager : nullptr;
 }
 
+// The remote set-up or management link: the window that starts and stops a mode.
+void Form1::OpeningRemoteManagement() {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    if (!c) return;
+    if (!c->connectWindow) {
+        auto* w = new RemoteConnectDialog(c->manager, this);
+        w->showError = [](const QString& title, const QString& text) {
+            showWindowMessage(title, text, WindowMessageIcon::Error);
+        };
+        w->codeChosen = [this](const QString& code) {
+            setFieldText(buf99->records[kRemoteRecord].ActivePassword, code.toStdString());
+        };
+        c->connectWindow = w;
+    }
+    c->connectWindow->setCode(QString::fromStdString(std::string(fieldText(buf99->records[kRemoteRecord].ActivePassword))));
+    c->connectWindow->renewState();
+    c->connectWindow->show();
+    c->connectWindow->raise();
+    c->connectWindow->activateWindow();
+}
+
+// The remote "Open Configuration": the remote page once record 1 holds a configuration.
+void Form1::OpeningRemoteConfig() {
+    if (!buf99->records[kRemoteRecord].ConfigPresent) {
+        showWindowMessage(texts::translate("Information"), texts::translate("No device has connected yet."),
+                          WindowMessageIcon::Information);
+        return;
+    }
+    dispatch().commands().ShowTCPdeviceTab(kRemoteRecord);
+}
+
 // The remote connection manager with the relay-server address and its events, stored under key 0,
 // then the message texts once more.
 void Form1::createRemoteManager() {
-    auto* component = new RemoteLinkComponent(*statusPump_, *buf99, nullptr);
+    auto* component = new RemoteLinkComponent(*statusPump_, *buf99, this);
     RemoteManager* m = &component->manager;
     controlsList.insert(kRemoteManager, component);
     // UpdateRemoteState: the status strip and the start page's server panel.

@@ -67,12 +67,6 @@ void Form1::createIndicationManager() {
     statusPump_->widgets().indication = indication;
 }
 
-// The remote "Open Configuration": the remote link's password prompt and read (remote connection).
-void Form1::OpeningRemoteConfig() { showNotAvailableYet("Remote Connection"); }
-
-// The remote setup or management link: the remote connection manager's window (remote connection).
-void Form1::OpeningRemoteManagement() { showNotAvailableYet("Remote Connection"); }
-
 // The cloud-service logo and the empty per-device manager lists (device windows, diagnostics,
 // audio, sensors, users database, door sensors, keyfobs, security panels, outputs, each empty
 // until its part exists), and the wireless device windows (RFlist).
@@ -106,7 +100,36 @@ void Form1::loadLanguageTexts() {
                                               userSettings.IsTranslationTarvikEdition));
     }, languageWords_);
     languageWords_.clear();
-    texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    {
+        // One load: the outline's items are looked up once (the load ends with the block).
+        struct Load {
+            OutlineTextSink* sink;
+            explicit Load(OutlineTextSink* s) : sink(s) {
+                if (sink) sink->beginLoad();
+            }
+            ~Load() {
+                if (sink) sink->endLoad();
+            }
+        } load(ui ? ui->textSink.get() : nullptr);
+        texts::UpdateText(userSettings.ActiveLanguage, &sink);
+    }
+    renewLanguageDependents();
+}
+
+// One section's texts on the window (the manager tool's preview and save): the buffer gets them
+// and the section's distributor runs, then whatever follows the language follows them.
+void Form1::applySectionTexts(texts::Section section, const QStringList& sectionTexts) {
+    WindowTextSink sink(ui ? ui->textSink.get() : nullptr, [this](const texts::TextTables& tables) {
+        setWindowTitle(texts::mainWindowTitle(tables, tarvikSettings.TarvikVersion,
+                                              userSettings.IsTranslationTarvikEdition));
+    }, languageWords_);
+    QStringList& buf = texts::activeTexts().deviceTextBuf();
+    for (qsizetype i = 0; i < sectionTexts.size() && i < buf.size(); ++i) buf[i] = sectionTexts[i];
+    texts::UpdateTextSection(section, texts::activeTexts(), &sink);
+    renewLanguageDependents();
+}
+
+void Form1::renewLanguageDependents() {
     // The windows that take their words as a dictionary.
     HidManagerWindow::RenewHIDManagerText(languageWords_);
     // The device-information window's words come from every section (its "n/a" is a message text).

@@ -28,17 +28,47 @@ void recaption(T* item, const QString& english, const QString& text) {
 }
 } // namespace
 
+void OutlineTextSink::findItems() {
+    items_.clear();
+    itemsFound_ = true;
+    auto keep = [this](QObject* item) {
+        const QVariant english = item->property(kDefaultTextProperty);
+        if (english.isValid()) items_[english.toString()].append(item);
+    };
+    for (QObject* root : {static_cast<QObject*>(ui_.menuStrip1), static_cast<QObject*>(ui_.toolStrip1)}) {
+        if (!root) continue;
+        for (QAction* a : root->findChildren<QAction*>()) keep(a);
+    }
+    if (ui_.toolStrip1)
+        for (QToolButton* b : ui_.toolStrip1->findChildren<QToolButton*>()) keep(b);
+    if (ui_.statusStrip1) {
+        for (QLabel* l : ui_.statusStrip1->findChildren<QLabel*>()) keep(l);
+        for (QAction* a : ui_.statusStrip1->findChildren<QAction*>()) keep(a);
+    }
+}
+
+void OutlineTextSink::beginLoad() {
+    itemsFound_ = false;
+    loading_ = true;
+    if (ui_.builder) ui_.builder->beginCaptionLoad();
+}
+
+void OutlineTextSink::endLoad() {
+    itemsFound_ = false;
+    loading_ = false;
+    items_.clear();
+    if (ui_.builder) ui_.builder->endCaptionLoad();
+}
+
 void OutlineTextSink::applyCaption(texts::Section section, const QString& english, const QString& text) {
     if (ui_.builder) ui_.builder->applyCaption(static_cast<CaptionSection>(section), english, text);
     if (section != texts::Section::Main) return;
-    for (QObject* root : {static_cast<QObject*>(ui_.menuStrip1), static_cast<QObject*>(ui_.toolStrip1)}) {
-        if (!root) continue;
-        for (QAction* a : root->findChildren<QAction*>()) recaption(a, english, text);
-    }
-    if (ui_.toolStrip1)
-        for (QToolButton* b : ui_.toolStrip1->findChildren<QToolButton*>()) recaption(b, english, text);
-    if (ui_.statusStrip1) {
-        for (QLabel* l : ui_.statusStrip1->findChildren<QLabel*>()) recaption(l, english, text);
-        for (QAction* a : ui_.statusStrip1->findChildren<QAction*>()) recaption(a, english, text);
+    if (!itemsFound_ || !loading_) findItems();
+    const auto found = items_.constFind(english);
+    if (found == items_.cend()) return;
+    for (const QPointer<QObject>& item : *found) {
+        if (auto* a = qobject_cast<QAction*>(item.data())) recaption(a, english, text);
+        else if (auto* b = qobject_cast<QToolButton*>(item.data())) recaption(b, english, text);
+        else if (auto* l = qobject_cast<QLabel*>(item.data())) recaption(l, english, text);
     }
 }

@@ -25,9 +25,7 @@ class QWidget;
 class DataSet;
 class DataGridView;
 class Form1Handlers;
-namespace texts {
-class TextSink;
-}
+class OutlineTextSink;
 
 // One "Select Device" item: the model's device code and its menu action.
 struct SelectDeviceItem {
@@ -160,5 +158,5 @@ struct Form1Ui {
     // The shared handlers of the outline (menus, shell tabs, change tracking).
     Form1Handlers* handlers = nullptr;
     // Puts the loaded texts on the outline (texts::UpdateText's sink).
-    std::unique_ptr<texts::TextSink> textSink;
+    std::unique_ptr<OutlineTextSink> textSink;
 };

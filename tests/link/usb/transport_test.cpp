@@ -196,6 +196,18 @@ const MaskCase kMasks[] = {
     {"Disarm:12341\r", "Disarm:***\r"},
     {"HIDCF:3:31333537\n", "HIDCF:3:***\n"},
     {"pfw:0>4<31333537\r", "pfw:0>4<***\r"},
+    // The controllers' SMS password inside their commands, up to its ",".
+    {"getdata:4321\r", "getdata:***\r"},
+    {"getdata:wrong psw\n", "getdata:wrong psw\n"},
+    {"getdata:psw\n", "getdata:psw\n"},
+    {"writeconfig:ok4\r", "writeconfig:***\r"},
+    {"writeconfig:ok\n", "writeconfig:ok\n"},
+    {"ropen:4321,system.log\r", "ropen:***,system.log\r"},
+    {"ropen:system.log\r", "ropen:system.log\r"},
+    {"ropen:wrong psw\n", "ropen:wrong psw\n"},
+    {"clearlog:4321\r", "clearlog:***\r"},
+    {"diag_log_clear:4321\r", "diag_log_clear:***\r"},
+    {"writeparam:4321,3,0\r", "writeparam:***,3,0\r"},
 };
 
 TEST(LogMask, SecretsAreMaskedResultsStay) {

@@ -4,6 +4,7 @@
 #include "core/helpers/ui/qt_control_access.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
+#include "texts/ui/caption_texts.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -219,6 +220,40 @@ TEST(ControlBuilder, CaptionsComeFromTheTablesAndFallBackToEnglish) {
     EXPECT_EQ(b.get<QGroupBox>("grpB")->title(), "Group");
     b.applyCaptions({}); // a language without files restores every default
     EXPECT_EQ(root.findChild<QTabWidget*>("tabs")->tabText(0), "Settings");
+}
+
+// A language's texts reach the controls of a section however the load and the builds interleave:
+// built before the load (with or without the load's index), or built after it (an outline built
+// on demand); other sections and re-captioned controls keep their texts.
+TEST(ControlBuilder, TableTextsReachControlsBuiltBeforeAndAfterTheLoad) {
+    testApp();
+    const ControlDesc later[] = {
+        {"pageC", ControlKind::TabPage, "tabs", -1, "Settings"},
+        {"chkLater", ControlKind::CheckBox, "pageC", -1, "Enabled"},
+    };
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "within a load" : "single texts");
+        QWidget root;
+        ControlBuilder b(&root);
+        ASSERT_TRUE(b.build({CaptionSection::Morvik, kPage}));
+        texts::putCaption(b.get<QCheckBox>("chkFree"), "Enabled", "Enabled");
+        b.get<QCheckBox>("chkFree")->setText("ON");  // a state text of its own
+        if (indexed) b.beginCaptionLoad();
+        b.applyCaption(CaptionSection::Morvik, "Settings", "Nustatymai");
+        b.applyCaption(CaptionSection::Morvik, "Enabled", "Įjungta");
+        b.applyCaption(CaptionSection::Main, "Name:", "Vardas:");
+        if (indexed) b.endCaptionLoad();
+        EXPECT_EQ(root.findChild<QTabWidget*>("tabs")->tabText(0), "Nustatymai");
+        EXPECT_EQ(b.get<QCheckBox>("chkOn")->text(), "Įjungta");
+        EXPECT_EQ(b.get<QCheckBox>("chkFree")->text(), "ON");
+        EXPECT_EQ(b.get<QLabel>("lblName")->text(), "Name:");  // another section's text
+        ASSERT_TRUE(b.build({CaptionSection::Morvik, later}));
+        EXPECT_EQ(root.findChild<QTabWidget*>("tabs")->tabText(2), "Nustatymai");
+        EXPECT_EQ(b.get<QCheckBox>("chkLater")->text(), "Įjungta");
+        // The next load's text replaces the kept one, on the late controls too.
+        b.applyCaption(CaptionSection::Morvik, "Enabled", "On");
+        EXPECT_EQ(b.get<QCheckBox>("chkLater")->text(), "On");
+    }
 }
 
 TEST(ControlBuilder, OnlyTrackedControlsReportChanges) {

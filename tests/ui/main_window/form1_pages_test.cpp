@@ -17,6 +17,7 @@
 #include "ui/start_page/indication_management.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -444,25 +445,27 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     Form1 w;
     w.show();
     Form1Ui& u = w.components();
-    u.handlers->OpenManager_label_Click();
     u.remoteSplitButton->click();
     auto* indication = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
     ASSERT_NE(indication, nullptr);
     emit indication->OpenRemoteManagement(); // "Remote Connection Setup..." of the start page
-    const QString remote = "Information: Remote Connection: this function is not available yet in this version of Tarvik.";
-    EXPECT_EQ(messages, QStringList({"Information: Manager Tool: this function is not available yet in this version of Tarvik.",
-                                     remote, remote}));
+    // Both remote entries open the remote link's window (one instance).
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(w.findChildren<QDialog*>("RemoteConnectDialog").size(), 1);
+    if (auto* remote = w.findChild<QDialog*>("RemoteConnectDialog")) {
+        EXPECT_TRUE(remote->isVisible());
+        remote->close();
+    }
     // An unbuilt model page names the model only.
     messages.clear();
-    w.findChild<QAction*>("talvaneToolStripMenuItem")->trigger();
+    w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Information: Talvane: this function is not available yet in this version of Tarvik.");
+    EXPECT_EQ(messages[0], "Information: Zerkin: this function is not available yet in this version of Tarvik.");
 
     // The text is the messages section's: a language file of slot 5 gives it in that language.
     constexpr int kSlot = 5;
     const QHash<QString, QString> lithuanian = {
         {"XX: this function is not available yet in this version of Tarvik.", "XX: ši funkcija šioje Tarvik versijoje dar negalima."},
-        {"Manager Tool", "Valdymo įrankis"},
     };
     QStringList lines;
     for (const texts::LineTarget& l : texts::sectionLines(texts::Section::Messages)) lines << lithuanian.value(l.english);
@@ -476,8 +479,8 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     u.languageItems[kSlot]->setVisible(true);
     u.languageItems[kSlot]->trigger();
     messages.clear();
-    u.handlers->OpenManager_label_Click();
-    EXPECT_EQ(messages, QStringList{"Information: Valdymo įrankis: ši funkcija šioje Tarvik versijoje dar negalima."});
+    w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();
+    EXPECT_EQ(messages, QStringList{"Information: Zerkin: ši funkcija šioje Tarvik versijoje dar negalima."});
     u.languageItems[0]->trigger();
 }
 

@@ -5,9 +5,15 @@
 #include "link/remote/remote_manager.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
+#include "ui/dialogs/form4.h"
+#include "ui/remote/remote_connect_dialog.h"
+#include "ui/start_page/indication_management.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +68,172 @@ TEST(Form1Remote, RelayConnectionReachesTheStatusStripAndRecordOne) {
         m->RemoteServerIp("192.0.2.1");
         EXPECT_FALSE(m->ConnectToRemoteServer("123456789012345"));
         EXPECT_TRUE(boxes.contains("Warning|Can not connect to remote server: no internet connection"));
+    }
+    setWindowMessageHookForTests({});
+}
+
+namespace {
+
+struct ConnectWindow {
+    RemoteConnectDialog* dialog = nullptr;
+    QComboBox* type = nullptr;
+    QLineEdit *imei = nullptr, *port = nullptr, *address = nullptr, *code = nullptr;
+    QPushButton* main = nullptr;
+    bool found() const { return dialog && type && imei && port && address && code && main; }
+};
+
+// The window the start page's remote link opens.
+ConnectWindow openConnectWindow(Form1& w) {
+    auto* link = w.findChild<QPushButton*>("remoteConnectButton");
+    if (link) link->click();
+    ConnectWindow c;
+    c.dialog = w.findChild<RemoteConnectDialog*>("RemoteConnectDialog");
+    if (!c.dialog) return c;
+    c.type = c.dialog->findChild<QComboBox*>("serverType");
+    c.imei = c.dialog->findChild<QLineEdit*>("imei");
+    c.port = c.dialog->findChild<QLineEdit*>("port");
+    c.address = c.dialog->findChild<QLineEdit*>("address");
+    c.code = c.dialog->findChild<QLineEdit*>("code");
+    c.main = c.dialog->findChild<QPushButton*>("mainButton");
+    return c;
+}
+
+} // namespace
+
+// From the start page's remote link: the connect window starts the relay mode with the typed
+// IMEI and code; the device asks for another code and the prompt's answer re-sends the request.
+TEST(Form1Remote, StartPageLinkConnectsThroughTheRelayAndTheCodePromptAnswers) {
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    form1test::installSettingsFiles(folder.path());
+    QStringList boxes;
+    setWindowMessageHookForTests([&](const QString& title, const QString& text, WindowMessageIcon) {
+        boxes << title + "|" + text;
+    });
+    devsim::SimRelayServer relay;
+    ASSERT_TRUE(relay.listen());
+    devsim::SimRemoteDevice device("123456789012345", "4680");
+    relay.attach(device);
+    {
+        Form1 w;
+        w.show();
+        ConnectionManagement::RemoteManager* m = w.remoteManager();
+        ASSERT_NE(m, nullptr);
+        ASSERT_TRUE(form1test::waitFor([&] { return relay.attachedDevices() == 1; }));
+        ConnectionManagement::RemoteOptions o;
+        o.relayPort = relay.toolPort();
+        m->setOptions(o);
+        m->RemoteServerIp("127.0.0.1");
+
+        // Without a configuration the remote "Open Configuration" says so.
+        emit w.findChild<IndicationManagement*>("IndicationManagement")->OpenRemoteConfig();
+        EXPECT_TRUE(boxes.contains("Information|No device has connected yet."));
+
+        ConnectWindow c = openConnectWindow(w);
+        ASSERT_TRUE(c.found());
+        EXPECT_TRUE(c.dialog->isVisible());
+
+        // Inputs the link cannot use start nothing, and the box says why.
+        struct Case {
+            int type;
+            QString imei, port, address, code, box;
+        };
+        const Case refused[] = {
+            {0, "", "", "", "", "Error|IMEI is not provided."},
+            {0, "12345678901234", "", "", "", "Error|IMEI must be 15 digits."},
+            {0, "12345678901234x", "", "", "", "Error|IMEI must be 15 digits."},
+            {0, "123456789012345", "", "", "12345", "Error|Code/Password must be 4 or 6 digits."},
+            {0, "123456789012345", "", "", "12a4", "Error|Code/Password must be 4 or 6 digits."},
+            {1, "", "", "", "", "Error|Can not run local TCP/IP Server: Port is not provided."},
+            {1, "", "50a0", "", "", "Error|Can not run local TCP/IP Server: Provided port is corrupted."},
+            {1, "", "70000", "", "", "Error|Can not run local TCP/IP Server: Provided port is corrupted."},
+            {2, "", "", "", "", "Error|IP address is not provided."},
+        };
+        for (const Case& k : refused) {
+            boxes.clear();
+            c.type->setCurrentIndex(k.type);
+            c.imei->setText(k.imei);
+            c.port->setText(k.port);
+            c.address->setText(k.address);
+            c.code->setText(k.code);
+            c.main->click();
+            EXPECT_EQ(boxes, QStringList{k.box}) << k.box.toStdString();
+            EXPECT_FALSE(m->linkActive()) << k.box.toStdString();
+        }
+
+        // The wrong code: the device asks again, the prompt shows the attempts left.
+        c.type->setCurrentIndex(0);
+        c.imei->setText("123456789012345");
+        c.code->setText("1234");
+        c.main->click();
+        EXPECT_EQ(std::string(fieldText(w.buffer().records[kRemoteRecord].ActivePassword)), "1234");
+        Form4* prompt = nullptr;
+        ASSERT_TRUE(form1test::waitFor([&] { return (prompt = w.findChild<Form4*>("RemoteCodeRequest")) != nullptr; }));
+        EXPECT_EQ(c.main->text(), "Disconnect");
+        EXPECT_FALSE(c.imei->isEnabled());
+        ASSERT_TRUE(form1test::waitFor([&] { return prompt->isVisible(); }));
+        EXPECT_EQ(prompt->windowTitle(), "[Remote Connection] Security request...");
+        auto* tries = prompt->findChild<QLabel*>("LeftTryCount2");
+        ASSERT_NE(tries, nullptr);
+        EXPECT_EQ(tries->text(), "Remaining attempts: 2");
+        auto* box = prompt->findChild<QLineEdit*>("pass1");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "1234");
+        box->setText("4680");
+        prompt->findChild<QPushButton*>("button1")->click();
+        ASSERT_TRUE(form1test::waitFor([&] { return !device.requests.isEmpty(); }));
+        EXPECT_EQ(device.requests.front(), QByteArray("GETVERSION") + '\0');
+        EXPECT_EQ(device.codes.front(), "4680");
+        EXPECT_EQ(m->ServerState(), 1);
+
+        // "Disconnect" closes the link and the window offers "Connect" again.
+        c.main->click();
+        ASSERT_TRUE(form1test::waitFor([&] { return !m->linkActive(); }));
+        EXPECT_EQ(c.main->text(), "Connect");
+        EXPECT_TRUE(c.imei->isEnabled());
+    }
+    setWindowMessageHookForTests({});
+}
+
+// Closing the code prompt ends the connection.
+TEST(Form1Remote, ClosingTheCodePromptClosesTheConnection) {
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    form1test::installSettingsFiles(folder.path());
+    setWindowMessageHookForTests([](const QString&, const QString&, WindowMessageIcon) {});
+    devsim::SimRelayServer relay;
+    ASSERT_TRUE(relay.listen());
+    devsim::SimRemoteDevice device("123456789012345", "4680");
+    relay.attach(device);
+    {
+        Form1 w;
+        w.show();
+        ConnectionManagement::RemoteManager* m = w.remoteManager();
+        ASSERT_TRUE(form1test::waitFor([&] { return relay.attachedDevices() == 1; }));
+        ConnectionManagement::RemoteOptions o;
+        o.relayPort = relay.toolPort();
+        m->setOptions(o);
+        m->RemoteServerIp("127.0.0.1");
+        ConnectWindow c = openConnectWindow(w);
+        ASSERT_TRUE(c.found());
+        c.imei->setText("123456789012345");
+        c.code->setText("111111");
+        c.main->click();
+        Form4* prompt = nullptr;
+        ASSERT_TRUE(form1test::waitFor([&] { return (prompt = w.findChild<Form4*>("RemoteCodeRequest")) != nullptr; }));
+        ASSERT_TRUE(form1test::waitFor([&] { return prompt->isVisible(); }));
+        // A code of five digits is not sent: the prompt comes back.
+        prompt->findChild<QLineEdit*>("pass1")->setText("12345");
+        prompt->findChild<QPushButton*>("button1")->click();
+        ASSERT_TRUE(form1test::waitFor([&] {
+            Form4* again = w.findChild<Form4*>("RemoteCodeRequest");
+            return again && again != prompt && again->isVisible();
+        }));
+        EXPECT_TRUE(device.requests.isEmpty());
+        prompt = w.findChild<Form4*>("RemoteCodeRequest");
+        prompt->findChild<QPushButton*>("button2")->click();
+        ASSERT_TRUE(form1test::waitFor([&] { return !m->linkActive(); }));
+        EXPECT_TRUE(device.requests.isEmpty());
     }
     setWindowMessageHookForTests({});
 }

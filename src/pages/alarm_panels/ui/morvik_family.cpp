@@ -8,6 +8,8 @@
 #include "link/usb/usb_link.h"
 #include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/ui/talvane_controls.h"
+#include "pages/alarm_panels/ui/talvane_page.h"
 #include "pages/alarm_panels/talvane_module.h"
 #include "pages/dispatch_rows/morvik_rows.h"
 #include "pages/dispatch_rows/talvane_rows.h"
@@ -75,7 +77,12 @@ public:
     void main_write_settings() override {
         if (write_) write_();
     }
-    void singleItemWritten(int item) override { page().singleItemWritten(item); }
+    // A single-item write's follow-up belongs to the page that asked for it.
+    void singleItemWritten(int item) override {
+        const DevicePageRecord& r = link_.buffer().records[link_.state().SelectedDevicePage == 1 ? 1 : 0];
+        if (r.PageDeviceCode == devcode::Talvane) family_.talvanePage()->singleItemWritten(item);
+        else page().singleItemWritten(item);
+    }
     bool serverSettingsChanged() const override { return page().sections().serverRestartNotice; }
 
 private:
@@ -124,10 +131,25 @@ private:
     MorvikFamily& family_;
 };
 
+// The Talvane model's loaders and savers: those of its page, built on first use.
+class TalvaneLazySections final : public TalvaneSections {
+public:
+    explicit TalvaneLazySections(MorvikFamily& family) : family_(family) {}
+    void saveAll() override { family_.talvanePage()->saveAll(); }
+    void loadAll(int readPurpose) override { family_.talvanePage()->loadAll(readPurpose); }
+    void enableModuleOptions() override { family_.talvanePage()->enableModuleOptions(); }
+
+private:
+    MorvikFamily& family_;
+};
+
 MorvikFamily::MorvikFamily() = default;
 MorvikFamily::~MorvikFamily() = default;
 
-void MorvikFamily::buildControls(ControlBuilder& builder) { builder.build(morvikSectionControls()); }
+void MorvikFamily::buildControls(ControlBuilder& builder) {
+    builder.build(morvikSectionControls());
+    builder.build(talvaneSectionControls());
+}
 
 void MorvikFamily::create(const FamilyWindowParts& parts) {
     usb::UsbLink* link = parts.link;
@@ -193,6 +215,8 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
     talvane_ = std::make_unique<TalvaneModule>(*parts.buffer, *host, *link);
+    talvaneSections_ = std::make_unique<TalvaneLazySections>(*this);
+    talvane_->setSections(talvaneSections_.get());
     parser_->setTalvaneBranch(talvane_.get());
 
     DispatchTable& table = *parts.dispatch;
@@ -203,6 +227,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     });
     registerTalvaneRows(table, talvane_->context());
     table.registerAction(devcode::Morvik, "morvik_page", [this](DispatchContext&) { page()->morvik_page(); });
+    table.registerAction(devcode::Talvane, "talvane_page", [this](DispatchContext&) { talvanePage()->talvane_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [this](DispatchContext&) { return page()->validate(); });
 
     // The device-information window counts the rows of the page's zone and output tables.
@@ -233,6 +258,14 @@ MorvikPage* MorvikFamily::page() {
         wireless_->registerFamily(devcode::Morvik, rfPort_.get(),
                                   parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
     return page_.get();
+}
+
+TalvanePage* MorvikFamily::talvanePage() {
+    if (talvanePage_ || !window_) return talvanePage_.get();
+    // The pages' outline and the Morvik page come first: the two share their widgets.
+    if (!page()) return nullptr;
+    talvanePage_ = std::make_unique<TalvanePage>(talvane_->main(), *window_, parent_);
+    return talvanePage_.get();
 }
 
 // Only a shown page polls its keypads; a page not built yet was never shown.

@@ -13,6 +13,8 @@ class ControlBuilder;
 class MorvikPage;
 class MorvikPanelView;
 class TalvaneModule;
+class TalvanePage;
+class TalvaneSections;
 class MorvikRfPort;
 struct MorvikPageWindow;
 class QWidget;
@@ -36,6 +38,9 @@ public:
     MorvikPage* page();
     MorvikPage* builtPage() const { return page_.get(); }  // nullptr until then
     TalvaneModule* talvane() const { return talvane_.get(); }  // nullptr before create
+    // The Talvane page, built as the Morvik page is; builtTalvanePage() is nullptr until then.
+    TalvanePage* talvanePage();
+    TalvanePage* builtTalvanePage() const { return talvanePage_.get(); }
 
     // The leaf controls of the Morvik sections, into the alarm-panel outline.
     static void buildControls(ControlBuilder& builder);
@@ -55,7 +60,9 @@ private:
     std::unique_ptr<MorvikPanelView> view_;
     AlarmPanelState state_;
     std::unique_ptr<AlarmPanelParser> parser_;
-    // The Talvane model the shared parser reads for device code 14 (its page comes later).
+    // The Talvane model the shared parser reads for device code 14, and its page.
     std::unique_ptr<TalvaneModule> talvane_;
+    std::unique_ptr<TalvanePage> talvanePage_;
+    std::unique_ptr<TalvaneSections> talvaneSections_;    // the Talvane model's way to its page
     std::unique_ptr<MorvikRfPort> rfPort_;
 };

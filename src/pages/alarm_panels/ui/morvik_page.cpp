@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/pump/pending_action.h"
 #include "pages/common/page_helpers.h"
+#include "pages/alarm_panels/ui/talvane_controls.h"
 #include "pages/alarm_panels/ui/zone_schematics_window.h"
 #include "texts/text_tables.h"
 #include "texts/ui/caption_texts.h"
@@ -408,10 +409,18 @@ void MorvikPage::fillGridChoices() {
         if (m->columnCount() > 0 && m->columnReadOnly(0)) g->resizeColumnToContents(0);
         const QHeaderView* header = g->horizontalHeader();
         const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (!g->isColumnHidden(c))
-                g->setColumnWidth(c, std::max(g->columnWidth(c),
-                                              header->fontMetrics().horizontalAdvance(m->headerText(c)) + margins));
+        const QFontMetrics fm = header->fontMetrics();
+        if (const QString key = header->font().key(); key != headerWidthFont_) {
+            headerWidths_.clear();
+            headerWidthFont_ = key;
+        }
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (g->isColumnHidden(c)) continue;
+            const QString text = m->headerText(c);
+            auto width = headerWidths_.constFind(text);
+            if (width == headerWidths_.cend()) width = headerWidths_.insert(text, fm.horizontalAdvance(text));
+            g->setColumnWidth(c, std::max(g->columnWidth(c), *width + margins));
+        }
     }
 }
 
@@ -463,14 +472,20 @@ void MorvikPage::morvik_page() {
         for (int s = 0; s <= int(MorvikSection::Wireless); ++s) applyVisibility(morvikSectionMap(MorvikSection(s)), controls_, where);
         updateDependants();
     }
+    for (const QString& group : talvaneOnlyGroups()) controls_.setVisible(group, false);
     syncFormLabels();
-    // The alarm-panel tab control is the page shown; the shell and the other families' are not.
-    for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
-        if (auto* other = control<QTabWidget>(QString::fromLatin1(name)); other && other != w_.tabs) other->setVisible(false);
-    if (QWidget* strip = control<QWidget>(QStringLiteral("toolStrip1"))) strip->setVisible(true);
-    w_.tabs->setVisible(true);
+    showAlarmPanelTabs(w_);
     w_.tabs->setCurrentIndex(0);
     w_.tabs->setUpdatesEnabled(true);
+}
+
+void showAlarmPanelTabs(const MorvikPageWindow& w) {
+    // The alarm-panel tab control is the page shown; the shell and the other families' are not.
+    auto find = [&w](const char* name) -> QWidget* { return w.builder ? w.builder->widget(QString::fromLatin1(name)) : nullptr; };
+    for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
+        if (QWidget* other = find(name); other && other != w.tabs) other->setVisible(false);
+    if (QWidget* strip = find("toolStrip1")) strip->setVisible(true);
+    w.tabs->setVisible(true);
 }
 
 void MorvikPage::wire() {

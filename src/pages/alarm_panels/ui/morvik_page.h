@@ -13,6 +13,7 @@
 #include "pages/alarm_panels/keypad_status.h"
 #include "pages/alarm_panels/morvik_sections.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTabWidget>
@@ -72,6 +73,9 @@ struct MorvikPageWindow {
     ControlRules rules;
     MorvikFeatureSeams seams;
 };
+
+// Shows the alarm-panel tab control as the page and hides the other families' tab controls.
+void showAlarmPanelTabs(const MorvikPageWindow& w);
 
 // A device command of a page button: the line, the pending action and its time-out.
 struct MorvikCommandRow {
@@ -206,4 +210,7 @@ private:
     std::optional<PageParts> parts_;
     std::uint64_t partsGeneration_ = 0;
     int releasedSlot_ = -1;  // the wireless slot of the device removed last, until its re-read
+    // The grids' header text widths, measured once per header font (every fill sets them again).
+    QHash<QString, int> headerWidths_;
+    QString headerWidthFont_;
 };

@@ -1,0 +1,156 @@
+#pragma once
+// The Talvane section loaders (MAIN -> controls) and savers (controls -> MAIN) on the shared
+// alarm-panel pages. Each section walks its control map (talvane_section_maps.h) with the binder;
+// the hooks here do what a row cannot. A control the user left as the loader showed it is not
+// saved: its bytes stay as read, so a value a choice only approximates (an SMS limit, minutes off
+// the 5-minute bands, an index the list lacks) is written back unchanged. No widgets: the window
+// supplies ControlAccess and TalvaneGrids; tests supply a map and MemoryTalvaneGrids.
+#include "core/device_page_record.h"
+#include "core/helpers/control_access.h"
+#include "pages/alarm_panels/talvane_config.h"
+#include "pages/alarm_panels/talvane_section_maps.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One row of the phone-number user table.
+struct TalvaneUserRow {
+    QString name;
+    QString phone;
+    std::array<bool, 4> partitions{};  // the flags byte's bits 0..3
+    bool callOnAlarm = false;          // from layout 9
+    bool allowArm = false;             // from layout 13
+    bool allowDisarm = false;
+    bool operator==(const TalvaneUserRow&) const = default;
+};
+
+// The grids of the Talvane sections, as rows.
+class TalvaneGrids {
+public:
+    virtual ~TalvaneGrids() = default;
+    virtual void commitEdits() = 0;
+    virtual void setUsers(const std::vector<TalvaneUserRow>& rows) = 0;
+    virtual std::vector<TalvaneUserRow> users() const = 0;
+    virtual void setPartitionChoices(const QStringList& names) = 0;
+};
+
+class MemoryTalvaneGrids : public TalvaneGrids {
+public:
+    void commitEdits() override {}
+    void setUsers(const std::vector<TalvaneUserRow>& rows) override { userRows = rows; }
+    std::vector<TalvaneUserRow> users() const override { return userRows; }
+    void setPartitionChoices(const QStringList& names) override { partitionNames = names; }
+    std::vector<TalvaneUserRow> userRows;
+    QStringList partitionNames;
+};
+
+// What the sections need of the window besides the controls and grids.
+struct TalvaneSectionEnv {
+    std::function<bool()> fileLoading;          // a configuration file is being loaded
+    std::function<bool()> nationalFormat;
+    std::function<bool()> usbPageShown;         // the shown page uses the USB record
+    std::function<void(const QString&)> setFirstPassHID;
+    std::function<void(const QString& control, int length)> setMaxLength;  // password boxes, code column
+    std::function<void(const QString& page, bool shown)> showTab;
+};
+
+class TalvanePageSections : public TalvaneSections {
+public:
+    TalvanePageSections(ConfigStructureMAIN_Talvane& main, ControlAccess& controls, TalvaneGrids& grids,
+                        TalvaneSectionEnv env, std::function<DevicePageRecord&()> shownRecord);
+
+    // TalvaneSections
+    void saveAll() override;
+    void loadAll(int readPurpose) override;
+    void enableModuleOptions() override {}
+
+    // The loaders and savers, in the page's names. A section of the tables and automation pages
+    // that is not built yet does nothing.
+    void SecTalvane_TemperatureSensors();
+    void SecTalvane_TemperatureSensorsSAVE();
+    void SecTalvane_MainSettings();
+    void SecTalvane_MainSettingsSAVE();
+    void SecTalvane_Management();
+    void SecTalvane_ManagementSAVE();
+    void SecTalvane_ZonesWireless();
+    void SecTalvane_ZonesWirelessSAVE() {}
+    void SecTalvane_OutputsWireless() {}
+    void SecTalvane_OutputsWirelessSAVE() {}
+    void SecTalvane_MSSettings();
+    void SecTalvane_MSSettingsSAVE();
+    void SecTalvane_Keyfobs() {}
+    void SecTalvane_KeyfobsSAVE() {}
+    void SecTalvane_System();
+    void SecTalvane_SystemSAVE();
+    void SecTalvane_Wireless();
+    void SecTalvane_WirelessSAVE();
+
+    // Boxes the last save refilled because their text was rejected.
+    QStringList refilled;
+
+    // The channel choices of a layout and variant, with the code each stands for (-1: "N/A").
+    struct ChannelChoice {
+        QString text;
+        int code;
+    };
+    static std::vector<ChannelChoice> channelChoices(int layout, bool krastel, bool first);
+    // A stored channel byte as a code, and back (the "N/A" byte of a layout is stored as given).
+    static int channelCode(int layout, bool krastel, int stored);
+    static int channelByte(int layout, int code);
+    // The choice an SMS limit shows for a stored value.
+    static QString dailyLimitChoice(std::int64_t value);
+    static QString monthlyLimitChoice(std::int64_t value);
+    // The minutes choice of the periodic test for a stored minutes byte.
+    static QString testMinutesChoice(int minutes);
+
+private:
+    struct Shown {
+        QString text;
+        bool checked = false;
+        int index = -1;
+        bool operator==(const Shown&) const = default;
+    };
+    DevicePageRecord& rec() const { return shownRecord_(); }
+    BindContext bind() const;
+    bool krastel() const { return rec().ModelVariant != 0; }
+    int layout() const { return rec().LayoutIndex; }
+    std::vector<ControlMapRow> rows(TalvaneSection s) const;  // without the rows the variant lacks
+    void load(TalvaneSection s);
+    void save(TalvaneSection s);
+    // The loader's picture of a control, and whether the user changed it since.
+    void remember(const QString& control);
+    bool changed(const QString& control) const;
+    bool anyChanged(std::initializer_list<QString> controls) const;
+
+    void fillPartitionChoices();
+    void loadPasswordLength();
+    void savePasswordLength();
+    void loadUsers();
+    void saveUsers();
+    void saveSecondPasswordState(bool inputsChanged);
+    void loadPeriodicTest();
+    void savePeriodicTest();
+    void loadLostTimeout();
+    void saveLostTimeout();
+    void loadSmsLanguage();
+    void loadChannels();
+    void saveChannels();
+    void loadSmsLimits();
+    void saveSmsLimits();
+    void loadSettingsCode();
+    void saveSettingsCode();
+
+    ConfigStructureMAIN_Talvane& main_;
+    ControlAccess& c_;
+    TalvaneGrids& grids_;
+    TalvaneSectionEnv env_;
+    std::function<DevicePageRecord&()> shownRecord_;
+    QHash<QString, Shown> shown_;
+    std::vector<TalvaneUserRow> shownUsers_;
+};

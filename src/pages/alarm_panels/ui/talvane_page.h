@@ -1,0 +1,70 @@
+#pragma once
+// The Talvane page on the shared alarm-panel tab pages: its entry (talvane_page) with the
+// Talvane page set, the fixed choice lists and the Krastel removals, and the Talvane sections on
+// the real widgets (QtControlAccess and the window's data set).
+#include "core/helpers/ui/qt_control_access.h"
+#include "pages/alarm_panels/talvane_sections.h"
+#include "pages/alarm_panels/ui/morvik_page.h"
+
+#include <QObject>
+
+#include <memory>
+
+class DataSet;
+
+// The user table (Table32) of the window's data set.
+class DataSetTalvaneGrids final : public TalvaneGrids {
+public:
+    explicit DataSetTalvaneGrids(DataSet& ds) : ds_(ds) {}
+    std::function<void()> onCommitEdits;
+    void commitEdits() override {
+        if (onCommitEdits) onCommitEdits();
+    }
+    void setUsers(const std::vector<TalvaneUserRow>& rows) override;
+    std::vector<TalvaneUserRow> users() const override;
+    void setPartitionChoices(const QStringList& names) override { partitions_ = names; }
+    const QStringList& partitionChoices() const { return partitions_; }
+
+private:
+    DataSet& ds_;
+    QStringList partitions_;
+};
+
+class TalvanePage final : public QObject, public TalvaneSections {
+    Q_OBJECT
+public:
+    TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow window, QObject* parent = nullptr);
+
+    // TalvaneSections: the loaders and savers on the widgets; after loading, the pages that
+    // follow the layout.
+    void saveAll() override { sections_->saveAll(); }
+    void loadAll(int readPurpose) override;
+    void enableModuleOptions() override {}
+
+    TalvanePageSections& sections() { return *sections_; }
+    ControlAccess& controls() { return controls_; }
+
+    // The page entry: the record's page is the Talvane's, its sub-pages, choices and header.
+    void talvane_page();
+    // The tab pages a shown configuration's layout and variant add or remove.
+    void refreshSectionDisplay();
+    // The write answer of a single-item write. The iButton key rows it clears come with the
+    // peripheral-device tables: until then there is nothing to follow up.
+    void singleItemWritten(int) {}
+
+private:
+    template <class T>
+    T* control(const QString& name) const {
+        return qobject_cast<T*>(controls_.widget(name));
+    }
+    DevicePageRecord& rec() const;
+    void setTabShown(const QString& page, bool shown);
+    void setMaxLength(const QString& control, int length);
+    void changed();
+
+    ConfigStructureMAIN_Talvane& main_;
+    MorvikPageWindow w_;
+    QtControlAccess controls_;
+    DataSetTalvaneGrids grids_;
+    std::unique_ptr<TalvanePageSections> sections_;
+};

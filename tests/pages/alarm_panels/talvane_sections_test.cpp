@@ -1,0 +1,362 @@
+// The Talvane sections headless: a map of controls and grids in memory, MAIN from the simulated
+// panels' images, the image built back through the page's write routine.
+#include "pages/alarm_panels/talvane_sections.h"
+
+#include "devsim/models/talvane_image.h"
+#include "fake_page_host.h"
+#include "talvane_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace n = morvik_names;
+namespace t = talvane_names;
+
+namespace {
+
+using M = ConfigStructureMAIN_Talvane;
+
+struct Panel {
+    const char* name;
+    int layout;
+};
+
+constexpr Panel kPanels[] = {{"C19", 18}, {"C14", 13}, {"C10", 9}, {"C4", 3}, {"C2", 1}};
+
+class TalvaneSectionsRig {
+public:
+    std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
+    std::unique_ptr<M> main = std::make_unique<M>();
+    MapControlAccess controls;
+    MemoryTalvaneGrids grids;
+    FakePageHost host;
+    std::unique_ptr<TalvanePageSections> sections;
+    std::unique_ptr<TalvaneContext> ctx;
+    QByteArray original;
+    QString firstPass;
+    QHash<QString, int> maxLength;
+    bool usb = true;
+    DevicePageRecord& rec = buf->records[0];
+
+    explicit TalvaneSectionsRig(int layout, bool krastel = false) {
+        buf->reset();
+        std::memset(main.get(), 0, sizeof(M));
+        addTalvaneControls(controls);
+        TalvaneSectionEnv env;
+        env.fileLoading = [this] { return host.loading; };
+        env.nationalFormat = [] { return false; };
+        env.usbPageShown = [this] { return usb; };
+        env.setFirstPassHID = [this](const QString& s) { firstPass = s; };
+        env.setMaxLength = [this](const QString& box, int n) { maxLength[box] = n; };
+        sections = std::make_unique<TalvanePageSections>(*main, controls, grids, env,
+                                                         [this]() -> DevicePageRecord& { return rec; });
+        ctx = std::make_unique<TalvaneContext>(TalvaneContext{*buf, *main, host, *sections});
+        rec.LayoutIndex = layout;
+        rec.ModelVariant = krastel ? 1 : 0;
+        rec.ReadPurpose = 1;
+        original = devsim::talvaneImage(layout);
+        std::memcpy(buf->ReceiveArea, original.constData(), std::size_t(original.size()));
+        talvane_RefreshValues(*ctx, rec, layout);
+    }
+
+    QByteArray write() {
+        const std::size_t size = ConfigToDataBufTalvane(*ctx, rec.LayoutIndex, 0);
+        return QByteArray(reinterpret_cast<const char*>(buf->TransmitArea), qsizetype(size));
+    }
+    // MAIN changed as a test wants it, then shown again as after a read.
+    template <class Change> void reload(Change&& change) {
+        change(*main);
+        sections->loadAll(1);
+    }
+    void save() { sections->saveAll(); }
+};
+
+class TalvaneSectionsTest : public ::testing::TestWithParam<Panel> {};
+
+TEST_P(TalvaneSectionsTest, ReadThenWriteWithoutEditsKeepsTheImage) {
+    TalvaneSectionsRig rig(GetParam().layout);
+    const QByteArray built = rig.write();
+    ASSERT_EQ(built.size(), rig.original.size());
+    for (int i = 0; i < built.size(); ++i)
+        ASSERT_EQ(std::uint8_t(built[i]), std::uint8_t(rig.original[i])) << GetParam().name << " offset " << i;
+    EXPECT_TRUE(rig.sections->refilled.isEmpty()) << rig.sections->refilled.join(",").toStdString();
+    EXPECT_EQ(rig.write(), rig.original);  // the reload after a write shows the same again
+}
+
+TEST_P(TalvaneSectionsTest, LoadersShowTheImageFields) {
+    TalvaneSectionsRig rig(GetParam().layout);
+    const M& m = *rig.main;
+    auto text = [](const std::uint8_t* p, std::size_t size) {
+        std::size_t len = 0;
+        while (len < size && p[len]) ++len;
+        return QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(len));
+    };
+    EXPECT_EQ(rig.controls.text(n::configPassword), text(m.ConfigPassword, 7));
+    EXPECT_EQ(rig.firstPass, text(m.ConfigPassword, 7));
+    EXPECT_EQ(rig.controls.text(t::exitDelay(0)), QString::number(m.ExitDelays[0]));
+    EXPECT_EQ(rig.controls.text("tbAlarmAlarmDuration"), QString::number(m.AlarmDuration));
+    EXPECT_EQ(rig.controls.checked(n::msMode), m.MsMode != 0);
+    EXPECT_EQ(rig.rec.UnicodeBase, 1040);
+    const bool table = GetParam().layout >= 3;
+    EXPECT_EQ(rig.grids.userRows.size(), table ? 10u : 0u);
+    EXPECT_EQ(rig.controls.visible(t::exitDelay(3)), table);
+    EXPECT_EQ(rig.grids.partitionNames.size(), table ? 4 : 2);
+    EXPECT_EQ(rig.controls.visible(t::passwordLength), GetParam().layout >= 8);
+    EXPECT_EQ(rig.controls.items(n::smsLanguage), QStringList({"lt", "ru", "en", "ee", "lv", "cz", "sk"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, TalvaneSectionsTest, ::testing::ValuesIn(kPanels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TalvaneSectionsRules, PeriodicTestMinutesShowInBandsAndSaveTheirNumber) {
+    struct Case {
+        int minutes;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "5"}, {6, "5"}, {7, "10"}, {11, "10"}, {12, "15"}, {52, "55"}, {59, "55"}, {60, "15"}, {200, "15"}};
+    for (const Case& c : cases) EXPECT_EQ(TalvanePageSections::testMinutesChoice(c.minutes), c.shown) << c.minutes;
+
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) { m.PeriodicTestDays = 0, m.PeriodicTestHours = 0, m.PeriodicTestOption = 60; });
+    EXPECT_TRUE(rig.controls.checked(n::testMinutes));
+    EXPECT_EQ(rig.controls.text(n::testMinutesChoice), "15");
+    // Untouched, the off-band byte stays.
+    rig.save();
+    EXPECT_EQ(rig.main->PeriodicTestOption, 60);
+    rig.reload([](M& m) { m.PeriodicTestDays = 3, m.PeriodicTestHours = 7, m.PeriodicTestOption = 59; });
+    EXPECT_TRUE(rig.controls.checked(n::testDaily));
+    EXPECT_EQ(rig.controls.text(n::testMinutesChoice), "55");
+    rig.controls.setChecked(n::testDaily, false);
+    rig.controls.setChecked(n::testMinutes, true);
+    rig.controls.setText(n::testMinutesChoice, "25");
+    rig.save();
+    EXPECT_EQ(rig.main->PeriodicTestOption, 25);
+    EXPECT_EQ(rig.main->PeriodicTestDays, 0);
+    EXPECT_EQ(rig.main->PeriodicTestHours, 0);
+    // "Disabled" clears all three.
+    rig.controls.setChecked(n::testMinutes, false);
+    rig.controls.setChecked(n::testDisabled, true);
+    rig.save();
+    EXPECT_EQ(rig.main->PeriodicTestOption, 0);
+    // Before layout 15 there is no minutes choice.
+    TalvaneSectionsRig old(13);
+    EXPECT_FALSE(old.controls.visible(n::testMinutes));
+}
+
+TEST(TalvaneSectionsRules, LostTimeOutGrade2AndCustomClamp) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) { m.WirelessLostTimeout = 3'600'000; });
+    EXPECT_EQ(rig.controls.text(t::lostTimeout), "Grade 2");
+    rig.reload([](M& m) { m.WirelessLostTimeout = 80'000; });
+    EXPECT_EQ(rig.controls.text(t::lostTimeout), "Custom:");
+    EXPECT_EQ(rig.controls.text(t::lostTimeoutSeconds), "80");
+    EXPECT_EQ(rig.controls.text(t::lostTimeoutNote), "System treats wireless devices as lost after 1 min. 20 sec. of inactivity");
+    rig.controls.setText(t::lostTimeoutSeconds, "9000");
+    rig.save();
+    EXPECT_EQ(rig.main->WirelessLostTimeout, 4'800'000);
+    rig.controls.setIndex(t::lostTimeout, 0);
+    rig.save();
+    EXPECT_EQ(rig.main->WirelessLostTimeout, 3'600'000);
+    // Text that is not a number refills the box and keeps MAIN.
+    rig.controls.setIndex(t::lostTimeout, 1);
+    rig.controls.setText(t::lostTimeoutSeconds, "12x");
+    rig.save();
+    EXPECT_EQ(rig.main->WirelessLostTimeout, 3'600'000);
+    EXPECT_TRUE(rig.sections->refilled.contains(t::lostTimeoutSeconds));
+}
+
+TEST(TalvaneSectionsRules, PasswordLengthAddsAStoredLengthAndLimitsTheBoxes) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) { m.CodeLengthChoice = 5; });
+    EXPECT_EQ(rig.controls.items(t::passwordLength), QStringList({"4-digit", "6-digit", "5-digit"}));
+    EXPECT_EQ(rig.controls.text(t::passwordLength), "5-digit");
+    EXPECT_EQ(rig.maxLength.value(n::smsPassword), 5);
+    EXPECT_EQ(rig.maxLength.value("gridAlarmCodes"), 5);
+    rig.reload([](M& m) { m.CodeLengthChoice = 0; });
+    EXPECT_EQ(rig.controls.text(t::passwordLength), "4-digit");
+    EXPECT_EQ(rig.controls.items(t::passwordLength).size(), 2);
+    rig.save();
+    EXPECT_EQ(rig.main->CodeLengthChoice, 0);  // untouched: the stored 0 stays
+    rig.controls.setText(t::passwordLength, "6-digit");
+    rig.save();
+    EXPECT_EQ(rig.main->CodeLengthChoice, 6);
+    EXPECT_EQ(rig.maxLength.value(n::smsPassword), 6);
+    // Before layout 8 the length is 4 and not offered.
+    TalvaneSectionsRig old(3);
+    EXPECT_FALSE(old.controls.visible(t::passwordLength));
+    EXPECT_EQ(old.maxLength.value(n::smsPassword), 4);
+}
+
+TEST(TalvaneSectionsRules, ChannelCodesByLayout) {
+    struct Case {
+        int layout;
+        bool krastel;
+        int stored;
+        int code;  // -1 "N/A"
+    };
+    const Case cases[] = {
+        {18, false, 4, 5},  {18, false, 1, 1},  {18, true, 1, 2},  {18, false, 11, -1}, {18, false, 9, 10},
+        {13, false, 9, -1}, {13, false, 8, -1}, {12, false, 4, 4}, {12, false, 9, -1},  {9, false, 7, -1},
+        {9, false, 6, 6},   {3, false, 6, -1},  {3, false, 2, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TalvanePageSections::channelCode(c.layout, c.krastel, c.stored), c.code)
+            << c.layout << " " << c.krastel << " " << c.stored;
+    EXPECT_EQ(TalvanePageSections::channelByte(13, 5), 4);   // SMS from layout 13
+    EXPECT_EQ(TalvanePageSections::channelByte(13, 1), 1);
+    EXPECT_EQ(TalvanePageSections::channelByte(13, -1), 9);  // "N/A" as given
+    EXPECT_EQ(TalvanePageSections::channelByte(18, -1), 11);
+    EXPECT_EQ(TalvanePageSections::channelByte(8, -1), 6);
+}
+
+TEST(TalvaneSectionsRules, SmsChannelFromLayout13IsStoredAs4AndReadBack) {
+    TalvaneSectionsRig rig(13);
+    rig.controls.setText(t::channel(1), "SMS");
+    rig.save();
+    EXPECT_EQ(rig.main->ChannelOrder[1], 4);
+    rig.sections->loadAll(1);
+    EXPECT_EQ(rig.controls.text(t::channel(1)), "SMS");
+    // The first channel offers no "N/A"; the others do.
+    EXPECT_FALSE(rig.controls.items(t::channel(0)).contains("N/A"));
+    EXPECT_TRUE(rig.controls.items(t::channel(5)).contains("N/A"));
+}
+
+TEST(TalvaneSectionsRules, KrastelChannelsAndSettingsItLacks) {
+    TalvaneSectionsRig rig(18, true);
+    EXPECT_EQ(rig.controls.items(t::channel(0)), QStringList({"RS485", "PSTN"}));
+    EXPECT_EQ(rig.controls.items(t::channel(2)), QStringList({"RS485", "PSTN", "N/A"}));
+    rig.reload([](M& m) { m.ChannelOrder[0] = 1; });
+    EXPECT_EQ(rig.controls.text(t::channel(0)), "RS485");
+    EXPECT_FALSE(rig.controls.visible(t::callCount));
+    EXPECT_FALSE(rig.controls.visible(t::smsDailyLimit));
+    // Not shown, not saved: the bytes stay whatever the boxes hold.
+    const std::int32_t daily = rig.main->SmsLimits[0];
+    rig.controls.setText(t::smsDailyLimit, "300");
+    rig.save();
+    EXPECT_EQ(rig.main->SmsLimits[0], daily);
+}
+
+TEST(TalvaneSectionsRules, SmsLimitsShowTheNearestChoiceAndKeepUntouchedValues) {
+    struct Case {
+        std::int64_t value;
+        const char* daily;
+        const char* monthly;
+    };
+    const Case cases[] = {{0, "25", "400"},   {49, "25", "400"},   {50, "50", "400"},   {199, "100", "400"},
+                          {300, "300", "400"}, {400, "50", "400"},  {500, "50", "500"},  {4999, "50", "3000"},
+                          {5000, "50", "5000"}, {7000, "50", "500"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TalvanePageSections::dailyLimitChoice(c.value), c.daily) << c.value;
+        EXPECT_EQ(TalvanePageSections::monthlyLimitChoice(c.value), c.monthly) << c.value;
+    }
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) { m.SmsLimits[0] = 400, m.SmsLimits[1] = 7000; });
+    EXPECT_EQ(rig.controls.text(t::smsDailyLimit), "50");
+    EXPECT_EQ(rig.controls.text(t::smsMonthlyLimit), "500");
+    rig.save();
+    EXPECT_EQ(rig.main->SmsLimits[0], 400);
+    EXPECT_EQ(rig.main->SmsLimits[1], 7000);
+    rig.controls.setText(t::smsDailyLimit, "200");
+    rig.save();
+    EXPECT_EQ(rig.main->SmsLimits[0], 200);
+    EXPECT_EQ(rig.main->SmsLimits[1], 7000);
+}
+
+TEST(TalvaneSectionsRules, UserRowsSaveFieldByFieldAndKeepAPartition) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) {
+        m.Users[2].Flags = 0xA6;
+        m.AlarmCallMask = 0;
+    });
+    ASSERT_EQ(rig.grids.userRows.size(), 10u);
+    EXPECT_EQ(rig.grids.userRows[2].partitions, (std::array<bool, 4>{false, true, true, false}));
+    // All four cleared by the user: the first partition is ticked again and saved.
+    rig.grids.userRows[2].partitions = {};
+    rig.grids.userRows[2].callOnAlarm = true;
+    rig.save();
+    EXPECT_EQ(rig.main->Users[2].Flags, 0xA1);  // the upper bits kept
+    EXPECT_TRUE(rig.grids.userRows[2].partitions[0]);
+    EXPECT_EQ(rig.main->AlarmCallMask, 1u << 2);
+    // A new phone number of user 1 with a second password set: state 3.
+    rig.grids.userRows[0].phone = "37060000001";
+    rig.save();
+    EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->Users[0].PhoneNumber), "37060000001");
+    EXPECT_EQ(rig.main->SecondPasswordState, rig.controls.text(n::smsPassword) == "0000" ? 1 : 3);
+    // The all-zero second password clears the first user's number.
+    rig.controls.setText(n::smsPassword, "0000");
+    rig.save();
+    EXPECT_EQ(rig.main->Users[0].PhoneNumber[0], '#');
+    EXPECT_EQ(rig.main->SecondPasswordState, 1);
+    EXPECT_TRUE(rig.grids.userRows[0].phone.isEmpty());
+}
+
+TEST(TalvaneSectionsRules, RejectedBoxesAreRefilledAndKeepMain) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) {
+        m.MicrophoneGain = 7;
+        m.AlarmCallSettings[1] = 4;
+        m.SettingsCode = 0x1A2B;
+    });
+    EXPECT_EQ(rig.controls.text(t::settingsCode), "1A2B");
+    struct Case {
+        QString box;
+        const char* typed;
+    };
+    const Case cases[] = {{"tbAlarmMicGain", "16"}, {"tbAlarmMicGain", "x"}, {t::callCount, "11"}, {t::callCount, "0"},
+                          {t::settingsCode, "12G4"}, {"tbAlarmIpAccount", "12z4"}};
+    for (const Case& c : cases) {
+        const QString before = rig.controls.text(c.box);
+        rig.controls.setText(c.box, c.typed);
+        rig.save();
+        EXPECT_TRUE(rig.sections->refilled.contains(c.box)) << c.box.toStdString() << " " << c.typed;
+        EXPECT_EQ(rig.controls.text(c.box), before) << c.box.toStdString();
+    }
+    EXPECT_EQ(rig.main->MicrophoneGain, 7);
+    EXPECT_EQ(rig.main->AlarmCallSettings[1], 4);
+    EXPECT_EQ(rig.main->SettingsCode, 0x1A2B);
+    rig.controls.setText(t::callCount, "10");
+    rig.controls.setText(t::settingsCode, "00ff");
+    rig.save();
+    EXPECT_EQ(rig.main->AlarmCallSettings[1], 10);
+    EXPECT_EQ(rig.main->SettingsCode, 0x00FF);
+}
+
+TEST(TalvaneSectionsRules, AChoiceIndexTheListLacksKeepsItsByteUntilChanged) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) { m.MsIpProtocols[1] = 7; });
+    EXPECT_EQ(rig.controls.index(n::ipProtocol(1)), 0);
+    rig.save();
+    EXPECT_EQ(rig.main->MsIpProtocols[1], 7);
+    rig.controls.setIndex(n::ipProtocol(1), 2);
+    rig.save();
+    EXPECT_EQ(rig.main->MsIpProtocols[1], 2);
+}
+
+TEST(TalvaneSectionsRules, FaultOptionsAndTheirGroup) {
+    struct Case {
+        int layout;
+        int featureLevel;
+        bool usb;
+        bool advanced;
+    };
+    const Case cases[] = {{18, 0, true, true}, {18, 0, false, false}, {8, 0, true, false}, {8, 1, true, true}};
+    for (const Case& c : cases) {
+        TalvaneSectionsRig rig(c.layout);
+        rig.usb = c.usb;
+        rig.rec.FeatureLevel = c.featureLevel;
+        rig.sections->loadAll(1);
+        EXPECT_EQ(rig.controls.visible(t::faultsAdvanced), c.advanced) << c.layout << " " << c.featureLevel;
+        EXPECT_TRUE(rig.controls.visible(t::askSmsPassword));
+    }
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) { m.OptionWord = 0x8001; });
+    EXPECT_TRUE(rig.controls.checked(t::askSmsPassword));
+    EXPECT_FALSE(rig.controls.checked(t::armDisabledOnFault));
+    rig.controls.setChecked(t::armDisabledOnFault, true);
+    rig.save();
+    EXPECT_EQ(rig.main->OptionWord, 0x8003);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Simulated Vitrol GSM controllers: "vitrol" (11.8, row 10), "vitrol-11.5" (row 7) and
+// "vitrol-11.2" (row 3). The SMS password travels inside every command: "getdata:<pw>" dumps the
+// image, "writeconfig:<pw>" opens a write ("PFW:" lines, then "writeiapbuf": the image is kept only
+// when it has the row's size and ends in the marker), "ropen:<pw>,system.log" sends the event log.
+#include "devsim/sim_device.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+namespace devsim {
+
+class VitrolModel final : public SimModel {
+public:
+    VitrolModel(QByteArray version, int row);
+    QByteArray versionAnswer() const override { return version_; }
+    QByteArray initialImage() const override;
+    bool handle(SimDevice& device, const QByteArray& command) override;
+
+    // State a test may change.
+    QByteArray smsPassword = "4321";      // the password the commands must carry
+    int clockStatus = 1;                  // answered to "getclockstatus" (0: clock not set)
+    QByteArray languages = "language:lt,ru,en";
+    QList<QByteArray> systemLog = {"2024.03.01_08:15:02_System_started", "2024.03.01_08:20:41_Output_ON_by_Admin1"};
+    int row() const { return row_; }
+    int imageSize() const;
+    int writesRefused = 0;               // writes that ended with an image of the wrong size or marker
+
+private:
+    // "<command>:psw" for an empty password, "<command>:wrong psw" for another; true when right.
+    bool passwordOk(SimDevice& device, const QByteArray& command, const QByteArray& value);
+
+    QByteArray version_;
+    int row_;
+    bool writeOpen_ = false;
+};
+
+// A Vitrol image of row 3, 7 or 10, laid out field by field, configured with recognisable values.
+QByteArray vitrolConfiguredImage(int row);
+// The image size of a Vitrol row (1..10); 0 outside.
+int vitrolImageSize(int row);
+
+void addVitrolModels(QMap<QByteArray, SimModelFactory>& registry);
+
+} // namespace devsim
