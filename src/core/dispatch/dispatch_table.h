@@ -24,6 +24,7 @@ struct DispatchContext {
     SharedBuffer& buffer;
     MainWindowState& state;
     int record;
+    bool failed = false;  // set by a read copy whose image does not fit the model
     DevicePageRecord& rec() const { return buffer.records[record]; }
 };
 

@@ -13,6 +13,9 @@ public:
     std::function<bool()> legacyDisk;
     std::function<int(const QByteArray& line)> send;
     std::function<void(int record)> readStart;
+    // The remote record's read start and write (the remote link), when it exists.
+    std::function<void(int record)> remoteReadStart;
+    std::function<void()> remoteWrite;
     std::function<void(std::function<void()>)> identificationFollowUp;
     std::function<QByteArray()> password1, password2;
     std::function<void(bool clear)> remoteLog;

@@ -18,6 +18,12 @@ public:
     // left (-1 unknown). "Continue" answers RemoteManager::codeRequestContinue(code), closing the
     // prompt RemoteManager::codeRequestClosed().
     virtual void openCodeRequest(const QString& currentCode, int attemptsLeft) = 0;
+    // Record 1's device code (the repeat rule of request 7).
+    virtual int GetActiveDevType() { return 0; }
+    // The remote page is the visible page and shows record 1's model (polling runs only then).
+    virtual bool CheckActivePage() { return false; }
+    // The active wireless id of record 1's wireless window ("" when none).
+    virtual QString GetActiveRfid() { return {}; }
 };
 
 // The reader of deciphered replies.
@@ -27,6 +33,11 @@ public:
     // The id of the request being sent.
     virtual void RequestId(int id) { (void)id; }
     virtual void parse(const QByteArray& content) = 0;
+    // The chunk a "next n" request names: the lowest not yet received, or for a write the lowest
+    // not yet acknowledged.
+    virtual int nextChunk() const { return 0; }
+    // The bytes of write chunk n (empty when none is held).
+    virtual QByteArray writeChunk(int n) const { (void)n; return {}; }
 };
 
 } // namespace ConnectionManagement

@@ -3,6 +3,7 @@
 #include "core/error_log.h"
 #include "core/site_settings.h"
 #include "link/remote/network_check.h"
+#include "link/remote/remote_requests.h"
 #include "texts/text_tables.h"
 
 #include <QHostAddress>
@@ -18,32 +19,7 @@ constexpr int kPumpMs = 10;
 constexpr int kPingIdleLoops = 500;
 constexpr int kNetworkCheckTicks = 2000;
 constexpr int kTries = 7;
-constexpr std::int64_t kRequestMs = 40000;
-constexpr std::int64_t kLongRequestMs = 120000;
-
-// Requests that wait for a stream of chunks: a reply keeps them pending.
-bool isStreamRequest(int id) {
-    switch (id) {
-    case 4: case 11: case 27: case 28: case 29: case 30: case 36: case 39: case 42: case 46: case 48:
-    case 52: case 55: case 57:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The requests that start no request timer and leave the pending one alone.
-bool isUntimedRequest(int id) { return id == 2 || id == 23 || id == 67 || id == 76; }
-
-// The commands this link sends by itself.
-const char* commandOf(int id) {
-    switch (id) {
-    case 1: return "START";
-    case 3: return "GETVERSION";
-    case 79: return "OFF";
-    default: return nullptr;
-    }
-}
+constexpr std::int64_t kAutoRequestMs = 5000;
 
 QString hexBytes(const QByteArray& bytes) {
     QString out;
@@ -460,6 +436,10 @@ void RemoteManager::pumpTick() {
         requestDeadline_ = options_.clock->nowMs() + requestIntervalMs_;
         RequestTimer_Tick();
     }
+    if (autoRequestOn_ && options_.clock->nowMs() >= autoDeadline_) {
+        autoDeadline_ = options_.clock->nowMs() + kAutoRequestMs;
+        AutoRequestTimer_Tick();
+    }
 }
 
 void RemoteManager::MsgReceived(const QByteArray& frame) {
@@ -613,7 +593,7 @@ void RemoteManager::ResendNewCode(const QString& code) {
     const QByteArray frame = EncodePacketToServer(quint8(SentFrame::Data), r.payload);
     lastMsgBuffer = {frame};
     outgoingMessages.push_back(frame);
-    startRequestTimer(requestId == 50 ? kLongRequestMs : kRequestMs);
+    startRequestTimer(requestIntervalMs(requestId));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -638,23 +618,64 @@ QByteArray RemoteManager::buildText(const QByteArray& command) {
     return r.payload;
 }
 
+QByteArray RemoteManager::buildBinary(const QByteArray& command, const QByteArray& data) {
+    const QString password = binaryRequestPassword(textPassword(), factoryPassword());
+    if (!passwordDigitsOnly(password)) {
+        LogEntrie(QStringLiteral("Send failed: the code in use may hold digits only."), false);
+        return {};
+    }
+    const BuiltRequest r = PrepareDataArrayFromArr(command, data, password, deviceImei.toLatin1(), *table_);
+    if (!r.ok()) {
+        LogEntrie(QStringLiteral("Send failed: data oversize << ") + QString::fromLatin1(command) +
+                      QStringLiteral(" << data len: ") + QString::number(data.size()),
+                  false);
+        return {};
+    }
+    lastKeyPassword_ = password;
+    LogEntrie(QStringLiteral("Sent -->> ") + QString::fromLatin1(command) + QStringLiteral(". Data: []"), true);
+    return r.payload;
+}
+
+QByteArray RemoteManager::buildRequest(const RemoteRequest& row) {
+    const QByteArray command(row.command);
+    const QByteArray arg = addRequestInfo.toLatin1();
+    const int next = parser_ ? parser_->nextChunk() : 0;
+    switch (row.kind) {
+    case RequestKind::None: return {};
+    case RequestKind::Text: return buildText(command);
+    case RequestKind::TextNext: return buildText(command + QByteArray::number(next));
+    case RequestKind::TextArg: return buildText(command + arg);
+    case RequestKind::TextArgUpper: return buildText(command + arg.toUpper());
+    case RequestKind::ArgText: return buildText(arg);
+    case RequestKind::BinaryArg: return buildBinary(command + arg, addRequestInfoArr);
+    case RequestKind::BinaryFixed: return buildBinary(command + arg, QByteArray(row.data, row.dataLength));
+    case RequestKind::BinaryArgOnly: return buildBinary({}, addRequestInfoArr);
+    case RequestKind::BinaryChunk: {
+        const QByteArray chunk = parser_ ? parser_->writeChunk(next) : QByteArray();
+        if (chunk.isEmpty()) return {};
+        return buildBinary(command + QByteArray::number(next) + ':' + QByteArray::number(chunk.size()) + ':', chunk);
+    }
+    }
+    return {};
+}
+
 bool RemoteManager::SendMessageToRemote(int id) {
     if (parser_) parser_->RequestId(id);
-    const char* command = commandOf(id);
-    if (!command) {
+    const RemoteRequest* row = remoteRequest(id);
+    if (!row || row->kind == RequestKind::None) {
         LogEntrie(QStringLiteral("Unknown remote command..."), false);
         return false;
     }
-    const QByteArray payload = table_ ? buildText(command) : QByteArray();
+    const QByteArray payload = table_ ? buildRequest(*row) : QByteArray();
     const QByteArray frame = EncodePacketToServer(quint8(SentFrame::Data), payload);
     if (frame.isEmpty()) {
         LogEntrie(QStringLiteral(" << Send requested but nothing to send!!"), true);
         return false;
     }
-    if (!isUntimedRequest(id)) {
+    if (!row->untimed) {
         SetNewRequest(id);
         lastMsgBuffer = {frame};
-        startRequestTimer(id == 50 ? kLongRequestMs : kRequestMs);
+        startRequestTimer(requestIntervalMs(id));
     }
     LogEntrie(QStringLiteral("Sending Raw data >>>> ") + hexBytes(frame), true);
     outgoingMessages.push_back(frame);
@@ -663,7 +684,8 @@ bool RemoteManager::SendMessageToRemote(int id) {
 
 bool RemoteManager::IsIncomingDataRequested(int id) {
     if (id != requestId || id == 0) return false;
-    if (isStreamRequest(id)) {
+    const RemoteRequest* row = remoteRequest(id);
+    if (row && row->stream) {
         repeatCounter = kTries;
         startRequestTimer(requestIntervalMs_);
     } else {
@@ -677,7 +699,27 @@ bool RemoteManager::IsIncomingDataRequested(int id) {
 void RemoteManager::SetNewRequest(int id) {
     requestId = id;
     repeatCounter = kTries;
-    startRequestTimer(id == 50 ? kLongRequestMs : kRequestMs);
+    autoRequestOn_ = false;
+    startRequestTimer(requestIntervalMs(id));
+}
+
+void RemoteManager::StartAutoRequestTimer() {
+    requestId = 0;
+    requestTimerOn_ = false;
+    lastMsgBuffer.clear();
+    if (autoRequestId == 0) return;
+    autoRequestOn_ = true;
+    autoDeadline_ = options_.clock->nowMs() + kAutoRequestMs;
+}
+
+void RemoteManager::AutoRequestTimer_Tick() {
+    if (!host_.CheckActivePage()) return;
+    autoRequestOn_ = false;
+    if (autoRequestId == 16) {
+        SendMessageToRemote(host_.GetActiveRfid().isEmpty() ? 17 : 16);
+        return;
+    }
+    SendMessageToRemote(autoRequestId);
 }
 
 void RemoteManager::startRequestTimer(std::int64_t intervalMs) {
@@ -686,7 +728,10 @@ void RemoteManager::startRequestTimer(std::int64_t intervalMs) {
     requestTimerOn_ = true;
 }
 
-void RemoteManager::stopRequestTimers() { requestTimerOn_ = false; }
+void RemoteManager::stopRequestTimers() {
+    requestTimerOn_ = false;
+    autoRequestOn_ = false;
+}
 
 void RemoteManager::RequestTimer_Tick() {
     LogEntrie(QStringLiteral(" << Request Timer... ") + QString::number(repeatCounter), true);
@@ -698,9 +743,22 @@ void RemoteManager::RequestTimer_Tick() {
         return;
     }
     LogEntrie(QStringLiteral(" << Request ID: ") + QString::number(requestId), true);
-    if (requestId == 79) {
+    const RemoteRequest* row = remoteRequest(requestId);
+    const TimeoutKind kind = row ? row->timeout : TimeoutKind::Repeat;
+    if (kind == TimeoutKind::Close) {
         closeConnection = true;
         return;
+    }
+    if (kind == TimeoutKind::Send) {
+        SendMessageToRemote(row->timeoutSends);
+        return;
+    }
+    if (kind == TimeoutKind::SendByDevice) {
+        const int code = host_.GetActiveDevType();
+        if (code == 6 || code == 16) {
+            SendMessageToRemote(row->timeoutSends);
+            return;
+        }
     }
     if (lastMsgBuffer.isEmpty()) {
         LogEntrie(QStringLiteral(" << RequestTimer ON but lastMsgBuffer is empty"), true);

@@ -7,6 +7,7 @@
 #include "link/remote/remote_cipher.h"
 #include "link/remote/remote_frame.h"
 #include "link/remote/remote_host.h"
+#include "link/remote/remote_requests.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -62,6 +63,13 @@ public:
     bool IsIncomingDataRequested(int id);
     void SetNewRequest(int id);
     int pendingRequest() const { return requestId; }
+    // The argument and binary argument of the next request.
+    void RequestInfo(const QString& text) { addRequestInfo = text; }
+    void RequestInfoArr(const QByteArray& data) { addRequestInfoArr = data; }
+    // The polling request (0 none) and its start: no request is pending any more.
+    void AutoRequestID(int id) { autoRequestId = id; }
+    int autoRequest() const { return autoRequestId; }
+    void StartAutoRequestTimer();
     // The device's "COFF" or the time-out of "OFF": the link closes.
     void closeRequested() { closeConnection = true; }
 
@@ -104,6 +112,9 @@ private:
     void ServerConnectionClosed();
     void UpdateDeviceState(int state);
     void RequestTimer_Tick();
+    void AutoRequestTimer_Tick();
+    QByteArray buildRequest(const RemoteRequest& row);
+    QByteArray buildBinary(const QByteArray& command, const QByteArray& data);
     void startRequestTimer(std::int64_t intervalMs);
     void stopRequestTimers();
     void ResendNewCode(const QString& code);
@@ -152,6 +163,11 @@ private:
     bool requestTimerOn_ = false;
     std::int64_t requestIntervalMs_ = 40000;
     std::int64_t requestDeadline_ = 0;
+    QString addRequestInfo;
+    QByteArray addRequestInfoArr;
+    int autoRequestId = 0;
+    bool autoRequestOn_ = false;
+    std::int64_t autoDeadline_ = 0;
 };
 
 } // namespace ConnectionManagement

@@ -320,11 +320,12 @@ void TalvanePageSections::saveUsers() {
         for (int b = 0; b < 4; ++b)
             if (row.partitions[std::size_t(b)]) flags |= std::uint8_t(1u << b);
         dst.Flags = flags;
-        auto putBit = [u](std::uint32_t& mask, bool on) { mask = on ? mask | (1u << u) : mask & ~(1u << u); };
-        if (layout() >= 9) putBit(main_.AlarmCallMask, row.callOnAlarm);
+        // By value: the masks are members of a packed structure, so no reference may bind to them.
+        auto withBit = [u](std::uint32_t mask, bool on) { return on ? mask | (1u << u) : mask & ~(1u << u); };
+        if (layout() >= 9) main_.AlarmCallMask = withBit(main_.AlarmCallMask, row.callOnAlarm);
         if (layout() >= 13) {
-            putBit(main_.AllowArmMask, row.allowArm);
-            putBit(main_.AllowDisarmMask, row.allowDisarm);
+            main_.AllowArmMask = withBit(main_.AllowArmMask, row.allowArm);
+            main_.AllowDisarmMask = withBit(main_.AllowDisarmMask, row.allowDisarm);
         }
     }
     if (reticked) grids_.setUsers(rows);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class ControlBuilder;
@@ -77,6 +78,8 @@ struct FamilyWindowParts {
     WirelessWindows* wireless = nullptr;
 };
 
+struct DevicePageRecord;
+
 class DeviceFamily {
 public:
     virtual ~DeviceFamily() = default;
@@ -99,6 +102,16 @@ public:
     // no such lock.
     virtual bool keepLockFollowUp(std::function<void()> action) {
         (void)action;
+        return false;
+    }
+    // A reply of the remote record's device that the family reads as it reads its USB answers
+    // (keypad status, zone status, the language list).
+    virtual void remoteReply(const QByteArray& reply) { (void)reply; }
+    // The version text of a remote device's "VER:" reply, parsed into its record as the family's
+    // USB identification does; false when the family does not support the version.
+    virtual bool remoteVersion(std::string_view text, DevicePageRecord& record) {
+        (void)text;
+        (void)record;
         return false;
     }
 };

@@ -11,6 +11,7 @@ void registerMorvikRows(DispatchTable& table, MorvikContext& m, std::function<vo
             ErrorToFile(QString("morvik_VarOut: the kept image of record %1 does not fit layout %2")
                             .arg(c.record)
                             .arg(c.rec().LayoutIndex));
+            c.failed = true;
             return;
         }
         if (afterShow) afterShow(c);

@@ -29,6 +29,8 @@ void connectDispatchToUsbLink(usb::UsbLink& link, DispatchTable& table, DeviceCo
     }
     table.registerActionEverywhere("WriteSettingsToDevice", [&link](DispatchContext& ctx) {
         if (ctx.record == kUsbRecord) return link.WriteSettingsToDevice();
+        if (auto* hooks = dynamic_cast<HookDispatchHost*>(&ctx.host); hooks && hooks->remoteWrite)
+            return hooks->remoteWrite();
         const DispatchRow& row = ctx.commands.table().row(ctx.rec().DeviceCode);
         notAvailableYet(ctx, row.model ? row.model : "Remote device");
     });
@@ -42,6 +44,7 @@ void wireUsbLinkHooks(HookDispatchHost& host, usb::UsbLink& link) {
             link.ReadSettingsFromDevice();
             return;
         }
+        if (host.remoteReadStart) return host.remoteReadStart(record);
         host.showMessage(notAvailableYetText("Remote device"), "Information",
                          MsgIcon::Information);
     };

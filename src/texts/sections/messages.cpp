@@ -345,6 +345,9 @@ constexpr NamedText kNamedTexts[] = {
     {"Results: No values was found"},
     {"Results: Found {0} value(s)"},
     {"A text may not hold a line break."},
+    // remote page write
+    {"Failed to start writing."},
+    {"No modification is detected."},
 };
 
 } // namespace

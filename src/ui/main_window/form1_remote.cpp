@@ -6,7 +6,8 @@
 #include "core/device_page_record.h"
 #include "core/page_state.h"
 #include "core/site_settings.h"
-#include "link/remote/remote_basic_replies.h"
+#include "link/remote/remote_parser.h"
+#include "ui/main_window/form1_remote_record.h"
 #include "link/remote/remote_manager.h"
 #include "texts/text_tables.h"
 #include "ui/main_window/form1.h"
@@ -29,9 +30,16 @@ using ConnectionManagement::RemoteManager;
 
 class WindowRemoteHost final : public ConnectionManagement::RemoteHost {
 public:
-    WindowRemoteHost(StatusPumpBinding& pump, SharedBuffer& buffer, QWidget* window)
-        : pump_(pump), buffer_(buffer), window_(window) {}
+    WindowRemoteHost(StatusPumpBinding& pump, SharedBuffer& buffer, MainWindowState& state, QWidget* window)
+        : pump_(pump), buffer_(buffer), state_(state), window_(window) {}
     RemoteManager* manager = nullptr;
+
+    int GetActiveDevType() override { return buffer_.records[kRemoteRecord].DeviceCode; }
+    // Polling runs while the remote page shows record 1's model.
+    bool CheckActivePage() override {
+        const DevicePageRecord& r = buffer_.records[kRemoteRecord];
+        return state_.SelectedDevicePage == kRemoteRecord && r.PageDeviceCode != 0 && r.PageDeviceCode == r.DeviceCode;
+    }
 
     void showMessage(MsgIcon icon, const QString& title, const QString& text) override {
         if (pump_.widgets().showMessage) pump_.widgets().showMessage(title, text, icon);
@@ -78,22 +86,40 @@ public:
 private:
     StatusPumpBinding& pump_;
     SharedBuffer& buffer_;
+    MainWindowState& state_;
     QWidget* window_;
 };
 
-// The manager with its window side and reply reader, owned together under key 0.
+// The manager with its window side, the reply parser and record 1's handlers, owned together
+// under key 0.
 class RemoteLinkComponent final : public QObject {
 public:
-    RemoteLinkComponent(StatusPumpBinding& pump, SharedBuffer& buffer, QWidget* window)
-        : QObject(nullptr), host(pump, buffer, window), manager(host, {}, this), replies(manager) {
+    RemoteLinkComponent(StatusPumpBinding& pump, SharedBuffer& buffer, MainWindowState& state, QWidget* window,
+                        RemoteRecordHandlers::Parts parts)
+        : QObject(nullptr), host(pump, buffer, state, window), manager(host, {}, this),
+          handlers(std::move(parts), manager), parser(linkOf(manager), handlers) {
         host.manager = &manager;
-        manager.setParser(&replies);
+        handlers.setParser(&parser);
+        manager.setParser(&parser);
         manager.RemoteServerIp(SiteSettings::instance().relayServer());
     }
     ~RemoteLinkComponent() override { delete connectWindow; }
+
+    static ConnectionManagement::RemoteParserLink linkOf(RemoteManager& m) {
+        ConnectionManagement::RemoteParserLink l;
+        l.SendCommand = [&m](int id) { return m.SendMessageToRemote(id); };
+        l.RequestValidation = [&m](int id) { return m.IsIncomingDataRequested(id); };
+        l.CloseConnection = [&m] { m.StopRemoteConnection(false); };
+        l.StartAutoRequestDelay = [&m] { m.StartAutoRequestTimer(); };
+        l.SetNewRequestId = [&m](int id) { m.SetNewRequest(id); };
+        l.Print = [&m](const QString& text, bool advanced) { m.LogEntrie(text, advanced); };
+        return l;
+    }
+
     WindowRemoteHost host;
     RemoteManager manager;
-    ConnectionManagement::RemoteBasicReplies replies;
+    RemoteRecordHandlers handlers;
+    ConnectionManagement::RemoteParser parser;
     QPointer<RemoteConnectDialog> connectWindow;
 };
 
@@ -138,9 +164,26 @@ void Form1::OpeningRemoteConfig() {
 // The remote connection manager with the relay-server address and its events, stored under key 0,
 // then the message texts once more.
 void Form1::createRemoteManager() {
-    auto* component = new RemoteLinkComponent(*statusPump_, *buf99, this);
+    RemoteRecordHandlers::Parts parts;
+    parts.buffer = buf99.get();
+    parts.dispatch = dispatch_.get();
+    parts.state = &windowState();
+    parts.family = [this](std::uint8_t code) { return family(code); };
+    parts.indication = [this] { return statusPump_->widgets().indication; };
+    parts.message = [](const QString& title, const QString& text, MsgIcon icon) {
+        showWindowMessage(title, text, icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                                       : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                                  : WindowMessageIcon::Information);
+    };
+    auto* component = new RemoteLinkComponent(*statusPump_, *buf99, windowState(), this, std::move(parts));
     RemoteManager* m = &component->manager;
     controlsList.insert(kRemoteManager, component);
+    // The remote page's Read and Write.
+    RemoteRecordHandlers* handlers = &component->handlers;
+    dispatch().host().remoteReadStart = [handlers, this](int) {
+        handlers->ReadSettingsFromRemote(std::max(1, int(buf99->records[kRemoteRecord].ReadPurpose)));
+    };
+    dispatch().host().remoteWrite = [handlers] { handlers->WriteSettingsToRemote(); };
     // UpdateRemoteState: the status strip and the start page's server panel.
     connect(m, &RemoteManager::ConnectionStateUpdated, this, [this](int mode) {
         if (ui && ui->remoteStateLabel) {

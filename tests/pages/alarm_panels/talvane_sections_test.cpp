@@ -75,6 +75,7 @@ public:
 
 class TalvaneSectionsTest : public ::testing::TestWithParam<Panel> {};
 
+// MAIN is a packed structure: the checks compare copies (+field), never references to its members.
 TEST_P(TalvaneSectionsTest, ReadThenWriteWithoutEditsKeepsTheImage) {
     TalvaneSectionsRig rig(GetParam().layout);
     const QByteArray built = rig.write();
@@ -124,7 +125,7 @@ TEST(TalvaneSectionsRules, PeriodicTestMinutesShowInBandsAndSaveTheirNumber) {
     EXPECT_EQ(rig.controls.text(n::testMinutesChoice), "15");
     // Untouched, the off-band byte stays.
     rig.save();
-    EXPECT_EQ(rig.main->PeriodicTestOption, 60);
+    EXPECT_EQ(+rig.main->PeriodicTestOption, 60);
     rig.reload([](M& m) { m.PeriodicTestDays = 3, m.PeriodicTestHours = 7, m.PeriodicTestOption = 59; });
     EXPECT_TRUE(rig.controls.checked(n::testDaily));
     EXPECT_EQ(rig.controls.text(n::testMinutesChoice), "55");
@@ -132,14 +133,14 @@ TEST(TalvaneSectionsRules, PeriodicTestMinutesShowInBandsAndSaveTheirNumber) {
     rig.controls.setChecked(n::testMinutes, true);
     rig.controls.setText(n::testMinutesChoice, "25");
     rig.save();
-    EXPECT_EQ(rig.main->PeriodicTestOption, 25);
-    EXPECT_EQ(rig.main->PeriodicTestDays, 0);
-    EXPECT_EQ(rig.main->PeriodicTestHours, 0);
+    EXPECT_EQ(+rig.main->PeriodicTestOption, 25);
+    EXPECT_EQ(+rig.main->PeriodicTestDays, 0);
+    EXPECT_EQ(+rig.main->PeriodicTestHours, 0);
     // "Disabled" clears all three.
     rig.controls.setChecked(n::testMinutes, false);
     rig.controls.setChecked(n::testDisabled, true);
     rig.save();
-    EXPECT_EQ(rig.main->PeriodicTestOption, 0);
+    EXPECT_EQ(+rig.main->PeriodicTestOption, 0);
     // Before layout 15 there is no minutes choice.
     TalvaneSectionsRig old(13);
     EXPECT_FALSE(old.controls.visible(n::testMinutes));
@@ -155,15 +156,15 @@ TEST(TalvaneSectionsRules, LostTimeOutGrade2AndCustomClamp) {
     EXPECT_EQ(rig.controls.text(t::lostTimeoutNote), "System treats wireless devices as lost after 1 min. 20 sec. of inactivity");
     rig.controls.setText(t::lostTimeoutSeconds, "9000");
     rig.save();
-    EXPECT_EQ(rig.main->WirelessLostTimeout, 4'800'000);
+    EXPECT_EQ(+rig.main->WirelessLostTimeout, 4'800'000);
     rig.controls.setIndex(t::lostTimeout, 0);
     rig.save();
-    EXPECT_EQ(rig.main->WirelessLostTimeout, 3'600'000);
+    EXPECT_EQ(+rig.main->WirelessLostTimeout, 3'600'000);
     // Text that is not a number refills the box and keeps MAIN.
     rig.controls.setIndex(t::lostTimeout, 1);
     rig.controls.setText(t::lostTimeoutSeconds, "12x");
     rig.save();
-    EXPECT_EQ(rig.main->WirelessLostTimeout, 3'600'000);
+    EXPECT_EQ(+rig.main->WirelessLostTimeout, 3'600'000);
     EXPECT_TRUE(rig.sections->refilled.contains(t::lostTimeoutSeconds));
 }
 
@@ -178,10 +179,10 @@ TEST(TalvaneSectionsRules, PasswordLengthAddsAStoredLengthAndLimitsTheBoxes) {
     EXPECT_EQ(rig.controls.text(t::passwordLength), "4-digit");
     EXPECT_EQ(rig.controls.items(t::passwordLength).size(), 2);
     rig.save();
-    EXPECT_EQ(rig.main->CodeLengthChoice, 0);  // untouched: the stored 0 stays
+    EXPECT_EQ(+rig.main->CodeLengthChoice, 0);  // untouched: the stored 0 stays
     rig.controls.setText(t::passwordLength, "6-digit");
     rig.save();
-    EXPECT_EQ(rig.main->CodeLengthChoice, 6);
+    EXPECT_EQ(+rig.main->CodeLengthChoice, 6);
     EXPECT_EQ(rig.maxLength.value(n::smsPassword), 6);
     // Before layout 8 the length is 4 and not offered.
     TalvaneSectionsRig old(3);
@@ -215,7 +216,7 @@ TEST(TalvaneSectionsRules, SmsChannelFromLayout13IsStoredAs4AndReadBack) {
     TalvaneSectionsRig rig(13);
     rig.controls.setText(t::channel(1), "SMS");
     rig.save();
-    EXPECT_EQ(rig.main->ChannelOrder[1], 4);
+    EXPECT_EQ(+rig.main->ChannelOrder[1], 4);
     rig.sections->loadAll(1);
     EXPECT_EQ(rig.controls.text(t::channel(1)), "SMS");
     // The first channel offers no "N/A"; the others do.
@@ -235,7 +236,7 @@ TEST(TalvaneSectionsRules, KrastelChannelsAndSettingsItLacks) {
     const std::int32_t daily = rig.main->SmsLimits[0];
     rig.controls.setText(t::smsDailyLimit, "300");
     rig.save();
-    EXPECT_EQ(rig.main->SmsLimits[0], daily);
+    EXPECT_EQ(+rig.main->SmsLimits[0], daily);
 }
 
 TEST(TalvaneSectionsRules, SmsLimitsShowTheNearestChoiceAndKeepUntouchedValues) {
@@ -256,12 +257,12 @@ TEST(TalvaneSectionsRules, SmsLimitsShowTheNearestChoiceAndKeepUntouchedValues) 
     EXPECT_EQ(rig.controls.text(t::smsDailyLimit), "50");
     EXPECT_EQ(rig.controls.text(t::smsMonthlyLimit), "500");
     rig.save();
-    EXPECT_EQ(rig.main->SmsLimits[0], 400);
-    EXPECT_EQ(rig.main->SmsLimits[1], 7000);
+    EXPECT_EQ(+rig.main->SmsLimits[0], 400);
+    EXPECT_EQ(+rig.main->SmsLimits[1], 7000);
     rig.controls.setText(t::smsDailyLimit, "200");
     rig.save();
-    EXPECT_EQ(rig.main->SmsLimits[0], 200);
-    EXPECT_EQ(rig.main->SmsLimits[1], 7000);
+    EXPECT_EQ(+rig.main->SmsLimits[0], 200);
+    EXPECT_EQ(+rig.main->SmsLimits[1], 7000);
 }
 
 TEST(TalvaneSectionsRules, UserRowsSaveFieldByFieldAndKeepAPartition) {
@@ -276,19 +277,19 @@ TEST(TalvaneSectionsRules, UserRowsSaveFieldByFieldAndKeepAPartition) {
     rig.grids.userRows[2].partitions = {};
     rig.grids.userRows[2].callOnAlarm = true;
     rig.save();
-    EXPECT_EQ(rig.main->Users[2].Flags, 0xA1);  // the upper bits kept
+    EXPECT_EQ(+rig.main->Users[2].Flags, 0xA1);  // the upper bits kept
     EXPECT_TRUE(rig.grids.userRows[2].partitions[0]);
-    EXPECT_EQ(rig.main->AlarmCallMask, 1u << 2);
+    EXPECT_EQ(+rig.main->AlarmCallMask, 1u << 2);
     // A new phone number of user 1 with a second password set: state 3.
     rig.grids.userRows[0].phone = "37060000001";
     rig.save();
     EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->Users[0].PhoneNumber), "37060000001");
-    EXPECT_EQ(rig.main->SecondPasswordState, rig.controls.text(n::smsPassword) == "0000" ? 1 : 3);
+    EXPECT_EQ(+rig.main->SecondPasswordState, rig.controls.text(n::smsPassword) == "0000" ? 1 : 3);
     // The all-zero second password clears the first user's number.
     rig.controls.setText(n::smsPassword, "0000");
     rig.save();
-    EXPECT_EQ(rig.main->Users[0].PhoneNumber[0], '#');
-    EXPECT_EQ(rig.main->SecondPasswordState, 1);
+    EXPECT_EQ(+rig.main->Users[0].PhoneNumber[0], '#');
+    EXPECT_EQ(+rig.main->SecondPasswordState, 1);
     EXPECT_TRUE(rig.grids.userRows[0].phone.isEmpty());
 }
 
@@ -313,14 +314,14 @@ TEST(TalvaneSectionsRules, RejectedBoxesAreRefilledAndKeepMain) {
         EXPECT_TRUE(rig.sections->refilled.contains(c.box)) << c.box.toStdString() << " " << c.typed;
         EXPECT_EQ(rig.controls.text(c.box), before) << c.box.toStdString();
     }
-    EXPECT_EQ(rig.main->MicrophoneGain, 7);
-    EXPECT_EQ(rig.main->AlarmCallSettings[1], 4);
-    EXPECT_EQ(rig.main->SettingsCode, 0x1A2B);
+    EXPECT_EQ(+rig.main->MicrophoneGain, 7);
+    EXPECT_EQ(+rig.main->AlarmCallSettings[1], 4);
+    EXPECT_EQ(+rig.main->SettingsCode, 0x1A2B);
     rig.controls.setText(t::callCount, "10");
     rig.controls.setText(t::settingsCode, "00ff");
     rig.save();
-    EXPECT_EQ(rig.main->AlarmCallSettings[1], 10);
-    EXPECT_EQ(rig.main->SettingsCode, 0x00FF);
+    EXPECT_EQ(+rig.main->AlarmCallSettings[1], 10);
+    EXPECT_EQ(+rig.main->SettingsCode, 0x00FF);
 }
 
 TEST(TalvaneSectionsRules, AChoiceIndexTheListLacksKeepsItsByteUntilChanged) {
@@ -328,10 +329,10 @@ TEST(TalvaneSectionsRules, AChoiceIndexTheListLacksKeepsItsByteUntilChanged) {
     rig.reload([](M& m) { m.MsIpProtocols[1] = 7; });
     EXPECT_EQ(rig.controls.index(n::ipProtocol(1)), 0);
     rig.save();
-    EXPECT_EQ(rig.main->MsIpProtocols[1], 7);
+    EXPECT_EQ(+rig.main->MsIpProtocols[1], 7);
     rig.controls.setIndex(n::ipProtocol(1), 2);
     rig.save();
-    EXPECT_EQ(rig.main->MsIpProtocols[1], 2);
+    EXPECT_EQ(+rig.main->MsIpProtocols[1], 2);
 }
 
 TEST(TalvaneSectionsRules, FaultOptionsAndTheirGroup) {
@@ -356,7 +357,7 @@ TEST(TalvaneSectionsRules, FaultOptionsAndTheirGroup) {
     EXPECT_FALSE(rig.controls.checked(t::armDisabledOnFault));
     rig.controls.setChecked(t::armDisabledOnFault, true);
     rig.save();
-    EXPECT_EQ(rig.main->OptionWord, 0x8003);
+    EXPECT_EQ(+rig.main->OptionWord, 0x8003);
 }
 
 } // namespace

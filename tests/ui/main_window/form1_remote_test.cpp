@@ -2,6 +2,9 @@
 // events reach the status strip, the start page and record 1 through the status pump.
 #include "devsim/remote/sim_remote_servers.h"
 #include "form1_sim_support.h"
+#include "core/clock.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "core/page_state.h"
 #include "link/remote/remote_manager.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +241,97 @@ TEST(Form1Remote, ClosingTheCodePromptClosesTheConnection) {
         EXPECT_TRUE(device.requests.isEmpty());
     }
     setWindowMessageHookForTests({});
+}
+
+namespace {
+
+// A window whose remote link reaches a simulated Morvik panel through the relay, on a fake clock
+// the test moves.
+struct RemoteMorvik {
+    QTemporaryDir folder;
+    QStringList boxes;
+    devsim::SimRelayServer relay;
+    devsim::SimRemoteDevice device{"123456789012345", "4680"};
+    FakeClock clock;
+    std::unique_ptr<Form1> w;
+    ConnectionManagement::RemoteManager* m = nullptr;
+
+    bool start() {
+        form1test::installSettingsFiles(folder.path());
+        setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
+            boxes << title + "|" + text;
+        });
+        device.serveMorvik();
+        if (!relay.listen()) return false;
+        relay.attach(device);
+        w = std::make_unique<Form1>();
+        w->show();
+        m = w->remoteManager();
+        if (!m || !form1test::waitFor([&] { return relay.attachedDevices() == 1; })) return false;
+        ConnectionManagement::RemoteOptions o;
+        o.relayPort = relay.toolPort();
+        o.clock = &clock;
+        m->setOptions(o);
+        m->RemoteServerIp("127.0.0.1");
+        m->Password("4680");
+        return m->ConnectToRemoteServer("123456789012345");
+    }
+    ~RemoteMorvik() {
+        w.reset();
+        setWindowMessageHookForTests({});
+    }
+    DevicePageRecord& rec() { return w->buffer().records[kRemoteRecord]; }
+    QList<QByteArray> commands() const {
+        QList<QByteArray> out;
+        for (const QByteArray& r : device.requests) out << (r.endsWith('\0') ? r.chopped(1) : r);
+        return out;
+    }
+    bool sawCommand(const QByteArray& c) const { return commands().contains(c); }
+};
+
+const QList<QByteArray> kReadChain = {"GETVERSION",   "GETDATA:ALL",   "getlanguage", "devrevision", "gosmarstatus",
+                                      "vermaskstatus", "zstatus",       "CLOCK",       "EXTCOMAND=7"};
+
+} // namespace
+
+// The remote read of a Morvik panel from the running window: the read chain, record 1 and the
+// remote page; then the page's Write sends the image back chunk by chunk.
+TEST(Form1Remote, MorvikReadAndWriteOverTheRelay) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    ASSERT_TRUE(t.start());
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("EXTCOMAND=7"); }, 10000)) << t.commands().size();
+    EXPECT_EQ(t.commands(), kReadChain);
+    DevicePageRecord& r = t.rec();
+    EXPECT_EQ(r.DeviceCode, 7);
+    EXPECT_EQ(r.LayoutIndex, 18);
+    EXPECT_EQ(r.AnnouncedSize, 6432);
+    EXPECT_EQ(r.ConfigPresent, 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.ConfigImage), 6432), t.device.image);
+    EXPECT_EQ(t.w->windowState().SelectedDevicePage, kRemoteRecord);
+    EXPECT_EQ(r.PageDeviceCode, 7);
+    EXPECT_EQ(std::string(fieldText(r.SmsLanguageList)), ":lt,en,ru");
+    EXPECT_EQ(std::string(fieldText(r.ModuleRevisions[0])), "RV1.02");
+    EXPECT_EQ(std::string(fieldText(r.ModuleRevisions[1])), "1.0");
+    EXPECT_EQ(std::string(fieldText(r.ModuleRevisions[2])), "2.1");
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+
+    // Polling: 5 s after the chain the keypad status is asked again.
+    const int before = int(t.device.requests.size());
+    t.clock.advance(5001);
+    ASSERT_TRUE(form1test::waitFor([&] { return t.device.requests.size() > before; }));
+    EXPECT_EQ(t.commands().at(before), "gosmarstatus");
+    ASSERT_TRUE(form1test::waitFor([&] { return t.commands().count("EXTCOMAND=7") == 2; }));
+
+    // Write: 13 "DATA:" chunks, "WRITE", and the device holds what the page built.
+    t.device.requests.clear();
+    t.w->dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.device.writeCommits == 1; }, 10000)) << t.boxes.join("\n").toStdString();
+    int chunks = 0;
+    for (const QByteArray& c : t.commands()) chunks += c.startsWith("DATA:") ? 1 : 0;
+    EXPECT_EQ(chunks, 13);
+    EXPECT_TRUE(t.sawCommand("WRITE"));
+    EXPECT_EQ(t.device.image, QByteArray(reinterpret_cast<const char*>(r.ConfigImage), 6432));
+    ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::WriteOk) || r.StateChanged == 0; }));
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
 }

@@ -1,5 +1,7 @@
 #include "devsim/remote/sim_remote_device.h"
 
+#include "devsim/models/morvik_image.h"
+
 namespace devsim {
 
 using namespace ConnectionManagement;
@@ -50,11 +52,86 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     const QByteArray request = block.mid(1 + code.size(), block.size() - pad - 1 - code.size());
     requests.append(request);
     codes.append(code);
+    if (request.startsWith("DATA:")) return dataRequest(request);
     const QByteArray command = request.endsWith('\0') ? request.chopped(1) : request;
     if (command == "START") return {connectedFrame()};
-    if (command == "GETVERSION") return {replyFrame("VER:" + version)};
+    if (command == "GETVERSION") {
+        if (image.isEmpty()) return {replyFrame("VER:" + version)};
+        const int length = faults.announcedLength > 0 ? faults.announcedLength : int(image.size());
+        const int size = faults.announcedChunkSize >= 0 ? faults.announcedChunkSize : chunkSize;
+        const int count = size > 0 ? (int(image.size()) + chunkSize - 1) / chunkSize : 0;
+        return {replyFrame("VER:" + QByteArray::number(remoteId) + ':' + version + ':' + QByteArray::number(length) +
+                           ':' + QByteArray::number(count) + ':' + QByteArray::number(size))};
+    }
     if (command == "OFF") return {replyFrame("COFF")};
+    const int count = chunkSize > 0 ? (int(image.size()) + chunkSize - 1) / chunkSize : 0;
+    if (command == "GETDATA:ALL") {
+        QList<QByteArray> out;
+        for (int n = 0; n < count; ++n) {
+            if (n == faults.dropChunk) continue;
+            if (n == faults.outOfRangeChunk) out.append(replyFrame(chunkReply(n, count)));
+            else if (n == faults.overflowChunk) out.append(replyFrame(chunkReply(n, n, 1)));
+            else out.append(replyFrame(chunkReply(n, n)));
+            if (n == faults.repeatChunk) out.append(replyFrame(chunkReply(n, n)));
+        }
+        return out;
+    }
+    if (command.startsWith("GETDATA:")) {
+        bool ok = false;
+        const int n = command.mid(8).toInt(&ok);
+        if (!ok || n < 0 || n >= count) return {replyFrame("DATA:ERROR")};
+        return {replyFrame(chunkReply(n, n))};
+    }
+    if (command == "WRITE") {
+        QByteArray whole;
+        for (const QByteArray& c : written) whole += c;
+        if (written.isEmpty() || written.lastKey() != written.size() - 1) return {replyFrame("WRITE:ERROR")};
+        image = whole;
+        written.clear();
+        ++writeCommits;
+        return {replyFrame("WRITE:OK")};
+    }
+    if (command == "getlanguage") return {replyFrame("getlanguage" + languages)};
+    if (command == "devrevision") return {replyFrame("devrevision" + revisions)};
+    if (command == "gosmarstatus") return {replyFrame("gosmarstatus:0,0,0,0")};
+    if (command == "vermaskstatus") return {replyFrame("vermaskstatus:0,0,0,0")};
+    if (command == "zstatus") return {replyFrame("zstatus:0")};
+    if (command == "CLOCK") return {replyFrame("clck 2026/12/24 10:30:00")};
+    if (command == "EXTCOMAND=7") return {replyFrame("EXTCOMAND=7:0")};
+    if (command == "GETDATABASE:ALL" && !faults.databaseReply.isEmpty()) return {replyFrame(faults.databaseReply)};
     return {};
+}
+
+void SimRemoteDevice::serveMorvik() {
+    version = "Ostrel V7.16.3";
+    image = morvikConfiguredImage(6432, 0xAA553322u);
+    remoteId = 3;
+    chunkSize = 500;
+}
+
+QByteArray SimRemoteDevice::chunkReply(int n, int number, int extra) const {
+    QByteArray bytes = image.mid(qsizetype(n) * chunkSize, chunkSize);
+    bytes += QByteArray(extra, '\x55');
+    return "DATA:" + QByteArray::number(number) + ':' + QByteArray::number(bytes.size()) + ':' + bytes;
+}
+
+// A write chunk: "DATA:" n ":" L ":" and L bytes, acknowledged "GETDATA:" n.
+QList<QByteArray> SimRemoteDevice::dataRequest(const QByteArray& request) {
+    const qsizetype c1 = request.indexOf(':');
+    const qsizetype c2 = request.indexOf(':', c1 + 1);
+    const qsizetype c3 = c2 < 0 ? -1 : request.indexOf(':', c2 + 1);
+    if (c3 < 0) return {replyFrame("DATA:ERROR")};
+    bool okN = false, okL = false;
+    const int n = request.mid(c1 + 1, c2 - c1 - 1).toInt(&okN);
+    const int length = request.mid(c2 + 1, c3 - c2 - 1).toInt(&okL);
+    const QByteArray bytes = request.mid(c3 + 1);
+    if (!okN || !okL || bytes.size() != length) return {replyFrame("DATA:ERROR")};
+    if (faults.dataErrors > 0) {
+        --faults.dataErrors;
+        return {replyFrame("DATA:ERROR")};
+    }
+    written[n] = bytes;
+    return {replyFrame("GETDATA:" + QByteArray::number(n))};
 }
 
 } // namespace devsim

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace devsim {
@@ -38,12 +39,39 @@ public:
     Failure failure = Failure::None;
     int attemptsLeft = 3;
 
+    // The model image served by "GETDATA" and replaced by a "DATA:" ... "WRITE" write; the
+    // remote id and chunk size "VER:" announces.
+    void serveMorvik();  // a Morvik 7.16 panel (layout 18, 6,432 bytes, chunks of 500)
+    QByteArray image;
+    int remoteId = 3;
+    int chunkSize = 500;
+    // Replies to the read chain's requests after their prefix.
+    QByteArray languages = ":lt,en,ru";
+    QByteArray revisions = ":[RV1.02][256,513,0,0][0,0,0,0][1,2]";
+
+    // Faults of the transfer (each -1 / 0 / empty: none).
+    struct TransferFaults {
+        int dropChunk = -1;        // chunk n left out of "GETDATA:ALL" (sent on "GETDATA:n")
+        int repeatChunk = -1;      // chunk n sent twice in "GETDATA:ALL"
+        int outOfRangeChunk = -1;  // chunk n numbered as chunk count in "GETDATA:ALL"
+        int overflowChunk = -1;    // chunk n one byte longer in "GETDATA:ALL"
+        int dataErrors = 0;        // the first n write chunks answered "DATA:ERROR"
+        int announcedLength = 0;   // "VER:" length instead of the image's
+        int announcedChunkSize = -1;  // "VER:" chunk size instead of chunkSize
+        QByteArray databaseReply;  // the answer to "GETDATABASE:ALL" ("GETDATABASE:BUSY")
+    } faults;
+    // The image being written, by chunk.
+    QMap<int, QByteArray> written;
+    int writeCommits = 0;
+
     // Deciphered requests (the bytes between the code and the padding) and their codes.
     QList<QByteArray> requests;
     QList<QString> codes;
     int undecipherable = 0;
 
 private:
+    QList<QByteArray> dataRequest(const QByteArray& request);
+    QByteArray chunkReply(int n, int number, int extra = 0) const;
     bool pingedFirst_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "pages/alarm_panels/ui/morvik_family.h"
 
+#include "pages/alarm_panels/morvik_versions.h"
+
 #include "core/device_code.h"
 #include "core/device_info/record_info_provider.h"
 #include "core/dataset/data_table.h"
@@ -278,6 +280,20 @@ bool MorvikFamily::disarmPartitions(int) {
     if (!parser_) return false;
     parser_->startDisarm();
     return true;
+}
+
+// The remote record's keypad and zone status answers and language list reach the page as the USB
+// ones do.
+void MorvikFamily::remoteReply(const QByteArray& reply) {
+    if (!view_) return;
+    if (reply.startsWith("gosmarstatus:")) view_->keypadStatus(reply, true);
+    else if (reply.startsWith("vermaskstatus:")) view_->keypadStatus(reply, false);
+    else if (reply.startsWith("zstatus:") && page_) page_->UpdatingRFZstatus(reply);
+    else if (reply.startsWith("getlanguage:")) view_->UpdateLanguageList();
+}
+
+bool MorvikFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    return VersionParserMorvik(text, record, false);
 }
 
 // The alarm-panel parser runs it when the locked panel identifies again.

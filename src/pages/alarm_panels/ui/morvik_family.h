@@ -32,6 +32,8 @@ public:
     void requestKeypadStatus() override;
     bool disarmPartitions(int mask) override;
     bool keepLockFollowUp(std::function<void()> action) override;
+    void remoteReply(const QByteArray& reply) override;
+    bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
 
     // The page, built the first time something reaches it (the tab pages' outline first);
     // nullptr before create.

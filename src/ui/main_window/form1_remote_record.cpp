@@ -1,0 +1,254 @@
+#include "ui/main_window/form1_remote_record.h"
+
+#include "core/device_code.h"
+#include "core/device_page_record.h"
+#include "core/dispatch/device_commands.h"
+#include "core/msg_icon.h"
+#include "core/page_state.h"
+#include "core/pump/window_state.h"
+#include "link/remote/remote_manager.h"
+#include "pages/common/device_family.h"
+#include "texts/text_tables.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/start_page/indication_management.h"
+
+#include <cstring>
+
+using ConnectionManagement::RemoteDeviceId;
+
+namespace {
+bool alarmOrWirelessPanel(int code) {
+    return code == devcode::Morvik || code == devcode::Talvane || code == devcode::Velmora ||
+           code == devcode::Sokira || code == devcode::Tundel;
+}
+bool wirelessPanel(int code) { return code == devcode::Velmora || code == devcode::Sokira || code == devcode::Tundel; }
+} // namespace
+
+RemoteRecordHandlers::RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager)
+    : parts_(std::move(parts)), manager_(manager) {}
+
+DevicePageRecord& RemoteRecordHandlers::rec() { return parts_.buffer->records[kRemoteRecord]; }
+
+void RemoteRecordHandlers::log(const QString& text, bool advanced) { manager_.LogEntrie(text, advanced); }
+
+void RemoteRecordHandlers::state(int code) { postPageState(rec(), PageStateCode(code)); }
+
+// The request functions act only on a connected device; otherwise they say so.
+bool RemoteRecordHandlers::connected() {
+    if (manager_.DeviceState() == 1) return true;
+    const QString text = texts::translate(dispatch_text::kNotConnected);
+    log(text);
+    if (parts_.message) parts_.message(texts::translate("Error"), text, MsgIcon::Error);
+    return false;
+}
+
+void RemoteRecordHandlers::toFamily(const QByteArray& reply) {
+    if (DeviceFamily* f = parts_.family ? parts_.family(rec().DeviceCode) : nullptr) f->remoteReply(reply);
+}
+
+// UpdateRemoteDeviceID: the device named by the remote id; a code without a model is refused.
+bool RemoteRecordHandlers::ProceedDeviceID(const RemoteDeviceId& device, int protocol) {
+    const DispatchRow& row = parts_.dispatch->table().row(device.deviceCode);
+    if (!row.model) return false;
+    DevicePageRecord& r = rec();
+    r.DeviceCode = std::uint8_t(device.deviceCode);
+    if (device.modelVariant >= 0) r.ModelVariant = device.modelVariant;
+    r.ConfigPresent = 0;
+    r.WriteProtocol = protocol;
+    manager_.AutoRequestID(0);
+    const QString name = texts::translate(row.model) + QString::fromLatin1(device.suffix);
+    if (IndicationManagement* i = parts_.indication ? parts_.indication() : nullptr) i->StartPageRemoteDevName(name);
+    log(name);
+    return true;
+}
+
+// UpdateRemoteDeviceVersion: the model's own version parser on record 1.
+bool RemoteRecordHandlers::ProvideDeviceVersion(const QByteArray& version) {
+    DevicePageRecord& r = rec();
+    DeviceFamily* f = parts_.family ? parts_.family(r.DeviceCode) : nullptr;
+    if (!f || !f->remoteVersion(std::string_view(version.constData(), std::size_t(version.size())), r)) return false;
+    const std::string_view fw = fieldText(r.FwVersionText);
+    if (IndicationManagement* i = parts_.indication ? parts_.indication() : nullptr)
+        i->StartPageRemoteDevFw(QString::fromLatin1(fw.data(), qsizetype(fw.size())));
+    return true;
+}
+
+void RemoteRecordHandlers::ReadSettingsFromRemote(int mode) {
+    if (!connected()) return;
+    DevicePageRecord& r = rec();
+    parts_.dispatch->commands().ShowTCPdeviceTab(kRemoteRecord);
+    r.ReadPurpose = mode;
+    if (parser_) parser_->clearStore();
+    postProgress(r, 1, 0);
+    state(toInt(PageStateCode::ReadingSettings));
+    manager_.SendMessageToRemote(4);
+}
+
+void RemoteRecordHandlers::SetIndications(bool notify, int code, bool progress, int maximum, int value) {
+    DevicePageRecord& r = rec();
+    if (progress) postProgress(r, maximum, value);
+    if (notify) state(code);
+}
+
+// The model's read copy of record 1's image, with the remote page selected for the call.
+bool RemoteRecordHandlers::TCPreadSettings_MAIN() {
+    DevicePageRecord& r = rec();
+    // The parameter-list protocols decode their list first; that decoder comes with its family.
+    if (r.WriteProtocol != -1) return false;
+    const DispatchRow& row = parts_.dispatch->table().row(r.DeviceCode);
+    if (!row.remoteShow.present() || !row.remoteShow.available) return false;
+    SharedBuffer& b = *parts_.buffer;
+    std::memset(b.ReceiveArea, 0, kAreaSize);
+    std::memcpy(b.ReceiveArea, r.ConfigImage, std::size_t(std::clamp<int>(r.AnnouncedSize, 0, int(kAreaSize))));
+    MainWindowState& st = *parts_.state;
+    const int shown = st.SelectedDevicePage;
+    st.SelectedDevicePage = kRemoteRecord;
+    DispatchContext ctx = parts_.dispatch->commands().contextFor(kRemoteRecord);
+    row.remoteShow.fn(ctx);
+    st.SelectedDevicePage = shown;
+    return !ctx.failed;
+}
+
+// UploadRemoteDeviceData: the image into record 1, the model's read copy, then the next request.
+void RemoteRecordHandlers::SettingsReaded(const QByteArray& image) {
+    DevicePageRecord& r = rec();
+    std::memset(r.ConfigImage, 0, kAreaSize);
+    const int size = int(std::min<qsizetype>(image.size(), qsizetype(kAreaSize)));
+    std::memcpy(r.ConfigImage, image.constData(), std::size_t(size));
+    r.AnnouncedSize = size;
+    if (!TCPreadSettings_MAIN()) {
+        log(QStringLiteral("Read Error."));
+        state(toInt(PageStateCode::ReadError));
+        return;
+    }
+    r.ConfigPresent = 1;
+    log(QStringLiteral("Config is uploaded successfully."));
+    const int code = r.DeviceCode;
+    if (alarmOrWirelessPanel(code)) {
+        switch (r.ReadPurpose) {
+        case 1:
+            log(QStringLiteral("Requesting device language list..."));
+            manager_.SendMessageToRemote(7);
+            break;
+        case 2: state(toInt(PageStateCode::WirelessAdded)); break;
+        case 3: state(toInt(PageStateCode::WirelessRemoved)); break;
+        case 4: state(toInt(PageStateCode::Dashes)); break;
+        case 5: state(toInt(PageStateCode::RadarRefreshed)); break;
+        default: break;
+        }
+        if (r.ReadPurpose != 1) manager_.SendMessageToRemote(wirelessPanel(code) ? 16 : 14);
+    } else if (code == devcode::Lorvik || code == devcode::Dustan) {
+        manager_.SendMessageToRemote(10);
+    } else if (code == devcode::Zerkin && r.LayoutIndex >= 3) {
+        manager_.AutoRequestID(77);
+        manager_.SendMessageToRemote(77);
+        state(toInt(PageStateCode::ReadOk));
+    } else {
+        state(toInt(PageStateCode::ReadOk));
+    }
+    parts_.dispatch->commands().ShowTCPdeviceTab(kRemoteRecord);
+}
+
+// UploadRemoteDeviceLanguages: the list from its first ":", then the next request by model.
+void RemoteRecordHandlers::UpdateLanguages(const QByteArray& content) {
+    DevicePageRecord& r = rec();
+    std::memset(r.SmsLanguageList, 0, sizeof(r.SmsLanguageList));
+    const qsizetype colon = content.indexOf(':');
+    QByteArray list = colon >= 0 ? content.mid(colon) : QByteArray();
+    if (wirelessPanel(r.DeviceCode) && r.LayoutIndex < 8 && list.startsWith(":lt"))
+        list = ":lt,ru,en,ee,lv,de,fi,fr,sp,sk,is,cz,gr";
+    setFieldText(r.SmsLanguageList, list.toStdString());
+    if (parts_.state->SelectedDevicePage == kRemoteRecord) toFamily(content);
+    const int code = r.DeviceCode;
+    if (code == devcode::Morvik) {
+        log(QStringLiteral("Requesting peripheral devices info..."));
+        manager_.SendMessageToRemote(8);
+    } else if (code == devcode::Talvane) {
+        // From layout 13 the service-mode state comes first; its answer asks for the peripherals.
+        log(QStringLiteral("Requesting peripheral devices info..."));
+        manager_.SendMessageToRemote(r.LayoutIndex >= 13 ? 64 : 8);
+    } else if (wirelessPanel(code)) {
+        log(QStringLiteral("Requesting wireless module info..."));
+        manager_.SendMessageToRemote(9);
+    } else {
+        state(toInt(PageStateCode::ReadOk));
+    }
+}
+
+// UploadRemoteDevicePeripherals: the text and its revisions; polling of the keypads follows.
+void RemoteRecordHandlers::UpdatePeripheralsInfo(const QByteArray& text) {
+    DevicePageRecord& r = rec();
+    std::memset(r.PeripheralText, 0, sizeof(r.PeripheralText));
+    setFieldText(r.PeripheralText, text.toStdString());
+    UpdatePeripheralsData(r);
+    if (r.DeviceCode == devcode::Talvane && r.LayoutIndex >= 7) {
+        manager_.SendMessageToRemote(10);
+        return;
+    }
+    state(toInt(PageStateCode::ReadOk));
+    log(QStringLiteral("Renewing peripheral/wireless devices info..."));
+    manager_.AutoRequestID(14);
+    manager_.SendMessageToRemote(14);
+}
+
+// UploadRemoteDeviceRFmaster: the wireless master's value goes to its window (wireless panels).
+void RemoteRecordHandlers::UpdateRFmaster(const QByteArray& text) {
+    bool ok = false;
+    text.trimmed().toUInt(&ok);
+    if (!ok) log(QStringLiteral("Failed to parse rf master value..."), true);
+    state(toInt(PageStateCode::ReadOk));
+    manager_.AutoRequestID(16);
+}
+
+void RemoteRecordHandlers::WriteSettingsToRemote() {
+    if (!connected()) return;
+    DevicePageRecord& r = rec();
+    const bool whole = r.WriteProtocol == -1;
+    std::memset(r.ConfigImage, 0, kAreaSize);
+    const DispatchRow& row = parts_.dispatch->table().row(r.DeviceCode);
+    std::int32_t size = 0;
+    if (whole && row.build.present() && row.build.available) {
+        DispatchContext ctx = parts_.dispatch->commands().contextFor(kRemoteRecord);
+        size = row.build.fn(ctx);
+    }
+    const QByteArray image(reinterpret_cast<const char*>(r.ConfigImage), std::clamp<int>(size, 0, int(kAreaSize)));
+    if (size <= 0 || !parser_ || !parser_->prepareWrite(image)) {
+        if (parts_.message) {
+            if (whole) parts_.message(texts::translate("Error"), texts::translate("Failed to start writing."), MsgIcon::Error);
+            else parts_.message(texts::translate("Warning"), texts::translate("No modification is detected."), MsgIcon::Warning);
+        }
+        state(toInt(PageStateCode::WriteError));
+        return;
+    }
+    parts_.dispatch->host().setPageBusy();
+    postProgress(r, parser_->writeChunkCount(), 0);
+    state(toInt(PageStateCode::WritingSettings));
+    manager_.SendMessageToRemote(whole ? 18 : 19);
+}
+
+void UpdatePeripheralsData(DevicePageRecord& r) {
+    const QByteArray text(fieldText(r.PeripheralText).data(), qsizetype(fieldText(r.PeripheralText).size()));
+    auto numbers = [&](qsizetype open, int first, int most) {
+        const qsizetype close = text.indexOf(']', open + 1);
+        const QList<QByteArray> f = text.mid(open + 1, close < 0 ? -1 : close - open - 1).split(',');
+        for (int i = 0; i < most && i < f.size(); ++i) {
+            bool ok = false;
+            const int v = f[i].trimmed().toInt(&ok);
+            if (!ok || v < 0) continue;
+            setFieldText(r.ModuleRevisions[first + i], QStringLiteral("%1.%2").arg(v / 256).arg(v % 256).toStdString());
+        }
+        return close;
+    };
+    qsizetype open = text.indexOf('[');
+    if (open < 0) return;
+    const qsizetype close = text.indexOf(']', open + 1);
+    setFieldText(r.ModuleRevisions[0], text.mid(open + 1, close < 0 ? 10 : std::min<qsizetype>(10, close - open - 1)).toStdString());
+    const int firsts[] = {1, 5, 9};
+    const int counts[] = {4, 4, 2};
+    qsizetype at = close;
+    for (int g = 0; g < 3 && at >= 0; ++g) {
+        open = text.indexOf('[', at + 1);
+        if (open < 0) return;
+        at = numbers(open, firsts[g], counts[g]);
+    }
+}
