@@ -383,7 +383,9 @@ void Form1::Form1_FormClosing() {
 }
 
 void Form1::Form1_FormClosed() {
-    // res.dat is the installation's file: rewritten only while the manager tool edits it.
+    // res.dat is the installation's file: rewritten only while the manager tool edits it, with
+    // the update folder as last saved there (a tested one is not kept).
+    restoreManagerToolFolder();
     if (AdminPanelOpened && settings::SavingTarvikSettingsToFile(tarvikSettings, m_keepResDat).ok)
         m_keepResDat = settings::KeepOld::No;
     flushErrorLog();

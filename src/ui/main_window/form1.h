@@ -212,6 +212,7 @@ private:
     void createDeviceManagerLists();
     void loadLanguageTexts();
     void renewLanguageDependents(); // what follows the texts after a language load
+    void restoreManagerToolFolder();  // form1_admin.cpp
     void loadMessageTexts();
     void OpeningRemoteConfig();
     void OpeningRemoteManagement();

@@ -37,3 +37,7 @@ void Form1::openManagerTool() {
 }
 
 AdminPanel* Form1::adminPanel() const { return adminPanel_.data(); }
+
+void Form1::restoreManagerToolFolder() {
+    if (adminPanel_ && AdminPanelOpened) tarvikSettings.remoteFTPaddress = adminPanel_->oldremoteFTPaddress;
+}

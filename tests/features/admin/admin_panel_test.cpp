@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -394,4 +395,99 @@ TEST_F(AdminPanelTest, LinksSelectTheirTabs) {
     }
     EXPECT_EQ(panel->textEditor()->sections()->currentIndex(), 0);
     EXPECT_EQ(child<QTabWidget>("helpOwnerTabs")->currentIndex(), 0);
+}
+
+TEST_F(AdminPanelTest, RestoreDefaultPutsBackNamesAndSwitchesOfItsGroupOnly) {
+    for (auto& n : s.DevStr) n = "x";
+    s.DevOn.fill(false);
+    for (auto& n : s.PeripheralStr) n = "y";
+    open();
+    EXPECT_FALSE(child<QLineEdit>("deviceName_Morvik")->isEnabled());
+    child<QCheckBox>("deviceOn_Morvik")->setChecked(true);
+    EXPECT_TRUE(child<QLineEdit>("deviceName_Morvik")->isEnabled());  // ticking enables the name
+
+    click("mainDevicesRestore");
+    for (int m : admin::kMainDeviceModels) {
+        EXPECT_TRUE(s.DevOn[size_t(m)]) << m;
+        EXPECT_EQ(s.DevStr[size_t(m)], settings::kModels[size_t(m)].displayName);
+    }
+    for (int m : admin::kObsoleteModels) EXPECT_EQ(s.DevStr[size_t(m)], "x") << m;
+    EXPECT_EQ(s.PeripheralStr[0], "y");
+    click("obsoleteDevicesRestore");
+    EXPECT_TRUE(s.DevOn[settings::kUbrel]);
+    EXPECT_EQ(s.DevStr[settings::kUbrel], "Ubrel");
+    EXPECT_EQ(s.DevStr[settings::kZerkin], "x");  // not listed, not touched
+    click("peripheralsRestore");
+    for (int p = 0; p < settings::kPeripheralCount; ++p) EXPECT_EQ(s.PeripheralStr[size_t(p)], settings::kPeripherals[size_t(p)]);
+    EXPECT_EQ(messages, QStringList({kSaved, kSaved, kSaved}));
+}
+
+TEST_F(AdminPanelTest, EveryOtherSaveCopiesItsBoxes) {
+    open();
+    const struct {
+        const char* name;
+        std::function<void(AdminPanelTest&)> edit;
+        const char* button;
+        std::function<bool(const settings::TarvikSettings&)> saved;
+    } cases[] = {
+        {"header", [](AdminPanelTest& t) { t.child<QRadioButton>("withoutBrandBox")->setChecked(true); }, "saveHeader",
+         [](const settings::TarvikSettings& s) { return !s.DefaultHeader; }},
+        {"remote",
+         [](AdminPanelTest& t) {
+             t.child<QLineEdit>("relayServerBox")->setText("relay.test.invalid");
+             t.child<QCheckBox>("remoteOnBox")->setChecked(false);
+         },
+         "saveRemoteSettings",
+         [](const settings::TarvikSettings& s) { return s.RemoteServerIpAddress == "relay.test.invalid" && !s.RemoteOn; }},
+        {"help",
+         [](AdminPanelTest& t) {
+             t.child<QCheckBox>("helpOnBox")->setChecked(false);
+             t.child<QLineEdit>("helpVersionBox")->setText("v2.0.0");
+         },
+         "saveHelpSettings", [](const settings::TarvikSettings& s) { return !s.HelpOn && s.HelpVersion == "v2.0.0"; }},
+        {"languages", [](AdminPanelTest& t) { t.child<QCheckBox>("languageBox0")->setChecked(false); }, "saveLanguages",
+         [](const settings::TarvikSettings& s) { return !s.MainLang[0] && s.MainLangStr[0] == "English"; }},
+        {"updater", [](AdminPanelTest& t) { t.child<QLineEdit>("releaseDateBox")->setText("2027/01/01"); },
+         "saveUpdaterSettings", [](const settings::TarvikSettings& s) { return s.TarvikVersionRelease == "2027/01/01"; }},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        c.edit(*this);
+        EXPECT_FALSE(c.saved(s)) << c.name << " before the save";
+        click(c.button);
+        EXPECT_TRUE(c.saved(s)) << c.name;
+        EXPECT_EQ(messages, QStringList{kSaved}) << c.name;
+    }
+}
+
+TEST_F(AdminPanelTest, EditNamesRenamesTheChosenSlot) {
+    for (auto& n : s.MainLangStr) n = texts::kEmptyLanguageName;
+    s.MainLangStr[0] = "English";
+    s.MainLangStr[2] = "Deutsch";
+    open();
+    QStringList offered;
+    panel->host().askRenameLanguage = [&](const QStringList& names) {
+        offered = names;
+        return std::pair{2, QString("Deutsch (AT)")};
+    };
+    click("editLanguageNames");
+    EXPECT_EQ(offered.value(2), "Deutsch");
+    EXPECT_EQ(s.MainLangStr[2], "Deutsch (AT)");
+    EXPECT_EQ(child<QCheckBox>("languageBox2")->text(), "Deutsch (AT)");
+    EXPECT_EQ(child<QComboBox>("editorLanguage_main")->itemText(1), "Deutsch (AT)");
+    panel->host().askRenameLanguage = [](const QStringList&) { return std::pair{-1, QString()}; };
+    click("editLanguageNames");
+    EXPECT_EQ(s.MainLangStr[2], "Deutsch (AT)");
+    EXPECT_FALSE(panel->FlSaving);  // a rename is saved with "Save Settings"
+}
+
+TEST_F(AdminPanelTest, WendarCorrectionsAreWrittenAsThreeHundredFiftyLines) {
+    open();
+    click("editorOpen_wendar");
+    child<QTableWidget>("editorGrid_wendar")->item(349, 1)->setText("");
+    click("editorSave_wendar");
+    const QByteArray written = readFile(texts::languageFilePath(texts::Section::Wendar, 0));
+    EXPECT_EQ(written.count('\n'), 350);
+    EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(written.endsWith(texts::defaultTexts(texts::Section::Wendar)[349].toUtf8() + "\r\n"));
 }

@@ -11,6 +11,8 @@
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_morvik_support.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,4 +142,36 @@ TEST_F(AdminWindow, AConfigurationReadFromTheSimulatedPanelKeepsTheToolClosed) {
     clickLabel(w);
     EXPECT_EQ(w.adminPanel(), nullptr);
     EXPECT_EQ(messages, QStringList{"Information: Can not start Manager Tool - device configuration is in edit mode."});
+}
+
+TEST_F(AdminWindow, SavedDeviceNamesAreLiveInTheMenusAndATestedFolderIsNotKept) {
+    settings::TarvikSettings before = settings::defaultTarvikSettings(SiteSettings::instance());
+    ASSERT_TRUE(settings::TarvikSettingsFromFile(before).ok);
+    const QString saved = before.remoteFTPaddress;
+    {
+        Form1 w;
+        w.show();
+        w.openManagerTool();
+        AdminPanel* panel = w.adminPanel();
+        ASSERT_NE(panel, nullptr);
+        auto* item = w.findChild<QAction*>("morvikToolStripMenuItem");
+        ASSERT_NE(item, nullptr);
+        panel->findChild<QLineEdit*>("deviceName_Morvik")->setText("Panel M");
+        panel->findChild<QCheckBox*>("deviceOn_Lorvik")->setChecked(false);
+        panel->findChild<QPushButton*>("mainDevicesSave")->click();
+        EXPECT_EQ(item->text(), "Panel M");
+        EXPECT_FALSE(w.findChild<QAction*>("lorvikToolStripMenuItem")->isVisible());
+
+        // A folder only tested, then the main window closed while the tool is open.
+        panel->findChild<QLineEdit*>("updateFolderBox")->setText("https://example.invalid/tried/");
+        ASSERT_TRUE(waitFor([&] { return !w.updateChecker()->busy(); }, 10000));
+        panel->findChild<QPushButton*>("testUpdateFolder")->click();
+        w.close();
+    }
+    settings::TarvikSettings back = settings::defaultTarvikSettings(SiteSettings::instance());
+    ASSERT_TRUE(settings::TarvikSettingsFromFile(back).ok);
+    EXPECT_EQ(back.DevStr[settings::kMorvik], "Panel M");
+    EXPECT_FALSE(back.DevOn[settings::kLorvik]);
+    EXPECT_EQ(back.remoteFTPaddress, saved);
+    EXPECT_NE(saved, "https://example.invalid/tried/");
 }
