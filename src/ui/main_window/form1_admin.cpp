@@ -7,11 +7,12 @@
 #include "ui/dispatch/window_dispatch.h"
 
 void Form1::openManagerTool() {
-    if (adminPanel_) {
+    if (adminPanel_ && adminPanel_->isVisible()) {
         adminPanel_->raise();
         adminPanel_->activateWindow();
         return;
     }
+    delete adminPanel_.data(); // one that was closed and not yet deleted
     AdminPanelHost host;
     host.settings = &tarvikSettings;
     host.adminPanelOpened = &AdminPanelOpened;

@@ -491,3 +491,29 @@ TEST_F(AdminPanelTest, WendarCorrectionsAreWrittenAsThreeHundredFiftyLines) {
     EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(written.endsWith(texts::defaultTexts(texts::Section::Wendar)[349].toUtf8() + "\r\n"));
 }
+
+TEST_F(AdminPanelTest, AFileThatCannotBeWrittenOrReadIsReportedNotTakenForSuccess) {
+    // A plain file where the section's folder should be: the language file cannot be written.
+    writeFile(dir.path() + "/Resources/Text/korvin", "not a folder");
+    open();
+    click("editorOpen_Korvin");
+    click("editorSave_Korvin");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Information: ")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("successfully")) << messages[0].toStdString();
+
+    messages.clear();
+    chosenFile = dir.path() + "/Resources/Text/korvin/copy.dat";
+    click("editorSaveFile_Korvin");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages[0].contains("successfully")) << messages[0].toStdString();
+
+    // A file that cannot be read leaves the table as it was.
+    messages.clear();
+    auto* grid = child<QTableWidget>("editorGrid_Korvin");
+    grid->item(0, 1)->setText("kept");
+    chosenFile = dir.path() + "/missing.dat";
+    click("editorLoad_Korvin");
+    EXPECT_EQ(grid->item(0, 1)->text(), "kept");
+    EXPECT_TRUE(messages.isEmpty());
+}

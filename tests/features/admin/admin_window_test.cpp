@@ -10,6 +10,7 @@
 #include "texts/qstring_print.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_morvik_support.h"
+#include "ui/main_window/shown_texts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -67,6 +68,18 @@ TEST_F(AdminWindow, StartPageLabelOpensTheToolWhosePreviewLastsUntilItCloses) {
     EXPECT_TRUE(waitFor([&] { return w.adminPanel() == nullptr; }));
     EXPECT_FALSE(w.AdminPanelOpened);
     EXPECT_EQ(label->text(), english);  // the active language's texts are back
+
+    // Closed with Escape, it opens again as a new window.
+    clickLabel(w);
+    ASSERT_NE(w.adminPanel(), nullptr);
+    EXPECT_TRUE(w.AdminPanelOpened);
+    QTest::keyClick(w.adminPanel(), Qt::Key_Escape);
+    EXPECT_FALSE(w.AdminPanelOpened);
+    clickLabel(w);
+    ASSERT_NE(w.adminPanel(), nullptr);
+    EXPECT_TRUE(w.adminPanel()->isVisible());
+    EXPECT_TRUE(w.AdminPanelOpened);
+    w.adminPanel()->close();
 }
 
 TEST_F(AdminWindow, APreviewOfAPageNotBuiltYetSaysSo) {
@@ -174,4 +187,29 @@ TEST_F(AdminWindow, SavedDeviceNamesAreLiveInTheMenusAndATestedFolderIsNotKept) 
     EXPECT_FALSE(back.DevOn[settings::kLorvik]);
     EXPECT_EQ(back.remoteFTPaddress, saved);
     EXPECT_NE(saved, "https://example.invalid/tried/");
+}
+
+// Every text the tool shows is a default of a text section (so a language file translates it),
+// apart from names: language slots, peripherals and the sections' own names.
+TEST_F(AdminWindow, EveryShownTextIsASectionDefault) {
+    Form1 w;
+    w.show();
+    w.openManagerTool();
+    AdminPanel* panel = w.adminPanel();
+    ASSERT_NE(panel, nullptr);
+    QSet<QString> known;
+    for (texts::Section s : texts::kLoadOrder)
+        for (const QString& t : texts::defaultTexts(s)) known.insert(t);
+    for (const QString& n : w.tarvikSettings.MainLangStr) known.insert(n);
+    for (const char* p : settings::kPeripherals) known.insert(p);
+    for (const admin::EditorSection& e : admin::kEditorSections) known.insert(e.tab);
+    QStringList unknown;
+    const std::vector<form1test::ShownText> shown = form1test::shownWindowTexts(panel);
+    EXPECT_GT(shown.size(), 500u);  // every tab was walked
+    for (const form1test::ShownText& t : shown)
+        if (!known.contains(t.text)) unknown << t.control + " " + t.kind + ": " + t.text;
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join("\n").toStdString();
+    for (auto* grid : panel->findChildren<QTableWidget*>())
+        for (int c = 0; c < 2; ++c) EXPECT_TRUE(known.contains(grid->horizontalHeaderItem(c)->text()));
+    panel->close();
 }

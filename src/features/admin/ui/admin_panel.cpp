@@ -25,14 +25,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* english) {
+QPushButton* captionButton(QWidget* parent, const QString& name, const char* english) {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
     texts::setCaption(b, english);
     return b;
 }
+
+namespace {
 
 QLabel* label(QWidget* parent, const char* english) {
     auto* l = new QLabel(parent);
@@ -168,7 +168,7 @@ QWidget* AdminPanel::buildSettingsTab() {
     m_updateFolder->setMinimumWidth(520);
     m_releaseDate = new QLineEdit(updater);
     m_releaseDate->setObjectName("releaseDateBox");
-    auto* test = button(updater, "testUpdateFolder", "Test");
+    auto* test = captionButton(updater, "testUpdateFolder", "Test");
     test->setToolTip(texts::translate("Test update folder"));
     u->addWidget(label(updater, "Update folder:"), 0, 0);
     u->addWidget(m_updateFolder, 0, 1);
@@ -176,9 +176,9 @@ QWidget* AdminPanel::buildSettingsTab() {
     u->addWidget(label(updater, "Release date:"), 1, 0);
     u->addWidget(m_releaseDate, 1, 1);
     auto* updaterButtons = new QHBoxLayout;
-    auto* saveUpdater = button(updater, "saveUpdaterSettings", "Save Settings");
-    auto* restoreUpdater = button(updater, "restoreUpdaterSettings", "Restore Default");
-    auto* generate = button(updater, "generateVersionFiles", "Generate necessarry files");
+    auto* saveUpdater = captionButton(updater, "saveUpdaterSettings", "Save Settings");
+    auto* restoreUpdater = captionButton(updater, "restoreUpdaterSettings", "Restore Default");
+    auto* generate = captionButton(updater, "generateVersionFiles", "Generate necessarry files");
     updaterButtons->addWidget(saveUpdater);
     updaterButtons->addWidget(restoreUpdater);
     updaterButtons->addWidget(generate);
@@ -210,8 +210,8 @@ QWidget* AdminPanel::buildSettingsTab() {
     texts::setCaption(m_remoteOn, "Remote Configuration Enabled");
     m_relayServer = new QLineEdit(remote);
     m_relayServer->setObjectName("relayServerBox");
-    auto* saveRemote = button(remote, "saveRemoteSettings", "Save Settings");
-    auto* restoreRemote = button(remote, "restoreRemoteSettings", "Restore Default");
+    auto* saveRemote = captionButton(remote, "saveRemoteSettings", "Save Settings");
+    auto* restoreRemote = captionButton(remote, "restoreRemoteSettings", "Restore Default");
     r->addWidget(m_remoteOn, 0, 0, 1, 2);
     r->addWidget(label(remote, "Relay server:"), 1, 0);
     r->addWidget(m_relayServer, 1, 1);
@@ -241,10 +241,10 @@ QWidget* AdminPanel::buildSettingsTab() {
         l->addWidget(box, i / kColumns, i % kColumns);
     }
     const int after = (settings::kLanguageSlots + kColumns - 1) / kColumns;
-    auto* saveLanguagesButton = button(languages, "saveLanguages", "Save Settings");
-    auto* create = button(languages, "createLanguage", "Create New...");
-    auto* rename = button(languages, "editLanguageNames", "Edit Names...");
-    auto* editor = button(languages, "viewTextEditor", "View Text Editor...");
+    auto* saveLanguagesButton = captionButton(languages, "saveLanguages", "Save Settings");
+    auto* create = captionButton(languages, "createLanguage", "Create New...");
+    auto* rename = captionButton(languages, "editLanguageNames", "Edit Names...");
+    auto* editor = captionButton(languages, "viewTextEditor", "View Text Editor...");
     l->addWidget(saveLanguagesButton, after, 0);
     l->addWidget(create, after, 1);
     l->addWidget(rename, after, 2);
@@ -263,7 +263,7 @@ QWidget* AdminPanel::buildSettingsTab() {
     m_withoutBrand = new QRadioButton(header);
     m_withoutBrand->setObjectName("withoutBrandBox");
     texts::setCaption(m_withoutBrand, "without Navro brand");
-    auto* saveHeader = button(header, "saveHeader", "Save Settings");
+    auto* saveHeader = captionButton(header, "saveHeader", "Save Settings");
     h->addWidget(m_withBrand);
     h->addWidget(m_withoutBrand);
     h->addWidget(saveHeader);
@@ -275,8 +275,8 @@ QWidget* AdminPanel::buildSettingsTab() {
     auto* also = new QGroupBox(page);
     texts::setCaption(also, "Also:");
     auto* a = new QVBoxLayout(also);
-    auto* names = button(also, "changeDeviceNames", "Change Device Names...");
-    auto* help = button(also, "uploadHelpFiles", "Upload New Help Files...");
+    auto* names = captionButton(also, "changeDeviceNames", "Change Device Names...");
+    auto* help = captionButton(also, "uploadHelpFiles", "Upload New Help Files...");
     a->addWidget(names);
     a->addWidget(help);
     connect(names, &QPushButton::clicked, this, [this] { selectTab("Devices", "Main Devices"); });

@@ -15,6 +15,7 @@
 #include <utility>
 
 class QCheckBox;
+class QPushButton;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -117,3 +118,5 @@ private:
     std::array<QLineEdit*, settings::kPeripheralCount> m_peripheralName{};
 };
 
+// A push button named `name` showing the active text of `english`.
+QPushButton* captionButton(QWidget* parent, const QString& name, const char* english);

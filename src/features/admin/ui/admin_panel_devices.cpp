@@ -15,17 +15,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* captionButton(QWidget* parent, const QString& name, const char* english) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    texts::setCaption(b, english);
-    return b;
-}
-
-} // namespace
-
 QWidget* AdminPanel::buildDevicesTab() {
     auto* page = new QWidget;
     page->setObjectName("devicesTab");

@@ -26,12 +26,6 @@ QString ownerKey(int owner) {
     return owner == settings::kHelpGen ? QStringLiteral("general") : QString::fromLatin1(settings::kModels[size_t(owner)].key);
 }
 
-QPushButton* captionButton(QWidget* parent, const QString& name, const char* english) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    texts::setCaption(b, english);
-    return b;
-}
 
 } // namespace
 

@@ -18,13 +18,6 @@
 
 namespace {
 
-QPushButton* captionButton(QWidget* parent, const QString& name, const char* english) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    texts::setCaption(b, english);
-    return b;
-}
-
 QString dataFilesFilter() { return texts::translate("Data Files") + " (*.dat)|*.dat"; }
 
 QString suffix(texts::Section s) { return QString::fromUtf8(texts::sectionInfo(s).name); }
