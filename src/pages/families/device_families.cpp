@@ -4,6 +4,7 @@
 #include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/communicators/ui/communicator_family.h"
 #include "pages/device_windows/ui/device_windows_family.h"
+#include "pages/gsm_controllers/ui/vitrol_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 
 std::vector<DeviceFamilyRow> deviceFamilyTable() {
@@ -13,5 +14,6 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         {devcode::Korvin, nullptr,                      [] { return std::make_unique<DeviceWindowsFamily>(); }},
         {devcode::Velmora, nullptr, [] { return std::make_unique<WirelessPanelFamily>(); }},
         {devcode::Wendar, &CommunicatorFamily::buildControls, [] { return std::make_unique<CommunicatorFamily>(); }},
+        {devcode::Vitrol, &VitrolFamily::buildControls, [] { return std::make_unique<VitrolFamily>(); }},
     };
 }
