@@ -13,6 +13,8 @@
 // controls (its page entry, the answers that fill it, its handlers' seams) goes through one
 // accessor that calls buildPages and then creates the page once.
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,7 @@ struct MainWindowState;
 struct SharedBuffer;
 namespace usb {
 class UsbLink;
+class TimerFactory;
 } // namespace usb
 
 // The window's shared rules of the configuration controls, with which a page registers its pairs.
@@ -75,6 +78,12 @@ struct FamilyWindowParts {
     // The window's wireless device windows (RFlist and their helpers); a family with wireless
     // devices registers its page with them and hands them its wireless answers.
     WirelessWindows* wireless = nullptr;
+    // One-shot timers on the UI thread, for families with timers of their own (device windows).
+    usb::TimerFactory* timerFactory = nullptr;
+    // The window's busy (false) and idle (true) state.
+    std::function<void(bool idle)> pageStatus;
+    // The header's device-time label.
+    std::function<void(const QString& text)> deviceTime;
 };
 
 struct DevicePageRecord;
@@ -98,6 +107,25 @@ public:
     // no such lock.
     virtual bool keepLockFollowUp(std::function<void()> action) {
         (void)action;
+        return false;
+    }
+    // Device-window families: dispose their windows as the main window closes; hide the window of
+    // a page being hidden; the diagnostics menu and the clock of a shown device window (false when
+    // the code is not theirs).
+    virtual void releaseDeviceManagers() {}
+    virtual void hideDevicePage(std::uint8_t pageDeviceCode, int record) {
+        (void)pageDeviceCode;
+        (void)record;
+    }
+    virtual bool startDeviceDiagnostic(std::uint8_t pageDeviceCode, int record) {
+        (void)pageDeviceCode;
+        (void)record;
+        return false;
+    }
+    virtual bool setDeviceWindowClock(std::uint8_t pageDeviceCode, int record, const QStringList& yearMonthDayHourMinute) {
+        (void)pageDeviceCode;
+        (void)record;
+        (void)yearMonthDayHourMinute;
         return false;
     }
     // A reply of the remote record's device that the family reads as it reads its USB answers

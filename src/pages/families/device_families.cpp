@@ -2,12 +2,14 @@
 
 #include "core/device_code.h"
 #include "pages/alarm_panels/ui/morvik_family.h"
+#include "pages/device_windows/ui/device_windows_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 
 std::vector<DeviceFamilyRow> deviceFamilyTable() {
     return {
         // device code     its own controls               the family
         {devcode::Morvik, &MorvikFamily::buildControls, [] { return std::make_unique<MorvikFamily>(); }},
+        {devcode::Korvin, nullptr,                      [] { return std::make_unique<DeviceWindowsFamily>(); }},
         {devcode::Velmora, nullptr, [] { return std::make_unique<WirelessPanelFamily>(); }},
     };
 }

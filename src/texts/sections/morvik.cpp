@@ -19,6 +19,13 @@ constexpr TableText kTableTexts[] = {
     {T::Tool, 247, "PULSE ON"},
     {T::Tool, 248, "PULSE OFF"},
     {T::Tool, 350, "Communication to MS Failed"},
+    {T::Tool, 131, "Ask for SMS Password when reading Config"},
+    {T::Tool, 132, "Ask for SMS Password also when reading Config"},
+    {T::Tool, 168, "User Code "},
+    {T::Tool, 215, "Raroru IP Protocol"},
+    {T::Tool, 216, "Drumel IP Protocol"},
+    {T::Tool, 217, "SIA IP Protocol"},
+    {T::Tool, 219, "IP Server"},
 };
 
 constexpr NamedText kNamedTexts[] = {

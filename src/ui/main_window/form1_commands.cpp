@@ -75,7 +75,13 @@ class LinkClockSetter final : public ClockSetter {
 public:
     explicit LinkClockSetter(Form1& w) : w_(w) {}
     void legacyClock(std::uint8_t, const ClockTexts&) override {}
-    void deviceWindowClock(std::uint8_t, const ClockTexts&) override {}
+    // SetClockKorvin: the device window of the shown page, for codes 17 and 18 alike.
+    void deviceWindowClock(std::uint8_t code, const ClockTexts& t) override {
+        const int record = w_.windowState().SelectedDevicePage == 1 ? 1 : 0;
+        const QStringList values{t.year, t.month, t.day, t.hour, t.minute};
+        for (std::uint8_t familyCode : {std::uint8_t(17), std::uint8_t(18)})
+            if (DeviceFamily* f = w_.family(familyCode); f && f->setDeviceWindowClock(code, record, values)) return;
+    }
     void SetClockHID(const ClockTexts& t, int timeZone, bool daylight) override {
         if (usb::UsbLink* link = w_.usbLink())
             link->SetClockHID(t.year.toInt(), t.month.toInt(), t.day.toInt(), t.hour.toInt(),

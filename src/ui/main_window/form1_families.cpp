@@ -12,6 +12,8 @@
 #include "ui/main_window/window_page_host.h"
 #include "ui/status/status_pump_binding.h"
 #include "ui/usb/qt_usb_host.h"
+#include "ui/start_page/indication_management.h"
+#include "core/dispatch/hook_dispatch_host.h"
 
 #include "core/dataset/data_table.h"
 #include "ui/controls/data_grid_view.h"
@@ -136,8 +138,32 @@ void Form1::prepareModelPages() {
             if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
         };
         parts.wireless = RFlist_.get();
+        static usb::QtTimerFactory uiTimers;  // stateless: each timer it makes is its owner's
+        parts.timerFactory = &uiTimers;
+        parts.pageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
+        parts.deviceTime = [this](const QString& text) {
+            if (auto* ind = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
+                ind->DeviceTime(text);
+        };
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
+    }
+    // Hiding every page also hides the device window of the page shown; the diagnostics menu of a
+    // device-window page opens its diagnostic page.
+    HookDispatchHost& dh = dispatch_->host();
+    dh.hidePages = [this, hide = std::move(dh.hidePages)](std::uint8_t code) {
+        if (hide) hide(code);
+        const int record = windowState().SelectedDevicePage == 1 ? 1 : 0;
+        for (auto& [c, f] : families_) f->hideDevicePage(code, record);
+    };
+    if (Form1Handlers* handlers = ui->handlers) {
+        handlers->commands.DTmenuItem_Click = [this, other = handlers->commands.DTmenuItem_Click] {
+            const int record = windowState().SelectedDevicePage == 1 ? 1 : 0;
+            const std::uint8_t code = buf99->records[record].PageDeviceCode;
+            for (auto& [c, f] : families_)
+                if (f->startDeviceDiagnostic(code, record)) return;
+            if (other) other();
+        };
     }
     // "Yes, disarm" on the USB link's question: the family with a disarm loop runs it.
     if (usb::QtUsbHost* usbSide = usbHost())

@@ -168,7 +168,9 @@ void Form1::stopAutoRequestOnClose() {
 
 // Releases the voice managers' audio data and disposes the diagnostic, users-database,
 // door-sensor and device-window managers.
-void Form1::releaseDeviceManagers() {}
+void Form1::releaseDeviceManagers() {
+    for (auto& [code, f] : families_) f->releaseDeviceManagers();
+}
 
 // Clears the communicator's security-panel and output-control components.
 void Form1::clearCommunicatorComponents() {}

@@ -165,6 +165,23 @@ TEST_P(Form1TalvanePage, ReadShowsThePageEditsReachExactlyTheirBytesAndABadCrcLe
     EXPECT_TRUE(child<QWidget>(w, "tbAlarmMasterCode")->isHidden());  // the Morvik's
     DataSet* ds = w.components().NewDataSet.get();
     EXPECT_EQ(ds->table("Table32")->rowCount(), layout >= 3 ? 10 : 0);
+    // The Talvane page set (the standard display mode keeps the monitoring station and the
+    // system pages away; the advanced mode appends them again).
+    auto tabsShown = [&] {
+        QStringList tabs;
+        for (int i = 0; i < w.components().tabControl9->count(); ++i) tabs << w.components().tabControl9->tabText(i);
+        tabs.sort();
+        return tabs.join("|");
+    };
+    const QString audio = layout >= 7 ? "Audio Files|" : "";
+    if (w.userSettings.DisplayMode == 0) {
+        EXPECT_EQ(tabsShown(), audio + "Control / Scheduler|Management|PGM Outputs|Peripheral Devices|"
+                                       "Talvane Main Settings|Wireless Device Management|Zones");
+        w.components().advancedModeItem->trigger();
+    }
+    EXPECT_EQ(tabsShown(), audio + "Control / Scheduler|MS Settings|Management|PGM Outputs|Peripheral Devices|System|"
+                                   "Talvane Main Settings|Wireless Device Management|Zones");
+    EXPECT_EQ(w.components().tabControl9->tabText(0), "Talvane Main Settings");
 
     // One edit per section; the image changes in exactly their bytes and the trailer.
     auto write = [&] {

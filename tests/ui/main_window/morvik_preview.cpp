@@ -1,10 +1,10 @@
-// Reads a (simulated) Morvik panel and shows its page, for screenshots:
+// Reads a (simulated) Morvik or Talvane panel and shows its page, for screenshots:
 //   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...] [+CONTROL] [=info]
 // selects each named tab page in its tab control, outermost first, once the page is filled;
 // "+CONTROL" scrolls the page until that control is in view; "=info" opens "Device Info";
 // "=radar" and "=tiles" switch the wireless device window to that view; "=language:N" shows the
 // window in language slot N (its files under Resources/Text beside the program) from the start;
-// "=clock" opens the clock window.
+// "=clock" opens the clock window; "=advanced" switches to the advanced display mode.
 // Not a test. Runs on the settings beside the built program.
 #include "core/dispatch/device_commands.h"
 #include "core/paths.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         DevicePageRecord& rec = window.buffer().records[kUsbRecord];
-        if (step == WaitDevice && rec.DeviceCode == 7) {
+        if (step == WaitDevice && (rec.DeviceCode == 7 || rec.DeviceCode == 14)) {
             window.dispatch().commands().CommandREAD();
             step = WaitRead;
         } else if (step == WaitRead && rec.ConfigPresent && rec.PageState == int(PageStateCode::ReadOk)) {
@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 if (QByteArray(argv[i]).startsWith("=language:")) continue;
+                if (QByteArray(argv[i]) == "=advanced") {
+                    window.components().advancedModeItem->trigger();
+                    continue;
+                }
                 if (QByteArray(argv[i]) == "=info") {
                     QTimer::singleShot(300, &window, [&window] { window.dispatch().commands().CommandINFO(); });
                     continue;
@@ -72,7 +76,8 @@ int main(int argc, char** argv) {
                 QWidget* page = window.findChild<QWidget*>(argv[i]);
                 for (QWidget* p = page ? page->parentWidget() : nullptr; p; p = p->parentWidget())
                     if (auto* t = qobject_cast<QTabWidget*>(p)) {
-                        t->setCurrentWidget(page);
+                        // After the read's follow-ups, which show the page again.
+                        QTimer::singleShot(1500, t, [t, page] { t->setCurrentWidget(page); });
                         break;
                     }
             }

@@ -267,6 +267,7 @@ TalvanePage* MorvikFamily::talvanePage() {
     // The pages' outline and the Morvik page come first: the two share their widgets.
     if (!page()) return nullptr;
     talvanePage_ = std::make_unique<TalvanePage>(talvane_->main(), *window_, parent_);
+    talvanePage_->syncFormLabels = [this] { page()->syncFormLabels(); };
     return talvanePage_.get();
 }
 

@@ -165,6 +165,9 @@ public:
     // setting, monitoring-station mode).
     void showTelFormatHint();
 
+    // A hidden field hides the caption that its form row pairs with it (on every alarm-panel page).
+    void syncFormLabels();
+
     // "View Schematics" of the on-board and module pages; the PC time-zone link and choice.
     void showZoneSchematics();
     void synchronizeTimeZone();
@@ -194,7 +197,6 @@ private:
     void setTabShown(const QString& page, bool shown);
     void selectTabPage(const QString& page);   // it and the pages above it, when shown
     void wirelessNameChanged(DataGridView* grid, bool outputs, int row, int gridColumn);
-    void syncFormLabels();
     void changed();
     void listsChanged();  // a user's change that adds or frees zones or outputs
     bool confirm(const QString& text);  // the "Attention" OK/Cancel question

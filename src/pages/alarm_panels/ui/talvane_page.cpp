@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <QSet>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -34,6 +35,7 @@ constexpr TabRule kTalvaneTabs[] = {
     {"tpAlarmZonesWireless", true}, {"tpAlarmZonesKeyboards", true}, {"tpAlarmZonesVirtual", true},
     {"tpAlarmOutputsOnBoard2", true}, {"tpAlarmOutputsBelvun", true}, {"tpAlarmOutputsWireless", true},
     {"tpAlarmManagementFaults", true}, {"tpAlarmManagementTimeSync", true}, {"tpAlarmManagementNotifications", true},
+    {"tpAlarmManagementEventLog", true},
     {"tpAlarmMsSiaIp", true}, {"tpAlarmMsIpServer2", true}, {"tpAlarmMsIpServer3", true},
     {"tpAlarmSystemGprs", true}, {"tpAlarmSystemPlumet", true}, {"tpAlarmSystemLan", true},
     {"tpAlarmPeripheralKeyboards", true}, {"tpAlarmPeripheralKeyfobs", true}, {"tpAlarmPeripheralPir", true},
@@ -179,8 +181,18 @@ void TalvanePage::refreshSectionDisplay() {
         show("ArmT32", layout >= 13);
         show("DisarmT32", layout >= 13);
         show("EmailT32", false);
-        for (int p = 1; p < 4; ++p) show(partColumn(p).toLatin1().constData(), true);
+        // The partition columns are named by the partitions.
+        const QStringList names = grids_.partitionChoices();
+        for (int p = 0; p < 4; ++p) {
+            const int c = t ? m->gridColumn(t->columnIndex(partColumn(p))) : -1;
+            if (c < 0) continue;
+            g->setColumnHidden(c, p >= names.size());
+            if (p < names.size()) m->setHeaderText(c, names[p]);
+        }
+        // Room for the ten users.
+        g->setMinimumHeight(g->verticalHeader()->defaultSectionSize() * 11 + g->horizontalHeader()->sizeHint().height());
     }
+    if (syncFormLabels) syncFormLabels();
 }
 
 void TalvanePage::talvane_page() {
@@ -205,7 +217,7 @@ void TalvanePage::talvane_page() {
     for (int s = 0; s <= int(MorvikSection::Wireless); ++s)
         for (const ControlMapRow& row : morvikSectionMap(MorvikSection(s)))
             if (!talvane.contains(row.control)) controls_.setVisible(row.control, false);
-    for (const char* box : {"gbAlarmUserPartitions", "pnlAlarmChannelRadios", "chkAlarmVoiceBackup"})
+    for (const char* box : {"gbAlarmUserPartitions", "pnlAlarmChannelRadios", "chkAlarmVoiceBackup", "gbAlarmAlarmNotify"})
         controls_.setVisible(QString::fromLatin1(box), false);
     texts::setCaption(control<QWidget>(QStringLiteral("tpAlarmMainSettings")), QStringLiteral("Talvane Main Settings"));
 

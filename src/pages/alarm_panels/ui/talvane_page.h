@@ -42,6 +42,8 @@ public:
     void enableModuleOptions() override {}
 
     TalvanePageSections& sections() { return *sections_; }
+    // The shared pages' caption sync (the Morvik page's): form captions follow their fields.
+    std::function<void()> syncFormLabels;
     ControlAccess& controls() { return controls_; }
 
     // The page entry: the record's page is the Talvane's, its sub-pages, choices and header.

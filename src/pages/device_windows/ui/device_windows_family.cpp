@@ -1,0 +1,154 @@
+#include "pages/device_windows/ui/device_windows_family.h"
+
+#include "core/device_code.h"
+#include "core/dispatch/dispatch_table.h"
+#include "core/error_log.h"
+#include "core/pump/pump_ports.h"
+#include "link/usb/site_values.h"
+#include "link/usb/usb_link.h"
+#include "pages/common/page_host.h"
+#include "pages/dispatch_rows/device_window_rows.h"
+#include "pages/device_windows/ui/korvin_window.h"
+#include "texts/text_tables.h"
+#include "ui/controls/control_builder.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr const char* kClientArea = "formClient";
+
+QString tr(const char* english) { return texts::translate(english); }
+
+// A part of the device windows that comes with a later feature.
+void notAvailableYetMessage(PageHost* host, const char* subject) {
+    if (host) host->showMessage(notAvailableYetText(subject), tr("Information"), MsgIcon::Information);
+}
+
+} // namespace
+
+DeviceWindowsFamily::DeviceWindowsFamily() = default;
+DeviceWindowsFamily::~DeviceWindowsFamily() { releaseDeviceManagers(); }
+
+void DeviceWindowsFamily::create(const FamilyWindowParts& parts) {
+    if (list_ || !parts.link || !parts.host || !parts.buffer) return;
+    parts_ = parts;
+    usb::UsbLink* link = parts.link;
+    PageHost* host = parts.host;
+    DeviceWindowMaker maker;
+    maker.factorySmsPassword = [] { return usb::factoryPasswords().sms; };
+    maker.make = [this, link, host](std::int32_t code, std::int32_t connection) -> std::unique_ptr<DeviceWindow> {
+        if (code != devcode::Korvin) {
+            // The Mavlet window comes with its own model.
+            if (code == devcode::Mavlet) notAvailableYetMessage(host, "Mavlet");
+            return nullptr;
+        }
+        KorvinWindowEnv env;
+        env.pageArea = parts_.window ? parts_.window->findChild<QWidget*>(QString::fromLatin1(kClientArea)) : nullptr;
+        KorvinEnv& k = env.logic;
+        k.connection = connection;
+        k.buffer = parts_.buffer;
+        k.host = host;
+        k.timers = parts_.timerFactory;
+        k.send = [link](const QByteArray& line) { return link->WriteToHid(line) == 1; };
+        if (connection == 0)
+            k.readStart = [link] { return link->ReadSettingsFromDevice(); };
+        else
+            k.readStart = [host] {
+                notAvailableYetMessage(host, "Remote Connection");
+                return false;
+            };
+        k.hidUp = [link] { return link->hid().HidConnected(); };
+        k.stopReidentify = [link] { link->hid().RunRespondTimer(false); };
+        k.pageStatus = [host](bool idle) {
+            if (idle) host->setIdle();
+        };
+        if (parts_.pageStatus) k.pageStatus = parts_.pageStatus;
+        k.writeDelay = [link] { return link->writeDelay; };
+        k.factorySms = [] { return usb::factoryPasswords().sms; };
+        k.deviceTime = parts_.deviceTime;
+        k.tr = [](const char* english) { return tr(english); };
+        k.notAvailableYet = [host](const QString& subject) { notAvailableYetMessage(host, subject.toUtf8().constData()); };
+        env.valueChanged = parts_.valueChanged;
+        env.displayName = [] { return tr("Korvin"); };
+        env.chooseSaveFile = [host](const QString& filter) { return host->chooseSaveFile(filter); };
+        return std::make_unique<KorvinWindow>(std::move(env));
+    };
+    list_ = std::make_unique<DeviceList>(std::move(maker));
+
+    PumpTimers* timers = parts.timers;
+    const auto route = [this, timers](const UsbLineRoute& r) {
+        return [this, timers, r](const char* text, int length) {
+            routeUsbLine(*list_, r, QByteArray(text, length), [timers] { if (timers) timers->stop(TimerId::ReadWatchdog); },
+                         [this](std::int32_t code) -> DeviceManagement& { return create(code, 0); });
+        };
+    };
+    link->registerModelParser(usb::kKorvin, route(kKorvinRoute));
+    link->registerModelParser(usb::kMavlet, route(kMavletRoute));
+
+    DeviceWindowRowsPort port;
+    port.showPage = [this](std::int32_t code, int record) { showPage(code, record); };
+    port.find = [this](std::int32_t code, int record) { return list_ ? list_->find(record, code) : nullptr; };
+    port.chooseSave = [host](const QString& filter) { return host->chooseSaveFile(filter); };
+    port.chooseOpen = [host](const QString& filter) { return host->chooseOpenFile(filter); };
+    port.message = [host](const QString& text, const QString& title) { host->showMessage(text, title, MsgIcon::Error); };
+    registerDeviceWindowRows(*parts.dispatch, std::move(port));
+}
+
+DeviceManagement& DeviceWindowsFamily::create(std::int32_t code, std::int32_t connection) {
+    DeviceManagement& d = list_->add(code, connection);
+    d.UpdateText();  // TextFromFile_Korvin / TextFromFile_mavlet
+    return d;
+}
+
+void DeviceWindowsFamily::showPage(std::int32_t code, int record) {
+    if (!list_ || record < 0 || record > 1) return;
+    try {
+        DevicePageRecord& r = parts_.buffer->records[record];
+        r.PageDeviceCode = std::uint8_t(code);
+        PageHost* host = parts_.host;
+        host->pageMenuItems(code);
+        const QString fw = r.ConfigPresent ? QString::fromLatin1(r.FwVersionText, qsizetype(qstrnlen(r.FwVersionText, sizeof(r.FwVersionText))))
+                                           : QString();
+        host->showHeader(tr(code == devcode::Korvin ? "Korvin" : "Mavlet"), fw, r.ConnState, record == 1);
+        // Every other page hidden, the tool strip shown.
+        const auto find = [this](const char* name) -> QWidget* {
+            return parts_.builder ? parts_.builder->widget(QString::fromLatin1(name)) : nullptr;
+        };
+        for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
+            if (QWidget* other = find(name)) other->setVisible(false);
+        if (QWidget* strip = find("toolStrip1")) strip->setVisible(true);
+        bool found = false;
+        for (const auto& d : list_->items()) {
+            const bool mine = d->ConnectionId() == record && d->DeviceId() == code;
+            d->setVisible(mine && !found);
+            found = found || mine;
+        }
+        if (!found) create(code, record).setVisible(true);
+    } catch (const std::exception& e) {
+        ErrorToFile(QStringLiteral("korvin_page: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void DeviceWindowsFamily::hideDevicePage(std::uint8_t code, int record) {
+    if (!list_) return;
+    if (DeviceManagement* d = list_->find(record, code)) d->setVisible(false);
+}
+
+bool DeviceWindowsFamily::startDeviceDiagnostic(std::uint8_t code, int record) {
+    if (code != devcode::Korvin || !list_) return false;
+    if (DeviceManagement* d = list_->find(record, code)) d->StartDiagnostic();
+    return true;
+}
+
+bool DeviceWindowsFamily::setDeviceWindowClock(std::uint8_t code, int record, const QStringList& t) {
+    if ((code != devcode::Korvin && code != devcode::Mavlet) || !list_ || t.size() < 5) return false;
+    // SetClockKorvin: the object of the shown page's code (17 or 18 alike).
+    if (DeviceManagement* d = list_->find(record, parts_.buffer->records[record].PageDeviceCode))
+        d->SetClock(t[0], t[1], t[2], t[3], t[4]);
+    return true;
+}
+
+void DeviceWindowsFamily::releaseDeviceManagers() {
+    if (list_) list_->disposeAll();
+}
