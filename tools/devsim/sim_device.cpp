@@ -3,6 +3,7 @@
 #include "devsim/models/korvin_model.h"
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
+#include "devsim/models/wireless_model.h"
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/wendar_model.h"
 
@@ -26,6 +27,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         QMap<QByteArray, SimModelFactory> m{{"generic", [] { return makeGenericModel(); }}};
         addMorvikModels(m);
         addTalvaneModels(m);
+        addWirelessPanelModels(m);
         addVitrolModels(m);
         addKorvinModels(m);
         addWendarModels(m);

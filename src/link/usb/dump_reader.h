@@ -24,6 +24,8 @@ struct DumpFamily {
     // An incomplete dump is read again ("getdatadump\r", up to three tries); without, it fails at
     // once with "Failed to read data. Please try again." (the controllers read with "getdata:<pw>").
     bool rereadsWhenIncomplete = true;
+    const char* failureJoin = " "; // between "Failed to read data. Please try again." and the corruption text
+    bool smallImageIgnored = false; // a complete image of 256 bytes or less: nothing decoded, nothing posted
 };
 
 // Morvik, Talvane.
@@ -32,6 +34,8 @@ inline constexpr DumpFamily kAlarmPanelDump{true, 3000, "223355AA", true, false,
 inline constexpr DumpFamily kPanelDump{false, 5000, "223355AA", false, false, false, false};
 // Vitrol; Sarnet/Pemalo, Jastel: no automatic re-read.
 inline constexpr DumpFamily kControllerDump{false, 5000, "223355AA", false, false, false, false, false};
+// Velmora, Sokira, Tundel as their answer parser reads them.
+inline constexpr DumpFamily kWirelessPanelDump{false, 5000, "223355AA", false, false, false, false, true, "", true};
 // Lorvik, Dustan.
 inline constexpr DumpFamily kLorvikDump{false, 5000, "023355AA", false, false, false, false};
 // Wendar, Yarlo, Zerkin.

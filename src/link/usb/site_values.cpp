@@ -19,7 +19,8 @@ std::optional<UsbIds> navroUsbIds() {
 FactoryPasswords factoryPasswords() {
     const SiteSettings& s = SiteSettings::instance();
     return {s.firstPassHid(), s.value("FirstPassHID6"), s.secondPassHid(), s.value("SecondPassHID6"),
-            s.value("SmsPassDefault"), s.value("CloudIdSentinel")};
+            s.value("SmsPassDefault"), s.value("VariantPassHID"), s.value("OldVelmoraPassHID"),
+            s.value("CloudIdSentinel")};
 }
 
 } // namespace usb

@@ -20,6 +20,8 @@ struct FactoryPasswords {
     QString config4, config6; // configuration (installer) password, four- and six-digit forms
     QString second4, second6; // second / SMS password, four- and six-digit forms
     QString sms;              // the factory-default SMS password (controllers, communicators)
+    QString variant;          // the configuration default of the panel variant (ModelVariant)
+    QString oldVelmora;       // the configuration default of old Velmora firmware
     QString cloudIdSentinel;  // the cloud-service id a device reports while it has none yet
     QString config(int length) const { return length == 6 ? config6 : config4; }
     QString second(int length) const { return length == 6 ? second6 : second4; }

@@ -192,11 +192,11 @@ bool UsbLink::ReadSettingsFromDevice() {
     return true;
 }
 
-void UsbLink::dumpFailed(bool infoIcon) {
+void UsbLink::dumpFailed(const DumpFamily& family, bool infoIcon) {
     timers_.stop(TimerId::ReadWatchdog);
     FlagReadOrWrite = kActNone;
     host_.showMessage(infoIcon ? MsgIcon::Information : MsgIcon::Error, pumpText("Error"),
-                      pumpText(kReadFailed) + " " + pumpText(kCorrupted));
+                      pumpText(kReadFailed) + family.failureJoin + pumpText(kCorrupted));
     postPageState(record(), PageStateCode::ReadError);
 }
 
@@ -213,7 +213,8 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
             r.AnnouncedSize = 0;
             ErrorToFile("Read dump: announced size refused: " + loggedLine(text));
             FlagReadOrWrite = kActNone;
-            host_.showMessage(MsgIcon::Error, pumpText("Error"), pumpText(kReadFailed) + " " + pumpText(kCorrupted));
+            host_.showMessage(MsgIcon::Error, pumpText("Error"),
+                              pumpText(kReadFailed) + family.failureJoin + pumpText(kCorrupted));
             postPageState(r, PageStateCode::ReadError);
             return DumpOutcome::Failed;
         }
@@ -248,14 +249,18 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
         testHIDcount = 3;
         if (dump_.announced() < kMinDecodedDump) {
             ErrorToFile(QString("Read dump: image of %1 bytes is no configuration").arg(dump_.announced()));
-            dumpFailed(family.infoIconOnFailure);
+            if (family.smallImageIgnored) {
+                timers_.stop(TimerId::ReadWatchdog);
+                return DumpOutcome::Failed;
+            }
+            dumpFailed(family);
             return DumpOutcome::Failed;
         }
         dump_.decodeInto(buffer_.ReceiveArea, sizeof(buffer_.ReceiveArea));
         return DumpOutcome::Complete;
     case DumpReader::Status::BadMarker:
         testHIDcount = 3;
-        dumpFailed(false);
+        dumpFailed(family, false);
         return DumpOutcome::Failed;
     default: // incomplete: re-read from the start while tries are left
         if (!family.rereadsWhenIncomplete) {
@@ -273,7 +278,7 @@ UsbLink::DumpOutcome UsbLink::readDumpLine(std::string_view text, const DumpFami
             return DumpOutcome::InProgress;
         }
         testHIDcount = 3;
-        dumpFailed(family.infoIconOnFailure);
+        dumpFailed(family);
         return DumpOutcome::Failed;
     }
 }

@@ -190,7 +190,8 @@ private:
     // True on the UI thread; elsewhere `again` is queued to the UI thread and false returned.
     bool onUiThread(std::function<void()> again);
     void failPendingOperation();
-    void dumpFailed(bool infoIcon);
+    void dumpFailed(const DumpFamily& family) { dumpFailed(family, family.infoIconOnFailure); }
+    void dumpFailed(const DumpFamily& family, bool infoIcon);
 
     SharedBuffer& buffer_;
     MainWindowState& state_;

@@ -350,7 +350,7 @@ void UsbLink::OpeningUsbConfig() {
             p.firstDefault = factory.sms;
         } else if (r.DeviceCode == kVelmora && (r.LayoutIndex < 9 || (r.LayoutIndex == 9 && r.FeatureLevel == 0))) {
             what = "SMS Password";
-            p.firstDefault = factory.sms;
+            p.firstDefault = factory.oldVelmora;
         } else if (r.DeviceCode == kVelmora || r.DeviceCode == kSokira || r.DeviceCode == kTundel) {
             what = "Admin Password";
         }

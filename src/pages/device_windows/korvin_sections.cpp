@@ -210,10 +210,13 @@ int WMainSettingsSAVE(ConfigKorvin& m, int layout, ControlAccess& c) {
         if (u >= 2 && layout == 0) continue;
         QString number = c.text(kUsers[u]);
         number.remove(QLatin1Char(' '));
-        if (number.isEmpty())
-            std::memset(m.Users[u], 0, sizeof(m.Users[u]));
-        else
+        // An empty box stores a first byte 0; a field that already reads as empty is kept.
+        if (number.isEmpty()) {
+            if (!phoneOf(m.Users[u]).isEmpty()) std::memset(m.Users[u], 0, sizeof(m.Users[u]));
+        }
+        else {
             setText8(m.Users[u], 15, number.left(14));
+        }
     }
     for (int b = 0; b < 6; ++b) {
         setBit(m.NotifyFlags, b, c.checked(kNotifChecks[b]));

@@ -1,5 +1,7 @@
 #include "pages/wireless_panels/wireless_layouts.h"
 
+#include "devsim/models/wireless_image.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,50 +46,9 @@ const Model kSokira{"Sokira", kSokiraLayoutCount, sizeof(SM), sokiraLayoutSize, 
                         sokiraMainToImage(l, *reinterpret_cast<const SM*>(m), img);
                     }};
 
-Gaps recordGaps(int count, int stride, int from, int to) {
-    Gaps g;
-    for (int r = 0; r < count; ++r) g.push_back({r * stride + from, r * stride + to});
-    return g;
-}
-
-Gaps join(Gaps a, const Gaps& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    std::sort(a.begin(), a.end());
-    return a;
-}
-
-// The bytes no field covers, from the layout descriptions (gaps inside records and between
-// fields), up to the trailer.
-Gaps velmoraGaps(int layout) {
-    const Gaps l2 = {{2478, 2480}, {2602, 2604}, {2674, 2676}, {2687, 2688}};
-    const Gaps l3 = join(l2, {{3430, 3432}, {3459, 3460}});
-    const Gaps l5 = join(l3, {{3931, 3932}, {3998, 4000}});
-    const Gaps l9 = join(recordGaps(34, 56, 53, 56), {{2614, 2616}, {2734, 2736}, {2806, 2808}, {2819, 2820},
-                                                      {3562, 3564}, {3591, 3592}, {4063, 4064}, {4130, 4132},
-                                                      {4298, 4300}});
-    switch (layout) {
-    case 0: return {{890, 892}, {1018, 1020}, {1090, 1092}, {1103, 1104}};
-    case 1: return {{2426, 2428}, {2550, 2552}, {2622, 2624}, {2635, 2636}};
-    case 2: return l2;
-    case 3: return l3;
-    case 4: return join(l3, {{3735, 3736}});
-    case 5:
-    case 6: return l5;
-    case 7: return join(l5, {{4187, 4188}});
-    case 8: return join(l5, {{4191, 4192}});
-    case 9: return l9;
-    default: return join(l9, {{4395, 4396}});
-    }
-}
-
-Gaps sokiraGaps(int layout) {
-    const Gaps zones = recordGaps(34, 52, 51, 52);
-    if (layout == 0)
-        return join(zones, {{2477, 2478}, {2762, 2764}, {2770, 2772}, {3311, 3312}, {3514, 3516}, {4009, 4010},
-                            {4239, 4240}, {4518, 4520}});
-    return join(zones, {{2477, 2478}, {2762, 2764}, {2770, 2772}, {3311, 3312}, {3514, 3516}, {3545, 3548},
-                        {4013, 4014}, {4243, 4244}, {4522, 4524}});
-}
+// The bytes no field covers, from the layout descriptions (the simulated panels zero them).
+Gaps velmoraGaps(int layout) { return devsim::wirelessUncoveredBytes(devsim::WirelessModel::Velmora, layout); }
+Gaps sokiraGaps(int layout) { return devsim::wirelessUncoveredBytes(devsim::WirelessModel::Sokira, layout); }
 
 TEST(WirelessLayouts, SizesAndRunsCoverEveryLayoutWithoutOverlapAndOnlyTheGaps) {
     const int kVelmoraSizes[] = {1644, 3176, 3232, 3468, 3740, 4004, 4108, 4192, 4196, 4312, 4400};

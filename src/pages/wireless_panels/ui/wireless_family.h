@@ -7,6 +7,11 @@
 #include <memory>
 
 class WirelessPanelModule;
+class WirelessPanelParser;
+struct WirelessPanelState;
+namespace usb {
+class TimerFactory;
+} // namespace usb
 
 class WirelessPanelFamily final : public DeviceFamily {
 public:
@@ -16,7 +21,11 @@ public:
     void create(const FamilyWindowParts& parts) override;
 
     WirelessPanelModule* module() const { return module_.get(); }  // nullptr before create
+    WirelessPanelParser* parser() const { return parser_.get(); }
 
 private:
     std::unique_ptr<WirelessPanelModule> module_;
+    std::unique_ptr<usb::TimerFactory> timers_;
+    std::unique_ptr<WirelessPanelState> state_;
+    std::unique_ptr<WirelessPanelParser> parser_;
 };

@@ -1,0 +1,109 @@
+// End to end through the main window: simulated Velmora and Sokira panels in "another process".
+// Plugged in, the panel is identified and read into the model's MAIN as its image says (the
+// start page names the model and shows "Read OK"; the pages come later), and Write sends the
+// unchanged configuration back, leaving the panel's image byte for byte as it was.
+#include "core/device_code.h"
+#include "devsim/models/wireless_model.h"
+#include "devsim/sim_hid_backend.h"
+#include "form1_sim_support.h"
+#include "pages/wireless_panels/ui/wireless_family.h"
+#include "pages/wireless_panels/wireless_module.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/status/status_pump_binding.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct Firmware {
+    const char* model;
+    int deviceCode;
+    int layoutIndex;
+    const char* name;  // on the start page
+};
+
+class Form1WirelessPanels : public form1test::WindowTest<::testing::TestWithParam<Firmware>> {};
+
+WirelessPanelModule* moduleOf(Form1& w) {
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    return family ? family->module() : nullptr;
+}
+
+QString statusText(Form1& w) {
+    QAbstractButton* b = w.statusPump().widgets().statusButton;
+    return b ? b->text() : QString();
+}
+
+TEST_P(Form1WirelessPanels, ReadFillsMainAndAnUnchangedWriteKeepsTheImage) {
+    const Firmware f = GetParam();
+    devsim::SimHidBackend sim(devsim::createSimModel(f.model));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    const QByteArray original = locked([](devsim::SimDevice& d) { return d.image; });
+    Form1 w;
+    w.show();
+    WirelessPanelModule* module = moduleOf(w);
+    ASSERT_NE(module, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == f.deviceCode; }, 8000));
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1; }, 15000))
+        << messages.join("\n").toStdString() << "\n"
+        << locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).join(" ").toStdString();
+    EXPECT_EQ(rec.LayoutIndex, f.layoutIndex);
+    EXPECT_TRUE(form1test::waitFor([&] { return statusText(w).endsWith("Read OK"); }, 8000))
+        << statusText(w).toStdString();
+    auto* name = w.findChild<QLabel*>("usbDevName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), f.name);
+    const auto img = std::span(reinterpret_cast<const std::uint8_t*>(original.constData()), std::size_t(original.size()));
+    if (f.deviceCode == 6) {
+        auto expected = std::make_unique<ConfigStructureMAIN_Velmora>();
+        velmoraImageToMain(f.layoutIndex, img, *expected);
+        EXPECT_EQ(std::memcmp(&module->velmoraMain(), expected.get(), sizeof(*expected)), 0);
+    } else {
+        auto expected = std::make_unique<ConfigStructureMAIN_Sokira>();
+        sokiraImageToMain(f.layoutIndex, img, *expected);
+        EXPECT_EQ(std::memcmp(&module->sokiraMain(), expected.get(), sizeof(*expected)), 0);
+    }
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+
+    locked([](devsim::SimDevice& d) {
+        d.clearReceived();
+        return 0;
+    });
+    w.dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] {
+            return locked([](devsim::SimDevice& d) { return d.writesCommitted; }) > 0 &&
+                   rec.PageState == int(PageStateCode::WriteOk);
+        },
+        40000))
+        << messages.join("\n").toStdString() << " state " << rec.PageState;
+    EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), original);
+    int pfw = 0;
+    for (const QByteArray& c : locked([](devsim::SimDevice& d) { return d.receivedCommands(); }))
+        pfw += c.startsWith("PFW:") ? 1 : 0;
+    EXPECT_EQ(pfw, (original.size() + 15) / 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, Form1WirelessPanels,
+                         ::testing::Values(Firmware{"velmora", 6, 10, "Quenta"}, Firmware{"velmora-5.5", 6, 6, "Quenta"},
+                                           Firmware{"velmora-4.3", 6, 0, "Quenta"}, Firmware{"sokira", 16, 3, "Sokira"},
+                                           Firmware{"sokira-1.0", 16, 0, "Sokira"}),
+                         [](const auto& info) {
+                             return std::string(info.param.deviceCode == 6 ? "Velmora" : "Sokira") +
+                                    std::to_string(info.param.layoutIndex);
+                         });
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Images of the simulated Velmora (layouts 0-10) and Sokira (layouts 0-3) panels: a byte pattern
+// wherever a field lies, zero in the bytes that no field covers, and the trailer (the marker;
+// for the Sokira the CRC-16/ARC of the bytes before it, two gap bytes after it from layout 1).
+// A read and an unchanged write therefore keep the image byte for byte.
+#include <QByteArray>
+
+#include <utility>
+#include <vector>
+
+namespace devsim {
+
+enum class WirelessModel { Velmora, Sokira };
+
+// Image size of a layout index; 0 outside the model's table.
+int wirelessImageSize(WirelessModel model, int layoutIndex);
+
+// The byte ranges [begin, end) of a layout that no field covers, below the trailer, ascending;
+// worked out from the firmware layout description.
+std::vector<std::pair<int, int>> wirelessUncoveredBytes(WirelessModel model, int layoutIndex);
+
+// The image of a layout; empty outside the table.
+QByteArray wirelessImage(WirelessModel model, int layoutIndex);
+
+// The size, marker and (Sokira) CRC check a panel makes before it keeps a written image.
+bool wirelessImagePasses(WirelessModel model, int layoutIndex, const QByteArray& image);
+
+} // namespace devsim

@@ -1,0 +1,44 @@
+#pragma once
+// Simulated wireless alarm panels: "velmora" (Ostrel V15.6.05, layout 10), "velmora-5.5" (layout
+// 6), "velmora-4.3" (layout 0), "sokira" (Sokira V1.3.05, layout 3), "sokira-1.0" (layout 0),
+// and "bruvask-pro" (a variant the program does not configure).
+#include "devsim/models/wireless_image.h"
+#include "devsim/sim_device.h"
+
+#include <QByteArray>
+#include <QMap>
+
+namespace devsim {
+
+class WirelessPanelModel final : public SimModel {
+public:
+    WirelessPanelModel(QByteArray version, WirelessModel model, int layoutIndex);
+    QByteArray versionAnswer() const override { return version_; }
+    QByteArray initialImage() const override { return wirelessImage(model_, layout_); }
+    bool handle(SimDevice& device, const QByteArray& command) override;
+
+    int layoutIndex() const { return layout_; }
+
+    // State a test may change.
+    int uptimeSeconds = 8;               // answered to "uptime" as "UPT n"; counts up per request
+    QByteArray languages = "language:lt,ru,en,ee,lv";
+    // The next commits are answered so (each count is used up one commit at a time, in this order).
+    int crcErrors = 0;                   // "CRC ERROR": the panel found the image damaged
+    int cfgErrors = 0;                   // "Cfg err": not ready to commit, ask again
+    int writeErrors = 0;                 // "write:error"
+    int busyAnswers = 0;                 // "writeiapbuf:error": the panel is busy
+    bool shortDump = false;              // the dump's last chunk lacks its last byte
+    int rejectedWrites = 0;              // written images refused for their size, marker or CRC
+
+private:
+    void sendShortDump(SimDevice& device);
+
+    QByteArray version_;
+    WirelessModel model_;
+    int layout_;
+};
+
+// Registers the wireless-panel models under their names.
+void addWirelessPanelModels(QMap<QByteArray, SimModelFactory>& registry);
+
+} // namespace devsim
