@@ -6,6 +6,7 @@
 #include "core/site_settings.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -216,6 +217,32 @@ const std::vector<ResKey>& resKeys() {
     return keys;
 }
 
+// The keys a line may start with, by its first character, in table order (a key with an empty
+// prefix stands in every list): the first that matches is the line's key, as in the whole table.
+const std::vector<const ResKey*>& resKeysFor(const QString& line) {
+    struct Index {
+        QHash<QChar, std::vector<const ResKey*>> byFirst;
+        std::vector<const ResKey*> emptyPrefix;
+    };
+    static const Index index = [] {
+        Index ix;
+        for (const ResKey& key : resKeys())
+            if (!key.prefix.isEmpty()) ix.byFirst[key.prefix.front()];
+        for (const ResKey& key : resKeys()) {
+            if (key.prefix.isEmpty()) {
+                ix.emptyPrefix.push_back(&key);
+                for (auto& list : ix.byFirst) list.push_back(&key);
+            } else {
+                ix.byFirst[key.prefix.front()].push_back(&key);
+            }
+        }
+        return ix;
+    }();
+    if (line.isEmpty()) return index.emptyPrefix;
+    const auto it = index.byFirst.constFind(line.front());
+    return it == index.byFirst.cend() ? index.emptyPrefix : *it;
+}
+
 // bin.dat keys with the prefix that recognises their lines.
 constexpr const char* kLanguage = "Language";
 constexpr const char* kDisplay = "Display";
@@ -276,7 +303,8 @@ ReadResult readTarvikSettings(const QByteArray& content, TarvikSettings& s) {
             continue;
         }
         bool known = false;
-        for (const ResKey& key : resKeys()) {
+        for (const ResKey* keyAt : resKeysFor(line)) {
+            const ResKey& key = *keyAt;
             if (!line.startsWith(key.prefix)) continue;
             known = true;
             if (!key.apply(line, s)) {

@@ -2,6 +2,7 @@
 
 #include "features/wireless/rf_kinds.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace rf {
@@ -36,20 +37,33 @@ RfPacket malformed(RfPacket p, const char* what) {
 RfPacket classifyRfPacket(const QByteArray& rawLine) {
     RfPacket p;
     const qsizetype nul = rawLine.indexOf('\0');
-    const QByteArray line = withoutLineEnd(nul >= 0 ? rawLine.left(nul) : rawLine);
+    // Every marker ends with ':': the markers in the line are those ending at one of its colons,
+    // each first seen at its first occurrence (one pass, no copy of a line without any).
+    const QByteArrayView text(rawLine.constData(), nul >= 0 ? nul : rawLine.size());
+    constexpr std::size_t kCount = std::size(kMarkers);
+    qsizetype firstAt[kCount];
+    std::fill(std::begin(firstAt), std::end(firstAt), qsizetype(-1));
+    for (qsizetype colon = text.indexOf(':'); colon >= 0; colon = text.indexOf(':', colon + 1)) {
+        for (std::size_t m = 0; m < kCount; ++m) {
+            if (firstAt[m] >= 0) continue;
+            const QByteArrayView marker(kMarkers[m].text);
+            const qsizetype start = colon + 1 - marker.size();
+            if (start >= 0 && text.sliced(start, marker.size()) == marker) firstAt[m] = start;
+        }
+    }
     const Marker* found = nullptr;
     qsizetype at = -1;
     int count = 0;
-    for (const Marker& m : kMarkers) {
-        const qsizetype i = line.indexOf(m.text);
-        if (i < 0) continue;
+    for (std::size_t m = 0; m < kCount; ++m) {
+        if (firstAt[m] < 0) continue;
         ++count;
         if (!found) {
-            found = &m;
-            at = i;
+            found = &kMarkers[m];
+            at = firstAt[m];
         }
     }
     if (!found) return p;
+    const QByteArray line = withoutLineEnd(text.toByteArray());
     p.text = line.mid(at);
     if (count > 1) {
         p.kind = RfPacketKind::Corrupted;

@@ -30,6 +30,9 @@ TEST(RfPacket, AnswersAreClassifiedWithTheirIdsAndBadOnesAreDroppedWithAReason) 
         {"zstatus:010000", RfPacketKind::ZoneStatus, "", -1},
         {"RFBRODCAST:0B123456;C8;01", RfPacketKind::Broadcast, "", -1},
         {"Ostrel V7.16.3", RfPacketKind::None, "", -1},
+        // a marker after other text; a dump line's colons name no marker
+        {"12 RFTAMPER:0B123456\r\n", RfPacketKind::Tamper, "0B123456", -1},
+        {"hidcf:12:00FF00FF00FF", RfPacketKind::None, "", -1},
         // two markers in one line
         {"Nodeinfo:0B123456:RFTAMPER:0B123456", RfPacketKind::Corrupted, "", -1},
         // ids that are not eight hex digits, results that are neither ok nor error, short data
