@@ -173,6 +173,9 @@ constexpr GridRow kGrids[] = {
      "=StartTime_Month|=StartTime_Day|=StartTime_Hour|=StartTime_Minute|=DeleteTime_year|=DeleteTime_month|"
      "=DeleteTime_day|=DeleteTime_hour|=DeleteTime_minute|Ring Counter=RingCounter|"
      "Ring Counter Status=RingCounterStatus:r|=Remove Or Not:x"},
+    {"gridVitrolSchedulers", "Table20", "tpVitrolSchedulers", Tracked,
+     "No.=SchedulerNo:r|Start Hour=StartHour|Start Min=StartMin|End Hour=EndHour|End Min=EndMin|Mo:x|Tu:x|We:x|"
+     "Th:x|Fr:x|Sa:x|Su:x|Always:x"},
 
     // Communicators Ubrel, Wendar, Yarlo, Zerkin (tabControl5)
     {"gridCommDataLinkTest", "TableET47", "tpCommSystemDataLinkTest", Tracked,

@@ -180,8 +180,7 @@ bool UsbLink::onUiThread(std::function<void()> again) {
     return false;
 }
 
-QString UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte) {
-    const std::string_view list = fieldText(record().SmsLanguageList);
+QStringList smsLanguageNames(std::string_view list) {
     QStringList items;
     const auto colon = list.find(':');
     if (colon != std::string_view::npos) {
@@ -196,6 +195,11 @@ QString UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLang
             if (pos == std::string_view::npos) break;
         }
     }
+    return items;
+}
+
+QString UsbLink::PrepareAvailLanguages(std::uint8_t deviceCode, int selectedLanguageByte) {
+    const QStringList items = smsLanguageNames(fieldText(record().SmsLanguageList));
     const int selected = selectedLanguageByte >= 0 && selectedLanguageByte < items.size() ? selectedLanguageByte : 0;
     view_->setSmsLanguages(deviceCode, items, selected);
     host_.setValueChangeAuto(3);

@@ -210,6 +210,10 @@ private:
     std::unique_ptr<LinkTimer> mavlet_; // "Mavlet STARTED": ask again after 500 ms
 };
 
+// The language names of an SMS-language list (":lt,ru,en"), in its order ("-Unknown-" for a code
+// without a name).
+QStringList smsLanguageNames(std::string_view list);
+
 // The armed partitions of a mask as "1,3" ("n/a" when none).
 QString partitionList(int mask);
 

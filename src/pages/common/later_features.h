@@ -15,6 +15,7 @@ enum class LaterFeature : int {
     TalvanePage,     // the Talvane page: its section loaders and savers
     WirelessPanelPages, // the Velmora and Sokira pages: their section loaders and savers
     WirelessPanelViews, // wizard, firmware manager and Tundel answers of the wireless-panel parser
+    UsersDatabase,   // the controllers' users-database manager, prepared after a read
     Count
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "core/pump/pump_texts.h"
+#include "texts/text_tables.h"
 
 #include <cstring>
 #include <memory>
@@ -33,6 +34,30 @@ void copyThroughScratch(Main& main, Copy&& copy) {
     main = *scratch;
 }
 
+
+// Layouts 9 and 10 from a file that holds wireless devices: the user says whether to take them.
+// On No MAIN keeps its own wireless zones and outputs, device records and keyfob tables.
+bool takeFileWirelessDevices(VelmoraContext& ctx, int layout, const ConfigStructureMAIN_Velmora& image) {
+    if (!ctx.checkingForRfDev || (layout != 9 && layout != 10)) return true;
+    int devices = 0;
+    for (const WirelessDeviceRecord& d : image.Devices) devices += d.Id[0] != 0 ? 1 : 0;
+    if (devices == 0) return true;
+    const QString q = texts::tool(107).replace(QStringLiteral("XX"), QString::number(devices)) + " " +
+                      texts::tool(108) + "\n\n" + texts::tool(109);
+    return ctx.host.askYesNo(q, pumpText("Information"));
+}
+
+void keepMainWireless(const ConfigStructureMAIN_Velmora& kept, ConfigStructureMAIN_Velmora& m) {
+    for (std::size_t z = 0; z < std::size(m.Zones); ++z)
+        if (kept.Zones[z].Kind == 2) m.Zones[z] = kept.Zones[z];
+    for (std::size_t o = 0; o < std::size(m.Outputs); ++o)
+        if (kept.Outputs[o].Kind == 2) m.Outputs[o] = kept.Outputs[o];
+    std::memcpy(m.Devices, kept.Devices, sizeof(m.Devices));
+    std::memcpy(m.KeyfobActions, kept.KeyfobActions, sizeof(m.KeyfobActions));
+    std::memcpy(m.KeyfobEvents, kept.KeyfobEvents, sizeof(m.KeyfobEvents));
+    std::memcpy(m.KeyfobLinks, kept.KeyfobLinks, sizeof(m.KeyfobLinks));
+}
+
 } // namespace
 
 int velmora_RefreshValues(VelmoraContext& ctx, DevicePageRecord& record, int layout) {
@@ -40,6 +65,7 @@ int velmora_RefreshValues(VelmoraContext& ctx, DevicePageRecord& record, int lay
     if (!size) return 1;
     copyThroughScratch(ctx.main, [&](ConfigStructureMAIN_Velmora& m) {
         velmoraImageToMain(layout, received(ctx.buf, *size), m);
+        if (!takeFileWirelessDevices(ctx, layout, m)) keepMainWireless(ctx.main, m);
     });
     ctx.mainChecked = true;
     ctx.sections.loadAll(record.ReadPurpose);

@@ -99,19 +99,6 @@ void loadBytes(const FileModel<Main>& m, WirelessContext<Main>& ctx, int connect
     if (result == 0) postPageState(record, PageStateCode::CfgLoaded);
 }
 
-template <typename Main>
-void saveCommand(const FileModel<Main>& m, WirelessContext<Main>& ctx, int connection) {
-    saveAlarmPanelConfig(ctx.host, QString::fromLatin1(m.saveLog), [&](const QString& path, QString* error) {
-        return saveTo(m, ctx, connection, path, error);
-    });
-}
-
-template <typename Main>
-void loadCommand(const FileModel<Main>& m, WirelessContext<Main>& ctx, int connection) {
-    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QString::fromLatin1(m.loadLog),
-                         [&](const QByteArray& bytes, qint64) { loadBytes(m, ctx, connection, bytes); });
-}
-
 } // namespace
 
 bool saveVelmoraConfigTo(VelmoraContext& ctx, int connection, const QString& path, QString* error) {
@@ -126,7 +113,21 @@ void loadVelmoraConfigBytes(VelmoraContext& ctx, int connection, const QByteArra
 void loadSokiraConfigBytes(SokiraContext& ctx, int connection, const QByteArray& bytes) {
     loadBytes(kSokira, ctx, connection, bytes);
 }
-void save_config_Velmora(VelmoraContext& ctx, int connection) { saveCommand(kVelmora, ctx, connection); }
-void load_config_Velmora(VelmoraContext& ctx, int connection) { loadCommand(kVelmora, ctx, connection); }
-void save_config_Sokira(SokiraContext& ctx, int connection) { saveCommand(kSokira, ctx, connection); }
-void load_config_Sokira(SokiraContext& ctx, int connection) { loadCommand(kSokira, ctx, connection); }
+void save_config_Velmora(VelmoraContext& ctx, int connection) {
+    saveAlarmPanelConfig(ctx.host, QString::fromLatin1(kVelmora.saveLog), [&](const QString& path, QString* error) {
+        return saveVelmoraConfigTo(ctx, connection, path, error);
+    });
+}
+void load_config_Velmora(VelmoraContext& ctx, int connection) {
+    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QString::fromLatin1(kVelmora.loadLog),
+                         [&](const QByteArray& bytes, qint64) { loadVelmoraConfigBytes(ctx, connection, bytes); });
+}
+void save_config_Sokira(SokiraContext& ctx, int connection) {
+    saveAlarmPanelConfig(ctx.host, QString::fromLatin1(kSokira.saveLog), [&](const QString& path, QString* error) {
+        return saveSokiraConfigTo(ctx, connection, path, error);
+    });
+}
+void load_config_Sokira(SokiraContext& ctx, int connection) {
+    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QString::fromLatin1(kSokira.loadLog),
+                         [&](const QByteArray& bytes, qint64) { loadSokiraConfigBytes(ctx, connection, bytes); });
+}

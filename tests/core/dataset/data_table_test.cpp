@@ -78,7 +78,7 @@ TEST(DataTable, ChangesAreSignalledOnlyWhenTheValueChanges) {
 
 TEST(DataSetSchema, TablesWithoutGridsStillKeepTheirRows) {
     auto set = buildNewDataSet();
-    for (const char* name : {"Table8", "Table17", "Table20", "Table21", "Table44"}) {
+    for (const char* name : {"Table8", "Table17", "Table21", "Table44"}) {
         DataTable* t = set->table(name);
         ASSERT_NE(t, nullptr) << name;
         for (const GridDef& g : gridDefs()) EXPECT_NE(g.table, QString(name));

@@ -90,3 +90,19 @@ TEST(DevsimProgram, UnknownModelOrFailureIsRefused) {
         EXPECT_EQ(p.exitCode(), 2);
     }
 }
+
+TEST(DevsimProgram, ServesTheWirelessPanels) {
+    const struct {
+        const char* model;
+        QByteArray version;
+        QByteArray announce;
+    } cases[] = {{"velmora", "Ostrel V15.6.05\n", "Max index=4400\n"}, {"sokira", "Sokira V1.3.05\n", "Max index=4780\n"}};
+    for (const auto& c : cases) {
+        DevsimProcess sim({"--model", c.model});
+        ASSERT_EQ(sim.process.state(), QProcess::Running) << c.model;
+        EXPECT_EQ(askOverSocket(sim.socket, "getvertion\r", 1), QList<QByteArray>{c.version}) << c.model;
+        const auto dump = askOverSocket(sim.socket, "getdatadump\r", 1);
+        ASSERT_GE(dump.size(), 1) << c.model;
+        EXPECT_EQ(dump[0], c.announce) << c.model;
+    }
+}

@@ -170,4 +170,41 @@ TEST(WirelessFiles, ASaveThatCannotOpenItsFileSaysWhy) {
     EXPECT_NE(v.usb().PageState, toInt(PageStateCode::CfgSaved));
 }
 
+TEST(WirelessFiles, ALayout10FileWithWirelessDevicesAnsweredNoKeepsMainsWirelessPart) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        Files<ConfigStructureMAIN_Velmora> f;
+        f.main->Zones[3].Kind = 2;        // a wireless zone of MAIN
+        f.main->Zones[3].EntryDelay = 11;
+        f.main->Zones[4].EntryDelay = 11; // a zone on board
+        f.main->Outputs[2].Kind = 2;
+        f.main->Outputs[2].State = 8;
+        f.main->Devices[0].Id[0] = 0x10;
+        f.main->KeyfobActions[1][1] = 7;
+        auto m = std::make_unique<ConfigStructureMAIN_Velmora>();
+        m->ExitDelay = 600;
+        for (auto& z : m->Zones) z.EntryDelay = 99;
+        m->Devices[0].Id[0] = 0x02;
+        m->Devices[5].Id[0] = 0x03;
+        m->KeyfobActions[1][1] = 3;
+        f.host.yesNoAnswers.push_back(yes);
+        loadVelmoraConfigBytes(f.ctx, kUsbRecord, velmoraImage(10, *m));
+        ASSERT_EQ(f.host.questions.size(), 1u);
+        EXPECT_EQ(f.main->ExitDelay, 600);
+        EXPECT_EQ(f.main->Zones[4].EntryDelay, 99);
+        EXPECT_EQ(f.main->Zones[3].EntryDelay, yes ? 99 : 11);
+        EXPECT_EQ(f.main->Outputs[2].State, yes ? 0 : 8);
+        EXPECT_EQ(f.main->Devices[0].Id[0], yes ? 0x02 : 0x10);
+        EXPECT_EQ(f.main->KeyfobActions[1][1], yes ? 3 : 7);
+        EXPECT_EQ(f.usb().PageState, toInt(PageStateCode::CfgLoaded));
+    }
+    // Older layouts and images without devices ask nothing.
+    Files<ConfigStructureMAIN_Velmora> f;
+    auto m = std::make_unique<ConfigStructureMAIN_Velmora>();
+    m->Devices[0].Id[0] = 0x02;
+    loadVelmoraConfigBytes(f.ctx, kUsbRecord, velmoraImage(8, *m));
+    loadVelmoraConfigBytes(f.ctx, kUsbRecord, velmoraImage(10, ConfigStructureMAIN_Velmora{}));
+    EXPECT_TRUE(f.host.questions.empty());
+}
+
 } // namespace

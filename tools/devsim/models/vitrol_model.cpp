@@ -40,7 +40,7 @@ QByteArray vitrolConfiguredImage(int row) {
     put8(img, 97, 6);
     put8(img, 98, 3);   // setup state
     for (int a = 0; a < 5; ++a) {
-        QByteArray number = a == 0 ? QByteArray("+37060012345") : a == 1 ? QByteArray("+37060054321") : QByteArray("#");
+        QByteArray number = a == 0 ? QByteArray("37060012345") : a == 1 ? QByteArray("37060054321") : QByteArray("#");
         number.resize(15, '\0');
         put(img, 99 + 15 * a, number);
     }
@@ -52,7 +52,8 @@ QByteArray vitrolConfiguredImage(int row) {
     put32(img, 189, 3); // pulse 3 s
     put8(img, 197, 1);  // call back after control
     const int g = 198;  // the packed GPRS block
-    QByteArray profile("web", 9), server("gprs.example.net"), dns1("8.8.8.8"), dns2("1.1.1.1"), apn("internet");
+    QByteArray profile("web"), server("gprs.example.net"), dns1("8.8.8.8"), dns2("1.1.1.1"), apn("internet");
+    profile.resize(9, '\0');
     server.resize(64, '\0');
     dns1.resize(16, '\0');
     dns2.resize(16, '\0');
@@ -111,6 +112,14 @@ VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(versi
 
 int VitrolModel::imageSize() const { return vitrolImageSize(row_); }
 
+QByteArray VitrolModel::smsPassword(const SimDevice& device) const {
+    const int at = row_ == 1 ? 192 : 182;
+    if (device.image.size() < at + 5) return {};
+    const QByteArray field = device.image.mid(at, 5);
+    const int nul = field.indexOf('\0');
+    return nul < 0 ? field : field.left(nul);
+}
+
 QByteArray VitrolModel::initialImage() const {
     QByteArray img = vitrolConfiguredImage(row_);
     return img.isEmpty() ? patternImage(imageSize()) : img;
@@ -121,7 +130,7 @@ bool VitrolModel::passwordOk(SimDevice& device, const QByteArray& command, const
         device.answer(command + ":psw");
         return false;
     }
-    if (value != smsPassword || device.failing(Failure::WrongPassword)) {
+    if (value != smsPassword(device) || device.failing(Failure::WrongPassword)) {
         device.answer(command + ":wrong psw");
         return false;
     }

@@ -2,7 +2,8 @@
 // Simulated Vitrol GSM controllers: "vitrol" (11.8, row 10), "vitrol-11.5" (row 7) and
 // "vitrol-11.2" (row 3). The SMS password travels inside every command: "getdata:<pw>" dumps the
 // image, "writeconfig:<pw>" opens a write ("PFW:" lines, then "writeiapbuf": the image is kept only
-// when it has the row's size and ends in the marker), "ropen:<pw>,system.log" sends the event log.
+// when it has the row's size and ends in the marker; its SMS password is the one the commands
+// must carry from then on), "ropen:<pw>,system.log" sends the event log.
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -19,7 +20,8 @@ public:
     bool handle(SimDevice& device, const QByteArray& command) override;
 
     // State a test may change.
-    QByteArray smsPassword = "4321";      // the password the commands must carry
+    // The password the commands must carry: the SMS password of the image the device holds.
+    QByteArray smsPassword(const SimDevice& device) const;
     int clockStatus = 1;                  // answered to "getclockstatus" (0: clock not set)
     QByteArray languages = "language:lt,ru,en";
     QList<QByteArray> systemLog = {"2024.03.01_08:15:02_System_started", "2024.03.01_08:20:41_Output_ON_by_Admin1"};

@@ -1,0 +1,115 @@
+#pragma once
+// The five sections of the Vitrol page between MAIN and the controls: main settings, inputs and
+// outputs, GPRS, schedulers and system, each a control map plus the rules a map cannot say. The
+// controls are reached through ControlAccess (the widgets, or a map in tests); the scheduler table
+// through VitrolSchedulerRows; the window through VitrolSectionEnv.
+#include "core/device_page_record.h"
+#include "core/helpers/control_access.h"
+#include "pages/common/control_map.h"
+#include "pages/gsm_controllers/vitrol_config.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <span>
+#include <vector>
+
+// One row of the scheduler table (Table20).
+struct VitrolSchedulerRow {
+    QString startHour, startMin, endHour, endMin;  // as shown: two digits
+    std::array<bool, 7> days{};                    // Mo..Su
+    bool always = false;
+};
+
+class VitrolSchedulerRows {
+public:
+    virtual ~VitrolSchedulerRows() = default;
+    virtual void setRows(const std::vector<VitrolSchedulerRow>& rows) = 0;
+    virtual std::vector<VitrolSchedulerRow> rows() const = 0;
+};
+
+struct VitrolSectionEnv {
+    std::function<DevicePageRecord&()> record;          // the shown record
+    std::function<bool()> fileLoading;                  // a configuration file is being loaded
+    std::function<bool()> usbPageShown;
+    std::function<bool()> nationalFormat;
+    std::function<void(const QString& password)> setFirstPassword;  // FirstPassHID
+    // Refills the SMS-language choice from the record's list and selects the stored index.
+    std::function<void(int selectedLanguage)> refillLanguages;
+    std::function<void(const QString& tabPage, bool shown)> showTab;
+    std::function<void()> usersGridCleared;             // the users-database grid emptied (not while loading)
+    std::function<void()> schedulerSummaries;           // the scheduler tiles of the automation pages
+    QString factorySmsPassword;
+    QString configurationServer;                        // the maker's configuration server name
+    int pcOffsetSeconds = 0;                            // the PC's UTC offset now
+};
+
+namespace vitrol_names {
+inline const QString kSmsPassword = QStringLiteral("tbVitrolSmsPassword");
+inline const QString kSmsPasswordLabel = QStringLiteral("lblVitrolSmsPassword");
+QString admin(int i);  // tbVitrolAdmin1..5
+inline const QString kLanguage = QStringLiteral("cmbVitrolSmsLanguage");
+inline const QString kTestDisabled = QStringLiteral("rbVitrolTestDisabled");
+inline const QString kTestHourly = QStringLiteral("rbVitrolTestHourly");
+inline const QString kTestHours = QStringLiteral("tbVitrolTestHours");
+inline const QString kTestDaily = QStringLiteral("rbVitrolTestDaily");
+inline const QString kTestDays = QStringLiteral("tbVitrolTestDays");
+inline const QString kTestHour = QStringLiteral("cmbVitrolTestHour");
+inline const QString kCallBackPeriod = QStringLiteral("tbVitrolCallBackPeriod");
+QString inputText(int z);   // tbVitrolInputText1..3
+QString inputDelay(int z);  // tbVitrolInputDelay1..3
+QString inputState(int z);  // cmbVitrolInputState1..3
+inline const QString kOutputStartup = QStringLiteral("cmbVitrolOutputStartup");
+inline const QString kOutputPulse = QStringLiteral("tbVitrolOutputPulse");
+inline const QString kDns1 = QStringLiteral("tbVitrolDns1");
+inline const QString kDns2 = QStringLiteral("tbVitrolDns2");
+inline const QString kGprsSession = QStringLiteral("tbVitrolGprsSession");
+inline const QString kConfigServer = QStringLiteral("tbVitrolConfigServer");
+inline const QString kCloudServer = QStringLiteral("tbVitrolCloudServer");
+inline const QString kCloudEnabled = QStringLiteral("chkVitrolCloudEnabled");
+inline const QString kCloudTimeZone = QStringLiteral("cmbVitrolCloudTimeZone");
+inline const QString kCloudSyncTz = QStringLiteral("lnkVitrolCloudSyncTz");
+inline const QString kTimeSyncFrequency = QStringLiteral("tbVitrolTimeSyncFrequency");
+} // namespace vitrol_names
+
+// The fixed SMS-language list of the Vitrol.
+inline constexpr const char* kVitrolLanguages = ":lt,ru,en,ee,de,fr,sk,pt,cz";
+
+class VitrolPageSections final : public VitrolSections {
+public:
+    VitrolPageSections(ConfigStructureVitrol_MAIN& main, ControlAccess& controls, VitrolSchedulerRows& schedulers,
+                       VitrolSectionEnv env);
+
+    void loadAll() override;
+    void saveAll() override;
+
+    void loadMainSettings();
+    void loadInputsOutputs();
+    void loadGprs();
+    void loadSchedulers();
+    void loadSystem();
+    void saveMainSettings();
+    void saveInputsOutputs();
+    void saveGprs();
+    void saveSchedulers();
+    void saveSystem();
+
+    // The control maps, for visibility and tests.
+    static std::span<const ControlMapRow> mainRows();
+    static std::span<const ControlMapRow> ioRows();
+    static std::span<const ControlMapRow> gprsRows();
+    static std::span<const ControlMapRow> systemRows();
+
+private:
+    int row() const { return env_.record().LayoutIndex; }
+    BindContext bind() const;
+    std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(&main_); }
+    void loadRowsOf(std::span<const ControlMapRow> rows);
+    void saveRowsOf(std::span<const ControlMapRow> rows);
+
+    ConfigStructureVitrol_MAIN& main_;
+    ControlAccess& c_;
+    VitrolSchedulerRows& schedulers_;
+    VitrolSectionEnv env_;
+};
