@@ -18,22 +18,10 @@ std::optional<int> korvinLayoutSize(int layout);
 // Why an image was not taken.
 enum class KorvinImageCheck { Ok, WrongSize, Corrupted };
 
-// Image -> MAIN, after the size and trailer checks; a refused image leaves MAIN as it was.
+// Image -> MAIN (UploadConfigToStructC0/C1 by layout), after the size and trailer checks; a refused image leaves MAIN as it was.
 // `size` is the image's announced size (the layout's size is expected).
 KorvinImageCheck UploadConfigToStruct(int layout, std::span<const std::uint8_t> image, ConfigKorvin& main);
-inline KorvinImageCheck UploadConfigToStructC0(std::span<const std::uint8_t> image, ConfigKorvin& main) {
-    return UploadConfigToStruct(0, image, main);
-}
-inline KorvinImageCheck UploadConfigToStructC1(std::span<const std::uint8_t> image, ConfigKorvin& main) {
-    return UploadConfigToStruct(1, image, main);
-}
 
-// MAIN -> image of the layout's size (uncovered bytes zero, trailer written); its size, 0 for
+// MAIN -> image (GetFromStructToConfigC0/C1 by layout) of the layout's size (uncovered bytes zero, trailer written); its size, 0 for
 // an unknown layout or a buffer too small.
 int GetFromStructToConfig(int layout, const ConfigKorvin& main, std::span<std::uint8_t> image);
-inline int GetFromStructToConfigC0(const ConfigKorvin& main, std::span<std::uint8_t> image) {
-    return GetFromStructToConfig(0, main, image);
-}
-inline int GetFromStructToConfigC1(const ConfigKorvin& main, std::span<std::uint8_t> image) {
-    return GetFromStructToConfig(1, main, image);
-}

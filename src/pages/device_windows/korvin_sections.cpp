@@ -346,6 +346,22 @@ void clearSensorRow(ControlAccess& c) {
     c.setEnabled("btnSensorRemove", false);
 }
 
+const char* sensorCellRefusal(const char* control, const QString& text) {
+    const QString c = QString::fromLatin1(control);
+    if (c == QLatin1String("txtSensorName"))
+        return !text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('9')
+                   ? "Device name can not start with a digit."
+                   : nullptr;
+    if (c != QLatin1String("txtSensorMin") && c != QLatin1String("txtSensorMax")) return nullptr;
+    for (QChar ch : text)
+        if (ch.isLower()) return "Provided value is not in correct format.";
+    if (text.isEmpty() || text == QLatin1String("-")) return nullptr;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok && (v < -55 || v > 125)) return "Temperature range is between -55 C and 125 C.";
+    return nullptr;
+}
+
 // ---- file ----
 
 QStringList fileLines(const ControlAccess& c, int layout) {

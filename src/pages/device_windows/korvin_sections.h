@@ -51,6 +51,10 @@ bool sensorUsed(const ControlAccess& c);
 // The row after Remove.
 void clearSensorRow(ControlAccess& c);
 
+// The sensor row's cell check while typing: the message (English) when the text is cleared, or
+// nullptr when it stands.
+const char* sensorCellRefusal(const char* control, const QString& text);
+
 // ---- the text configuration file ----
 // The key lines of the controls, in saver order (users 3 to 7 only when the layout is not 0).
 QStringList fileLines(const ControlAccess& c, int layout);

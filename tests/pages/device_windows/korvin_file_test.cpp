@@ -211,4 +211,27 @@ TEST(KorvinSections, LoadersShowTheImageAndSaversGiveItBack) {
     }
 }
 
+TEST(KorvinSections, SensorCellsAreCheckedWhileTyping) {
+    struct Case {
+        const char* cell;
+        const char* text;
+        const char* refusal;
+    };
+    const Case kCases[] = {
+        {"txtSensorMin", "-", nullptr},
+        {"txtSensorMin", "", nullptr},
+        {"txtSensorMin", "-55", nullptr},
+        {"txtSensorMin", "-56", "Temperature range is between -55 C and 125 C."},
+        {"txtSensorMax", "126", "Temperature range is between -55 C and 125 C."},
+        {"txtSensorMax", "12a", "Provided value is not in correct format."},
+        {"txtSensorName", "1Boiler", "Device name can not start with a digit."},
+        {"txtSensorName", "0Boiler", nullptr},
+        {"txtSensorName", "Boiler 1", nullptr},
+    };
+    for (const Case& c : kCases) {
+        const char* r = sensorCellRefusal(c.cell, c.text);
+        EXPECT_EQ(QString::fromLatin1(r ? r : ""), QString::fromLatin1(c.refusal ? c.refusal : "")) << c.cell << " " << c.text;
+    }
+}
+
 } // namespace

@@ -44,13 +44,13 @@ TEST(KorvinLayouts, WriteOfLayoutZeroPutsCrcComplementAndMarkerAt452To460) {
     auto main = std::make_unique<ConfigKorvin>();
     std::memset(main.get(), 0x33, sizeof(ConfigKorvin));
     std::vector<std::uint8_t> img(540, 0xEE);
-    ASSERT_EQ(GetFromStructToConfigC0(*main, img), 460);
+    ASSERT_EQ(GetFromStructToConfig(0, *main, img), 460);
     const std::uint16_t crc = crc16Arc(std::span(img).first(452));
     EXPECT_EQ(img[452] | img[453] << 8, crc);
     EXPECT_EQ(img[454] | img[455] << 8, std::uint16_t(~crc));
     EXPECT_EQ(std::vector<std::uint8_t>(img.begin() + 456, img.begin() + 460), (std::vector<std::uint8_t>{0x04, 0x88, 0x15, 0x1A}));
     // Layout 1: CRC at 532.
-    ASSERT_EQ(GetFromStructToConfigC1(*main, img), 540);
+    ASSERT_EQ(GetFromStructToConfig(1, *main, img), 540);
     EXPECT_EQ(img[532] | img[533] << 8, crc16Arc(std::span(img).first(532)));
     EXPECT_EQ(img[239], 0) << "unnamed bytes are written as zero";
 }
@@ -97,7 +97,7 @@ TEST(KorvinLayouts, ImageRefusedForSizeCrcOrComplementLeavesMainAsItWas) {
 TEST(KorvinLayouts, LayoutZeroKeepsUsersThreeToSevenOfMain) {
     auto main = std::make_unique<ConfigKorvin>();
     std::memset(main->Users, 'u', sizeof(main->Users));
-    ASSERT_EQ(UploadConfigToStructC0(bytes(devsim::korvinImage(0)), *main), KorvinImageCheck::Ok);
+    ASSERT_EQ(UploadConfigToStruct(0, bytes(devsim::korvinImage(0)), *main), KorvinImageCheck::Ok);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(main->Users[1])), "+37060000002");
     for (int u = 2; u < 7; ++u)
         for (int b = 0; b < 16; ++b) ASSERT_EQ(main->Users[u][b], 'u') << "user " << u + 1;

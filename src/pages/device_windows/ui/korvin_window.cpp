@@ -102,6 +102,15 @@ void KorvinWindow::wire() {
         });
         connect(b, &QAbstractButton::toggled, this, [this] { korvin::applyEnables(*access_); });
     }
+    // The sensor row's cells are checked while typing.
+    for (const char* cell : {"txtSensorName", "txtSensorMin", "txtSensorMax"})
+        if (auto* e = builder_->get<QLineEdit>(QString::fromLatin1(cell)))
+            connect(e, &QLineEdit::textEdited, this, [this, e, cell](const QString& typed) {
+                if (const char* refusal = korvin::sensorCellRefusal(cell, typed)) {
+                    e->clear();
+                    warn(text(refusal));
+                }
+            });
     const auto onClick = [this](const char* name, std::function<void()> fn) {
         if (auto* b = builder_->get<QAbstractButton>(QString::fromLatin1(name)))
             connect(b, &QAbstractButton::clicked, this, [fn = std::move(fn)] { fn(); });
