@@ -102,6 +102,9 @@ public:
         (void)mask;
         return false;
     }
+    // The data-log rows a family's parser holds when the device's stream stopped without its end
+    // line (the follow-up timer writes them to a file); the rows are handed over once.
+    virtual std::vector<QString> takeDataLogLines() { return {}; }
     // Keeps the action a command asked for while the configuration is locked (Write), for the
     // family's parser to run once at the next identification; false when the family's parser has
     // no such lock.

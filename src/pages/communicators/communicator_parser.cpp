@@ -510,7 +510,7 @@ void CommunicatorParser::loadHexImage() {
         return;
     }
     if (!models_.varOut[model]) {
-        notAvailable(QString("%1 configuration").arg(modelName(model)));
+        notAvailable(pumpText(modelName(model)) + " " + pumpText("configuration"));
         postPageState(r, PageStateCode::ReadError);
         return;
     }
@@ -580,7 +580,7 @@ bool CommunicatorParser::onListLast(std::string_view line) {
     std::memset(buf.ReceiveArea, 0, sizeof(buf.ReceiveArea));
     if (!models_.decodeParamConfigData || !models_.parseParamConfigData || !models_.loadParamList ||
         !models_.varOut[kModelZerkin]) {
-        notAvailable(QStringLiteral("Parameter-list configuration"));
+        notAvailable(pumpText("Parameter-list configuration"));
         postPageState(r, PageStateCode::ReadError);
         return false;
     }
@@ -657,11 +657,11 @@ void CommunicatorParser::identification(std::string_view fromModel, int model, i
     DevicePageRecord& r = rec();
     if (!models_.versionParser[model]) {
         link_.host().DevicePageStatus(true);
-        notAvailable(QString("%1 version parser").arg(modelName(model)));
+        notAvailable(pumpText(modelName(model)) + " " + pumpText("version parser"));
         return;
     }
     link_.testHIDcount = 3;
-    if (link_.hid().HidConnected()) link_.hid().RunRespondTimer(true);
+    link_.hid().RunRespondTimer(false);  // identified: no further "getvertion" that would start a read
     link_.host().setDeviceTime(QString());
     if (!models_.versionParser[model](trimmedEnd(fromModel), r)) {
         link_.host().DevicePageStatus(true);

@@ -44,6 +44,8 @@ int wendar_VarOut(WendarContext& ctx, int layoutIndex) {
                                  pumpText("Error"), MsgIcon::Error);
         return 1;
     }
+    // The record keeps the accepted image: showing the page again reloads from it.
+    std::memmove(shownRecord(ctx).ConfigImage, ctx.buf.ReceiveArea, *size);
     wendarImageToMain(layoutIndex, std::span<const std::uint8_t>(ctx.buf.ReceiveArea, kAreaSize), ctx.main);
     loadSections(ctx, layoutIndex);
     ctx.host.setValueChangeAuto(3);

@@ -2,6 +2,7 @@
 
 #include "core/device_code.h"
 #include "pages/alarm_panels/ui/morvik_family.h"
+#include "pages/communicators/ui/communicator_family.h"
 #include "pages/device_windows/ui/device_windows_family.h"
 #include "pages/gsm_controllers/ui/vitrol_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
@@ -12,6 +13,7 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         {devcode::Morvik, &MorvikFamily::buildControls, [] { return std::make_unique<MorvikFamily>(); }},
         {devcode::Korvin, nullptr,                      [] { return std::make_unique<DeviceWindowsFamily>(); }},
         {devcode::Velmora, nullptr, [] { return std::make_unique<WirelessPanelFamily>(); }},
+        {devcode::Wendar, &CommunicatorFamily::buildControls, [] { return std::make_unique<CommunicatorFamily>(); }},
         {devcode::Vitrol, &VitrolFamily::buildControls, [] { return std::make_unique<VitrolFamily>(); }},
     };
 }

@@ -21,6 +21,9 @@ constexpr TableRange kRanges[] = {
 constexpr TableText kTableTexts[] = {
     {T::Tool, 43, "It is necessary to restart device that the provided Server settings could take effect."},
     {T::Tool, 58, "Some of Controls is still in Edit Mode!"},
+    {T::Tool, 107, "The configuration file holds XX wireless devices."},
+    {T::Tool, 108, "Take the wireless devices, their zones, outputs and keyfobs from the file?"},
+    {T::Tool, 109, "No keeps the wireless devices the tool holds now."},
     {T::Tool, 140, "Please provide XX"},
     {T::Tool, 169, "System treats wireless devices as lost after -- of inactivity"},
     {T::Tool, 170, "-- must be at least 60 sek."},

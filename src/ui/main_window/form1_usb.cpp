@@ -94,6 +94,7 @@ public:
         std::function<void()> keypadStatus;        // the keypad pages' status requests
         std::function<bool(PollTab)> tabSelected;  // the tab is on screen
         std::function<int()> wirelessRows;         // rows of the wireless zone table
+        std::function<QStringList()> dataLogLines; // the families' data-log rows held
         WirelessWindows* wireless = nullptr;       // the wireless device windows
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
@@ -113,6 +114,7 @@ public:
     void requestKeypadStatus() override {
         if (pages_.keypadStatus) pages_.keypadStatus();
     }
+    QStringList takeDataLogLines() override { return pages_.dataLogLines ? pages_.dataLogLines() : QStringList(); }
     bool tabSelected(PollTab tab) const override { return pages_.tabSelected && pages_.tabSelected(tab); }
     int wirelessDeviceRows() const override { return pages_.wirelessRows ? pages_.wirelessRows() : 0; }
     void wirelessAddResult(std::uint8_t device, int record, bool ok) override {
@@ -241,6 +243,12 @@ void Form1::createHidTransport() {
     pages.wirelessRows = [this] {
         const DataTable* zones = ui->NewDataSet ? ui->NewDataSet->table(QStringLiteral("Table5")) : nullptr;
         return zones ? zones->rowCount() : 0;
+    };
+    pages.dataLogLines = [this] {
+        QStringList rows;
+        for (auto& [code, family] : families_)
+            for (QString& row : family->takeDataLogLines()) rows << std::move(row);
+        return rows;
     };
     pages.wireless = RFlist_.get();
     t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));

@@ -46,11 +46,14 @@ TEST_P(Form1Korvin, ReadEditsAndWritesThroughTheRealWindow) {
     w.show();
     DevicePageRecord& rec = w.buffer().records[kUsbRecord];
     ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == 18; }, 8000));
-    // The first line made the window, visible in the page area, and the version answer read it.
+    // The first line made the window in the page area, and the version answer read it.
     ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1; }, 15000)) << messages.join("\n").toStdString();
     KorvinWindow* k = windowOf(w, 0);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->tabs()->parentWidget()->objectName(), "formClient");
+    // Behind the start page until its own page is shown: nothing of it shows below the start page.
+    EXPECT_TRUE(k->tabs()->isHidden());
+    familyOf(w)->showPage(18, 0);
     EXPECT_FALSE(k->tabs()->isHidden());
     EXPECT_EQ(k->logic().VertionIndex, f.layout);
     EXPECT_EQ(k->controls().text("txtOutputName"), "Heating");

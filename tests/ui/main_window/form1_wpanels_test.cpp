@@ -11,7 +11,11 @@
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/status/status_pump_binding.h"
 
+#include "core/helpers/ui/file_dialogs.h"
+
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -105,5 +109,66 @@ INSTANTIATE_TEST_SUITE_P(Panels, Form1WirelessPanels,
                              return std::string(info.param.deviceCode == 6 ? "Velmora" : "Sokira") +
                                     std::to_string(info.param.layoutIndex);
                          });
+
+class Form1WirelessFiles : public form1test::WindowTest<> {
+protected:
+    void TearDown() override {
+        setFileDialogHookForTests({});
+        form1test::WindowTest<>::TearDown();
+    }
+};
+
+// The Files menu's Save and Load on a read Velmora (the page sets its code; the page itself
+// comes later): the saved file is the device's image as read, and a file of another layout asks
+// before it is loaded into MAIN.
+TEST_F(Form1WirelessFiles, SaveAndLoadFromTheWindow) {
+    devsim::SimHidBackend sim(devsim::createSimModel("velmora"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    QByteArray original;
+    {
+        std::lock_guard lock(sim.mutex());
+        original = sim.device().image;
+    }
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && w.windowState().FlagReadOrWrite == 0; }, 15000));
+    rec.PageDeviceCode = 6;
+
+    QString path = folder.filePath("velmora.CFG");
+    setFileDialogHookForTests([&](QFileDialog&) { return path; });
+    w.dispatch().commands().CommandSAVEFILE();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::CfgSaved); }, 3000))
+        << messages.join("\n").toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), original);
+
+    // A layout-9 file on this layout-10 device.
+    path = folder.filePath("velmora9.CFG");
+    QByteArray nine = devsim::wirelessImage(devsim::WirelessModel::Velmora, 9);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nine);
+    }
+    answer = true;
+    w.dispatch().commands().CommandLOADFILE();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::CfgLoaded); }, 3000))
+        << messages.join("\n").toStdString() << questions.join("\n").toStdString();
+    ASSERT_GE(questions.size(), 1) << questions.join("\n").toStdString();
+    EXPECT_TRUE(questions.join("\n").contains("Uploading config (V5.06.xx) for device firmware version (V15.06.xx)."))
+        << questions.join("\n").toStdString();
+    EXPECT_EQ(rec.LayoutIndex, 10);
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    auto expected = std::make_unique<ConfigStructureMAIN_Velmora>();
+    velmoraImageToMain(10, std::span(reinterpret_cast<const std::uint8_t*>(original.constData()), std::size_t(original.size())),
+                       *expected);
+    velmoraImageToMain(9, std::span(reinterpret_cast<const std::uint8_t*>(nine.constData()), std::size_t(nine.size())),
+                       *expected);
+    EXPECT_EQ(std::memcmp(&family->module()->velmoraMain(), expected.get(), sizeof(*expected)), 0);
+}
 
 } // namespace

@@ -21,10 +21,48 @@ private:
 
 int wendarImageSize(int layoutIndex) { return layoutIndex < 0 || layoutIndex > 11 ? 0 : kSizes[layoutIndex]; }
 
+namespace {
+
+void put(QByteArray& img, int at, const QByteArray& bytes) {
+    if (at >= 0 && at + bytes.size() <= img.size()) img.replace(at, bytes.size(), bytes);
+}
+QByteArray le(std::uint32_t v, int width) {
+    QByteArray b;
+    for (int k = 0; k < width; ++k) b += char((v >> (8 * k)) & 0xFF);
+    return b;
+}
+
+} // namespace
+
 QByteArray wendarImage(int layoutIndex) {
     const int size = wendarImageSize(layoutIndex);
     QByteArray img(size, '\0');
-    for (int k = 0; k < 4 && size >= 4; ++k) img[size - 4 + k] = char((kWendarMarker >> (8 * k)) & 0xFF);
+    if (size == 0) return img;
+    for (int k = 0; k < 4; ++k) img[size - 4 + k] = char((kWendarMarker >> (8 * k)) & 0xFF);
+    // The values a device keeps set: the IP-settings byte, and both handshake sets in bounds.
+    const int ipPresent = layoutIndex >= 9 ? 2228 : layoutIndex >= 3 ? 2004 : layoutIndex >= 1 ? 1748 : -1;
+    if (ipPresent >= 0) img[ipPresent] = 1;
+    const int handshake = layoutIndex >= 9 ? 2458 : layoutIndex == 8 ? 2234 : layoutIndex == 6 ? 2232 : -1;
+    if (handshake >= 0)
+        for (int set = 0; set < 2; ++set)
+            put(img, handshake + 16 * set,
+                QByteArray(6, char(2 + set)) + char(1) + char(0) + le(720, 2) + le(800, 2) + le(100, 2) + char(20) +
+                    char(0));
+    // A configured unit on the layouts the end-to-end tests use (layout-10 offsets; layout 5 has
+    // these blocks 224 bytes earlier).
+    if (layoutIndex == 10 || layoutIndex == 11 || layoutIndex == 5) {
+        const int d = layoutIndex == 5 ? -224 : 0;
+        put(img, 1880 + d, le(1000, 4));                       // minimum time between messages
+        put(img, 1912 + d, "37060000001");                      // SMS recipient 1
+        put(img, 1992 + d, QByteArray("\x07\x32", 2));          // microphone gain, speaker level
+        put(img, 2017 + d, "recv.example.invalid");             // receiver server
+        put(img, 2212 + d, le(5000, 4));                       // receiver port
+        put(img, 2229 + d, QByteArray("\x0B\x02\x0A\x01", 4)); // unit ID "1a2b"
+        put(img, 2233 + d, "5678");                             // account
+        put(img, 2244 + d, le(3600, 4));                       // test period
+        put(img, 2301 + d, "1234");                             // SMS password
+        put(img, 2330 + d, "C1:");                              // output text
+    }
     return img;
 }
 

@@ -80,7 +80,13 @@ void DeviceWindowsFamily::create(const FamilyWindowParts& parts) {
     const auto route = [this, timers](const UsbLineRoute& r) {
         return [this, timers, r](const char* text, int length) {
             routeUsbLine(*list_, r, QByteArray(text, length), [timers] { if (timers) timers->stop(TimerId::ReadWatchdog); },
-                         [this](std::int32_t code) -> DeviceManagement& { return create(code, 0); });
+                         [this](std::int32_t code) -> DeviceManagement& {
+                             // Made by a line while another page is shown: the page area stacks its
+                             // pages, so the window waits hidden until its own page is shown.
+                             DeviceManagement& d = create(code, 0);
+                             d.setVisible(false);
+                             return d;
+                         });
         };
     };
     link->registerModelParser(usb::kKorvin, route(kKorvinRoute));

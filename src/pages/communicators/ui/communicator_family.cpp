@@ -1,0 +1,115 @@
+#include "pages/communicators/ui/communicator_family.h"
+
+#include "core/device_code.h"
+#include "core/dispatch/dispatch_table.h"
+#include "core/pump/pump_texts.h"
+#include "link/usb/usb_link.h"
+#include "pages/communicators/communicator_parser.h"
+#include "pages/communicators/ui/communicator_log_window.h"
+#include "pages/communicators/ui/wendar_controls.h"
+#include "pages/communicators/ui/wendar_page.h"
+#include "pages/communicators/wendar_versions.h"
+#include "pages/dispatch_rows/wendar_rows.h"
+#include "texts/text_tables.h"
+
+#include <QLabel>
+
+// The parser's view of the communicator pages (the page is built when an answer first needs it).
+class CommunicatorFamily::View final : public CommunicatorView {
+public:
+    explicit View(CommunicatorFamily& f) : f_(f) {}
+    void ShowMsgInLogWindow(const QString& text) override {
+        if (WendarPage* p = f_.page(); p && p->logWindow()) p->logWindow()->ShowMsgInLogWindow(text);
+    }
+    void appendToLogWindow(const QString& text) override {
+        if (WendarPage* p = f_.page(); p && p->logWindow()) p->logWindow()->append(text);
+    }
+    void openClockWindow() override {
+        f_.window_->host->showMessage(pumpText("Clock settings") + ": " + pumpText("not available yet."),
+                                      pumpText("Information"), MsgIcon::Information);
+    }
+    // The GSM level pictures and the panel-bus label are Yarlo's and Zerkin's (their pages).
+    void setGsmLevel(int) override {}
+    void setPanelBusStatus(const QString&, const QString&) override {}
+    int panelBusMode(int) const override { return 0; }
+    QString passwordLabelCaption() const override {
+        WendarPage* p = f_.page();
+        return p ? p->passwordCaption() : texts::translate("SMS Password");
+    }
+    bool lanSettingsChanged() const override { return false; }
+    QString configPassword(int) const override { return {}; }
+    void configurationLoaded(int, int) override { f_.window_->host->setLanguageMenusEnabled(false); }
+
+private:
+    CommunicatorFamily& f_;
+};
+
+class CommunicatorFamily::LazySections final : public WendarSections {
+public:
+    explicit LazySections(CommunicatorFamily& f) : f_(f) {}
+    void loadAll(int layout) override {
+        if (WendarPage* p = f_.page()) p->loadAll(layout);
+    }
+    void saveAll(int layout) override {
+        if (WendarPage* p = f_.page()) p->saveAll(layout);
+    }
+
+private:
+    CommunicatorFamily& f_;
+};
+
+CommunicatorFamily::CommunicatorFamily() = default;
+CommunicatorFamily::~CommunicatorFamily() = default;
+
+void CommunicatorFamily::buildControls(ControlBuilder& builder) { builder.build(wendarSectionControls()); }
+
+WendarPage* CommunicatorFamily::page() {
+    if (page_ || !window_ || buildingPage_) return page_.get();
+    buildingPage_ = true;
+    if (buildPages_) buildPages_();
+    page_ = std::make_unique<WendarPage>(*main_, *window_);
+    buildingPage_ = false;
+    page_->wendar_pradiniai_nustatymai();
+    return page_.get();
+}
+
+std::vector<QString> CommunicatorFamily::takeDataLogLines() {
+    if (!parser_) return {};
+    const QStringList rows = parser_->takeDataLogLines();
+    return {rows.begin(), rows.end()};
+}
+
+void CommunicatorFamily::create(const FamilyWindowParts& parts) {
+    usb::UsbLink* link = parts.link;
+    if (!link || !parts.host || !parts.buffer || !parts.dispatch || main_) return;
+    main_ = std::make_unique<CIDMsgObjWendar_MAIN>();
+    window_ = std::make_unique<WendarPageWindow>();
+    window_->window = parts.window;
+    window_->tabs = parts.tabs;
+    window_->builder = parts.builder;
+    window_->buffer = parts.buffer;
+    window_->state = parts.state;
+    window_->link = link;
+    window_->host = parts.host;
+    window_->valueChanged = parts.valueChanged;
+    buildPages_ = parts.buildPages;
+    sections_ = std::make_unique<LazySections>(*this);
+    ctx_ = std::make_unique<WendarContext>(WendarContext{*parts.buffer, *main_, *parts.host, sections_.get()});
+    view_ = std::make_unique<View>(*this);
+
+    CommunicatorModels models;
+    models.versionParser[0] = [](std::string_view answer, DevicePageRecord& r) { return VersionParserWendar(answer, r, true); };
+    WendarContext* ctx = ctx_.get();
+    models.varOut[0] = [ctx](int layout) { return wendar_VarOut(*ctx, layout); };
+    parser_ = std::make_unique<CommunicatorParser>(*link, *parts.host, *view_, std::move(models));
+    registerCommunicatorParser(*link, *parser_);
+    registerWendarRows(
+        *parts.dispatch, *ctx_,
+        [this] {
+            if (WendarPage* p = page()) p->wendar_page();
+        },
+        [this] {
+            WendarPage* p = page();
+            return p && p->validate();
+        });
+}

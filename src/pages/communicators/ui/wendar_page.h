@@ -1,0 +1,72 @@
+#pragma once
+// The Wendar page on the communicator tab pages: its controls (built into the outline), the seven
+// section loaders and savers, the page entry, its handlers, the log window on "Events Log" and
+// the "System Action" buttons.
+#include "core/helpers/ui/qt_control_access.h"
+#include "pages/common/page_host.h"
+#include "pages/communicators/wendar_config.h"
+#include "pages/communicators/wendar_sections.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class ControlBuilder;
+class CommunicatorLogWindow;
+class QTabWidget;
+class QWidget;
+struct MainWindowState;
+namespace usb {
+class UsbLink;
+}
+
+struct WendarPageWindow {
+    QWidget* window = nullptr;
+    QTabWidget* tabs = nullptr;
+    ControlBuilder* builder = nullptr;
+    SharedBuffer* buffer = nullptr;
+    MainWindowState* state = nullptr;
+    usb::UsbLink* link = nullptr;
+    PageHost* host = nullptr;
+    std::function<void()> valueChanged;
+};
+
+class WendarPage final : public QObject, public WendarSections {
+    Q_OBJECT
+public:
+    WendarPage(CIDMsgObjWendar_MAIN& main, WendarPageWindow w, QObject* parent = nullptr);
+    ~WendarPage() override;
+
+    // Shows the page (device code 8) with the controls of the record's layout.
+    void wendar_page();
+    // The one-time arrangement at start-up.
+    void wendar_pradiniai_nustatymai();
+
+    void loadAll(int layoutIndex) override;
+    void saveAll(int layoutIndex) override;
+
+    // The pre-write rules on the shown page's values; a failure selects its tab and says why.
+    bool validate();
+
+    // "Reset to Default" and "Clear Event Buffer" of the "System Action" group.
+    void button49_Click();
+    void button261_Click();
+
+    CommunicatorLogWindow* logWindow() const { return log_; }
+    ControlAccess& controls() { return controls_; }
+    QString passwordCaption() const;
+    void selectTabPage(const QString& page);
+
+private:
+    DevicePageRecord& shown();
+    int layout() { return shown().LayoutIndex; }
+    void wire();
+
+    CIDMsgObjWendar_MAIN& main_;
+    WendarPageWindow w_;
+    QtControlAccess controls_;
+    WendarSectionLogic logic_;
+    CommunicatorLogWindow* log_ = nullptr;
+};
