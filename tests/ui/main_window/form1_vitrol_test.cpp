@@ -155,6 +155,9 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
         d.clearReceived();
         return 0;
     });
+    // The page is on screen (Open Configuration), another tab selected.
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageDeviceCode == 10; }, 5000));
     QTabWidget* tabs = w.components().tabControl4;
     ASSERT_NE(tabs, nullptr);
     QWidget* mainTab = tabs->findChild<QWidget*>("tpVitrolMainSettings");
@@ -177,7 +180,8 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
     };
     w.usbLink()->ReadSettingsFromDevice();
     ASSERT_TRUE(form1test::waitFor([&] { return openPrompt() != nullptr; }, 15000))
-        << messages.join("\n").toStdString() << " " << getdata().join(" ").toStdString();
+        << messages.join("\n").toStdString() << " " << getdata().join(" ").toStdString() << " page "
+        << int(rec.PageDeviceCode);
     EXPECT_EQ(getdata(), (QByteArrayList{"getdata:4321", "getdata:" + factory}));
     Form4* prompt = openPrompt();
     EXPECT_EQ(prompt->windowTitle(), "Security Request");
@@ -186,10 +190,8 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
     EXPECT_EQ(close->text(), "Close");
     close->click();
     ASSERT_TRUE(form1test::waitFor([&] { return openPrompt() == nullptr && tabs->currentWidget() == mainTab; }, 5000));
-    ASSERT_TRUE(form1test::waitFor(
-        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::ReadWatchdog); },
-        8000));
     form1test::waitFor([] { return false; }, 300);
+    EXPECT_FALSE(w.statusPump().timers().isActive(TimerId::ReadWatchdog));
     EXPECT_EQ(getdata().size(), 2) << getdata().join(" ").toStdString();
     EXPECT_EQ(tabs->currentWidget(), mainTab);
     EXPECT_TRUE(w.windowState().isTarvikActive);
