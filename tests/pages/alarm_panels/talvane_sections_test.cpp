@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <cstring>
 #include <memory>
 
@@ -358,6 +361,45 @@ TEST(TalvaneSectionsRules, FaultOptionsAndTheirGroup) {
     rig.controls.setChecked(t::armDisabledOnFault, true);
     rig.save();
     EXPECT_EQ(+rig.main->OptionWord, 0x8003);
+}
+
+} // namespace
+
+namespace {
+
+// The shown controls of every section for C19, C10 and C2 (and the Krastel C19), against the
+// golden lists beside this file; a mismatch writes the list found next to the golden one.
+TEST(TalvaneSectionsVisibility, ControlsFollowTheSectionRulesPerLayout) {
+    struct Case {
+        const char* name;
+        int layout;
+        bool krastel;
+    };
+    const Case cases[] = {{"C19", 18, false}, {"C10", 9, false}, {"C2", 1, false}, {"C19 Krastel", 18, true}};
+    QStringList found;
+    for (const Case& c : cases) {
+        TalvaneSectionsRig rig(c.layout, c.krastel);
+        QSet<QString> names;
+        for (int s = 0; s < kTalvaneSectionCount; ++s)
+            for (const ControlMapRow& r : talvaneSectionMap(TalvaneSection(s))) names.insert(r.control);
+        for (const QString& x : {n::testMinutes, n::testMinutesChoice, t::passwordLength, t::faultsAdvanced})
+            names.insert(x);
+        for (int i = 0; i < 6; ++i) names << t::channel(i);
+        QStringList shown;
+        for (const QString& name : names)
+            if (rig.controls.visible(name)) shown << name + (rig.controls.enabled(name) ? "" : " (read-only)");
+        shown.sort();
+        found << QStringLiteral("[%1]").arg(c.name) << shown;
+    }
+    QFile golden(QString(TARVIK_SOURCE_DIR) + "/tests/pages/alarm_panels/talvane_visibility_golden.txt");
+    QStringList expected;
+    if (golden.open(QIODevice::ReadOnly | QIODevice::Text))
+        expected = QString::fromUtf8(golden.readAll()).split('\n', Qt::SkipEmptyParts);
+    if (expected != found) {
+        QFile actual(QDir::currentPath() + "/talvane_visibility_golden.txt.actual");
+        if (actual.open(QIODevice::WriteOnly | QIODevice::Text)) actual.write(found.join('\n').toUtf8() + '\n');
+    }
+    EXPECT_EQ(expected, found) << "see talvane_visibility_golden.txt.actual in the test's working folder";
 }
 
 } // namespace

@@ -74,7 +74,14 @@ public:
         if (shared_) shared_(line);
     }
     void setImei(const QString& imei) override { page().setImei(imei); }
-    void UpdateLanguageList() override { link_.UpdateLanguageList(7, page().smsLanguageByte()); }
+    // The SMS-language refresh of the page shown: a Talvane's language byte is its own.
+    void UpdateLanguageList() override {
+        const DevicePageRecord& r = link_.buffer().records[link_.state().SelectedDevicePage == 1 ? 1 : 0];
+        if (r.PageDeviceCode == devcode::Talvane && family_.talvane())
+            link_.UpdateLanguageList(devcode::Talvane, family_.talvane()->main().SmsLanguage);
+        else
+            link_.UpdateLanguageList(7, page().smsLanguageByte());
+    }
     void keypadStatus(const QByteArray& line, bool newerKind) override { page().updatingKeypadStatus(line, newerKind); }
     void main_write_settings() override {
         if (write_) write_();
@@ -124,6 +131,7 @@ public:
     // Only a shown page reloads its sections.
     void reloadPageSections(std::uint8_t deviceCode) override {
         if (MorvikPage* page = family_.builtPage()) page->reloadPageSections(deviceCode);
+        if (TalvanePage* page = family_.builtTalvanePage()) page->reloadPageSections(deviceCode);
     }
     void setServiceModeButton(const QString& text, bool tundelPage) override {
         if (!tundelPage) family_.page()->setServiceModeButton(text, tundelPage);

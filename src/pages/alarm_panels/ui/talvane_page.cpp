@@ -145,6 +145,14 @@ void TalvanePage::loadAll(int readPurpose) {
     if (readPurpose == 1) refreshSectionDisplay();
 }
 
+void TalvanePage::reloadPageSections(std::uint8_t deviceCode) {
+    if (deviceCode != 14 || rec().PageDeviceCode != 14) return;
+    const int before = w_.state->FlLoadingConfig;
+    w_.state->FlLoadingConfig = 1;
+    loadAll(1);
+    w_.state->FlLoadingConfig = before;
+}
+
 void TalvanePage::refreshSectionDisplay() {
     const DevicePageRecord& r = rec();
     const bool krastel = r.ModelVariant != 0;

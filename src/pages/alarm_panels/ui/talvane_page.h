@@ -48,6 +48,9 @@ public:
 
     // The page entry: the record's page is the Talvane's, its sub-pages, choices and header.
     void talvane_page();
+    // The loaders again as for a loaded file (the text base the SMS language chose stays), when
+    // the Talvane page is shown.
+    void reloadPageSections(std::uint8_t deviceCode);
     // The tab pages a shown configuration's layout and variant add or remove.
     void refreshSectionDisplay();
     // The write answer of a single-item write. The iButton key rows it clears come with the
