@@ -335,3 +335,20 @@ TEST(Form1Remote, MorvikReadAndWriteOverTheRelay) {
     ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::WriteOk) || r.StateChanged == 0; }));
     EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
 }
+
+// An image whose end marker is wrong is not taken: "Read Error.", state 20, and no
+// configuration for record 1; nothing of the read chain follows.
+TEST(Form1Remote, AMorvikImageWithAWrongEndMarkerEndsInReadError) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    t.device.faults.wrongEndMarker = true;
+    QStringList log;
+    ASSERT_TRUE(t.start());
+    QObject::connect(t.m, &ConnectionManagement::RemoteManager::logLine, [&](const QString& l, bool) { log << l; });
+    ASSERT_TRUE(form1test::waitFor([&] { return !log.filter("Read Error.").isEmpty(); }, 10000)) << t.commands().size();
+    EXPECT_EQ(t.rec().PageState, int(PageStateCode::ReadError));
+    EXPECT_EQ(t.rec().ConfigPresent, 0);
+    form1test::waitFor([] { return false; }, 200);
+    EXPECT_FALSE(t.sawCommand("getlanguage"));
+    EXPECT_TRUE(t.boxes.contains("Error|Config structure is corrupted (6432)")) << t.boxes.join("\n").toStdString();
+}

@@ -54,6 +54,11 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     codes.append(code);
     if (request.startsWith("DATA:")) return dataRequest(request);
     const QByteArray command = request.endsWith('\0') ? request.chopped(1) : request;
+    if (faults.unanswered.contains(command)) return {};
+    if (faults.wrongEndMarker && !image.isEmpty()) {
+        faults.wrongEndMarker = false;
+        image[image.size() - 1] = char(image[image.size() - 1] ^ 0x5A);
+    }
     if (command == "START") return {connectedFrame()};
     if (command == "GETVERSION") {
         if (image.isEmpty()) return {replyFrame("VER:" + version)};

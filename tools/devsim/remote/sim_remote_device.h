@@ -59,6 +59,8 @@ public:
         int announcedLength = 0;   // "VER:" length instead of the image's
         int announcedChunkSize = -1;  // "VER:" chunk size instead of chunkSize
         QByteArray databaseReply;  // the answer to "GETDATABASE:ALL" ("GETDATABASE:BUSY")
+        QList<QByteArray> unanswered;  // commands recorded but never answered
+        bool wrongEndMarker = false;   // the served image's end marker is spoilt
     } faults;
     // The image being written, by chunk.
     QMap<int, QByteArray> written;
