@@ -351,6 +351,8 @@ constexpr NamedText kNamedTexts[] = {
     // remote page write
     {"Failed to start writing."},
     {"No modification is detected."},
+    {"Diagnostics need the installation's diagnostic key table (DiagnosticKeyWords in site.dat).", "diagKeyTableMissing_str"},
+    {"Diagnostics need a device password of at least four digits.", "diagPinNotDigits_str"},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
+#include "features/diagnostics/diag_transport.h"
 #include "texts/text_tables.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/hid_control.h"
@@ -181,6 +182,7 @@ struct Form1::UsbTransport {
     std::unique_ptr<QtLogUi> logUi;
     std::unique_ptr<LogAnswerParser> eventLog;
     std::unique_ptr<UsbPumpServices> services;
+    std::unique_ptr<diag::DiagnosticTransport> diagnostics;
 };
 
 usb::UsbLink* Form1::usbLink() { return usbtool_ ? usbtool_->link.get() : nullptr; }
@@ -218,6 +220,18 @@ void Form1::createHidTransport() {
     t->link = std::make_unique<usb::UsbLink>(*buf99, windowState(), *t->hid, *t->host, statusPump_->timers(),
                                              t->ownTimers);
     t->host->setLink(t->link.get());
+    // Every USB line is tried as an encrypted diagnostic answer before the model parser sees it;
+    // the diagnostic windows take the answers once they exist.
+    diag::DiagnosticPorts diagPorts;
+    diagPorts.message = [](MsgIcon icon, const QString& title, const QString& text) {
+        showWindowMessage(title, text, icon == MsgIcon::Error     ? WindowMessageIcon::Error
+                                       : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
+                                                                  : WindowMessageIcon::Information);
+    };
+    t->diagnostics = std::make_unique<diag::DiagnosticTransport>(*t->link, t->ownTimers, std::move(diagPorts));
+    t->link->setDiagnosticCheck([d = t->diagnostics.get()](const char* line, int length) {
+        d->CheckHIDForDiagnosticPackets(line, length);
+    });
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
     t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_, *buf99, ui ? ui->NewDataSet.get() : nullptr);
     QtLogUi::WindowHooks logHooks;

@@ -34,6 +34,7 @@ TalvaneModel::TalvaneModel(QByteArray version, int layoutIndex) : version_(std::
 QByteArray TalvaneModel::initialImage() const { return talvaneImage(layout_); }
 
 bool TalvaneModel::handle(SimDevice& device, const QByteArray& command) {
+    if (diagnostics.handle(device, command)) return true;
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;

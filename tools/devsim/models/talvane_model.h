@@ -2,6 +2,7 @@
 // Simulated Talvane alarm panels, one firmware per layout the tests use: "talvane" (2.16.5, C19),
 // "talvane-2.11.1" (C14), "talvane-2.7.12" (C10), "talvane-2.4.1" (C7), "talvane-2.1.1" (C4),
 // "talvane-1.2.1" (C3), "talvane-1.1.1" (C2), and "krastel" (the Krastel variant of 2.16.5).
+#include "devsim/models/talvane_diagnostics.h"
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -30,6 +31,7 @@ public:
     };
     std::array<Key, 16> keys{};
     int rejectedWrites = 0;              // writes refused for their size, marker or CRC
+    TalvaneDiagnostics diagnostics;      // answers the encrypted diagnostic requests
 
 private:
     QByteArray version_;
