@@ -31,6 +31,7 @@ int runRemoteSim(int argc, char** argv) {
 
     const QString role = cli.positionalArguments().value(0);
     devsim::SimRemoteDevice device(cli.value("imei").toLatin1(), cli.value("code"));
+    device.serveMorvik();  // a configured panel, so the program can read and write it remotely
     const auto table = ConnectionManagement::RemoteKeyTable::fromSite();
     if (table) device.table = *table;
     const QString fail = cli.value("fail");

@@ -68,6 +68,7 @@ protected:
     }
 };
 
+// MAIN is a packed structure: the checks compare copies (+field), never references to its members.
 TEST_F(VitrolSectionsTest, LoadThenSaveLeavesTheImageAsItWas) {
     for (int row : {3, 7, 10}) {
         fill(row);
@@ -102,14 +103,14 @@ TEST_F(VitrolSectionsTest, ThePasswordSaver) {
         c.setText(vn::kSmsPassword, k.entry);
         s->saveMainSettings();
         EXPECT_STREQ(main->SmsPassword, k.stored.toLatin1().constData()) << k.entry.toStdString();
-        EXPECT_EQ(main->SetupState, k.setup) << k.entry.toStdString();
+        EXPECT_EQ(+main->SetupState, k.setup) << k.entry.toStdString();
         EXPECT_EQ(c.text(vn::kSmsPassword), k.stored) << k.entry.toStdString();
         EXPECT_EQ(fieldText(rec.TypedPassword), k.stored.toStdString());
     }
     c.setText(vn::admin(1), "");
     c.setText(vn::kSmsPassword, "5555");
     s->saveMainSettings();
-    EXPECT_EQ(main->SetupState, 2);
+    EXPECT_EQ(+main->SetupState, 2);
     EXPECT_STREQ(main->AdminNumber[0], "#");
 }
 
@@ -133,8 +134,8 @@ TEST_F(VitrolSectionsTest, PeriodicTestChoices) {
     c.setChecked(vn::kTestDaily, false);
     c.setChecked(vn::kTestDisabled, true);
     s->saveMainSettings();
-    EXPECT_EQ(main->PeriodicTestDays, 0);
-    EXPECT_EQ(main->PeriodicTestHours, 0);
+    EXPECT_EQ(+main->PeriodicTestDays, 0);
+    EXPECT_EQ(+main->PeriodicTestHours, 0);
 }
 
 TEST_F(VitrolSectionsTest, SystemValuesAreKeptInRange) {
@@ -143,9 +144,9 @@ TEST_F(VitrolSectionsTest, SystemValuesAreKeptInRange) {
     c.setText(vn::kCallBackPeriod, "300");
     c.setText(vn::kTimeSyncFrequency, "0");
     s->saveSystem();
-    EXPECT_EQ(main->CallBackPeriod, 127);
+    EXPECT_EQ(+main->CallBackPeriod, 127);
     EXPECT_EQ(c.text(vn::kCallBackPeriod), "127");
-    EXPECT_EQ(main->TimeSyncFrequency, 7);
+    EXPECT_EQ(+main->TimeSyncFrequency, 7);
     EXPECT_EQ(c.text(vn::kTimeSyncFrequency), "7");
 
     rec.LayoutIndex = 4;
@@ -157,7 +158,7 @@ TEST_F(VitrolSectionsTest, SystemValuesAreKeptInRange) {
     std::memcpy(main->CloudServer, "cloud.x", 8);
     c.setText(vn::kCloudServer, "0.0.0.0");
     s->saveSystem();
-    EXPECT_EQ(main->CloudTimeZone, -11);
+    EXPECT_EQ(+main->CloudTimeZone, -11);
     EXPECT_STREQ(main->CloudServer, "cloud.x");
     main->CloudTimeZone = 40;
     s->loadSystem();
@@ -177,10 +178,10 @@ TEST_F(VitrolSectionsTest, InputsOutputsAndGprsRules) {
     c.setText(vn::kDns2, "");         // empty: stored
     s->saveInputsOutputs();
     s->saveGprs();
-    EXPECT_EQ(main->InputDelay[0], 12);
-    EXPECT_EQ(main->InputDelay[1], 10);
-    EXPECT_EQ(main->OutputPulseDuration, 2);
-    EXPECT_EQ(main->OutputStartup, 0);
+    EXPECT_EQ(+main->InputDelay[0], 12);
+    EXPECT_EQ(+main->InputDelay[1], 10);
+    EXPECT_EQ(+main->OutputPulseDuration, 2);
+    EXPECT_EQ(+main->OutputStartup, 0);
     EXPECT_STREQ(main->Dns1, "8.8.8.8");
     EXPECT_STREQ(main->Dns2, "");
 }
