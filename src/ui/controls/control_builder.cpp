@@ -320,6 +320,22 @@ void ControlBuilder::place(QWidget* w, const ControlDesc& d, QWidget* parent) {
             return;
         }
     }
+    if (auto* edit = qobject_cast<QLineEdit*>(parent)) {
+        // A button inside a text box (a password box's "Show") sits at the box's right end and
+        // the text stops before it, so the button never covers what the box holds.
+        auto* row = qobject_cast<QHBoxLayout*>(edit->layout());
+        if (!row) {
+            row = new QHBoxLayout(edit);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            row->addStretch(1);
+        }
+        row->addWidget(w);
+        QMargins margins = edit->textMargins();
+        margins.setRight(margins.right() + w->sizeHint().width());
+        edit->setTextMargins(margins);
+        return;
+    }
     auto* layout = parent->layout();
     if (!layout) { // an Absolute container (or a widget without layout): the row's geometry
         if (!d.geometry.isNull()) w->setGeometry(d.geometry);

@@ -305,6 +305,38 @@ TEST(ControlBuilder, ALabelNamesTheInputAfterItInAnyLayout) {
     }
 }
 
+// A button built inside a text box (the "Show" of a password box) sits at its right end and the
+// box's text ends before it: what the box holds stays visible, masked or not.
+TEST(ControlBuilder, AButtonInsideATextBoxLeavesTheTextVisible) {
+    testApp();
+    const ControlDesc rows[] = {
+        {"grp", ControlKind::GroupBox, "", -1, "Passwords", NoFlags, ChildLayout::HBox},
+        {"txtPass", ControlKind::TextBox, "grp", -1, "", Password},
+        {"btnShow", ControlKind::Button, "txtPass", -1, "Show"},
+    };
+    QWidget root;
+    new QVBoxLayout(&root);
+    ControlBuilder b(&root);
+    ASSERT_TRUE(b.build({CaptionSection::Main, rows}));
+    auto* box = b.get<QLineEdit>("txtPass");
+    QWidget* show = b.widget("btnShow");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->parentWidget(), box);
+    box->setText("4321");
+    root.resize(400, 80);
+    root.show();
+    QCoreApplication::processEvents();
+    box->setCursorPosition(box->text().size());
+    EXPECT_EQ(show->geometry().right(), box->rect().right());
+    EXPECT_GT(show->x(), 0);
+    EXPECT_GE(box->textMargins().right(), show->width());
+    EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), show->x());
+    // Pressed, the same box shows the text in the clear in the same place.
+    box->setEchoMode(QLineEdit::Normal);
+    EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), show->x());
+}
+
 TEST(ControlBuilder, ATabPageScrollsItsControlsUnderAFixedTabBar) {
     testApp();
     std::vector<ControlDesc> rows = {{"tabs", ControlKind::TabControl, "", -1, ""},

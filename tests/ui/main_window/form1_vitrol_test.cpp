@@ -1,7 +1,8 @@
 // End to end through the main window: a simulated Vitrol controller in "another process". The
 // read goes through the factory-password retry and fills the Vitrol page; one edit per section and
 // Write change exactly the expected bytes of the controller's image; a second Read + Write without
-// edits leaves the image as it was.
+// edits leaves the image as it was; a password changed on the device is refused twice (the silent
+// factory retry, then the prompt) and closing the prompt ends the read on the Main Settings tab.
 #include "core/dataset/data_table.h"
 #include "devsim/models/vitrol_model.h"
 #include "form1_sim_support.h"
@@ -13,6 +14,9 @@
 #include "pages/gsm_controllers/ui/vitrol_family.h"
 #include "pages/gsm_controllers/ui/vitrol_page.h"
 
+#include "ui/dialogs/form4.h"
+
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -141,6 +145,56 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
                                    40000))
         << messages.join("\n").toStdString();
     EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), written);
+
+    // The device's password changes behind the window's back: the read is refused with the
+    // password in use and with the factory one, then the prompt asks; Close ends the read idle
+    // on the Main Settings tab, nothing more is sent.
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    locked([](devsim::SimDevice& d) {
+        d.image.replace(182, 5, QByteArray("7777", 5));
+        d.clearReceived();
+        return 0;
+    });
+    // The page is on screen (Open Configuration), another tab selected.
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageDeviceCode == 10; }, 5000));
+    QTabWidget* tabs = w.components().tabControl4;
+    ASSERT_NE(tabs, nullptr);
+    QWidget* mainTab = tabs->findChild<QWidget*>("tpVitrolMainSettings");
+    QWidget* ioTab = tabs->findChild<QWidget*>("tpVitrolInputsOutputs");
+    ASSERT_NE(mainTab, nullptr);
+    ASSERT_NE(ioTab, nullptr);
+    tabs->setCurrentWidget(ioTab);
+    ASSERT_EQ(tabs->currentWidget(), ioTab);
+    auto openPrompt = [&]() -> Form4* {
+        for (Form4* f : w.findChildren<Form4*>()) {
+            if (f->isVisible()) return f;
+        }
+        return nullptr;
+    };
+    auto getdata = [&] {
+        QByteArrayList sent;
+        for (const QByteArray& cmd : locked([](devsim::SimDevice& d) { return d.receivedCommands(); }))
+            if (cmd.startsWith("getdata:")) sent << cmd;
+        return sent;
+    };
+    w.usbLink()->ReadSettingsFromDevice();
+    ASSERT_TRUE(form1test::waitFor([&] { return openPrompt() != nullptr; }, 15000))
+        << messages.join("\n").toStdString() << " " << getdata().join(" ").toStdString() << " page "
+        << int(rec.PageDeviceCode);
+    EXPECT_EQ(getdata(), (QByteArrayList{"getdata:4321", "getdata:" + factory}));
+    Form4* prompt = openPrompt();
+    EXPECT_EQ(prompt->windowTitle(), "Security Request");
+    auto* close = prompt->findChild<QPushButton*>("button2");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Close");
+    close->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return openPrompt() == nullptr && tabs->currentWidget() == mainTab; }, 5000));
+    form1test::waitFor([] { return false; }, 300);
+    EXPECT_FALSE(w.statusPump().timers().isActive(TimerId::ReadWatchdog));
+    EXPECT_EQ(getdata().size(), 2) << getdata().join(" ").toStdString();
+    EXPECT_EQ(tabs->currentWidget(), mainTab);
+    EXPECT_TRUE(w.windowState().isTarvikActive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, Form1Vitrol,
