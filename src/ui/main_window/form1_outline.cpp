@@ -1,19 +1,9 @@
 #include "ui/main_window/form1_outline.h"
+#include "ui/controls/control_desc_names.h"
 
 namespace {
 
-constexpr ControlKind TC = ControlKind::TabControl;
-constexpr ControlKind TP = ControlKind::TabPage;
-constexpr ControlKind GR = ControlKind::Grid;
-constexpr ControlKind GB = ControlKind::GroupBox;
-constexpr ControlKind PN = ControlKind::Panel;
-constexpr ControlKind LB = ControlKind::Label;
-constexpr ControlKind LL = ControlKind::LinkLabel;
-constexpr ControlKind CB = ControlKind::CheckBox;
-constexpr ControlKind CO = ControlKind::ComboBox;
-constexpr ControlKind PB = ControlKind::PictureBox;
-constexpr unsigned H = StartHidden;
-constexpr unsigned S = Stretch;
+using namespace desc;
 
 // Columns: objectName, kind, parent, text index, default caption, flags, child layout, geometry.
 const ControlDesc kShell[] = {

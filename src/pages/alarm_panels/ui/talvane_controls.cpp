@@ -1,18 +1,9 @@
 #include "pages/alarm_panels/ui/talvane_controls.h"
+#include "ui/controls/control_desc_names.h"
 
 namespace {
 
-constexpr ControlKind GB = ControlKind::GroupBox;
-constexpr ControlKind PN = ControlKind::Panel;
-constexpr ControlKind LB = ControlKind::Label;
-constexpr ControlKind TB = ControlKind::TextBox;
-constexpr ControlKind CO = ControlKind::ComboBox;
-constexpr ControlKind CB = ControlKind::CheckBox;
-constexpr unsigned T = Tracked;
-constexpr unsigned H = StartHidden;
-constexpr unsigned TL = Tail;
-constexpr ChildLayout F = ChildLayout::Form;
-constexpr ChildLayout VB = ChildLayout::VBox;
+using namespace desc;
 
 // Rows: objectName, kind, parent, caption index, default caption, flags, layout of a container.
 const ControlDesc kTalvane[] = {

@@ -1,17 +1,9 @@
 #include "pages/communicators/ui/wendar_controls.h"
+#include "ui/controls/control_desc_names.h"
 
 namespace {
 
-constexpr ControlKind GB = ControlKind::GroupBox;
-constexpr ControlKind LB = ControlKind::Label;
-constexpr ControlKind LL = ControlKind::LinkLabel;
-constexpr ControlKind TB = ControlKind::TextBox;
-constexpr ControlKind CO = ControlKind::ComboBox;
-constexpr ControlKind CB = ControlKind::CheckBox;
-constexpr unsigned T = Tracked;
-constexpr unsigned PW = Password;
-constexpr unsigned TL = Tail;
-constexpr ChildLayout F = ChildLayout::Form;
+using namespace desc;
 
 // Rows: objectName, kind, parent, caption index, default caption, flags, layout of a container.
 const ControlDesc kControls[] = {

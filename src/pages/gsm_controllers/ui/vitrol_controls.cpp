@@ -1,24 +1,9 @@
 #include "pages/gsm_controllers/ui/vitrol_controls.h"
+#include "ui/controls/control_desc_names.h"
 
 namespace {
 
-constexpr ControlKind GB = ControlKind::GroupBox;
-constexpr ControlKind PN = ControlKind::Panel;
-constexpr ControlKind LB = ControlKind::Label;
-constexpr ControlKind LL = ControlKind::LinkLabel;
-constexpr ControlKind TB = ControlKind::TextBox;
-constexpr ControlKind CO = ControlKind::ComboBox;
-constexpr ControlKind CB = ControlKind::CheckBox;
-constexpr ControlKind RB = ControlKind::RadioButton;
-constexpr ControlKind BT = ControlKind::Button;
-constexpr ControlKind GR = ControlKind::Grid;
-constexpr unsigned T = Tracked;
-constexpr unsigned H = StartHidden;
-constexpr unsigned TL = Tail;
-constexpr unsigned PW = Password;
-constexpr ChildLayout F = ChildLayout::Form;
-constexpr ChildLayout HB = ChildLayout::HBox;
-constexpr ChildLayout VB = ChildLayout::VBox;
+using namespace desc;
 
 // The leaf controls of the Vitrol sections, inside the tab pages of the controller outline.
 // Rows: objectName, kind, parent, caption index, default caption, flags, layout of a container.
