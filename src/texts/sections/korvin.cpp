@@ -111,6 +111,10 @@ constexpr NamedText kNamedTexts[] = {
     {"Zone XX triggered"},
     {"Zone XX restored"},
     {"Battery Test"},
+    // configuration-file refusals (two lines each)
+    {"Config File is corrupted or not suitable with specified device."},
+    {"Config File is not suitable with specified device."},
+    {"Please reload or choose appropriate device page on Tarvik."},
 };
 
 } // namespace
