@@ -13,10 +13,10 @@ namespace {
 
 using M = ConfigStructureVitrol_MAIN;
 
-std::vector<std::uint8_t> randomImage(int row, std::uint32_t seed) {
+std::vector<std::uint8_t> randomImage(int row, std::uint32_t start) {
     const std::size_t size = *vitrolLayoutSize(row);
     std::vector<std::uint8_t> img(size);
-    std::mt19937 gen(seed);
+    std::mt19937 gen(start);
     for (auto& b : img) b = std::uint8_t(gen());
     writeLe32(img.data() + size - 4, kVitrolMarker);
     return img;
@@ -52,8 +52,8 @@ TEST(VitrolLayouts, CoverageOfEveryRow) {
 
 TEST(VitrolLayouts, RoundTripKeepsEveryByteAndZeroesRowOneGaps) {
     for (int row = 1; row <= 10; ++row)
-        for (std::uint32_t seed : {1u, 77u}) {
-            const auto img = randomImage(row, seed * 31 + std::uint32_t(row));
+        for (std::uint32_t start : {1u, 77u}) {
+            const auto img = randomImage(row, start * 31 + std::uint32_t(row));
             auto main = std::make_unique<M>();
             std::memset(main.get(), 0, sizeof(M));
             vitrolImageToMain(row, img, *main);
