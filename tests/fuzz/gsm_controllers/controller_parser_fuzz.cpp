@@ -1,37 +1,15 @@
 // Feeds device lines (split at LF) to both controller parsers (the Vitrol's and the shared one of
 // codes 13 and 21), in every pending-action state, over the USB link and a silent simulated
 // Vitrol. Prompts are answered at once, so their repeats run too.
-#include "core/paths.h"
-#include "core/site_settings.h"
-#include "devsim/sim_hid_backend.h"
+#include "fuzz/fuzz_usb_rig.h"
 #include "pages/alarm_panels/fake_page_host.h"
 #include "pages/gsm_controllers/controller_parser.h"
 #include "pages/gsm_controllers/vitrol_versions.h"
-
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
 
 namespace {
-
-struct FuzzUsbHost : usb::UsbHost {
-    bool isDevicePageShown() const override { return true; }
-    void DevicePageStatus(bool) override {}
-    void showMessage(MsgIcon, const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    void openPasswordPrompt(const usb::PasswordPromptRequest&) override {}
-    void openPinWindow(const usb::PinWindowRequest&) override {}
-};
-
-struct FuzzTimers : PumpTimers {
-    int ms[int(TimerId::Count)] = {};
-    bool on[int(TimerId::Count)] = {};
-    void start(TimerId id, int v) override { ms[int(id)] = v, on[int(id)] = true; }
-    void stop(TimerId id) override { on[int(id)] = false; }
-    bool isActive(TimerId id) const override { return on[int(id)]; }
-    int interval(TimerId id) const override { return ms[int(id)]; }
-};
 
 struct View : ControllerView {
     QString smsPasswordLabel() const override { return QStringLiteral("SMS Password"); }
@@ -66,52 +44,26 @@ struct Model : ControllerModel {
     QString mainSmsPassword() const override { return QStringLiteral("1234"); }
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeClock clock;
-    std::unique_ptr<usb::HIDControl> hid;
-    usb::FakeTimerHub hub{clock};
-    std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
-    FuzzUsbHost usbHost;
-    MainWindowState windowState;
-    FuzzTimers timers;
-    std::unique_ptr<usb::UsbLink> link;
+struct Fixture : FuzzUsbRig {
     FakePageHost host;
     View view;
     Model vitrol{10, buf.get()}, sarnet{13, buf.get()}, jastel{21, buf.get()};
     std::unique_ptr<ControllerParser> holmira, pemalo;
 
-    Fixture() {
-        paths::setProgramFolder(dir.path());
-        SiteSettings::setInstance(SiteSettings::parse("FirstPassHID=8253\nSmsPassDefault=6194\n"));
-        devsim::SimHidBackend::Options o;
-        o.waitForIdle = false;
-        auto backend = std::make_unique<devsim::SimHidBackend>(devsim::createSimModel("vitrol"), clock, o);
-        backend->device().setFailure(devsim::Failure::NoAnswer);
-        usb::HIDControl::Options ho;
-        ho.threading = usb::HIDControl::Threading::Manual;
-        ho.startTimers = false;
-        hid = std::make_unique<usb::HIDControl>(std::move(backend), ho);
-        link = std::make_unique<usb::UsbLink>(*buf, windowState, *hid, usbHost, timers, hub, clock);
+    Fixture() : FuzzUsbRig("vitrol", "FirstPassHID=8253\nSmsPassDefault=6194\n") {
         holmira = std::make_unique<ControllerParser>(ControllerParser::Variant::Holmira, *link, host, view);
         pemalo = std::make_unique<ControllerParser>(ControllerParser::Variant::Pemalo, *link, host, view);
         holmira->addModel(vitrol);
         pemalo->addModel(sarnet);
         pemalo->addModel(jastel);
-        for (int i = 0; i < 5; ++i) {
-            hid->workerStep();
-            hid->tick();
-        }
+        settle(5);
     }
     void reset(int code) {
         buf->reset();
         buf->records[0].DeviceCode = std::uint8_t(code);
         buf->records[0].ConnState = 1;
         host = FakePageHost{};
-        for (int i = 0; i < 3; ++i) {
-            hid->workerStep();  // drains what was sent
-            hid->tick();
-        }
+        settle(3);  // drains what was sent
     }
 };
 

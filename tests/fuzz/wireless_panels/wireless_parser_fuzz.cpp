@@ -1,75 +1,30 @@
 // Feeds device lines (split at LF) to the wireless-panel parser for each of its device codes, in
 // every pending-action state, over the USB link and a silent simulated panel.
-#include "core/paths.h"
-#include "core/site_settings.h"
-#include "devsim/sim_hid_backend.h"
+#include "fuzz/fuzz_usb_rig.h"
 #include "pages/alarm_panels/fake_page_host.h"
 #include "pages/wireless_panels/wireless_panel_parser.h"
-
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
 
 namespace {
 
-struct FuzzUsbHost : usb::UsbHost {
-    bool isDevicePageShown() const override { return true; }
-    void DevicePageStatus(bool) override {}
-    void showMessage(MsgIcon, const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    void openPasswordPrompt(const usb::PasswordPromptRequest&) override {}
-    void openPinWindow(const usb::PinWindowRequest&) override {}
-};
-
-struct FuzzTimers : PumpTimers {
-    int ms[int(TimerId::Count)] = {};
-    bool on[int(TimerId::Count)] = {};
-    void start(TimerId id, int v) override { ms[int(id)] = v, on[int(id)] = true; }
-    void stop(TimerId id) override { on[int(id)] = false; }
-    bool isActive(TimerId id) const override { return on[int(id)]; }
-    int interval(TimerId id) const override { return ms[int(id)]; }
-};
-
 struct NoSections : WirelessSections {
     void saveAll() override {}
     void loadAll(int) override {}
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeClock clock;
-    std::unique_ptr<usb::HIDControl> hid;
-    usb::FakeTimerHub hub{clock};
-    std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
-    FuzzUsbHost usbHost;
-    MainWindowState windowState;
-    FuzzTimers timers;
-    std::unique_ptr<usb::UsbLink> link;
+struct Fixture : FuzzUsbRig {
     FakePageHost host;
     NoSections sections;
     std::unique_ptr<WirelessPanelModule> module;
     WirelessPanelState state;
     std::unique_ptr<WirelessPanelParser> parser;
 
-    Fixture() {
-        paths::setProgramFolder(dir.path());
-        SiteSettings::setInstance(SiteSettings::parse("FirstPassHID=8253\nOldVelmoraPassHID=6194\n"));
-        devsim::SimHidBackend::Options o;
-        o.waitForIdle = false;
-        auto backend = std::make_unique<devsim::SimHidBackend>(devsim::createSimModel("velmora"), clock, o);
-        backend->device().setFailure(devsim::Failure::NoAnswer);
-        usb::HIDControl::Options ho;
-        ho.threading = usb::HIDControl::Threading::Manual;
-        ho.startTimers = false;
-        hid = std::make_unique<usb::HIDControl>(std::move(backend), ho);
-        link = std::make_unique<usb::UsbLink>(*buf, windowState, *hid, usbHost, timers, hub, clock);
+    Fixture() : FuzzUsbRig("velmora", "FirstPassHID=8253\nOldVelmoraPassHID=6194\n") {
         module = std::make_unique<WirelessPanelModule>(*buf, host, &sections);
         parser = std::make_unique<WirelessPanelParser>(*link, *module, host, hub, state);
-        for (int i = 0; i < 5; ++i) {
-            hid->workerStep();
-            hid->tick();
-        }
+        settle(5);
     }
     void reset(int code) {
         buf->reset();
@@ -80,10 +35,7 @@ struct Fixture {
         host = FakePageHost{};
         link->testHIDcount = 3;
         state = WirelessPanelState{};
-        for (int i = 0; i < 3; ++i) {
-            hid->workerStep();  // drains what was sent
-            hid->tick();
-        }
+        settle(3);  // drains what was sent
     }
 };
 
