@@ -194,6 +194,7 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
     EXPECT_FALSE(w.statusPump().timers().isActive(TimerId::ReadWatchdog));
     EXPECT_EQ(getdata().size(), 2) << getdata().join(" ").toStdString();
     EXPECT_EQ(tabs->currentWidget(), mainTab);
+    EXPECT_EQ(w.windowState().FlagReadOrWrite, 0);
     EXPECT_TRUE(w.windowState().isTarvikActive);
 }
 
