@@ -219,7 +219,7 @@ void SarnetPageSections::loadMainSettings() {
     const bool validFrom = model_ == Model::Sarnet && r == 4 && env_.udatabaseModified && env_.udatabaseModified();
     if (env_.usersGridValidFrom) env_.usersGridValidFrom(validFrom);
     if (r < 6) f_.PhoneNumberFormat = 0;
-    for (int i = 1; i <= 5; ++i) c_.setVisible(QStringLiteral("lblVitrolPlus%1").arg(i), r < 6);
+    showMainExtras();
     loadRowsOf(kMain);
     for (int i = 0; i < 5; ++i) {
         const QString combo = sn::adminOutput(i + 1);
@@ -227,7 +227,6 @@ void SarnetPageSections::loadMainSettings() {
         const int v = f_.AdminOutput[i];
         c_.setIndex(combo, v >= 1 && v <= 3 ? v - 1 : -1);
     }
-    c_.setVisible(sn::kDiagnosticLog, model_ == Model::Jastel && rec().LayoutIndex <= 1);
     loadPeriodicTest(c_, f_.PeriodicTestDays, f_.PeriodicTestHours);
     const QString password = textOf(f_.SmsPassword, sizeof(f_.SmsPassword));
     c_.setText(vn::kSmsPassword, password);
@@ -282,9 +281,7 @@ void SarnetPageSections::loadGprs() {
     c_.setText(vn::kDns1, textOf(f_.Dns1, sizeof(f_.Dns1)));
     c_.setText(vn::kDns2, textOf(f_.Dns2, sizeof(f_.Dns2)));
     if (kServerRows.contains(r)) c_.setText(vn::kGprsSession, QString::number(f_.GprsSessionDuration));
-    c_.setVisible(QStringLiteral("gbVitrolGprsServerSettings"), false);
-    const bool connection = !(r == 1 || r == 2 || (r == 5 && rec().FeatureLevel == 0));
-    c_.setVisible(QStringLiteral("gbVitrolGprsConnection"), connection);
+    showGprsExtras();
 }
 
 void SarnetPageSections::saveGprs() {
@@ -313,12 +310,7 @@ void SarnetPageSections::saveSchedulers() { storeSchedulerRows(schedulers_.rows(
 void SarnetPageSections::loadSystem() {
     const int r = ruleRow();
     const bool cloud = rec().Family2x != 0;
-    if (env_.base.showTab) {
-        env_.base.showTab(QStringLiteral("tpVitrolSystem"), r != 0);
-        env_.base.showTab(QStringLiteral("tpVitrolSystemCloud"), cloud);
-        // The sub-tab holds the time synchronisation too, shown from row 3.
-        env_.base.showTab(QStringLiteral("tpVitrolSystemSystem"), r >= 3);
-    }
+    showSystemTabs();
     loadRowsOf(kSystem);
     if (r >= 3) {
         c_.setText(vn::kTimeSyncFrequency, QString::number(f_.TimeSyncFrequency));
@@ -360,6 +352,36 @@ void SarnetPageSections::saveSystem() {
         saveLimit(c_, sn::kDayLimitEnabled, sn::kDayLimit, f_.SmsDayLimit);
         saveLimit(c_, sn::kMonthLimitEnabled, sn::kMonthLimit, f_.SmsMonthLimit);
     }
+}
+
+void SarnetPageSections::showMainExtras() {
+    for (int i = 1; i <= 5; ++i) c_.setVisible(QStringLiteral("lblVitrolPlus%1").arg(i), ruleRow() < 6);
+    c_.setVisible(sn::kDiagnosticLog, model_ == Model::Jastel && rec().LayoutIndex <= 1);
+}
+
+void SarnetPageSections::showGprsExtras() {
+    const int r = ruleRow();
+    c_.setVisible(QStringLiteral("gbVitrolGprsServerSettings"), false);
+    c_.setVisible(QStringLiteral("gbVitrolGprsConnection"), !(r == 1 || r == 2 || (r == 5 && rec().FeatureLevel == 0)));
+}
+
+void SarnetPageSections::showSystemTabs() {
+    if (!env_.base.showTab) return;
+    const int r = ruleRow();
+    env_.base.showTab(QStringLiteral("tpVitrolSystem"), r != 0);
+    env_.base.showTab(QStringLiteral("tpVitrolSystemCloud"), rec().Family2x != 0);
+    // The sub-tab holds the time synchronisation too, shown from row 3.
+    env_.base.showTab(QStringLiteral("tpVitrolSystemSystem"), r >= 3);
+}
+
+void SarnetPageSections::showControls() {
+    const LayoutContext where = bind().where;
+    for (auto rows : {mainRows(), ioRows(), gprsRows(), systemRows()}) applyVisibility(rows, c_, where);
+    if (rec().Family2x) applyVisibility(kCloud, c_, where);
+    showMainExtras();
+    showGprsExtras();
+    showSystemTabs();
+    if (env_.base.showTab) env_.base.showTab(QStringLiteral("tpVitrolSchedulers"), true);
 }
 
 bool SarnetPageSections::replaceOldCloudServer() {

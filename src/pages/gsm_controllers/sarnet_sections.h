@@ -59,6 +59,9 @@ public:
     void saveSchedulers();
     void saveSystem();
 
+    // What every section shows for the shown record, values untouched (the page shown again).
+    void showControls();
+
     // The cloud-server replacement in the box: true when it held the old server's address and now
     // holds the new one.
     bool replaceOldCloudServer();
@@ -79,6 +82,9 @@ private:
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(&f_); }
     void loadRowsOf(std::span<const ControlMapRow> rows);
     void saveRowsOf(std::span<const ControlMapRow> rows);
+    void showMainExtras();
+    void showGprsExtras();
+    void showSystemTabs();
 
     Model model_;
     SarnetControllerFields& f_;
