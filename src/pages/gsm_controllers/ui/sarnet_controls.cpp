@@ -31,7 +31,7 @@ const ControlDesc kSarnet[] = {
     {"checkBox176", CB, "gbSarnetSystemSettings", -1, "Call Drop Delay Enabled", T},
     {"lblSarnetCallDropDelay", LB, "gbSarnetSystemSettings", -1, "Delay, sec."},
     {"tbSarnetCallDropDelay", TB, "gbSarnetSystemSettings", -1, "", T},
-    {"gbSarnetOutput2", GB, "pnlVitrolIoColumns", -1, "Output 2", H, F},
+    {"gbSarnetOutput2", GB, "tpVitrolInputsOutputs", -1, "Output 2", H, F},
     {"lblSarnetOutput2Name", LB, "gbSarnetOutput2", -1, "Output Name"},
     {"tbSarnetOutput2Name", TB, "gbSarnetOutput2", -1, "", T},
     {"lblSarnetOutput2Startup", LB, "gbSarnetOutput2", -1, "Start-up State"},
