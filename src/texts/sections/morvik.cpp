@@ -213,6 +213,13 @@ constexpr NamedText kNamedTexts[] = {
     {"Phone Number of inserted SIM"}, {"Synchronization Frequency, days"}, {"DHCP Enabled"},
     {"LAN IP Address"}, {"Net Mask"}, {"Default Gateway"}, {"Primary DNS Server"}, {"Secondary DNS Server"},
     {"6-digit"}, {"4-digit"}, {"Tel Numbers (2)"}, {"Unit ID"}, {"6."},
+    // the Talvane SMS-notification and Contact ID event rows, user codes
+    {"System Armed"}, {"Main Power Loss/Restore"}, {"Battery Dead or Missing"}, {"Bell Fail/Restore"},
+    {"Time Not Set"}, {"GSM Failed"}, {"GSM Antenna Fail/Restore"}, {"Tamper Alarm/Restore"}, {"Keypad Loss"},
+    {"Temperature Info"}, {"Wireless Device Gone"}, {"General Alarm/Restore"}, {"Open/Close by User"},
+    {"Silent Alarm"}, {"Receiver Ping"}, {"24-hour Alarm"}, {"Fire Alarm"}, {"High Temperature"},
+    {"Low Temperature"}, {"Wireless Device Gone/Restore"}, {"Open/Close by Duress"}, {"Open/Close by SGS"},
+    {"Partial Open/Close"}, {"Keypad Fail/Restore"}, {"GPRS Connection Lost"}, {"Master Code"},
 };
 
 } // namespace
