@@ -213,8 +213,16 @@ constexpr NamedText kNamedTexts[] = {
     {"Phone Number of inserted SIM"}, {"Synchronization Frequency, days"}, {"DHCP Enabled"},
     {"LAN IP Address"}, {"Net Mask"}, {"Default Gateway"}, {"Primary DNS Server"}, {"Secondary DNS Server"},
     {"6-digit"}, {"4-digit"}, {"Tel Numbers (2)"}, {"Unit ID"}, {"6."},
+    // the diagnostic window
+    {"Diagnostic Management"}, {"Voltage"}, {"Current"}, {"Power"}, {"Fault"}, {"High Current"},
+    {"High Voltage"}, {"Low Voltage"}, {"Relay Fault"}, {"Temp. Fault"}, {"Main Power Loss"},
+    {"Battery Dead or Missing"}, {"Wired Siren Failed"}, {"Tamper Alarm"}, {"Date/Time Not Set"},
+    {"GSM Connection Failed"}, {"GSM Antenna Failed"}, {"Wireless Antenna Failed"}, {"Partition Locked"},
+    {"Crovan Transfer"}, {"Zolvar"}, {"Tilvor"}, {"Pelvok"}, {"Tolmir"}, {"Kelvask"}, {"Jorvel"}, {"Vesnor"},
+    {"Dramik"}, {"Lankor"}, {"Belvun"}, {"Gosmar"}, {"Vermask"}, {"Palvek"}, {"Porvel"}, {"Hulmek"},
+    {"Tramek"}, {"Folbrin"},
     // the Talvane SMS-notification and Contact ID event rows, user codes
-    {"System Armed"}, {"Main Power Loss/Restore"}, {"Battery Dead or Missing"}, {"Bell Fail/Restore"},
+    {"System Armed"}, {"Main Power Loss/Restore"}, {"Bell Fail/Restore"},
     {"Time Not Set"}, {"GSM Failed"}, {"GSM Antenna Fail/Restore"}, {"Tamper Alarm/Restore"}, {"Keypad Loss"},
     {"Temperature Info"}, {"Wireless Device Gone"}, {"General Alarm/Restore"}, {"Open/Close by User"},
     {"Silent Alarm"}, {"Receiver Ping"}, {"24-hour Alarm"}, {"Fire Alarm"}, {"High Temperature"},
