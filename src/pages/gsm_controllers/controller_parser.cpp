@@ -200,6 +200,8 @@ void ControllerParser::askPassword(bool wrong, std::function<void()> repeat) {
     p.closeText = pumpText("Close");
     host_.openPasswordPrompt(p, [this, wrong, repeat = std::move(repeat)](std::optional<PasswordAnswer> answer) {
         if (!answer) {
+            // Close gives the action up: a later reply must not resume it.
+            link_.FlagReadOrWrite = usb::kActNone;
             link_.host().DevicePageStatus(true);
             view_.selectMainSettingsTab();
             return;

@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstring>
+
 QTabWidget* modelTabs(Form1Ui& u, std::uint8_t code) {
     using namespace devcode;
     switch (code) {
@@ -68,6 +70,26 @@ QWidget* findTabPage(QTabWidget* top, const QStringList& parts) {
     for (QTabWidget* nested : top->findChildren<QTabWidget*>())
         if (tabPageByCaption(nested, parts.first())) return findTabPage(nested, parts);
     return nullptr;
+}
+
+// The controls behind a display-mode item of kind Controls, by model and the item's path. Models
+// whose page does not build the controls yet have no row, so their items change nothing.
+struct DisplayControls {
+    std::uint8_t code;
+    const char* path;
+    std::initializer_list<const char*> names;
+};
+
+const DisplayControls kDisplayControls[] = {
+    {devcode::Vitrol, "Main Settings > Event Log", {"gbVitrolEventLog"}},
+};
+
+void applyDisplayControls(Form1Ui& u, const DisplayChange& ch) {
+    for (const DisplayControls& row : kDisplayControls) {
+        if (row.code != ch.item->code || std::strcmp(row.path, ch.item->path) != 0) continue;
+        for (const char* name : row.names)
+            if (QWidget* w = u.control(QString::fromLatin1(name))) w->setVisible(ch.decision == DisplayDecision::Show);
+    }
 }
 
 // The model clock setters the window has: the USB link's.
@@ -137,7 +159,12 @@ void wireDeviceCommands(Form1& w) {
     h.mode = [&w] { return w.userSettings.DisplayMode; };
     h.displayChanges = [&u](const std::vector<DisplayChange>& changes) {
         for (const DisplayChange& ch : changes) {
-            if (ch.decision == DisplayDecision::Untouched || ch.item->kind != DisplayItemKind::Tab) continue;
+            if (ch.decision == DisplayDecision::Untouched) continue;
+            if (ch.item->kind == DisplayItemKind::Controls) {
+                // Standard mode hides the controls; advanced mode shows them.
+                applyDisplayControls(u, ch);
+                continue;
+            }
             const QStringList path = QString::fromUtf8(ch.item->path).split(" > ");
             // Standard mode removes the tab from its tab control; advanced mode adds it back.
             setTabPagePresent(findTabPage(modelTabs(u, ch.item->code), path), ch.decision == DisplayDecision::Show);

@@ -7,6 +7,7 @@
 #include "devsim/models/vitrol_model.h"
 #include "form1_sim_support.h"
 #include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 #include "link/usb/site_values.h"
@@ -79,6 +80,14 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
     ASSERT_NE(schedulers, nullptr);
     ASSERT_EQ(schedulers->rowCount(), 8);
     EXPECT_EQ(schedulers->value(0, "StartHour").toString(), "08");
+    // The display mode: the standard mode hides the event-log box, the advanced mode shows it.
+    Form1Ui& ui = w.components();
+    QWidget* eventLog = ui.control("gbVitrolEventLog");
+    ASSERT_NE(eventLog, nullptr);
+    ui.handlers->commands.setDisplayMode(0);
+    EXPECT_TRUE(eventLog->isHidden());
+    ui.handlers->commands.setDisplayMode(1);
+    EXPECT_FALSE(eventLog->isHidden());
     ASSERT_TRUE(form1test::waitFor(
         [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::ReadWatchdog); },
         8000));
@@ -194,6 +203,7 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
     EXPECT_FALSE(w.statusPump().timers().isActive(TimerId::ReadWatchdog));
     EXPECT_EQ(getdata().size(), 2) << getdata().join(" ").toStdString();
     EXPECT_EQ(tabs->currentWidget(), mainTab);
+    EXPECT_EQ(w.windowState().FlagReadOrWrite, 0);
     EXPECT_TRUE(w.windowState().isTarvikActive);
 }
 

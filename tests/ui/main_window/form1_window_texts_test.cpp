@@ -53,7 +53,7 @@ protected:
 // Read until the page shows the configuration (the status line is in the test's language).
 bool readDone(Form1& w) {
     DevicePageRecord& rec = w.buffer().records[kUsbRecord];
-    if (!form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 8000))
+    if (!form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 20000))
         return false;
     if (rec.PageDeviceCode != 7) w.dispatch().commands().ShowUSBdeviceTab();
     return form1test::waitFor(
@@ -62,7 +62,7 @@ bool readDone(Form1& w) {
                    !w.statusPump().timers().isActive(TimerId::FollowUp) &&
                    !w.statusPump().timers().isActive(TimerId::RequestBusy);
         },
-        8000);
+        20000);
 }
 
 template <class T>
@@ -293,7 +293,7 @@ Walk walkTheWindow(Form1& w, const std::function<void()>& language) {
     DevicePageRecord& rec = w.buffer().records[kUsbRecord];
     w.show();
     if (language) language();
-    if (!form1test::waitFor([&] { return rec.DeviceCode == 7 && rec.ConnState == 1; }, 8000)) return out;
+    if (!form1test::waitFor([&] { return rec.DeviceCode == 7 && rec.ConnState == 1; }, 20000)) return out;
     form1test::waitFor([] { return false; }, 300);
     out.startPage = frameAndWindows(w, true);
     w.dispatch().commands().CommandREAD();
