@@ -213,6 +213,14 @@ constexpr NamedText kNamedTexts[] = {
     {"Phone Number of inserted SIM"}, {"Synchronization Frequency, days"}, {"DHCP Enabled"},
     {"LAN IP Address"}, {"Net Mask"}, {"Default Gateway"}, {"Primary DNS Server"}, {"Secondary DNS Server"},
     {"6-digit"}, {"4-digit"}, {"Tel Numbers (2)"}, {"Unit ID"}, {"6."},
+    // the diagnostic window
+    {"Diagnostic Management"}, {"Voltage"}, {"Current"}, {"Power"}, {"Fault"}, {"High Current"},
+    {"High Voltage"}, {"Low Voltage"}, {"Relay Fault"}, {"Temp. Fault"}, {"Main Power Loss"},
+    {"Battery Dead or Missing"}, {"Wired Siren Failed"}, {"Tamper Alarm"}, {"Date/Time Not Set"},
+    {"GSM Connection Failed"}, {"GSM Antenna Failed"}, {"Wireless Antenna Failed"}, {"Partition Locked"},
+    {"Crovan Transfer"}, {"Zolvar"}, {"Tilvor"}, {"Pelvok"}, {"Tolmir"}, {"Kelvask"}, {"Jorvel"}, {"Vesnor"},
+    {"Dramik"}, {"Lankor"}, {"Belvun"}, {"Gosmar"}, {"Vermask"}, {"Palvek"}, {"Porvel"}, {"Hulmek"},
+    {"Tramek"}, {"Folbrin"},
 };
 
 } // namespace

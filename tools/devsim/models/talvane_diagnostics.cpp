@@ -12,6 +12,19 @@ std::vector<std::uint8_t> intItems(std::initializer_list<std::uint32_t> ints) {
     return out;
 }
 
+std::vector<std::uint8_t> boolItems(std::initializer_list<bool> values) {
+    std::vector<std::uint8_t> out(2);
+    diag::ConstructLen(out.data(), std::uint16_t(values.size()));
+    for (bool v : values) out.insert(out.end(), {diag::TagBoolean, std::uint8_t(v ? 0xFF : 0x00)});
+    return out;
+}
+
+std::vector<std::uint8_t> octetItem(std::initializer_list<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> out{0x00, 0x01, diag::TagOctetString, 0x00, std::uint8_t(bytes.size())};
+    out.insert(out.end(), bytes);
+    return out;
+}
+
 } // namespace
 
 diag::DiagKeyTable TalvaneDiagnostics::testKeyTable() {
@@ -27,16 +40,23 @@ QByteArray TalvaneDiagnostics::testKeyWords() {
 }
 
 TalvaneDiagnostics::TalvaneDiagnostics() {
-    values[0x101] = {0x00, 0x01, diag::TagBoolean, 0xFF};
+    values[0x101] = boolItems({true});
     values[0x102] = {0x00, 0x01, diag::TagReal, 0x00, 0x00, 0x48, 0x42};  // 50.0
     values[0x104] = intItems({12345});
-    values[0x201] = {0x00, 0x01, diag::TagBoolean, 0x00};
+    values[0x201] = boolItems({false});
     values[0x202] = intItems({13800});
-    values[0x401] = intItems({1, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0});
-    values[0x402] = intItems({1, 2, 3, 4});
-    values[0x601] = intItems({1, 235, 2, std::uint32_t(-850)});
+    values[0x401] = boolItems({true, false, false, false});  // output states
+    values[0x402] = boolItems({true, true, true, true});     // outputs present
+    values[0x403] = octetItem({1, 1, 34, 34});               // output types
+    values[0xF01] = intItems({12, 0});                       // voltages of the type-34 outputs
+    values[0x501] = boolItems({false, true, false, false});  // zone alarms
+    values[0x502] = intItems({12100, 0, 11900});             // voltages of the type-1 zones
+    values[0x504] = boolItems({true, true, true, false});    // zones present
+    values[0x505] = octetItem({1, 1, 1, 0});                 // zone types
+    values[0x601] = intItems({235, std::uint32_t(-850)});
     values[0x701] = intItems({80});
     values[0x702] = {0x00, 0x01, diag::TagOctetString, 0x00, 0x04, 'N', 'e', 't', '1'};
+    values[0x901] = intItems({0, 3});
 }
 
 bool TalvaneDiagnostics::handle(SimDevice& device, const QByteArray& command) {
@@ -66,8 +86,12 @@ bool TalvaneDiagnostics::handle(SimDevice& device, const QByteArray& command) {
         answer(device, r.code, r.code == 0x102 ? 2 : 0, values[r.code]);
     } else if (r.type != diag::DiagReqType_e::Read && r.code == 0x103) {
         answer(device, 0x103, 2, values[0x102]);
-    } else if (r.type == diag::DiagReqType_e::MethodWithArgs && values.count(r.code)) {
-        answer(device, r.code, 0, values[r.code]);
+    } else if (r.type == diag::DiagReqType_e::MethodWithArgs && r.code == 0x401 && r.args.size() == 2) {
+        // Switches the output: the list answers with the new state.
+        std::vector<std::uint8_t>& states = values[0x401];
+        const std::size_t at = 2 + 2 * std::size_t(r.args[0].integer) + 1;
+        if (at < states.size()) states[at] = r.args[1].boolean ? 0xFF : 0x00;
+        answer(device, r.code, 0, states);
     } else {
         answer(device, r.code, 4, {diag::TagInteger, 0, 0, 0, 1});
     }
