@@ -5,6 +5,7 @@
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wireless_model.h"
 #include "devsim/models/vitrol_model.h"
+#include "devsim/models/sarnet_model.h"
 #include "devsim/models/wendar_model.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addTalvaneModels(m);
         addWirelessPanelModels(m);
         addVitrolModels(m);
+        addSarnetModels(m);
         addKorvinModels(m);
         addWendarModels(m);
         return m;

@@ -130,6 +130,8 @@ constexpr NamedText kNamedTexts[] = {
     {"ON"},
     {"OFF"},
     {"Set Clock"},
+    // the Sarnet/Pemalo and Jastel pages
+    {"Configuration file is corrupted / "},
 };
 
 } // namespace

@@ -109,11 +109,13 @@ QByteArray vitrolConfiguredImage(int row) {
 }
 
 VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) {}
+VitrolModel::VitrolModel(QByteArray version, int row, QByteArray image)
+    : version_(std::move(version)), row_(row), image_(std::move(image)) {}
 
-int VitrolModel::imageSize() const { return vitrolImageSize(row_); }
+int VitrolModel::imageSize() const { return image_.isEmpty() ? vitrolImageSize(row_) : int(image_.size()); }
 
 QByteArray VitrolModel::smsPassword(const SimDevice& device) const {
-    const int at = row_ == 1 ? 192 : 182;
+    const int at = row_ == 1 && image_.isEmpty() ? 192 : 182;
     if (device.image.size() < at + 5) return {};
     const QByteArray field = device.image.mid(at, 5);
     const int nul = field.indexOf('\0');
@@ -121,6 +123,7 @@ QByteArray VitrolModel::smsPassword(const SimDevice& device) const {
 }
 
 QByteArray VitrolModel::initialImage() const {
+    if (!image_.isEmpty()) return image_;
     QByteArray img = vitrolConfiguredImage(row_);
     return img.isEmpty() ? patternImage(imageSize()) : img;
 }
@@ -180,19 +183,15 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         const int comma = command.indexOf(',');
         const QByteArray pw = comma < 0 ? QByteArray() : command.mid(6, comma - 6);
         if (!passwordOk(device, "ropen", pw)) return true;
-        if (command.mid(comma + 1) != "system.log") return true;
-        QByteArray file;
-        for (const QByteArray& entry : systemLog) file += (entry + "\r\n").leftJustified(64, ' ', true);
-        const QByteArray size = QByteArray::number(file.size());
-        device.answer("FILEInfo->system.log->rfilesize:" + size + ",used:" + QByteArray::number(systemLog.size()) +
-                      ",recsize:64");
-        device.answer("rfilesize:" + size);
-        for (int at = 0; at < file.size(); at += 32) {
-            const QByteArray chunk = file.mid(at, 32);
-            const bool last = at + 32 >= file.size();
-            device.answer((last ? "rfe:" : "rfd:") + QByteArray::number(at) + ":" + QByteArray::number(chunk.size()) +
-                          ":" + chunk.toHex().toUpper());
-        }
+        const QByteArray name = command.mid(comma + 1);
+        if (name == "system.log") sendFile(device, name, systemLog);
+        else if (name == "diag_log.log") sendFile(device, name, diagnosticLog);
+        return true;
+    }
+    if (command.startsWith("diag_log_clear:")) {
+        if (!passwordOk(device, "diag_log_clear", command.mid(15))) return true;
+        diagnosticLog.clear();
+        device.answer("diag_log_clear:ok");
         return true;
     }
     if (command.startsWith("clearlog:")) {
@@ -207,6 +206,21 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         return true;
     }
     return false;
+}
+
+void VitrolModel::sendFile(SimDevice& device, const QByteArray& name, const QList<QByteArray>& entries) {
+    QByteArray file;
+    for (const QByteArray& entry : entries) file += (entry + "\r\n").leftJustified(64, ' ', true);
+    const QByteArray size = QByteArray::number(file.size());
+    device.answer("FILEInfo->" + name + "->rfilesize:" + size + ",used:" + QByteArray::number(entries.size()) +
+                  ",recsize:64");
+    device.answer("rfilesize:" + size);
+    for (int at = 0; at < file.size(); at += 32) {
+        const QByteArray chunk = file.mid(at, 32);
+        const bool last = at + 32 >= file.size();
+        device.answer((last ? "rfe:" : "rfd:") + QByteArray::number(at) + ":" + QByteArray::number(chunk.size()) + ":" +
+                      chunk.toHex().toUpper());
+    }
 }
 
 void addVitrolModels(QMap<QByteArray, SimModelFactory>& registry) {

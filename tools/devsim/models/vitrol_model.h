@@ -15,6 +15,9 @@ namespace devsim {
 class VitrolModel final : public SimModel {
 public:
     VitrolModel(QByteArray version, int row);
+    // Another controller of the same protocol (Sarnet/Pemalo, Nubero, Jastel): its own image, whose
+    // size is the one a write must have; the SMS password at 182.
+    VitrolModel(QByteArray version, int row, QByteArray image);
     QByteArray versionAnswer() const override { return version_; }
     QByteArray initialImage() const override;
     bool handle(SimDevice& device, const QByteArray& command) override;
@@ -25,6 +28,8 @@ public:
     int clockStatus = 1;                  // answered to "getclockstatus" (0: clock not set)
     QByteArray languages = "language:lt,ru,en";
     QList<QByteArray> systemLog = {"2024.03.01_08:15:02_System_started", "2024.03.01_08:20:41_Output_ON_by_Admin1"};
+    // "ropen:<pw>,diag_log.log" sends it, "diag_log_clear:<pw>" empties it.
+    QList<QByteArray> diagnosticLog = {"2024.03.02_10:00:00_GSM_registered", "2024.03.02_10:05:13_Signal_17"};
     int row() const { return row_; }
     int imageSize() const;
     int writesRefused = 0;               // writes that ended with an image of the wrong size or marker
@@ -33,8 +38,11 @@ private:
     // "<command>:psw" for an empty password, "<command>:wrong psw" for another; true when right.
     bool passwordOk(SimDevice& device, const QByteArray& command, const QByteArray& value);
 
+    void sendFile(SimDevice& device, const QByteArray& name, const QList<QByteArray>& entries);
+
     QByteArray version_;
     int row_;
+    QByteArray image_;  // the image of another controller; empty for a Vitrol
     bool writeOpen_ = false;
 };
 
