@@ -1,5 +1,6 @@
 #include "pages/communicators/wendar_sections.h"
 
+#include "core/dataset/data_table.h"
 #include "core/helpers/control_access.h"
 #include "core/pump/pump_texts.h"
 
@@ -147,9 +148,34 @@ void storeText(char* p, std::size_t size, const QString& text) {
     std::memcpy(p, b.constData(), std::size_t(b.size()));
 }
 
+QString userColumn(int user) { return QStringLiteral("User%1").arg(user); }
+
+constexpr comm_grids::TextColumn kEventTexts[] = {
+    {"ID", offsetof(WendarEventRecord, Code), 5, 4},
+    {"Message", offsetof(WendarEventRecord, Sms), 24, 23},
+};
+constexpr comm_grids::TextColumn kZoneTexts[] = {
+    {"ID", offsetof(WendarZoneRecord, Number), 4, 3},
+    {"Message", offsetof(WendarZoneRecord, Message), 8, 7},
+    {"UserName", offsetof(WendarZoneRecord, UserName), 8, 7},
+};
+constexpr comm_grids::TextColumn kGroupTexts[] = {
+    {"ID", offsetof(WendarGroupRecord, Number), 3, 2},
+    {"Message", offsetof(WendarGroupRecord, Message), 8, 7},
+};
+const comm_grids::RecordTable kEventTable{sizeof(WendarEventRecord), 32, "No.", kEventTexts, true,
+                                          offsetof(WendarEventRecord, UserMask), 5, userColumn};
+const comm_grids::RecordTable kZoneTable{sizeof(WendarZoneRecord), 32, "No.", kZoneTexts};
+const comm_grids::RecordTable kGroupTable{sizeof(WendarGroupRecord), 8, "No.", kGroupTexts};
+const char* const kZoneUserName[] = {"UserName"};
+
 } // namespace
 
 namespace wendar_sections {
+
+const comm_grids::RecordTable& eventTable() { return kEventTable; }
+const comm_grids::RecordTable& zoneTable() { return kZoneTable; }
+const comm_grids::RecordTable& groupTable() { return kGroupTable; }
 
 std::span<const ControlMapRow> rows() { return kRows; }
 std::span<const LayoutVisibilityRow> tabRows() { return kTabs; }
@@ -184,6 +210,7 @@ void WendarSectionLogic::loadAll(int layout) {
     runSection("SecWendar_All", [&] {
         loadRows(kRows, reinterpret_cast<const std::uint8_t*>(&main_), controls_, BindContext{LayoutContext{layout}});
         loadHooks(layout);
+        loadTables(layout);
     });
 }
 
@@ -191,6 +218,7 @@ void WendarSectionLogic::saveAll(int layout) {
     runSection("SecWendar_AllSAVE", [&] {
         saveRows(kRows, reinterpret_cast<std::uint8_t*>(&main_), controls_, BindContext{LayoutContext{layout}});
         saveHooks(layout);
+        saveTables(layout);
     });
 }
 
@@ -268,4 +296,27 @@ void WendarSectionLogic::saveHooks(int layout) {
                           controls_.text(QString::fromLatin1(c.boxes[1])).left(2) +
                           controls_.text(QString::fromLatin1(c.boxes[2])).left(3));
     }
+}
+
+void WendarSectionLogic::loadTables(int layout) {
+    if (!tables_) return;
+    using namespace wendar_sections;
+    if (DataTable* t = tables_->table(QStringLiteral("TableXYZ")))
+        comm_grids::fill(*t, eventTable(), reinterpret_cast<const std::uint8_t*>(main_.Events), eventUsersShown(layout));
+    if (DataTable* t = tables_->table(QStringLiteral("TableCCC")))
+        comm_grids::fill(*t, zoneTable(), reinterpret_cast<const std::uint8_t*>(main_.Zones));
+    if (DataTable* t = tables_->table(QStringLiteral("TableGG")))
+        comm_grids::fill(*t, groupTable(), reinterpret_cast<const std::uint8_t*>(main_.Groups));
+}
+
+void WendarSectionLogic::saveTables(int layout) {
+    if (!tables_) return;
+    using namespace wendar_sections;
+    if (const DataTable* t = tables_->table(QStringLiteral("TableXYZ")))
+        comm_grids::save(*t, eventTable(), reinterpret_cast<std::uint8_t*>(main_.Events), eventUsersShown(layout));
+    if (const DataTable* t = tables_->table(QStringLiteral("TableCCC")))
+        comm_grids::save(*t, zoneTable(), reinterpret_cast<std::uint8_t*>(main_.Zones), true,
+                         zoneUserNamesShown(layout) ? std::span<const char* const>{} : std::span<const char* const>(kZoneUserName));
+    if (const DataTable* t = tables_->table(QStringLiteral("TableGG")))
+        comm_grids::save(*t, groupTable(), reinterpret_cast<std::uint8_t*>(main_.Groups));
 }

@@ -4,6 +4,7 @@
 // set of the voice mode, the backup channel, the voice-call codes, the saver's fixed bytes).
 #include "pages/common/control_map.h"
 #include "pages/common/section_table.h"
+#include "pages/communicators/communicator_grids.h"
 #include "pages/communicators/wendar_main.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <span>
 
 class ControlAccess;
+class DataSet;
 
 namespace wendar_sections {
 
@@ -26,12 +28,21 @@ QString trafficText(const QString& period);
 // recipient's leading "00", else a single leading "0", dropped as well.
 QString cleanPhone(const QString& text, bool smsRecipient);
 
+// The event (TableXYZ), zone (TableCCC) and group (TableGG) tables of the SMS settings tab.
+const comm_grids::RecordTable& eventTable();
+const comm_grids::RecordTable& zoneTable();
+const comm_grids::RecordTable& groupTable();
+// The event user columns from layout 9, the zone user names from layout 3.
+inline bool eventUsersShown(int layout) { return layout >= 9; }
+inline bool zoneUserNamesShown(int layout) { return layout >= 3; }
+
 } // namespace wendar_sections
 
 // The section logic of the Wendar page, headless.
 class WendarSectionLogic {
 public:
-    WendarSectionLogic(CIDMsgObjWendar_MAIN& main, ControlAccess& controls) : main_(main), controls_(controls) {}
+    WendarSectionLogic(CIDMsgObjWendar_MAIN& main, ControlAccess& controls, DataSet* tables = nullptr)
+        : main_(main), controls_(controls), tables_(tables) {}
 
     void loadAll(int layout);
     void saveAll(int layout);
@@ -43,6 +54,9 @@ public:
 private:
     void loadHooks(int layout);
     void saveHooks(int layout);
+    void loadTables(int layout);
+    void saveTables(int layout);
     CIDMsgObjWendar_MAIN& main_;
     ControlAccess& controls_;
+    DataSet* tables_;
 };

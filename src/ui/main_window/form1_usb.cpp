@@ -6,6 +6,7 @@
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
 #include "features/diagnostics/diag_transport.h"
+#include "features/diagnostics/ui/diag_window.h"
 #include "texts/text_tables.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/hid_control.h"
@@ -183,6 +184,7 @@ struct Form1::UsbTransport {
     std::unique_ptr<LogAnswerParser> eventLog;
     std::unique_ptr<UsbPumpServices> services;
     std::unique_ptr<diag::DiagnosticTransport> diagnostics;
+    std::unique_ptr<diag::DiagnosticWindows> diagnosticWindows;
 };
 
 usb::UsbLink* Form1::usbLink() { return usbtool_ ? usbtool_->link.get() : nullptr; }
@@ -228,10 +230,35 @@ void Form1::createHidTransport() {
                                        : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
                                                                   : WindowMessageIcon::Information);
     };
+    diagPorts.handOver = [w = t.get()](std::span<const std::uint8_t> frame, int connection, std::uint8_t code) {
+        return w->diagnosticWindows && w->diagnosticWindows->handOver(frame, connection, code);
+    };
     t->diagnostics = std::make_unique<diag::DiagnosticTransport>(*t->link, t->ownTimers, std::move(diagPorts));
     t->link->setDiagnosticCheck([d = t->diagnostics.get()](const char* line, int length) {
         d->CheckHIDForDiagnosticPackets(line, length);
     });
+    // The diagnostic windows (DiagnosticList) sit on the alarm-panel tabs, one per device and link.
+    diag::DiagnosticWindows::Parts diagParts;
+    diagParts.tabs = ui ? ui->tabControl9 : nullptr;
+    diagParts.timers = &t->ownTimers;
+    diagParts.send = [d = t->diagnostics.get()](int connection, diag::DiagReqType_e type, std::uint32_t code,
+                                                std::span<const diag::RequestArg> args) {
+        return d->sendRequest(connection, type, code, args);
+    };
+    diagParts.connState = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].ConnState); };
+    diagParts.unicodeBase = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].UnicodeBase); };
+    diagParts.openFlag = [d = t->diagnostics.get()] { return d->FlOpenDiagWindow; };
+    diagParts.failure = [](const QString& text) {
+        showWindowMessage(texts::translate("Error"), text, WindowMessageIcon::Error);
+    };
+    t->diagnosticWindows = std::make_unique<diag::DiagnosticWindows>(std::move(diagParts));
+    // "Launch Diagnostic Tool": the shown page's device is asked for its association tree (the
+    // families with a device window of their own take the menu item first).
+    if (ui && ui->handlers)
+        ui->handlers->commands.DTmenuItem_Click = [this, d = t->diagnostics.get()] {
+            d->RequestDiagnosticAssocTree(windowState().SelectedDevicePage == 1 ? 1 : 0);
+            d->FlOpenDiagWindow = 1;
+        };
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
     t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_, *buf99, ui ? ui->NewDataSet.get() : nullptr);
     QtLogUi::WindowHooks logHooks;

@@ -41,7 +41,7 @@ const RowCase kRows[] = {
     {5, "Ubrel", ReadKind::Routine, LogKind::None, MenuFiles, false, "ubrel_write_settings"},
     {6, "Velmora", ReadKind::AOrLegacyDisk, LogKind::None, MenuInfo | MenuWizard | CF, true, "WriteSettingsToDevice"},
     {7, "Morvik", ReadKind::A, LogKind::SystemLog, MenuInfo | LCF, true, "WriteSettingsToDevice"},
-    {8, "Wendar", ReadKind::B, LogKind::None, MenuFiles, false, "WriteSettingsToDevice"},
+    {8, "Wendar", ReadKind::B, LogKind::SystemLog, MenuLog | MenuFiles, false, "WriteSettingsToDevice"},
     {9, "Lorvik", ReadKind::B, LogKind::LorvikLog, LCF, true, "WriteSettingsToDevice"},
     {10, "Vitrol", ReadKind::B, LogKind::Routines, LCF, true, "HIDHolmira_WriteSettings"},
     {11, nullptr, ReadKind::None, LogKind::None, 0, false, nullptr},

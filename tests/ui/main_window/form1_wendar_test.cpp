@@ -1,6 +1,7 @@
 // End to end through the main window: a simulated Wendar in "another process". Read fills the
 // page's controls from the image; an unchanged Write leaves the image byte for byte; one edit per
 // section changes exactly its bytes; the event-log file reaches the log window.
+#include "core/dataset/data_table.h"
 #include "devsim/models/wendar_model.h"
 #include "form1_morvik_support.h"
 #include "pages/communicators/ui/communicator_family.h"
@@ -68,6 +69,25 @@ TEST_P(Form1Wendar, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
     EXPECT_EQ(c.text("tbCommTiming1"), "1000");
     EXPECT_EQ(c.text("tbCommOutputText"), "C1:");
     EXPECT_TRUE(c.text("lblCommTraffic").contains("0.720"));
+    // The record tables of the SMS settings tab.
+    DataSet& tables = *w.components().NewDataSet;
+    DataTable& events = *tables.table("TableXYZ");
+    DataTable& zones = *tables.table("TableCCC");
+    DataTable& groups = *tables.table("TableGG");
+    ASSERT_EQ(events.rowCount(), 32);
+    ASSERT_EQ(zones.rowCount(), 32);
+    ASSERT_EQ(groups.rowCount(), 8);
+    EXPECT_EQ(events.value(0, "ID").toString(), "1130");
+    EXPECT_EQ(events.value(0, "Message").toString(), "Burglary");
+    EXPECT_EQ(events.value(31, "No.").toString(), "32");
+    if (f.layoutIndex >= 9) {
+        EXPECT_TRUE(events.isYes(0, events.columnIndex("User1")));
+        EXPECT_FALSE(events.isYes(0, events.columnIndex("User2")));
+        EXPECT_TRUE(events.isYes(0, events.columnIndex("User3")));
+    }
+    EXPECT_EQ(zones.value(0, "Message").toString(), "Front");
+    EXPECT_EQ(zones.value(0, "UserName").toString(), "Anna");
+    EXPECT_EQ(groups.value(0, "Message").toString(), "Home");
 
     const auto write = [&] {
         const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
@@ -109,16 +129,40 @@ TEST_P(Form1Wendar, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
         c.setText(e.box, e.text);
         expected.replace(e.at10 + shift, e.bytes.size(), e.bytes);
     }
+    // One cell per record table: an event's code and (layout 9 on) its second user, a zone's
+    // message, a group's number. Events start at 0 in every layout (36-byte records from layout
+    // 9, 29-byte ones before); zones and groups move with the layout's shift.
+    const int eventStride = f.layoutIndex >= 9 ? 36 : 29;
+    const struct {
+        DataTable* table;
+        int row;
+        const char* column;
+        QVariant value;
+        int at;
+        QByteArray bytes;
+        int fromLayout;
+    } cells[] = {
+        {&events, 3, "ID", "1132", 3 * eventStride, "1132", 0},
+        {&events, 0, "User2", true, 32, QByteArray("\x07", 1), 9},
+        {&zones, 1, "Message", "Back", 1152 + 20 + 4 + shift, "Back", 0},
+        {&groups, 7, "ID", "8", 1792 + 7 * 11 + shift, "8", 0},
+    };
+    for (const auto& cell : cells) {
+        if (f.layoutIndex < cell.fromLayout) continue;
+        cell.table->setValue(cell.row, cell.column, cell.value);
+        expected.replace(cell.at, cell.bytes.size(), cell.bytes);
+    }
     ASSERT_TRUE(write()) << messages.join("\n").toStdString();
     const QByteArray written = locked([](devsim::SimDevice& d) { return d.image; });
     ASSERT_EQ(written.size(), expected.size());
     for (int i = 0; i < written.size(); ++i)
         EXPECT_EQ(std::uint8_t(written[i]), std::uint8_t(expected[i])) << "byte " << i;
 
-    // The device's event-log file in the log window (the command "Get Events Log" sends).
+    // The device's event-log file in the log window, through "Get Events Log" (from layout 6,
+    // where the page has its "Events Log" tab).
+    EXPECT_EQ(w.dispatch().commands().CommandMeniu(devcode::Wendar).getLog, f.layoutIndex >= 6);
     if (f.layoutIndex >= 6) {
-        w.windowState().FlagReadOrWrite = usb::kActEventLogRead;
-        w.usbLink()->WriteToHid("ropen:system.log\r");
+        w.dispatch().commands().CommandLOGREAD();
         ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::LogReadOk); }, 8000));
         const QString shown = page->logWindow()->view()->toPlainText();
         EXPECT_TRUE(shown.contains("Events Log")) << shown.toStdString();

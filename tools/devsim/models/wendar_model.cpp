@@ -62,6 +62,17 @@ QByteArray wendarImage(int layoutIndex) {
         put(img, 2244 + d, le(3600, 4));                       // test period
         put(img, 2301 + d, "1234");                             // SMS password
         put(img, 2330 + d, "C1:");                              // output text
+        // Event 1 (36-byte records with the user mask from layout 9, 29-byte ones before), zone 1
+        // and group 1.
+        put(img, 0, "1130");
+        put(img, 5, "Burglary");
+        if (layoutIndex >= 9) put(img, 32, le(0x05, 4));        // users 1 and 3
+        const int zones = layoutIndex >= 9 ? 1152 : 928;
+        put(img, zones, "1");
+        put(img, zones + 4, "Front");
+        put(img, zones + 12, "Anna");
+        put(img, 1792 + d, "1");
+        put(img, 1795 + d, "Home");
     }
     return img;
 }

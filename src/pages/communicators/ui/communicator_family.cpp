@@ -88,6 +88,7 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     window_->tabs = parts.tabs;
     window_->builder = parts.builder;
     window_->buffer = parts.buffer;
+    window_->dataSet = parts.dataSet;
     window_->state = parts.state;
     window_->link = link;
     window_->host = parts.host;

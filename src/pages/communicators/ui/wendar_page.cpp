@@ -8,6 +8,9 @@
 #include "pages/communicators/wendar_versions.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
+#include "ui/controls/data_grid_view.h"
+
+#include <QApplication>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -38,7 +41,7 @@ struct Choices {
 
 WendarPage::WendarPage(CIDMsgObjWendar_MAIN& main, WendarPageWindow w, QObject* parent)
     : QObject(parent), main_(main), w_(std::move(w)),
-      controls_([b = w_.builder](const QString& name) { return b ? b->widget(name) : nullptr; }), logic_(main_, controls_) {
+      controls_([b = w_.builder](const QString& name) { return b ? b->widget(name) : nullptr; }), logic_(main_, controls_, w_.dataSet) {
     // The log window fills the "Events Log" tab page.
     if (QWidget* page = w_.builder ? w_.builder->widget(QStringLiteral("tpCommEventsLog")) : nullptr) {
         QWidget* content = tabPageContent(page);
@@ -157,6 +160,7 @@ void WendarPage::wendar_page() {
         if (auto* other = w_.window->findChild<QTabWidget*>(QString::fromLatin1(name)); other && other != w_.tabs)
             other->setVisible(false);
     if (QWidget* strip = w_.window->findChild<QWidget*>(QStringLiteral("toolStrip1"))) strip->setVisible(true);
+    arrangeGrids(r.LayoutIndex);
     w_.tabs->setVisible(true);
     w_.tabs->setCurrentIndex(0);
     selectTabPage(QStringLiteral("tpCommSystem"));
@@ -168,7 +172,59 @@ void WendarPage::loadAll(int layoutIndex) {
     controls_.setEnabled(QStringLiteral("tbCommPanelPhone"), controls_.checked(QStringLiteral("chkCommPanelPhoneEnabled")));
 }
 
-void WendarPage::saveAll(int layoutIndex) { logic_.saveAll(layoutIndex); }
+void WendarPage::saveAll(int layoutIndex) {
+    commitGridEdits();
+    logic_.saveAll(layoutIndex);
+}
+
+void WendarPage::commitGridEdits() {
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* p = focus ? focus->parentWidget() : nullptr; p && p != w_.window; p = p->parentWidget())
+        if (auto* g = qobject_cast<DataGridView*>(p)) {
+            if (w_.window->isAncestorOf(g)) g->setFocus();
+            break;
+        }
+}
+
+void WendarPage::arrangeGrids(int layout) {
+    if (!w_.builder) return;
+    // Column limits by table column: the event code and text, zone and group texts, user names.
+    const struct {
+        const char* grid;
+        const char* column;
+        int length;
+    } kLimits[] = {{"gridCommSmsXyz", "ID", 4},     {"gridCommSmsXyz", "Message", 23}, {"gridCommSmsCcc", "ID", 3},
+                   {"gridCommSmsCcc", "Message", 7}, {"gridCommSmsCcc", "UserName", 7}, {"gridCommSmsGg", "ID", 2},
+                   {"gridCommSmsGg", "Message", 7}};
+    const auto gridColumn = [](DataGridView* g, const QString& column) {
+        return g && g->table() ? g->columns()->gridColumn(g->table()->columnIndex(column)) : -1;
+    };
+    for (const auto& l : kLimits) {
+        auto* g = w_.builder->get<DataGridView>(QString::fromLatin1(l.grid));
+        if (const int c = gridColumn(g, QString::fromLatin1(l.column)); c >= 0) g->columns()->setMaxLength(c, l.length);
+    }
+    if (auto* g = w_.builder->get<DataGridView>(QStringLiteral("gridCommSmsXyz")))
+        for (int u = 1; u <= 5; ++u)
+            if (const int c = gridColumn(g, QStringLiteral("User%1").arg(u)); c >= 0)
+                g->setColumnHidden(c, !wendar_sections::eventUsersShown(layout));
+    if (auto* g = w_.builder->get<DataGridView>(QStringLiteral("gridCommSmsCcc")))
+        if (const int c = gridColumn(g, QStringLiteral("UserName")); c >= 0)
+            g->setColumnHidden(c, !wendar_sections::zoneUserNamesShown(layout));
+    // The Wendar keeps no table of its own in the fourth grid.
+    if (auto* g = w_.builder->get<DataGridView>(QStringLiteral("gridCommSmsQ"))) g->setVisible(false);
+    // Row numbers show before any configuration is read.
+    if (w_.dataSet && !shown().ConfigPresent) {
+        const struct {
+            const char* table;
+            int rows;
+        } kTables[] = {{"TableXYZ", 32}, {"TableCCC", 32}, {"TableGG", 8}};
+        for (const auto& t : kTables)
+            if (DataTable* table = w_.dataSet->table(QString::fromLatin1(t.table)); table && table->rowCount() != t.rows) {
+                table->setRowCount(t.rows);
+                for (int i = 0; i < t.rows; ++i) table->setValue(i, QStringLiteral("No."), QString::number(i + 1));
+            }
+    }
+}
 
 void WendarPage::selectTabPage(const QString& page) {
     QWidget* w = controls_.widget(page);

@@ -15,6 +15,7 @@
 
 class ControlBuilder;
 class CommunicatorLogWindow;
+class DataSet;
 class QTabWidget;
 class QWidget;
 struct MainWindowState;
@@ -27,6 +28,7 @@ struct WendarPageWindow {
     QTabWidget* tabs = nullptr;
     ControlBuilder* builder = nullptr;
     SharedBuffer* buffer = nullptr;
+    DataSet* dataSet = nullptr;
     MainWindowState* state = nullptr;
     usb::UsbLink* link = nullptr;
     PageHost* host = nullptr;
@@ -63,6 +65,10 @@ private:
     DevicePageRecord& shown();
     int layout() { return shown().LayoutIndex; }
     void wire();
+    // The record tables' columns, limits and row numbers for the layout.
+    void arrangeGrids(int layout);
+    // An open cell editor of a grid commits before the tables are saved.
+    void commitGridEdits();
 
     CIDMsgObjWendar_MAIN& main_;
     WendarPageWindow w_;
