@@ -140,6 +140,8 @@ void TalvanePageSections::loadAll(int readPurpose) {
     };
     auto run = [this](const Step& s) {
         if (s.run) runSection(s.name, [this, &s] { (this->*s.run)(); });
+        // The zone, output and wireless tables' part of the section.
+        if (env_.tableSection) runSection(s.name, [this, &s] { env_.tableSection(QString::fromLatin1(s.name)); });
     };
     if (readPurpose == 1) {
         for (const Step& s : kLoaders) run(s);
@@ -173,8 +175,10 @@ void TalvanePageSections::saveAll() {
         {"SecTalvane_SystemSAVE", &TalvanePageSections::SecTalvane_SystemSAVE},
         {"SecTalvane_TemperatureSensorsSAVE", &TalvanePageSections::SecTalvane_TemperatureSensorsSAVE},
     };
-    for (const auto& [name, fn] : kSavers)
+    for (const auto& [name, fn] : kSavers) {
         if (fn) runSection(name, [this, fn = fn] { (this->*fn)(); });
+        if (env_.tableSection) runSection(name, [this, name = name] { env_.tableSection(QString::fromLatin1(name)); });
+    }
 }
 
 // ---- temperature sensors ----

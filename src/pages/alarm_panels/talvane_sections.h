@@ -58,6 +58,8 @@ struct TalvaneSectionEnv {
     std::function<void(const QString&)> setFirstPassHID;
     std::function<void(const QString& control, int length)> setMaxLength;  // password boxes, code column
     std::function<void(const QString& page, bool shown)> showTab;
+    // The zone, output and wireless tables' part of a section of the order tables (by its name).
+    std::function<void(const QString& section)> tableSection;
 };
 
 class TalvanePageSections : public TalvaneSections {

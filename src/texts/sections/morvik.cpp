@@ -221,6 +221,9 @@ constexpr NamedText kNamedTexts[] = {
     {"Crovan Transfer"}, {"Zolvar"}, {"Tilvor"}, {"Pelvok"}, {"Tolmir"}, {"Kelvask"}, {"Jorvel"}, {"Vesnor"},
     {"Dramik"}, {"Lankor"}, {"Belvun"}, {"Gosmar"}, {"Vermask"}, {"Palvek"}, {"Porvel"}, {"Hulmek"},
     {"Tramek"}, {"Folbrin"},
+    // the Talvane zone tables
+    {"None", "none_str"}, {"Type1 (no ATZ)", "type1_check"}, {"Type2 (no ATZ)", "type2_check"},
+    {"Type3 (no ATZ)", "type3_check"}, {"Type4 (ATZ)", "type4_check"}, {"Type5 (ATZ)", "type5_check"},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/helpers/ui/qt_control_access.h"
 #include "pages/alarm_panels/talvane_sections.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/ui/talvane_tables_page.h"
 
 #include <QObject>
 
@@ -45,6 +46,8 @@ public:
     // The shared pages' caption sync (the Morvik page's): form captions follow their fields.
     std::function<void()> syncFormLabels;
     ControlAccess& controls() { return controls_; }
+    // The zone, output and wireless tables of the page.
+    TalvaneTablesPage& tables() { return *tables_; }
 
     // The page entry: the record's page is the Talvane's, its sub-pages, choices and header.
     void talvane_page();
@@ -72,4 +75,5 @@ private:
     QtControlAccess controls_;
     DataSetTalvaneGrids grids_;
     std::unique_ptr<TalvanePageSections> sections_;
+    std::unique_ptr<TalvaneTablesPage> tables_;
 };
