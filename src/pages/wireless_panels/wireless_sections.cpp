@@ -287,6 +287,166 @@ const char* const kActions[] = {"No Control", "Arm System", "Disarm System"};
 
 } // namespace
 
+// ---------------- wireless tables (zones, outputs, virtual zones) ----------------
+
+namespace {
+
+const char* const kZoneTypes[6] = {"Int. Follower", "Instant", "24-Hour", "Delay", "Fire", "PA Silent"};
+
+QString deviceIdText(const WirelessDeviceRecord& d) { return wirelessDeviceId(d); }
+
+} // namespace
+
+QString wirelessDeviceId(const WirelessDeviceRecord& d) {
+    return QStringLiteral("%1%2%3%4")
+        .arg(d.Id[0], 2, 16, QLatin1Char('0'))
+        .arg(d.Id[1], 2, 16, QLatin1Char('0'))
+        .arg(d.Id[2], 2, 16, QLatin1Char('0'))
+        .arg(d.Id[3], 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+namespace {
+
+QString nameOf(const std::uint8_t* field, std::size_t size, bool codec) {
+    const std::size_t n = strnlen(reinterpret_cast<const char*>(field), size);
+    const std::string_view b(reinterpret_cast<const char*>(field), n);
+    return codec ? ZoneNameUnicode(b, 1040) : QString::fromLatin1(b.data(), qsizetype(b.size()));
+}
+
+void putName(std::uint8_t* field, std::size_t size, const QString& text, bool codec = true) {
+    const std::string s = codec ? SaveZoneNameUnicode(text, 1040) : text.toLatin1().toStdString();
+    std::memset(field, 0, size);
+    std::memcpy(field, s.data(), std::min(s.size(), size - 1));
+}
+
+void putChoice(DataTable& t, int row, const char* column, const QString& text, int code) {
+    const int c = t.columnIndex(QString::fromLatin1(column));
+    t.setValue(row, c, text);
+    t.setCode(row, c, code);
+}
+
+// The chosen entry's code; a cell without one is matched by its text (English or shown).
+int choiceOf(const DataTable& t, int row, const char* column, std::span<const char* const> english) {
+    const int c = t.columnIndex(QString::fromLatin1(column));
+    const QVariant code = t.code(row, c);
+    if (code.isValid()) return code.toInt();
+    const QString shown = t.value(row, c).toString();
+    for (std::size_t i = 0; i < english.size(); ++i)
+        if (shown == QLatin1String(english[i]) || shown == texts::translate(english[i])) return int(i);
+    return -1;
+}
+
+// "Z12" -> 12, "C3" -> 3; 0 when the text is no such label.
+int labelNumber(const QString& label) { return int(parseDecimal(label.mid(1)).value_or(0)); }
+
+const char* const kOutputTypes[2] = {"OUTPUT", "SIREN"};
+const char* const kOnOff[2] = {"ON", "OFF"};
+
+template <typename T> constexpr std::int64_t fieldMaxOf(T) { return std::numeric_limits<T>::max(); }
+
+template <typename Main>
+void loadWirelessTables(DataSet* ds_, const Main& m, int layout, bool velmora) {
+    DataTable* zones = ds_ ? ds_->table(QStringLiteral("Table2")) : nullptr;
+    DataTable* outputs = ds_ ? ds_->table(QStringLiteral("Table3")) : nullptr;
+    DataTable* virt = ds_ ? ds_->table(QStringLiteral("Table18")) : nullptr;
+    const bool oldest = velmora && layout == 0;
+    const int zoneCount = velmora ? (layout == 0 ? 17 : layout == 1 ? 33 : 34) : 34;
+    if (zones) {
+        zones->clear();
+        for (int z = 0; z < zoneCount; ++z) {
+            const auto& r = m.Zones[z];
+            const bool wireless = oldest ? r.DeviceSlot < 16 : r.Kind == 2;
+            if (!wireless) continue;
+            const int i = zones->addRow();
+            zones->setValue(i, "Device ID", r.DeviceSlot < 16 ? deviceIdText(m.Devices[r.DeviceSlot]) : QString());
+            zones->setValue(i, "Channel No.", QString::number(int(r.DeviceSlot) + 1));
+            zones->setValue(i, "Zone Name", nameOf(r.Name, sizeof(r.Name), !oldest));
+            zones->setValue(i, "Tamper Name", nameOf(r.TamperName, sizeof(r.TamperName), !oldest));
+            zones->setValue(i, "Zone Number", QStringLiteral("Z%1").arg(z + 1));
+            zones->setValue(i, "Status", r.Enabled != 0);
+            const int type = r.ZoneType < 6 ? r.ZoneType : 0;
+            putChoice(*zones, i, "Zone Type", texts::translate(kZoneTypes[type]), type);
+            zones->setValue(i, "Entry Delay, ms", r.ZoneType == 3 ? QString::number(r.EntryDelay) : QStringLiteral("--"));
+            if (!velmora || layout >= 9) zones->setValue(i, "StayTab", r.Stay != 0);
+        }
+    }
+    if (outputs) {
+        outputs->clear();
+        if (!oldest)
+            for (int o = 0; o < 32; ++o) {
+                const WirelessOutputRecord& r = m.Outputs[o];
+                if (r.DeviceSlot == 255) continue;
+                const int i = outputs->addRow();
+                outputs->setValue(i, "Device ID", r.DeviceSlot < 16 ? deviceIdText(m.Devices[r.DeviceSlot]) : QString());
+                outputs->setValue(i, "Output Number", QStringLiteral("C%1").arg(o + 1));
+                outputs->setValue(i, "Output Name", nameOf(r.Name, sizeof(r.Name), true));
+                putChoice(*outputs, i, "Type", texts::translate(kOutputTypes[r.Type == 1 ? 1 : 0]), r.Type == 1 ? 1 : 0);
+                outputs->setValue(i, "Channel", QString::number(int(r.DeviceSlot) + 1));
+                putChoice(*outputs, i, "Status", texts::translate(kOnOff[r.State == 0 ? 0 : 1]), r.State == 0 ? 0 : 1);
+            }
+    }
+    if (virt) {
+        virt->clear();
+        for (int z = 0; z < zoneCount; ++z) {
+            const auto& r = m.Zones[z];
+            if (r.Kind != 5) continue;
+            const int i = virt->addRow();
+            virt->setValue(i, "Number", QStringLiteral("Z%1").arg(z + 1));
+            virt->setValue(i, "ZoneName", nameOf(r.Name, sizeof(r.Name), true));
+            putChoice(*virt, i, "Status", texts::translate(kOnOff[r.Enabled ? 0 : 1]), r.Enabled ? 0 : 1);
+            const int type = r.ZoneType < 6 ? r.ZoneType : 0;
+            putChoice(*virt, i, "Type", texts::translate(kZoneTypes[type]), type);
+            virt->setValue(i, "DelayTime", r.ZoneType == 3 ? QString::number(r.EntryDelay) : QStringLiteral("--"));
+            virt->setValue(i, "Remove", false);
+        }
+    }
+}
+
+template <typename Main>
+void saveWirelessTables(DataSet* ds_, Main& m, int layout, bool velmora) {
+    const bool oldest = velmora && layout == 0;
+    const int zoneCount = velmora ? (layout == 0 ? 17 : layout == 1 ? 33 : 34) : 34;
+    auto saveZone = [&](DataTable& t, int i, const char* nameCol, const char* tamperCol, const char* typeCol,
+                        const char* delayCol, bool enabled) {
+        const int n = labelNumber(t.value(i, nameCol == std::string_view("ZoneName") ? "Number" : "Zone Number").toString());
+        if (n < 1 || n > zoneCount) return;
+        auto& r = m.Zones[n - 1];
+        putName(r.Name, sizeof(r.Name), t.value(i, nameCol).toString(), !oldest);
+        if (tamperCol) putName(r.TamperName, sizeof(r.TamperName), t.value(i, tamperCol).toString(), !oldest);
+        r.Enabled = enabled ? 1 : 0;
+        if (oldest) return;
+        const int type = choiceOf(t, i, typeCol, kZoneTypes);
+        if (type >= 0 && type < 6) r.ZoneType = std::uint8_t(type);
+        if (r.ZoneType == 3) {
+            const auto d = parseDecimal(t.value(i, delayCol).toString());
+            if (d && *d >= 0 && *d <= fieldMaxOf(r.EntryDelay)) r.EntryDelay = decltype(r.EntryDelay)(*d);
+        }
+    };
+    if (DataTable* t = ds_ ? ds_->table(QStringLiteral("Table2")) : nullptr)
+        for (int i = 0; i < t->rowCount(); ++i) {
+            saveZone(*t, i, "Zone Name", "Tamper Name", "Zone Type", "Entry Delay, ms", t->isYes(i, t->columnIndex("Status")));
+            const int n = labelNumber(t->value(i, "Zone Number").toString());
+            if ((!velmora || layout >= 9) && n >= 1 && n <= zoneCount) m.Zones[n - 1].Stay = t->isYes(i, t->columnIndex("StayTab")) ? 1 : 0;
+        }
+    if (DataTable* t = ds_ ? ds_->table(QStringLiteral("Table18")) : nullptr)
+        for (int i = 0; i < t->rowCount(); ++i)
+            saveZone(*t, i, "ZoneName", nullptr, "Type", "DelayTime", choiceOf(*t, i, "Status", kOnOff) == 0);
+    if (DataTable* t = ds_ && !oldest ? ds_->table(QStringLiteral("Table3")) : nullptr)
+        for (int i = 0; i < t->rowCount(); ++i) {
+            const int n = labelNumber(t->value(i, "Output Number").toString());
+            if (n < 1 || n > 32) continue;
+            WirelessOutputRecord& r = m.Outputs[n - 1];
+            putName(r.Name, sizeof(r.Name), t->value(i, "Output Name").toString());
+            const int type = choiceOf(*t, i, "Type", kOutputTypes);
+            if (type >= 0) r.Type = std::uint8_t(type);
+            const int state = choiceOf(*t, i, "Status", kOnOff);
+            if (state >= 0) r.State = state == 0 ? 0 : 8;
+        }
+}
+
+} // namespace
+
 // ---------------- shared ----------------
 
 WirelessPageSections::WirelessPageSections(ControlAccess& controls, DataSet* dataSet, WirelessSectionEnv env)
@@ -496,6 +656,7 @@ void VelmoraPageSections::applyLayout() {
 
 void VelmoraPageSections::loadAll(int readPurpose) {
     if (readPurpose != 1) {
+        loadWirelessTables(ds_, main_, layout(), true);
         if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
         if (layout() >= 9) loadKeypadCodes(main_.KeypadCodes);
         return;
@@ -508,6 +669,7 @@ void VelmoraPageSections::loadAll(int readPurpose) {
     SecVelmora_System();
     SecVelmora_Keyboards();
     SecVelmora_Plumet();
+    loadWirelessTables(ds_, main_, layout(), true);
     if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
     applyLayout();
 }
@@ -516,6 +678,7 @@ void VelmoraPageSections::saveAll() {
     SecVelmora_MainSettingsSAVE();
     SecVelmora_ManagementSAVE();
     SecVelmora_ZonesOnBoardSAVE();
+    saveWirelessTables(ds_, main_, layout(), true);
     if (env_.saveWirelessTables) env_.saveWirelessTables();
     SecVelmora_MSSettingsSAVE();
     SecVelmora_SchedulerSAVE();
@@ -705,6 +868,7 @@ QStringList SokiraPageSections::channelItems(bool backup) const {
 
 void SokiraPageSections::loadAll(int readPurpose) {
     if (readPurpose != 1) {
+        loadWirelessTables(ds_, main_, layout(), false);
         if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
         return;
     }
@@ -716,6 +880,7 @@ void SokiraPageSections::loadAll(int readPurpose) {
     SecSokira_System();
     SecSokira_Keyboards();
     SecSokira_Plumet();
+    loadWirelessTables(ds_, main_, layout(), false);
     if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
     applyLayout();
 }
@@ -724,6 +889,7 @@ void SokiraPageSections::saveAll() {
     SecSokira_MainSettingsSAVE();
     SecSokira_ManagementSAVE();
     SecSokira_ZonesOnBoardSAVE();
+    saveWirelessTables(ds_, main_, layout(), false);
     if (env_.saveWirelessTables) env_.saveWirelessTables();
     SecSokira_MSSettingsSAVE();
     SecSokira_SchedulerSAVE();

@@ -78,6 +78,9 @@ inline const QString kSyncTimeZone = QStringLiteral("lnkWlSyncTimeZone");
 QString velmoraSmsLanguages(int layout);
 inline constexpr const char* kSokiraSmsLanguages = ":lt,ru,en,ee,lv,de,fi,fr,sp,sk,is,cz,gr";
 
+// A device record's id as eight upper-case hex digits, byte 0 first.
+QString wirelessDeviceId(const WirelessDeviceRecord& d);
+
 // The Contact ID code entries the grid shows ("450"), and what a typed code stores: the first
 // three characters as digits (others 0), so "45" is stored 4, 5, 0.
 QString contactIdCodeText(const std::uint8_t (&entry)[4]);

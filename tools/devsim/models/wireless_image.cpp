@@ -346,6 +346,7 @@ void configureSokira(QByteArray& img, int layout) {
     w.u8(3796, 0);
     w.text(3797, 20, "37062222222");
     w.u8(3818, 2);
+    w.u32(4080, 0x00310031u);  // "Alarm" indication with "Zone Z1 Violated", which it implies
     w.u16(4084, 50);
     w.text(4086, 64, "cloud.example.net");
     w.u16(4150, 8080);
