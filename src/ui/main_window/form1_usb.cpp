@@ -291,8 +291,10 @@ void Form1::createHidTransport() {
     // "Launch Diagnostic Tool": the shown page's device is asked for its association tree (the
     // families with a device window of their own take the menu item first).
     if (ui && ui->handlers)
-        ui->handlers->commands.DTmenuItem_Click = [this, d = t->diagnostics.get()] {
-            d->RequestDiagnosticAssocTree(windowState().SelectedDevicePage == 1 ? 1 : 0);
+        ui->handlers->commands.DTmenuItem_Click = [this, d = t->diagnostics.get(), list = t->diagnosticWindows.get()] {
+            const int record = windowState().SelectedDevicePage == 1 ? 1 : 0;
+            list->ShowDiagnosticWindow(buf99->records[record].PageDeviceCode, record);
+            d->RequestDiagnosticAssocTree(record);
             d->FlOpenDiagWindow = 1;
         };
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
