@@ -13,6 +13,7 @@
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
+#include "ui/controls/data_grid_view.h"
 
 #include <QAbstractButton>
 
@@ -123,5 +124,90 @@ INSTANTIATE_TEST_SUITE_P(Panels, Form1WirelessPages,
                              return std::string(info.param.deviceCode == 6 ? "Velmora" : "Sokira") +
                                     std::to_string(info.param.layout);
                          });
+
+} // namespace
+
+namespace {
+
+class Form1WirelessPage : public form1test::WindowTest<> {};
+
+// A read Sokira on the page: the shared buttons send their lines to the panel, the "Alarm"
+// indication locks "Zone Z1 Violated", and a "zstatus:" answer colours the wireless-zone grid.
+TEST_F(Form1WirelessPage, ButtonsIndicationsAndZoneStatus) {
+    devsim::SimHidBackend sim(devsim::createSimModel("sokira"));
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 16; }, 15000));
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    ControlAccess& c = page->controls();
+
+    // Checking "Alarm" checks and locks "Zone Z1 Violated"; unchecking unlocks it.
+    c.setChecked(wn::indication(0, 5), false);
+    c.setChecked(wn::indication(0, 4), false);
+    c.setChecked(wn::indication(0, 5), true);
+    EXPECT_TRUE(c.checked(wn::indication(0, 4)));
+    EXPECT_FALSE(c.enabled(wn::indication(0, 4)));
+    c.setChecked(wn::indication(0, 5), false);
+    EXPECT_TRUE(c.enabled(wn::indication(0, 4)));
+
+    // The shared buttons' lines reach the panel.
+    // The first is pressed; a busy page is disabled, so the others are run as their handlers.
+    struct Press { const char* button; void (WirelessPage::*handler)(); const char* line; };
+    const Press presses[] = {{"button245", &WirelessPage::button245_Click, "geteventlog"},
+                             {"button52", &WirelessPage::button52_Click, "clearevents"},
+                             {"button267", &WirelessPage::button267_Click, "smart id"},
+                             {"button104", &WirelessPage::button104_Click, "EXTCOMAND=5"},
+                             {"button105", &WirelessPage::button105_Click, "bootreset"}};
+    for (const Press& p : presses) {
+        locked([](devsim::SimDevice& d) {
+            d.clearReceived();
+            return 0;
+        });
+        auto* b = w.findChild<QAbstractButton*>(p.button);
+        ASSERT_NE(b, nullptr) << p.button;
+        if (&p == &presses[0]) b->click();
+        else (page->*p.handler)();
+        EXPECT_TRUE(form1test::waitFor([&] {
+            return locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).contains(QByteArray(p.line));
+        }, 3000)) << p.button;
+    }
+    EXPECT_TRUE(page->bootModeOn());
+    EXPECT_TRUE(messages.join("\n").contains("Entering Boot Mode.")) << messages.join("\n").toStdString();
+
+    // Zone 3 is the configured panel's wireless zone; it is shown enabled here.
+    DataTable* zones = w.components().NewDataSet->table("Table2");
+    ASSERT_NE(zones, nullptr);
+    ASSERT_GE(zones->rowCount(), 1);
+    EXPECT_EQ(zones->value(0, "Zone Number").toString(), "Z3");
+    zones->setValue(0, "Status", true);
+    const QByteArray truncated = "zstatus:" + QByteArray(12, '0') + "0301";
+    page->UpdatingRFZstatusVelmora(truncated, kUsbRecord);
+    EXPECT_TRUE(zones->value(0, "ZoneStatusT2").toString().isEmpty());
+    const QByteArray answer = "zstatus:" + QByteArray(12, '0') + "030100";
+    page->UpdatingRFZstatusVelmora(answer, kRemoteRecord);  // not the shown page's connection
+    EXPECT_TRUE(zones->value(0, "ZoneStatusT2").toString().isEmpty());
+    page->UpdatingRFZstatusVelmora(answer, kUsbRecord);
+    EXPECT_EQ(zones->value(0, "ZoneStatusT2").toString(), "ALARM");
+    EXPECT_EQ(zones->value(0, "Tamper Status").toString(), "OK");
+    auto* grid = w.findChild<DataGridView*>("dataGridView2");
+    ASSERT_NE(grid, nullptr);
+    const int zoneCol = grid->columns()->gridColumn(zones->columnIndex("Zone Number"));
+    EXPECT_EQ(grid->columns()->data(grid->columns()->index(0, zoneCol), Qt::BackgroundRole).value<QColor>(),
+              QColor("lightpink"));
+}
 
 } // namespace
