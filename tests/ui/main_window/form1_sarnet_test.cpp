@@ -289,10 +289,15 @@ TEST_F(Form1SarnetCloud, JastelDiagnosticLogGetAndClear) {
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.contains("GSM_registered")) << text.toStdString();
     EXPECT_TRUE(text.contains("Signal_17")) << text.toStdString();
+    // The page is usable again once the window took the end of the transfer.
+    ASSERT_TRUE(form1test::waitFor([&] { return clear->isEnabled() && rec.PageState == int(PageStateCode::LogReadOk); }, 5000));
+    form1test::waitFor([] { return false; }, 100);
+    ASSERT_TRUE(clear->isEnabled());
     clearReceived();
     clear->click();
     ASSERT_TRUE(form1test::waitFor([&] { return received().contains("diag_log_clear:" + factory); }, 5000))
-        << received().join(" ").toStdString();
+        << received().join(" ").toStdString() << " page " << int(rec.PageDeviceCode) << " conn " << rec.ConnState
+        << " enabled " << clear->isEnabled() << " " << messages.join("\n").toStdString();
     ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::LogClearOk); }, 10000))
         << messages.join("\n").toStdString() << " state " << rec.PageState;
 }
