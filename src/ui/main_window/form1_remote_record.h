@@ -35,6 +35,7 @@ public:
         std::function<void(const QString& text)> deviceTime;     // the header's device-time label
         std::function<bool(const QByteArray& reply)> rfAnswer;   // the wireless windows' answer parser
         std::function<void(const QByteArray& frame)> diagnosticPacket;  // a diagnostic answer (ParseDiagnosticMsg)
+        std::function<void()> askExtend;                         // the connection-extend question
     };
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
@@ -76,6 +77,9 @@ public:
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
     void ProvideDiagnosticPacket(const QByteArray& packet) override {
         if (parts_.diagnosticPacket) parts_.diagnosticPacket(packet);
+    }
+    void AskConnectionExtend() override {
+        if (parts_.askExtend) parts_.askExtend();
     }
 
 private:
