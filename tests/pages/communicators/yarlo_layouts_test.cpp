@@ -191,7 +191,7 @@ struct YarloConfig : ::testing::Test {
     Sections sections;
     YarloContext ctx{*buf, *main, host, &sections};
     QTemporaryDir dir;
-    Config() { buf->reset(); }
+    YarloConfig() { buf->reset(); }
     DevicePageRecord& rec() { return buf->records[0]; }
     QByteArray image(int layout) {
         std::mt19937 rng{unsigned(layout)};
