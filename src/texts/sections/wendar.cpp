@@ -305,14 +305,10 @@ constexpr NamedText kNamedTexts[] = {
     {"SIA IP"},
     {"TCP"},
     {"UDP"},
-    {"Normal"},
-    {"Reports Tel.Line Loss"},
-    {"Report GSM Loss"},
     {"n/a"},
     {"--"},
     {"Yarlo"},
     {"Voice"},
-    {"By Communication Method"},
     {"Security panel"},
 };
 
