@@ -124,6 +124,7 @@ void DiagnosticCenter::CreateAssocTree(const DItems& codes) {
         }
     }
     for (int i = 0; i < int(SectionsArray.size()); ++i) RequestList.push_back(i);
+    ++treeVersion;
     changed();
     PrepareNextRequest();
 }
@@ -290,6 +291,12 @@ void DiagnosticCenter::Request_timer_Tick() {
 }
 
 void DiagnosticCenter::RequestAnswer_timer_Tick() { PrepareNextRequest(); }
+
+void DiagnosticCenter::setSectionPanelWidth(int width) {
+    panelWidth_ = width;
+    for (auto& o : SectionsArray)
+        if (o->VerticalPositioning == Placement::Stacked) o->ParameterWindow_panel.Width = width - 25;
+}
 
 void DiagnosticCenter::TreeList_BeforeSelect() {
     HideVisibleSections();

@@ -100,7 +100,8 @@ public:
     void outputButton_Click(int index, int row);
     void methodButton_Click(int index);
 
-    void setSectionPanelWidth(int width) { panelWidth_ = width; }
+    // The section panel's width: stacked panels follow it.
+    void setSectionPanelWidth(int width);
     int sectionPanelWidth() const { return panelWidth_; }
 
     std::vector<std::unique_ptr<DCodeManagement>> SectionsArray;
@@ -114,6 +115,7 @@ public:
     QString welcomeText;
     bool welcomeVisible = true;
     int sectionPanelHeight = 0;
+    std::size_t treeVersion = 0;  // counts the tree answers taken
 
     usb::LinkTimer& Request_timer() { return *requestTimer_; }
     usb::LinkTimer& RequestAnswer_timer() { return *answerTimer_; }

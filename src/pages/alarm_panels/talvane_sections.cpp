@@ -3,6 +3,7 @@
 #include "core/error_log.h"
 #include "core/helpers/device_text.h"
 #include "pages/alarm_panels/morvik_section_maps.h"
+#include "pages/alarm_panels/talvane_section_text.h"
 #include "pages/common/page_helpers.h"
 #include "texts/text_tables.h"
 
@@ -33,16 +34,8 @@ QStringList minuteChoices() {
     return l;
 }
 
-QString deviceText(const std::uint8_t* p, std::size_t size, int base) {
-    std::size_t len = 0;
-    while (len < size && p[len]) ++len;
-    return ZoneNameUnicode(std::string_view(reinterpret_cast<const char*>(p), len), base);
-}
-
-void putText(std::uint8_t* p, std::size_t size, const std::string& s) {
-    std::memset(p, 0, size);
-    std::memcpy(p, s.data(), std::min(s.size(), size - 1));
-}
+using talvane_text::deviceText;
+using talvane_text::putText;
 
 // "(4-digit)" without its brackets, with the digit replaced.
 QString digitChoice(int length) {
@@ -132,7 +125,7 @@ void TalvanePageSections::loadAll(int readPurpose) {
         {"SecTalvane_OutputsBelvun", nullptr},
         {"SecTalvane_OutputsWireless", &TalvanePageSections::SecTalvane_OutputsWireless},
         {"SecTalvane_MSSettings", &TalvanePageSections::SecTalvane_MSSettings},
-        {"SecTalvane_Keyboards", nullptr},
+        {"SecTalvane_Keyboards", &TalvanePageSections::SecTalvane_Keyboards},
         {"SecTalvane_Keyfobs", &TalvanePageSections::SecTalvane_Keyfobs},
         {"SecTalvane_System", &TalvanePageSections::SecTalvane_System},
         {"SecTalvane_Wireless", &TalvanePageSections::SecTalvane_Wireless},
@@ -140,6 +133,8 @@ void TalvanePageSections::loadAll(int readPurpose) {
     };
     auto run = [this](const Step& s) {
         if (s.run) runSection(s.name, [this, &s] { (this->*s.run)(); });
+        // The zone, output and wireless tables' part of the section.
+        if (env_.tableSection) runSection(s.name, [this, &s] { env_.tableSection(QString::fromLatin1(s.name)); });
     };
     if (readPurpose == 1) {
         for (const Step& s : kLoaders) run(s);
@@ -168,13 +163,15 @@ void TalvanePageSections::saveAll() {
         {"SecTalvane_MSSettingsSAVE", &TalvanePageSections::SecTalvane_MSSettingsSAVE},
         {"SecTalvane_ControlSAVE", nullptr},
         {"SecTalvane_WirelessSAVE", &TalvanePageSections::SecTalvane_WirelessSAVE},
-        {"SecTalvane_KeyboardsSAVE", nullptr},
+        {"SecTalvane_KeyboardsSAVE", &TalvanePageSections::SecTalvane_KeyboardsSAVE},
         {"SecTalvane_KeyfobsSAVE", &TalvanePageSections::SecTalvane_KeyfobsSAVE},
         {"SecTalvane_SystemSAVE", &TalvanePageSections::SecTalvane_SystemSAVE},
         {"SecTalvane_TemperatureSensorsSAVE", &TalvanePageSections::SecTalvane_TemperatureSensorsSAVE},
     };
-    for (const auto& [name, fn] : kSavers)
+    for (const auto& [name, fn] : kSavers) {
         if (fn) runSection(name, [this, fn = fn] { (this->*fn)(); });
+        if (env_.tableSection) runSection(name, [this, name = name] { env_.tableSection(QString::fromLatin1(name)); });
+    }
 }
 
 // ---- temperature sensors ----
@@ -211,6 +208,7 @@ void TalvanePageSections::SecTalvane_MainSettings() {
     loadUsers();
     loadPeriodicTest();
     loadSmsLanguage();
+    loadNotifications();
     // The "Advanced" fault options only on the USB link, and from a finer level or layout 9.
     const bool usb = env_.usbPageShown && env_.usbPageShown();
     c_.setVisible(t::faultsAdvanced, usb && (r.FeatureLevel != 0 || r.LayoutIndex >= 9));
@@ -233,6 +231,7 @@ void TalvanePageSections::SecTalvane_MainSettingsSAVE() {
     saveUsers();
     saveSecondPasswordState(passwordsChanged || firstPhoneChanged);
     savePeriodicTest();
+    saveNotifications();
     if (changed(n::smsLanguage) && c_.index(n::smsLanguage) >= 0) main_.SmsLanguage = std::uint8_t(c_.index(n::smsLanguage));
     remember(n::smsLanguage);
 }
@@ -433,11 +432,16 @@ void TalvanePageSections::SecTalvane_Management() {
         for (int i = 1; i <= 76; ++i) outputs << QStringLiteral("C%1").arg(i);
         c_.setItems(n::gsmLossOutput, outputs);
     }
+    // A key re-read (purpose 6) shows the keys only.
+    loadKeys();
+    if (rec().ReadPurpose == 6) return;
     load(TalvaneSection::Management);
-    // iButton keys come with the peripheral-device tables.
 }
 
-void TalvanePageSections::SecTalvane_ManagementSAVE() { save(TalvaneSection::Management); }
+void TalvanePageSections::SecTalvane_ManagementSAVE() {
+    saveKeys();
+    save(TalvaneSection::Management);
+}
 
 // ---- wireless zones: the column choice only ----
 
@@ -554,6 +558,7 @@ void TalvanePageSections::SecTalvane_MSSettings() {
     load(TalvaneSection::MSSettings);
     loadChannels();
     loadSettingsCode();
+    loadDataMessages();
     if (!(env_.fileLoading && env_.fileLoading())) rec().MsState = main_.MsMode;
 }
 
@@ -569,6 +574,7 @@ void TalvanePageSections::SecTalvane_MSSettingsSAVE() {
     save(TalvaneSection::MSSettings);
     saveChannels();
     saveSettingsCode();
+    saveDataMessages();
 }
 
 // ---- system ----

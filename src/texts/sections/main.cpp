@@ -30,6 +30,8 @@ constexpr TableText kTableTexts[] = {
     {T::Tool, 164, "Disable"},
     {T::Tool, 221, "Device Time"},
     {T::Tool, 249, "CO Sensor"},
+    {T::Tool, 293, "Zone Type 7"},
+    {T::Tool, 294, "Zone Type 8"},
     {T::Tool, 250, "Critical CO Level"},
     {T::Tool, 252, "Wireless Device Low Battery"},
     {T::Tool, 253, "Wireless Power Socket Fault"},

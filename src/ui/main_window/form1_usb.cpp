@@ -6,6 +6,7 @@
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
 #include "features/diagnostics/diag_transport.h"
+#include "features/diagnostics/ui/diag_window.h"
 #include "texts/text_tables.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/hid_control.h"
@@ -84,8 +85,8 @@ private:
 
 // The status pump's requests that the USB link and the device commands serve (line sends, the
 // busy-timer action, the paced write tick, write and retry, page rebuild, device information, the
-// event-log disposal, the wireless windows' outcomes and polling). The rest keep PumpServices'
-// defaults until their parts exist: remote read and password (remote connection), wizard results
+// event-log disposal, the wireless windows' outcomes and polling, the remote re-read and
+// password). The rest keep PumpServices' defaults until their parts exist: wizard results
 // (start-up wizard), cloud-service and temperature-sensor results (wireless pages), revisions, voice files and the data log
 // (Talvane pages), the firmware manager's steps (firmware update).
 class UsbPumpServices final : public PumpServices {
@@ -97,6 +98,8 @@ public:
         std::function<int()> wirelessRows;         // rows of the wireless zone table
         std::function<QStringList()> dataLogLines; // the families' data-log rows held
         WirelessWindows* wireless = nullptr;       // the wireless device windows
+        std::function<void(int purpose)> remoteRead;             // record 1's re-read
+        std::function<void(const QString&)> remotePassword;      // the remote link's password
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -104,6 +107,12 @@ public:
         return link_.WriteToHid(QByteArray(line.data(), qsizetype(line.size())));
     }
     bool usbDevicePresent() const override { return link_.hid().HidConnected(); }
+    void remoteRead(int purpose) override {
+        if (pages_.remoteRead) pages_.remoteRead(purpose);
+    }
+    void setRemotePassword(std::string_view password) override {
+        if (pages_.remotePassword) pages_.remotePassword(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    }
     void ProceedHidCommand(int flagReadOrWrite) override { link_.ProceedHidCommand(flagReadOrWrite); }
     void writeHidTick() override { link_.WriteHidTimer_Tick(); }
     // The device commands: the write after its pre-command or once more, the page after a read.
@@ -183,6 +192,7 @@ struct Form1::UsbTransport {
     std::unique_ptr<LogAnswerParser> eventLog;
     std::unique_ptr<UsbPumpServices> services;
     std::unique_ptr<diag::DiagnosticTransport> diagnostics;
+    std::unique_ptr<diag::DiagnosticWindows> diagnosticWindows;
 };
 
 usb::UsbLink* Form1::usbLink() { return usbtool_ ? usbtool_->link.get() : nullptr; }
@@ -228,10 +238,37 @@ void Form1::createHidTransport() {
                                        : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
                                                                   : WindowMessageIcon::Information);
     };
+    diagPorts.handOver = [w = t.get()](std::span<const std::uint8_t> frame, int connection, std::uint8_t code) {
+        return w->diagnosticWindows && w->diagnosticWindows->handOver(frame, connection, code);
+    };
     t->diagnostics = std::make_unique<diag::DiagnosticTransport>(*t->link, t->ownTimers, std::move(diagPorts));
     t->link->setDiagnosticCheck([d = t->diagnostics.get()](const char* line, int length) {
         d->CheckHIDForDiagnosticPackets(line, length);
     });
+    // The diagnostic windows (DiagnosticList) sit on the alarm-panel tabs, one per device and link.
+    diag::DiagnosticWindows::Parts diagParts;
+    diagParts.tabs = ui ? ui->tabControl9 : nullptr;
+    diagParts.timers = &t->ownTimers;
+    diagParts.send = [d = t->diagnostics.get()](int connection, diag::DiagReqType_e type, std::uint32_t code,
+                                                std::span<const diag::RequestArg> args) {
+        return d->sendRequest(connection, type, code, args);
+    };
+    diagParts.connState = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].ConnState); };
+    diagParts.unicodeBase = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].UnicodeBase); };
+    diagParts.openFlag = [d = t->diagnostics.get()] { return d->FlOpenDiagWindow; };
+    diagParts.failure = [](const QString& text) {
+        showWindowMessage(texts::translate("Error"), text, WindowMessageIcon::Error);
+    };
+    t->diagnosticWindows = std::make_unique<diag::DiagnosticWindows>(std::move(diagParts));
+    // "Launch Diagnostic Tool": the shown page's device is asked for its association tree (the
+    // families with a device window of their own take the menu item first).
+    if (ui && ui->handlers)
+        ui->handlers->commands.DTmenuItem_Click = [this, d = t->diagnostics.get(), list = t->diagnosticWindows.get()] {
+            const int record = windowState().SelectedDevicePage == 1 ? 1 : 0;
+            list->ShowDiagnosticWindow(buf99->records[record].PageDeviceCode, record);
+            d->RequestDiagnosticAssocTree(record);
+            d->FlOpenDiagWindow = 1;
+        };
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
     t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_, *buf99, ui ? ui->NewDataSet.get() : nullptr);
     QtLogUi::WindowHooks logHooks;
@@ -265,6 +302,8 @@ void Form1::createHidTransport() {
         return rows;
     };
     pages.wireless = RFlist_.get();
+    pages.remoteRead = [this](int purpose) { remoteRead(purpose); };
+    pages.remotePassword = [this](const QString& password) { remotePassword(password); };
     t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);

@@ -603,10 +603,12 @@ void MorvikPage::singleItemWritten(int item) {
 }
 
 void MorvikPage::onAtzToggled(bool on) {
+    if (talvaneShown()) return;
     sections_->atzChanged(on);
     listsChanged();
 }
 void MorvikPage::onNerakoToggled(bool on) {
+    if (talvaneShown()) return;
     sections_->nerakoChanged(on);
     listsChanged();
 }
@@ -625,7 +627,11 @@ bool MorvikPage::confirm(const QString& text) {
     return w_.askOkCancel && w_.askOkCancel(text, texts::translate("Attention"));
 }
 
+// The Talvane page shares the widgets; its own handlers serve them while it is shown.
+bool MorvikPage::talvaneShown() const { return rec().PageDeviceCode == 14; }
+
 void MorvikPage::handle(const char* name, const std::function<void()>& action) {
+    if (talvaneShown()) return;
     try {
         action();
     } catch (const std::exception& e) {
@@ -694,6 +700,7 @@ void MorvikPage::restoreModuleInput(ModulePart part) {
 }
 
 void MorvikPage::zoneCellChanged(DataGridView* grid, ZoneTable table, int keypad, int row, int gridColumn) {
+    if (talvaneShown()) return;
     DataTable* t = grid ? grid->table() : nullptr;
     if (!t || row < 0 || row >= t->rowCount()) return;
     const DataSetMorvikGrids::TypeColumns c = DataSetMorvikGrids::typeColumns(table, keypad);

@@ -200,6 +200,7 @@ private:
     void changed();
     void listsChanged();  // a user's change that adds or frees zones or outputs
     bool confirm(const QString& text);  // the "Attention" OK/Cancel question
+    bool talvaneShown() const;  // the Talvane page uses the shared widgets
     // Runs a user's action; an exception is logged and shown titled "Information".
     void handle(const char* name, const std::function<void()>& action);
 

@@ -31,9 +31,9 @@ struct TabRule {
 // The Talvane sub-pages of the shared page set, added when missing and removed when present.
 constexpr TabRule kTalvaneTabs[] = {
     {"tpAlarmMs", true}, {"tpAlarmControl", true}, {"tpAlarmWirelessManagement", true}, {"tpAlarmPeripheral", true},
-    {"tpAlarmSystem", true}, {"tpAlarmZonesOnBoard2", true}, {"tpAlarmZonesBelvun", true},
+    {"tpAlarmSystem", true}, {"tpAlarmZonesOnBoard", true}, {"tpAlarmZonesBelvun", true},
     {"tpAlarmZonesWireless", true}, {"tpAlarmZonesKeyboards", true}, {"tpAlarmZonesVirtual", true},
-    {"tpAlarmOutputsOnBoard2", true}, {"tpAlarmOutputsBelvun", true}, {"tpAlarmOutputsWireless", true},
+    {"tpAlarmOutputsOnBoard", true}, {"tpAlarmOutputsBelvun", true}, {"tpAlarmOutputsWireless", true},
     {"tpAlarmManagementFaults", true}, {"tpAlarmManagementTimeSync", true}, {"tpAlarmManagementNotifications", true},
     {"tpAlarmManagementEventLog", true},
     {"tpAlarmMsSiaIp", true}, {"tpAlarmMsIpServer2", true}, {"tpAlarmMsIpServer3", true},
@@ -43,10 +43,11 @@ constexpr TabRule kTalvaneTabs[] = {
     {"tpAlarmPeripheralKeyboardsTilvor", true}, {"tpAlarmMsStationPstn", true}, {"tpAlarmMsStationGsm", true},
     {"tpAlarmMsStationCsd", true}, {"tpAlarmControlSystem", true}, {"tpAlarmMsEventsLog", true},
     {"tpAlarmMsEventsLogServer2", true}, {"tpAlarmMsEventsLogServer3", true}, {"tpAlarmAudio", true},
-    // Removed: the connection page, the Morvik on-board pages, the Rentol keypads, the light
-    // sensors (their window keeps them), the monitoring station's "Settings" and the thermostats.
-    {"tpAlarmConnection", false}, {"tabPage46", false}, {"tpAlarmZonesOnBoard", false},
-    {"tpAlarmOutputsOnBoard", false}, {"tpAlarmPeripheralKeyboardsRentol", false}, {"tpAlarmPeripheralLight", false},
+    // Removed: the connection page, the empty second on-board pages (the on-board tables are
+    // the shared pages'), the Rentol keypads, the light sensors (their window keeps them), the
+    // monitoring station's "Settings" and the thermostats.
+    {"tpAlarmConnection", false}, {"tabPage46", false}, {"tpAlarmZonesOnBoard2", false},
+    {"tpAlarmOutputsOnBoard2", false}, {"tpAlarmPeripheralKeyboardsRentol", false}, {"tpAlarmPeripheralLight", false},
     {"tpAlarmMsSettings", false}, {"tpAlarmControlThermostat", false},
 };
 
@@ -103,6 +104,10 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
     env.usbPageShown = [this] { return w_.state->SelectedDevicePage == kUsbRecord; };
     env.setMaxLength = [this](const QString& box, int length) { setMaxLength(box, length); };
     env.showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
+    tables_ = std::make_unique<TalvaneTablesPage>(
+        main_, w_, controls_, [this]() -> DevicePageRecord& { return rec(); },
+        [this] { return grids_.partitionChoices(); }, this);
+    env.tableSection = [this](const QString& section) { tables_->section(section); };
     sections_ = std::make_unique<TalvanePageSections>(main_, controls_, grids_, env,
                                                       [this]() -> DevicePageRecord& { return rec(); });
     grids_.onCommitEdits = [this] {
@@ -200,6 +205,7 @@ void TalvanePage::refreshSectionDisplay() {
         // Room for the ten users.
         g->setMinimumHeight(g->verticalHeader()->defaultSectionSize() * 11 + g->horizontalHeader()->sizeHint().height());
     }
+    showListGrids(layout);
     if (syncFormLabels) syncFormLabels();
 }
 

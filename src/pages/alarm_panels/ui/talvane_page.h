@@ -5,6 +5,7 @@
 #include "core/helpers/ui/qt_control_access.h"
 #include "pages/alarm_panels/talvane_sections.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/ui/talvane_tables_page.h"
 
 #include <QObject>
 
@@ -24,10 +25,21 @@ public:
     std::vector<TalvaneUserRow> users() const override;
     void setPartitionChoices(const QStringList& names) override { partitions_ = names; }
     const QStringList& partitionChoices() const { return partitions_; }
+    // The list grids (talvane_page_grids.cpp): TableSMS, TableCID, Table26 and Table39.
+    void setNotifications(const std::vector<TalvaneNotificationRow>& rows, int columns) override;
+    std::vector<TalvaneNotificationRow> notifications() const override;
+    void setCidRows(const std::vector<TalvaneCidRow>& rows) override;
+    std::vector<TalvaneCidRow> cidRows() const override;
+    void setUserCodes(const std::vector<TalvaneCodeRow>& rows) override;
+    std::vector<TalvaneCodeRow> userCodes() const override;
+    void setKeys(const std::vector<TalvaneKeyRow>& rows) override;
+    std::vector<TalvaneKeyRow> keys() const override;
+    int notificationColumns() const { return notificationColumns_; }
 
 private:
     DataSet& ds_;
     QStringList partitions_;
+    int notificationColumns_ = 0;
 };
 
 class TalvanePage final : public QObject, public TalvaneSections {
@@ -45,6 +57,8 @@ public:
     // The shared pages' caption sync (the Morvik page's): form captions follow their fields.
     std::function<void()> syncFormLabels;
     ControlAccess& controls() { return controls_; }
+    // The zone, output and wireless tables of the page.
+    TalvaneTablesPage& tables() { return *tables_; }
 
     // The page entry: the record's page is the Talvane's, its sub-pages, choices and header.
     void talvane_page();
@@ -65,6 +79,8 @@ private:
     DevicePageRecord& rec() const;
     void setTabShown(const QString& page, bool shown);
     void setMaxLength(const QString& control, int length);
+    // The list grids' columns for a layout (talvane_page_grids.cpp).
+    void showListGrids(int layout);
     void changed();
 
     ConfigStructureMAIN_Talvane& main_;
@@ -72,4 +88,5 @@ private:
     QtControlAccess controls_;
     DataSetTalvaneGrids grids_;
     std::unique_ptr<TalvanePageSections> sections_;
+    std::unique_ptr<TalvaneTablesPage> tables_;
 };

@@ -1,0 +1,828 @@
+#include "pages/alarm_panels/talvane_tables.h"
+
+#include "core/helpers/device_text.h"
+#include "pages/alarm_panels/morvik_tables.h"
+#include "pages/common/control_map.h"
+#include "pages/common/page_helpers.h"
+#include "texts/text_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace talvane_tables {
+
+namespace {
+
+using Main = ConfigStructureMAIN_Talvane;
+
+constexpr int kTypeDelay = 3;
+
+QString deviceText(const std::uint8_t* p, std::size_t size, int base) {
+    std::size_t n = 0;
+    while (n < size && p[n]) ++n;
+    return ZoneNameUnicode(std::string_view(reinterpret_cast<const char*>(p), n), base);
+}
+
+// A 17-byte device text: at most 16 bytes and its end.
+void saveDeviceText(std::uint8_t* p, const QString& text, int base) {
+    const std::string s = SaveZoneNameUnicode(text, base);
+    std::memset(p, 0, 17);
+    std::memcpy(p, s.data(), std::min<std::size_t>(s.size(), 16));
+}
+
+bool typeHasEntryDelay(int type) { return type == kTypeDelay; }
+bool typeHasAlarmCount(int type) { return type == 0 || type == 1 || type == 3 || type == 8; }
+
+bool maskBit(const std::uint32_t (&words)[3], int i) { return (words[i / 32] >> (i % 32)) & 1u; }
+void setMaskBit(std::uint32_t (&words)[3], int i, bool on) {
+    const std::uint32_t bit = 1u << (i % 32);
+    if (on) words[i / 32] |= bit;
+    else words[i / 32] &= ~bit;
+}
+
+GridCell text(const QString& t) { return {t, {}}; }
+GridCell check(bool on) { return {on, {}}; }
+GridCell choice(const QString& t, int code) { return {t, code}; }
+
+bool yes(const GridCell& c) { return c.value.toBool(); }
+
+// The index of a choice cell in its list: its code, else the position of its text.
+int choiceIndex(const GridCell& c, const QStringList& items) {
+    bool ok = false;
+    const int code = c.code.toInt(&ok);
+    if (c.code.isValid() && ok && code >= 0 && code < items.size()) return code;
+    return int(items.indexOf(c.value.toString()));
+}
+
+std::optional<std::int64_t> number(const GridCell& c) { return parseDecimal(c.value.toString().trimmed()); }
+
+// "Z12" -> 12; nothing when it is no letter and number.
+std::optional<int> afterLetter(const QString& t, QChar letter) {
+    if (t.size() < 2 || t[0] != letter) return std::nullopt;
+    const auto v = parseDecimal(t.mid(1));
+    if (!v || *v < 0 || *v > 255) return std::nullopt;
+    return int(*v);
+}
+
+QString suffixOf(ZoneGrid g) {
+    static const char* const k[] = {"T4", "T10", "T11", "T12", "T13", "T14", "T33", "T19", "T5"};
+    return QString::fromLatin1(k[int(g)]);
+}
+
+int gridKind(ZoneGrid g) {
+    switch (g) {
+    case ZoneGrid::OnBoard: return 0;
+    case ZoneGrid::Keypad1: case ZoneGrid::Keypad2: case ZoneGrid::Keypad3: case ZoneGrid::Keypad4: return 1;
+    case ZoneGrid::Module1: return 2;
+    case ZoneGrid::Module2: return 3;
+    case ZoneGrid::Virtual: return 4;
+    case ZoneGrid::Wireless: return 5;
+    }
+    return 0;
+}
+
+bool isKeypad(ZoneGrid g) { return gridKind(g) == 1; }
+int keypadOf(ZoneGrid g) { return int(g) - int(ZoneGrid::Keypad1); }
+
+QString wirelessId(const Main& m, int slot) {
+    const std::uint8_t* id = m.WirelessDevices[slot];
+    if (id[0] == 0) return {};
+    return QStringLiteral("%1%2%3%4")
+        .arg(id[0], 2, 16, QLatin1Char('0'))
+        .arg(id[1], 2, 16, QLatin1Char('0'))
+        .arg(id[2], 2, 16, QLatin1Char('0'))
+        .arg(id[3], 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+} // namespace
+
+int zoneCount(int layout) { return layout < 2 ? 44 : 76; }
+int wirelessSlots(int layout) { return layout < 2 ? 16 : 32; }
+int onBoardZones(const Main& main) { return main.AtzMode == 2 ? 12 : 6; }
+int onBoardOutputs(const Main& main) { return main.OnBoardOutputCount == 12 ? 12 : 4; }
+
+QString zoneTable(ZoneGrid grid) {
+    static const char* const k[] = {"Table4", "Table10", "Table11", "Table12", "Table13",
+                                    "Table14", "Table33", "Table19", "Table5"};
+    return QString::fromLatin1(k[int(grid)]);
+}
+
+QString outputTable(OutputGrid grid) {
+    static const char* const k[] = {"Table7", "Table22", "Table34", "Table6"};
+    return QString::fromLatin1(k[int(grid)]);
+}
+
+QString zoneColumnName(ZoneGrid grid, ZoneColumn column) {
+    // Per column: the names on the on-board, keypad, module 1, module 2, virtual and wireless
+    // grids; "~" is the grid's suffix.
+    struct Names {
+        ZoneColumn column;
+        const char* name[6];
+    };
+    static const Names kNames[] = {
+        {ZoneColumn::Number, {"Zone Number", "Zone Number", "Number", "NumberT33", "Number", "Zone Number"}},
+        {ZoneColumn::DeviceId, {"", "", "", "", "", "Device ID"}},
+        {ZoneColumn::Channel, {"", "", "", "", "", "Ch.No."}},
+        {ZoneColumn::Name, {"Zone Name", "Zone Name", "Name", "NameT33", "Name", "Zone Name"}},
+        {ZoneColumn::TamperName, {"Tamper Name", "Tamper Name", "Tamper", "TamperT33", "", "Tamper Name"}},
+        {ZoneColumn::Status, {"Status", "Status", "Status", "StatusT33", "Status", "Status"}},
+        {ZoneColumn::Type, {"Zone Type", "Zone Type", "Type", "TypeT33", "Type", "Zone Type"}},
+        {ZoneColumn::DelayMs, {"Delay, mS", "", "Delay", "DelayT33", "", ""}},
+        {ZoneColumn::Force, {"Force", "Force", "Force", "ForceT33", "Force", "Force"}},
+        {ZoneColumn::EntryDelay, {"Entry Delay, s", "Entry Delay, s", "Entry", "EntryT33", "Pulse", "Entry Delay, s"}},
+        {ZoneColumn::Partition, {"Partition", "Partition", "Partition", "PartitionT33", "Partition", "RFPartition"}},
+        {ZoneColumn::Part1, {"Partition1~", "Partition1~", "Partition1~", "Partition1~", "Partition1~", "Partition1~"}},
+        {ZoneColumn::Part2, {"Partition2~", "Partition2~", "Partition2~", "Partition2~", "Partition2~", "Partition2~"}},
+        {ZoneColumn::Part3, {"Partition3~", "Partition3~", "Partition3~", "Partition3~", "Partition3~", "Partition3~"}},
+        {ZoneColumn::Part4, {"Partition4~", "Partition4~", "Partition4~", "Partition4~", "Partition4~", "Partition4~"}},
+        {ZoneColumn::Shared, {"Shared~", "Shared~", "Shared~", "Shared~", "Shared~", "Shared~"}},
+        {ZoneColumn::Track, {"TrackNo", "Track~", "Track~", "Track~", "", "Track~"}},
+        {ZoneColumn::TamperTrack, {"TTrack~", "TTrack~", "TTrack~", "TTrack~", "", "TTrack~"}},
+        {ZoneColumn::AlarmCount, {"AlarmCount~", "AlarmCount~", "AlarmCount~", "AlarmCount~", "AlarmCount~", "AlarmCount~"}},
+        {ZoneColumn::ConfirmZone,
+         {"ConfirmZoneId~", "ConfirmZone~", "ConfirmZoneId~", "ConfirmZoneId~", "ConfirmZone~", "ConfirmZoneId~"}},
+        {ZoneColumn::ConfirmTimeout,
+         {"ConfirmTimeout~", "ConfirmTimeout~", "ConfirmTimeout~", "ConfirmTimeout~", "ConfirmTimeout19", "ConfirmTimeout~"}},
+        {ZoneColumn::TamperState, {"TamperState", "TamperState~", "TamperState~", "TamperState~", "", "TamperState~"}},
+        {ZoneColumn::Circuit, {"ZoneTypeT4", "", "", "", "", ""}},
+        {ZoneColumn::Selected, {"", "Selected", "", "", "Remove", ""}},
+    };
+    for (const Names& n : kNames)
+        if (n.column == column) {
+            QString name = QString::fromLatin1(n.name[gridKind(grid)]);
+            return name.replace(QLatin1Char('~'), suffixOf(grid));
+        }
+    return {};
+}
+
+QStringList zoneTypeChoices(int layout) {
+    QStringList l = morvik_tables::zoneTypeTexts();
+    if (layout >= 13) l << texts::tool(249) << texts::tool(293) << texts::tool(294);
+    return l;
+}
+
+QStringList circuitChoices(bool atz) {
+    if (atz) return {texts::field("type4_check"), texts::field("type5_check")};
+    return {texts::field("type1_check"), texts::field("type2_check"), texts::field("type3_check")};
+}
+
+// ---- the column table ----
+
+struct TalvaneTables::ColumnRow {
+    ZoneColumn column;
+    int fromLayout;
+    int belowLayout;  // 0: no upper bound
+    GridCell (*load)(const Main&, int i, const TableEnv&, ZoneGrid);
+    // Stores the cell; may put a corrected text back into it.
+    void (*save)(Main&, int i, const TableEnv&, ZoneGrid, GridCell&);
+};
+
+namespace {
+
+using Env = TableEnv;
+
+QString trackText(int track, const Env& env) {
+    const QString t = QString::number(track);
+    return track >= 1 && track <= 16 && env.tracks.contains(t) ? t : env.noneText;
+}
+
+QStringList trackChoices(const Env& env) { return QStringList{env.noneText} + env.tracks; }
+
+void saveTrack(std::uint8_t& byte, const GridCell& c) {
+    const auto v = number(c);
+    byte = v && *v >= 1 && *v <= 16 ? std::uint8_t(*v) : 0;
+}
+
+bool circuitAtz(const Main& m) { return m.AtzMode == 2; }
+
+} // namespace
+
+const std::vector<TalvaneTables::ColumnRow>& TalvaneTables::columnRows() {
+    using C = ZoneColumn;
+    static const std::vector<ColumnRow> k = {
+        {C::Name, 0, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid) { return text(deviceText(m.Zones[i].Name, 17, e.unicodeBase)); },
+         [](Main& m, int i, const Env& e, ZoneGrid, GridCell& c) { saveDeviceText(m.Zones[i].Name, c.value.toString(), e.unicodeBase); }},
+        {C::TamperName, 9, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid) {
+             return text(deviceText(m.Zones[i].TamperName, 17, e.unicodeBase));
+         },
+         [](Main& m, int i, const Env& e, ZoneGrid, GridCell& c) {
+             saveDeviceText(m.Zones[i].TamperName, c.value.toString(), e.unicodeBase);
+         }},
+        {C::Status, 0, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid g) {
+             const bool on = e.layout >= 11 ? (m.Zones[i].Flags & 1) != 0 : m.Zones[i].Flags != 0;
+             if (g == ZoneGrid::Virtual) return choice(on ? QStringLiteral("ON") : QStringLiteral("OFF"), on ? 0 : 1);
+             return check(on);
+         },
+         [](Main& m, int i, const Env& e, ZoneGrid g, GridCell& c) {
+             const bool on = g == ZoneGrid::Virtual ? choiceIndex(c, {QStringLiteral("ON"), QStringLiteral("OFF")}) == 0 : yes(c);
+             std::uint8_t& f = m.Zones[i].Flags;
+             if (e.layout >= 11) f = std::uint8_t(on ? (f | 1) : (f & ~1));
+             else f = on ? 1 : 0;
+         }},
+        {C::Type, 0, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid) {
+             const QStringList types = zoneTypeChoices(e.layout);
+             const int t = m.Zones[i].ZoneType;
+             return t < types.size() ? choice(types[t], t) : choice(types[0], 0);
+         },
+         [](Main& m, int i, const Env& e, ZoneGrid, GridCell& c) {
+             const int t = choiceIndex(c, zoneTypeChoices(e.layout));
+             if (t >= 0) m.Zones[i].ZoneType = std::uint8_t(t);
+         }},
+        {C::DelayMs, 0, 0,
+         [](const Main& m, int i, const Env&, ZoneGrid) { return text(QString::number(std::int64_t(m.Zones[i].Delay) * 100)); },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) {
+             const auto v = number(c);
+             if (v && *v >= 0 && *v / 100 <= INT32_MAX) m.Zones[i].Delay = std::int32_t(*v / 100);
+             else c = text(QString::number(std::int64_t(m.Zones[i].Delay) * 100));
+         }},
+        {C::Force, 0, 0, [](const Main& m, int i, const Env&, ZoneGrid) { return check(maskBit(m.ZoneForceMasks, i)); },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) { setMaskBit(m.ZoneForceMasks, i, yes(c)); }},
+        {C::EntryDelay, 0, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid) {
+             const int t = m.Zones[i].ZoneType;
+             return text(t < zoneTypeChoices(e.layout).size() && typeHasEntryDelay(t) ? QString::number(m.Zones[i].EntryDelay)
+                                                                                    : morvik_tables::kNotApplicable);
+         },
+         [](Main& m, int i, const Env&, ZoneGrid g, GridCell& c) {
+             TalvaneZoneRecord& z = m.Zones[i];
+             if (!typeHasEntryDelay(z.ZoneType)) return;
+             const auto v = number(c);
+             if (v && *v >= 0 && *v <= INT32_MAX) z.EntryDelay = std::int32_t(*v);
+             else if (isKeypad(g) && c.value.toString() == morvik_tables::kNotApplicable) {
+                 // A keypad zone made a delay zone without a delay gets the panel's 15 s.
+                 z.EntryDelay = 15;
+                 c = text(QStringLiteral("15"));
+             } else {
+                 c = text(QString::number(z.EntryDelay));
+             }
+         }},
+        {C::Partition, 0, 3,
+         [](const Main& m, int i, const Env& e, ZoneGrid) {
+             const int p = m.Zones[i].Partitions == 1 ? 1 : 0;
+             return choice(e.partitionNames.value(p), p);
+         },
+         [](Main& m, int i, const Env& e, ZoneGrid, GridCell& c) {
+             // Saved by its index: the second partition is 1, the first 0.
+             m.Zones[i].Partitions = choiceIndex(c, e.partitionNames) == 1 ? 1 : 0;
+         }},
+#define TALVANE_PART_COLUMN(n)                                                                                     \
+    {C::Part##n, 3, 0,                                                                                             \
+     [](const Main& m, int i, const Env&, ZoneGrid) { return check((m.Zones[i].Partitions >> (n - 1)) & 1); },     \
+     [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) {                                                       \
+         std::uint8_t& p = m.Zones[i].Partitions;                                                                  \
+         p = std::uint8_t(yes(c) ? (p | (1u << (n - 1))) : (p & ~(1u << (n - 1))));                                \
+     }}
+        TALVANE_PART_COLUMN(1),
+        TALVANE_PART_COLUMN(2),
+        TALVANE_PART_COLUMN(3),
+        TALVANE_PART_COLUMN(4),
+#undef TALVANE_PART_COLUMN
+        {C::Shared, 6, 0, [](const Main& m, int i, const Env&, ZoneGrid) { return check(maskBit(m.ZoneSharedMasks, i)); },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) { setMaskBit(m.ZoneSharedMasks, i, yes(c)); }},
+        {C::Track, 7, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid) {
+             const QString t = trackText(m.AlarmVoiceTracks[i], e);
+             return choice(t, int(trackChoices(e).indexOf(t)));
+         },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) { saveTrack(m.AlarmVoiceTracks[i], c); }},
+        {C::TamperTrack, 14, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid) {
+             const QString t = trackText(m.TamperVoiceTracks[i], e);
+             return choice(t, int(trackChoices(e).indexOf(t)));
+         },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) { saveTrack(m.TamperVoiceTracks[i], c); }},
+        {C::AlarmCount, 13, 0,
+         [](const Main& m, int i, const Env&, ZoneGrid) {
+             const TalvaneZoneRecord& z = m.Zones[i];
+             return text(typeHasAlarmCount(z.ZoneType) ? QString::number(z.AlarmCount) : morvik_tables::kNotApplicable);
+         },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) {
+             TalvaneZoneRecord& z = m.Zones[i];
+             if (!typeHasAlarmCount(z.ZoneType)) return;
+             const auto v = number(c);
+             z.AlarmCount = !v || *v < 0 ? 0 : std::uint8_t(std::min<std::int64_t>(*v, 255));
+             c = text(QString::number(z.AlarmCount));
+         }},
+        {C::ConfirmZone, 11, 0,
+         [](const Main& m, int i, const Env& e, ZoneGrid) {
+             const int z = m.ZoneConfirmation[i][1];
+             if (z < 1 || z > zoneCount(e.layout)) return choice(e.noneText, 0);
+             return choice(QStringLiteral("Z%1").arg(z), z);
+         },
+         [](Main& m, int i, const Env& e, ZoneGrid, GridCell& c) {
+             const auto z = afterLetter(c.value.toString(), QLatin1Char('Z'));
+             m.ZoneConfirmation[i][1] = z ? std::uint8_t(*z) : 0;
+             if (!z || *z == 0) c = choice(e.noneText, 0);
+         }},
+        {C::ConfirmTimeout, 11, 0,
+         [](const Main& m, int i, const Env&, ZoneGrid) { return text(QString::number(m.ZoneConfirmation[i][0])); },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) {
+             const auto v = number(c);
+             if (v && *v >= 0 && *v <= 255) m.ZoneConfirmation[i][0] = std::uint8_t(*v);
+             else c = text(QString::number(m.ZoneConfirmation[i][0]));
+         }},
+        {C::TamperState, 11, 0, [](const Main& m, int i, const Env&, ZoneGrid) { return check((m.Zones[i].Flags >> 1) & 1); },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) {
+             std::uint8_t& f = m.Zones[i].Flags;
+             f = std::uint8_t(yes(c) ? (f | 2) : (f & ~2));
+         }},
+        {C::Circuit, 13, 0,
+         [](const Main& m, int i, const Env&, ZoneGrid) {
+             const bool atz = circuitAtz(m);
+             const QStringList l = circuitChoices(atz);
+             const int code = int(m.Zones[i].CircuitType) - (atz ? 3 : 0);
+             return code >= 0 && code < l.size() ? choice(l[code], code) : choice(l[0], 0);
+         },
+         [](Main& m, int i, const Env&, ZoneGrid, GridCell& c) {
+             const bool atz = circuitAtz(m);
+             const int code = choiceIndex(c, circuitChoices(atz));
+             if (code >= 0) m.Zones[i].CircuitType = std::uint8_t(code + (atz ? 3 : 0));
+         }},
+    };
+    return k;
+}
+
+TalvaneTables::TalvaneTables(Main& main, TalvaneTableGrids& grids, std::function<TableEnv()> env)
+    : main_(main), grids_(grids), envFn_(std::move(env)) {}
+
+void TalvaneTables::log(const QString& text) const {
+    if (env_.log) env_.log(text);
+}
+
+bool TalvaneTables::shows(const ColumnRow& c, ZoneGrid grid) const {
+    if (zoneColumnName(grid, c.column).isEmpty()) return false;
+    return env_.layout >= c.fromLayout && (c.belowLayout == 0 || env_.layout < c.belowLayout);
+}
+
+bool TalvaneTables::inGrid(ZoneGrid grid, int zone, bool logBounds) const {
+    const int i = zone - 1;
+    if (i < 0 || i >= zoneCount(env_.layout)) return false;
+    const int onBoard = onBoardZones(main_);
+    if (grid == ZoneGrid::OnBoard) return zone <= onBoard;
+    if (zone <= onBoard) return false;
+    const TalvaneZoneRecord& z = main_.Zones[i];
+    const std::uint8_t index = z.Module[0], owner = z.Module[1], kind = z.Module[2];
+    auto outOfRange = [&](const char* what) {
+        if (logBounds) log(QStringLiteral("Talvane zone %1: %2 %3 out of range, shown as free").arg(zone).arg(QLatin1String(what)).arg(index));
+        return false;
+    };
+    switch (gridKind(grid)) {
+    case 1:
+        if (kind != KindKeypad) return false;
+        if (index >= kKeypads) return grid == ZoneGrid::Keypad1 ? outOfRange("keypad index") : false;
+        return index == keypadOf(grid);
+    case 2:
+    case 3: {
+        if (kind != KindModule) return false;
+        const bool first = grid == ZoneGrid::Module1;
+        if (index >= kModuleInputs) return first ? outOfRange("module input") : false;
+        if (env_.layout < 3) return first;
+        if (owner != kModule1Owner && owner != kModule2Owner) {
+            if (first && logBounds) log(QStringLiteral("Talvane zone %1: module owner %2 out of range, shown as free").arg(zone).arg(owner));
+            return false;
+        }
+        return owner == (first ? kModule1Owner : kModule2Owner);
+    }
+    case 4: return kind == KindVirtual;
+    case 5:
+        if (kind != KindWireless) return false;
+        if (index >= wirelessSlots(env_.layout)) return outOfRange("wireless record");
+        return !wirelessId(main_, index).isEmpty();
+    }
+    return false;
+}
+
+std::vector<int> TalvaneTables::zonesOf(ZoneGrid grid) const {
+    std::vector<int> out;
+    for (int zone = 1; zone <= zoneCount(env_.layout); ++zone)
+        if (inGrid(grid, zone, false)) out.push_back(zone);
+    return out;
+}
+
+GridRow TalvaneTables::zoneRow(ZoneGrid grid, int zone) const {
+    GridRow row;
+    const int i = zone - 1;
+    row[zoneColumnName(grid, ZoneColumn::Number)] = text(QStringLiteral("Z%1").arg(zone));
+    if (grid == ZoneGrid::Wireless) {
+        const int slot = main_.Zones[i].Module[0];
+        row[zoneColumnName(grid, ZoneColumn::DeviceId)] = text(wirelessId(main_, slot));
+        row[zoneColumnName(grid, ZoneColumn::Channel)] = text(QString::number(slot + 1));
+    }
+    for (const ColumnRow& c : columnRows()) {
+        if (!shows(c, grid)) continue;
+        try {
+            row[zoneColumnName(grid, c.column)] = c.load(main_, i, env_, grid);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Talvane zone %1: %2").arg(zone).arg(QString::fromUtf8(e.what())));
+        }
+    }
+    if (const QString sel = zoneColumnName(grid, ZoneColumn::Selected); !sel.isEmpty()) row[sel] = check(false);
+    return row;
+}
+
+void TalvaneTables::applyColumns(ZoneGrid grid) const {
+    const QString table = zoneTable(grid);
+    for (const ColumnRow& c : columnRows()) {
+        const QString name = zoneColumnName(grid, c.column);
+        if (!name.isEmpty()) grids_.setColumnShown(table, name, shows(c, grid));
+    }
+    // The zone records hold no STAY byte: the column is not the Talvane's.
+    for (const char* stay : {"STAY", "Stay", "StayT33"}) grids_.setColumnShown(table, QString::fromLatin1(stay), false);
+    grids_.setChoices(table, zoneColumnName(grid, ZoneColumn::Type), zoneTypeChoices(env_.layout));
+    grids_.setChoices(table, zoneColumnName(grid, ZoneColumn::Partition), env_.partitionNames);
+    if (grid == ZoneGrid::Virtual) grids_.setChoices(table, zoneColumnName(grid, ZoneColumn::Status), {QStringLiteral("ON"), QStringLiteral("OFF")});
+    for (ZoneColumn c : {ZoneColumn::Track, ZoneColumn::TamperTrack})
+        if (const QString name = zoneColumnName(grid, c); !name.isEmpty()) grids_.setChoices(table, name, trackChoices(env_));
+    QStringList confirm{env_.noneText};
+    for (int z = 1; z <= zoneCount(env_.layout); ++z) confirm << QStringLiteral("Z%1").arg(z);
+    grids_.setChoices(table, zoneColumnName(grid, ZoneColumn::ConfirmZone), confirm);
+    if (grid == ZoneGrid::OnBoard)
+        grids_.setChoices(table, zoneColumnName(grid, ZoneColumn::Circuit), circuitChoices(main_.AtzMode == 2));
+}
+
+void TalvaneTables::loadZones(ZoneGrid grid) {
+    env_ = envFn_();
+    applyColumns(grid);
+    std::vector<GridRow> rows;
+    for (int zone = 1; zone <= zoneCount(env_.layout); ++zone) {
+        if (!inGrid(grid, zone, true)) continue;
+        try {
+            rows.push_back(zoneRow(grid, zone));
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Talvane zone %1: %2").arg(zone).arg(QString::fromUtf8(e.what())));
+        }
+    }
+    grids_.setRows(zoneTable(grid), rows);
+    remember(zoneTable(grid), zoneColumnName(grid, ZoneColumn::Number), QLatin1Char('Z'));
+}
+
+void TalvaneTables::remember(const QString& table, const QString& numberColumn, QChar letter) {
+    // What the grid holds, as it holds it: the saver compares the cells with these.
+    QHash<int, GridRow>& shown = shown_[table];
+    shown.clear();
+    for (const GridRow& row : grids_.rows(table))
+        if (const auto n = afterLetter(row.value(numberColumn).value.toString(), letter)) shown.insert(*n, row);
+}
+
+void TalvaneTables::saveZones(ZoneGrid grid) {
+    env_ = envFn_();
+    const QString table = zoneTable(grid);
+    std::vector<GridRow> rows = grids_.rows(table);
+    const QHash<int, GridRow>& shown = shown_[table];
+    const QString numberColumn = zoneColumnName(grid, ZoneColumn::Number);
+    const QString typeColumn = zoneColumnName(grid, ZoneColumn::Type);
+    bool refilled = false;
+    for (GridRow& row : rows) {
+        const auto zone = afterLetter(row.value(numberColumn).value.toString(), QLatin1Char('Z'));
+        if (!zone || *zone < 1 || *zone > zoneCount(env_.layout)) continue;
+        const int i = *zone - 1;
+        const GridRow before = shown.value(*zone);
+        auto changed = [&](const QString& column) { return !before.contains(column) || !(row.value(column) == before.value(column)); };
+        const bool typeChanged = changed(typeColumn);
+        bool partsChanged = false;
+        for (const ColumnRow& c : columnRows()) {
+            if (!shows(c, grid)) continue;
+            const QString name = zoneColumnName(grid, c.column);
+            if (!row.contains(name)) continue;
+            const bool dependsOnType = c.column == ZoneColumn::EntryDelay || c.column == ZoneColumn::AlarmCount;
+            if (!changed(name) && !(dependsOnType && typeChanged)) continue;
+            GridCell cell = row.value(name);
+            c.save(main_, i, env_, grid, cell);
+            if (!(cell == row.value(name))) {
+                row[name] = cell;
+                refilled = true;
+            }
+            if (c.column >= ZoneColumn::Part1 && c.column <= ZoneColumn::Part4) partsChanged = true;
+        }
+        // A zone left in no partition is in the first.
+        if (partsChanged && env_.layout >= 3 && (main_.Zones[i].Partitions & 0x0F) == 0) {
+            main_.Zones[i].Partitions |= 1;
+            row[zoneColumnName(grid, ZoneColumn::Part1)] = check(true);
+            refilled = true;
+        }
+    }
+    if (refilled) grids_.setRows(table, rows);
+    remember(table, numberColumn, QLatin1Char('Z'));
+}
+
+void TalvaneTables::zoneTypeChanged(ZoneGrid grid, int r) {
+    env_ = envFn_();
+    const QString table = zoneTable(grid);
+    const std::vector<GridRow> rows = grids_.rows(table);
+    if (r < 0 || r >= int(rows.size())) return;
+    const GridRow& row = rows[std::size_t(r)];
+    const auto zone = afterLetter(row.value(zoneColumnName(grid, ZoneColumn::Number)).value.toString(), QLatin1Char('Z'));
+    if (!zone || *zone < 1 || *zone > zoneCount(env_.layout)) return;
+    const TalvaneZoneRecord& z = main_.Zones[*zone - 1];
+    const int type = choiceIndex(row.value(zoneColumnName(grid, ZoneColumn::Type)), zoneTypeChoices(env_.layout));
+    const QString na = morvik_tables::kNotApplicable;
+    // A cell the type has shows what was typed there, or MAIN's value when it showed "--".
+    auto follow = [&](const QString& column, bool applies, const QString& stored) {
+        if (column.isEmpty() || !row.contains(column)) return;
+        const QString now = row.value(column).value.toString();
+        const QString want = !applies ? na : now == na ? stored : now;
+        if (want != now) grids_.setCell(table, r, column, text(want));
+    };
+    follow(zoneColumnName(grid, ZoneColumn::EntryDelay), typeHasEntryDelay(type), QString::number(z.EntryDelay));
+    if (env_.layout >= 13)
+        follow(zoneColumnName(grid, ZoneColumn::AlarmCount), typeHasAlarmCount(type), QString::number(z.AlarmCount));
+}
+
+// ---- the sections ----
+
+void TalvaneTables::SecTalvane_ZonesOnBoard() { loadZones(ZoneGrid::OnBoard); }
+void TalvaneTables::SecTalvane_ZonesOnBoardSAVE() { saveZones(ZoneGrid::OnBoard); }
+void TalvaneTables::SecTalvane_ZonesBelvun() {
+    loadZones(ZoneGrid::Module1);
+    loadZones(ZoneGrid::Module2);
+}
+void TalvaneTables::SecTalvane_ZonesBelvunSAVE() {
+    saveZones(ZoneGrid::Module1);
+    saveZones(ZoneGrid::Module2);
+}
+void TalvaneTables::SecTalvane_ZonesKeyboards() {
+    for (ZoneGrid g : {ZoneGrid::Keypad1, ZoneGrid::Keypad2, ZoneGrid::Keypad3, ZoneGrid::Keypad4}) loadZones(g);
+}
+void TalvaneTables::SecTalvane_ZonesKeyboardsSAVE() {
+    for (ZoneGrid g : {ZoneGrid::Keypad1, ZoneGrid::Keypad2, ZoneGrid::Keypad3, ZoneGrid::Keypad4}) saveZones(g);
+}
+void TalvaneTables::SecTalvane_ZonesVirtual() { loadZones(ZoneGrid::Virtual); }
+void TalvaneTables::SecTalvane_ZonesVirtualSAVE() { saveZones(ZoneGrid::Virtual); }
+void TalvaneTables::SecTalvane_ZonesWireless() { loadZones(ZoneGrid::Wireless); }
+void TalvaneTables::SecTalvane_ZonesWirelessSAVE() { saveZones(ZoneGrid::Wireless); }
+void TalvaneTables::SecTalvane_OutputsOnBoard() { loadOutputs(OutputGrid::OnBoard); }
+void TalvaneTables::SecTalvane_OutputsOnBoardSAVE() { saveOutputs(OutputGrid::OnBoard); }
+void TalvaneTables::SecTalvane_OutputsBelvun() {
+    loadOutputs(OutputGrid::Module1);
+    loadOutputs(OutputGrid::Module2);
+}
+void TalvaneTables::SecTalvane_OutputsBelvunSAVE() {
+    saveOutputs(OutputGrid::Module1);
+    saveOutputs(OutputGrid::Module2);
+}
+void TalvaneTables::SecTalvane_OutputsWireless() { loadOutputs(OutputGrid::Wireless); }
+void TalvaneTables::SecTalvane_OutputsWirelessSAVE() { saveOutputs(OutputGrid::Wireless); }
+
+bool TalvaneTables::runSection(const QString& name) {
+    static const QHash<QString, void (TalvaneTables::*)()> kSections = {
+        {QStringLiteral("SecTalvane_ZonesOnBoard"), &TalvaneTables::SecTalvane_ZonesOnBoard},
+        {QStringLiteral("SecTalvane_ZonesOnBoardSAVE"), &TalvaneTables::SecTalvane_ZonesOnBoardSAVE},
+        {QStringLiteral("SecTalvane_ZonesBelvun"), &TalvaneTables::SecTalvane_ZonesBelvun},
+        {QStringLiteral("SecTalvane_ZonesBelvunSAVE"), &TalvaneTables::SecTalvane_ZonesBelvunSAVE},
+        {QStringLiteral("SecTalvane_ZonesKeyboards"), &TalvaneTables::SecTalvane_ZonesKeyboards},
+        {QStringLiteral("SecTalvane_ZonesKeyboardsSAVE"), &TalvaneTables::SecTalvane_ZonesKeyboardsSAVE},
+        {QStringLiteral("SecTalvane_ZonesVirtual"), &TalvaneTables::SecTalvane_ZonesVirtual},
+        {QStringLiteral("SecTalvane_ZonesVirtualSAVE"), &TalvaneTables::SecTalvane_ZonesVirtualSAVE},
+        {QStringLiteral("SecTalvane_ZonesWireless"), &TalvaneTables::SecTalvane_ZonesWireless},
+        {QStringLiteral("SecTalvane_ZonesWirelessSAVE"), &TalvaneTables::SecTalvane_ZonesWirelessSAVE},
+        {QStringLiteral("SecTalvane_OutputsOnBoard"), &TalvaneTables::SecTalvane_OutputsOnBoard},
+        {QStringLiteral("SecTalvane_OutputsOnBoardSAVE"), &TalvaneTables::SecTalvane_OutputsOnBoardSAVE},
+        {QStringLiteral("SecTalvane_OutputsBelvun"), &TalvaneTables::SecTalvane_OutputsBelvun},
+        {QStringLiteral("SecTalvane_OutputsBelvunSAVE"), &TalvaneTables::SecTalvane_OutputsBelvunSAVE},
+        {QStringLiteral("SecTalvane_OutputsWireless"), &TalvaneTables::SecTalvane_OutputsWireless},
+        {QStringLiteral("SecTalvane_OutputsWirelessSAVE"), &TalvaneTables::SecTalvane_OutputsWirelessSAVE},
+    };
+    const auto fn = kSections.value(name);
+    if (!fn) return false;
+    (this->*fn)();
+    return true;
+}
+
+// ---- outputs ----
+
+namespace {
+
+struct OutputColumns {
+    const char* number;
+    const char* name;
+    const char* state;
+    const char* enabled;
+};
+
+OutputColumns outputColumns(OutputGrid g) {
+    switch (g) {
+    case OutputGrid::OnBoard: return {"Output Number", "Output Name", "Status", "EnabledT7"};
+    case OutputGrid::Module1: return {"OutputNo", "OutputName", "Status", "EnabledT22"};
+    case OutputGrid::Module2: return {"OutputNoT34", "OutputNameT34", "StatusT34", "EnabledT34"};
+    case OutputGrid::Wireless: return {"Output Number", "Output Name", "Status", "EnabledT6"};
+    }
+    return {};
+}
+
+const QStringList& stateChoices() {
+    static const QStringList k = {QStringLiteral("ON"), QStringLiteral("OFF")};
+    return k;
+}
+
+constexpr std::uint8_t kStateOff = 8;
+
+} // namespace
+
+bool TalvaneTables::inOutputGrid(OutputGrid grid, int output) const {
+    const int i = output - 1;
+    if (i < 0 || i >= zoneCount(env_.layout)) return false;
+    const int onBoard = onBoardOutputs(main_);
+    if (grid == OutputGrid::OnBoard) return output <= onBoard;
+    if (output <= onBoard) return false;
+    const TalvaneOutputRecord& o = main_.Outputs[i];
+    const std::uint8_t index = o.Module[0], owner = o.Module[1], kind = o.Module[2];
+    switch (grid) {
+    case OutputGrid::OnBoard: return false;
+    case OutputGrid::Module1:
+    case OutputGrid::Module2:
+        if (kind != KindModule || index >= kModuleInputs) return false;
+        if (env_.layout < 3) return grid == OutputGrid::Module1;
+        return owner == (grid == OutputGrid::Module1 ? kModule1Owner : kModule2Owner);
+    case OutputGrid::Wireless:
+        return kind == KindWireless && index < wirelessSlots(env_.layout) && !wirelessId(main_, index).isEmpty();
+    }
+    return false;
+}
+
+std::vector<int> TalvaneTables::outputsOf(OutputGrid grid) const {
+    std::vector<int> out;
+    for (int o = 1; o <= zoneCount(env_.layout); ++o)
+        if (inOutputGrid(grid, o)) out.push_back(o);
+    return out;
+}
+
+void TalvaneTables::applyOutputColumns(OutputGrid grid) const {
+    const QString table = outputTable(grid);
+    const OutputColumns c = outputColumns(grid);
+    grids_.setChoices(table, QString::fromLatin1(c.state), stateChoices());
+    grids_.setColumnShown(table, QString::fromLatin1(c.enabled), env_.layout >= 13);
+    if (grid == OutputGrid::OnBoard) grids_.setColumnShown(table, QStringLiteral("Armed ON"), false);
+    if (grid == OutputGrid::Wireless) {
+        grids_.setColumnShown(table, QStringLiteral("Type"), false);
+        grids_.setColumnShown(table, QStringLiteral("Channel No."), true);
+    }
+}
+
+GridRow TalvaneTables::outputRow(OutputGrid grid, int output) const {
+    const TalvaneOutputRecord& o = main_.Outputs[output - 1];
+    const OutputColumns c = outputColumns(grid);
+    GridRow row;
+    row[QString::fromLatin1(c.number)] = text(QStringLiteral("C%1").arg(output));
+    row[QString::fromLatin1(c.name)] = text(deviceText(o.Name, 17, env_.unicodeBase));
+    const int off = o.InitialState == kStateOff ? 1 : 0;
+    row[QString::fromLatin1(c.state)] = choice(stateChoices()[off], off);
+    if (env_.layout >= 13) row[QString::fromLatin1(c.enabled)] = check(o.Flag != 0);
+    if (grid == OutputGrid::Wireless) {
+        row[QStringLiteral("Device ID")] = text(wirelessId(main_, o.Module[0]));
+        row[QStringLiteral("Channel No.")] = text(QString::number(o.Module[0] + 1));
+    }
+    return row;
+}
+
+void TalvaneTables::loadOutputs(OutputGrid grid) {
+    env_ = envFn_();
+    applyOutputColumns(grid);
+    std::vector<GridRow> rows;
+    for (int o : outputsOf(grid)) rows.push_back(outputRow(grid, o));
+    grids_.setRows(outputTable(grid), rows);
+    remember(outputTable(grid), QString::fromLatin1(outputColumns(grid).number), QLatin1Char('C'));
+}
+
+void TalvaneTables::saveOutputs(OutputGrid grid) {
+    env_ = envFn_();
+    const QString table = outputTable(grid);
+    const OutputColumns c = outputColumns(grid);
+    const QString numberColumn = QString::fromLatin1(c.number), nameColumn = QString::fromLatin1(c.name),
+                  stateColumn = QString::fromLatin1(c.state), enabledColumn = QString::fromLatin1(c.enabled);
+    std::vector<GridRow> rows = grids_.rows(table);
+    const QHash<int, GridRow>& shown = shown_[table];
+    for (const GridRow& row : rows) {
+        const auto output = afterLetter(row.value(numberColumn).value.toString(), QLatin1Char('C'));
+        if (!output || *output < 1 || *output > zoneCount(env_.layout)) continue;
+        TalvaneOutputRecord& o = main_.Outputs[*output - 1];
+        const GridRow before = shown.value(*output);
+        auto changed = [&](const QString& col) { return row.contains(col) && (!before.contains(col) || !(row.value(col) == before.value(col))); };
+        if (changed(nameColumn)) saveDeviceText(o.Name, row.value(nameColumn).value.toString(), env_.unicodeBase);
+        if (changed(stateColumn)) {
+            const int off = choiceIndex(row.value(stateColumn), stateChoices());
+            if (off == 1) o.InitialState = kStateOff;
+            else if (off == 0 && o.InitialState == kStateOff) o.InitialState = 0;
+        }
+        if (env_.layout >= 13 && changed(enabledColumn)) o.Flag = yes(row.value(enabledColumn)) ? 1 : 0;
+    }
+    remember(table, numberColumn, QLatin1Char('C'));
+}
+
+// ---- lists ----
+
+QStringList TalvaneTables::zoneList() const {
+    QStringList list{QStringLiteral("N/A")};
+    const int count = zoneCount(env_.layout);
+    std::array<bool, 77> used{};
+    for (int g = 0; g < kZoneGridCount; ++g)
+        for (int z : zonesOf(ZoneGrid(g))) used[std::size_t(z)] = true;
+    for (int z = 1; z <= 76; ++z) list << (z <= count && used[std::size_t(z)] ? QStringLiteral("Z%1").arg(z) : QString());
+    return list;
+}
+
+QStringList TalvaneTables::outputList() const {
+    QStringList list{QStringLiteral("N/A")};
+    const int count = zoneCount(env_.layout);
+    std::array<bool, 77> used{};
+    for (int g = 0; g < kOutputGridCount; ++g)
+        for (int o : outputsOf(OutputGrid(g))) used[std::size_t(o)] = true;
+    for (int o = 1; o <= 76; ++o) list << (o <= count && used[std::size_t(o)] ? QStringLiteral("C%1").arg(o) : QString());
+    return list;
+}
+
+// ---- edits ----
+
+void TalvaneTables::ATZmode_SelectedTalvane(bool on) {
+    saveZones(ZoneGrid::OnBoard);
+    const int count = zoneCount(env_.layout);
+    if (on) {
+        if (env_.layout >= 13)
+            for (int i = 0; i < count; ++i)
+                if (main_.Zones[i].CircuitType <= 2) main_.Zones[i].CircuitType = 3;
+        main_.AtzMode = 2;
+    } else {
+        if (env_.layout >= 13)
+            for (int i = 0; i < count; ++i)
+                if (main_.Zones[i].CircuitType == 3 || main_.Zones[i].CircuitType == 4) main_.Zones[i].CircuitType = 0;
+        main_.AtzMode = 1;
+        for (int i = 6; i < 12; ++i) {
+            main_.Zones[i].Module[0] = kFree;
+            main_.Zones[i].Module[2] = kFree;
+        }
+    }
+    loadZones(ZoneGrid::OnBoard);
+}
+
+void TalvaneTables::SkorvelModule_SelectedTalvane(bool on) {
+    saveOutputs(OutputGrid::OnBoard);
+    main_.OnBoardOutputCount = on ? 12 : 4;
+    if (!on)
+        for (int i = 4; i < 12; ++i) {
+            main_.Outputs[i].Module[0] = kFree;
+            main_.Outputs[i].Module[2] = kFree;
+        }
+    loadOutputs(OutputGrid::OnBoard);
+}
+
+std::optional<int> TalvaneTables::AddVirtualZTalvane() {
+    saveZones(ZoneGrid::Virtual);
+    for (int i = 12; i < zoneCount(env_.layout); ++i) {
+        TalvaneZoneRecord& z = main_.Zones[i];
+        if (z.Module[2] != kFree) continue;
+        z.Module[2] = KindVirtual;
+        z.Flags = 0;
+        z.ZoneType = 0;
+        z.EntryDelay = 15;
+        z.AlarmCount = 0;
+        z.Partitions = 0;
+        loadZones(ZoneGrid::Virtual);
+        return i + 1;
+    }
+    return std::nullopt;
+}
+
+std::vector<int> TalvaneTables::DeleteVirtualZTalvane() {
+    saveZones(ZoneGrid::Virtual);
+    const QString sel = zoneColumnName(ZoneGrid::Virtual, ZoneColumn::Selected);
+    const QString num = zoneColumnName(ZoneGrid::Virtual, ZoneColumn::Number);
+    std::vector<int> freed;
+    for (const GridRow& row : grids_.rows(zoneTable(ZoneGrid::Virtual))) {
+        if (!yes(row.value(sel))) continue;
+        const auto zone = afterLetter(row.value(num).value.toString(), QLatin1Char('Z'));
+        if (!zone || *zone < 1 || *zone > zoneCount(env_.layout)) continue;
+        TalvaneZoneRecord& z = main_.Zones[*zone - 1];
+        z.Module[0] = kFree;
+        z.Module[2] = kFree;
+        std::memset(z.Name, 0, 17);
+        freed.push_back(*zone);
+    }
+    loadZones(ZoneGrid::Virtual);
+    return freed;
+}
+
+std::vector<int> TalvaneTables::removeKeypadZones(int keypad) {
+    if (keypad < 0 || keypad >= kKeypads) return {};
+    const ZoneGrid grid = ZoneGrid(int(ZoneGrid::Keypad1) + keypad);
+    saveZones(grid);
+    const QString sel = zoneColumnName(grid, ZoneColumn::Selected);
+    const QString num = zoneColumnName(grid, ZoneColumn::Number);
+    std::vector<int> freed;
+    for (const GridRow& row : grids_.rows(zoneTable(grid))) {
+        if (!yes(row.value(sel))) continue;
+        const auto zone = afterLetter(row.value(num).value.toString(), QLatin1Char('Z'));
+        if (!zone || *zone < 1 || *zone > zoneCount(env_.layout)) continue;
+        main_.Zones[*zone - 1].Module[0] = kFree;
+        main_.Zones[*zone - 1].Module[2] = kFree;
+        freed.push_back(*zone);
+    }
+    loadZones(grid);
+    return freed;
+}
+
+} // namespace talvane_tables

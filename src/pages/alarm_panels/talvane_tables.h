@@ -1,0 +1,188 @@
+#pragma once
+// The Talvane zone and output tables on the shared alarm-panel grids. The 76 zone records (44
+// before layout 2) are shown on the grid of their origin: on board, keypads 1-4, Belvun modules 1
+// and 2, virtual and wireless; outputs likewise. One column table {column, field, conversion,
+// layout gate} maps every zone grid both ways. A cell the user left as the loader showed it is not
+// saved: its bytes stay as read, so a display-only fallback (a type outside the list shows
+// "follow", a track the list lacks shows none) is written back unchanged. No widgets: the window
+// supplies TalvaneTableGrids; tests use MemoryTalvaneTableGrids.
+#include "pages/alarm_panels/talvane_main.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace talvane_tables {
+
+inline constexpr std::uint8_t kFree = 255;
+enum ZoneKind : std::uint8_t { KindWireless = 2, KindModule = 3, KindKeypad = 4, KindVirtual = 5 };
+inline constexpr std::uint8_t kModule1Owner = 6;
+inline constexpr std::uint8_t kModule2Owner = 7;
+inline constexpr int kModuleInputs = 16;
+inline constexpr int kKeypads = 4;
+
+// Zone records of a layout: 44 before layout 2, else 76.
+int zoneCount(int layout);
+// Wireless device records: 16 before layout 2, else 32.
+int wirelessSlots(int layout);
+// On-board zones: 12 with ATZ (byte 2), else 6; on-board outputs 12 with the Nerako module, else 4.
+int onBoardZones(const ConfigStructureMAIN_Talvane& main);
+int onBoardOutputs(const ConfigStructureMAIN_Talvane& main);
+
+// One cell of a grid: its value (text or yes/no) and, for a choice, the index of the choice.
+struct GridCell {
+    QVariant value;
+    QVariant code;
+    bool operator==(const GridCell& o) const {
+        return value == o.value && code.isValid() == o.code.isValid() && (!code.isValid() || code == o.code);
+    }
+};
+// A row by column name.
+using GridRow = QMap<QString, GridCell>;
+
+// The grids the tables are shown on, addressed by their data-set table and column names.
+class TalvaneTableGrids {
+public:
+    virtual ~TalvaneTableGrids() = default;
+    virtual void setRows(const QString& table, const std::vector<GridRow>& rows) = 0;
+    virtual std::vector<GridRow> rows(const QString& table) const = 0;
+    virtual void setCell(const QString& table, int row, const QString& column, const GridCell& cell) = 0;
+    virtual void setChoices(const QString& table, const QString& column, const QStringList& items) = 0;
+    virtual void setColumnShown(const QString& table, const QString& column, bool shown) = 0;
+};
+
+class MemoryTalvaneTableGrids final : public TalvaneTableGrids {
+public:
+    void setRows(const QString& table, const std::vector<GridRow>& rows) override { tables[table] = rows; }
+    std::vector<GridRow> rows(const QString& table) const override { return tables.value(table); }
+    void setCell(const QString& table, int row, const QString& column, const GridCell& cell) override {
+        auto& t = tables[table];
+        if (row >= 0 && row < int(t.size())) t[std::size_t(row)][column] = cell;
+    }
+    void setChoices(const QString& table, const QString& column, const QStringList& items) override {
+        choices[table + '/' + column] = items;
+    }
+    void setColumnShown(const QString& table, const QString& column, bool shown) override {
+        shownColumns[table + '/' + column] = shown;
+    }
+    bool columnShown(const QString& table, const QString& column) const {
+        return shownColumns.value(table + '/' + column, false);
+    }
+    QHash<QString, std::vector<GridRow>> tables;
+    QHash<QString, QStringList> choices;
+    QHash<QString, bool> shownColumns;
+};
+
+enum class ZoneGrid { OnBoard, Keypad1, Keypad2, Keypad3, Keypad4, Module1, Module2, Virtual, Wireless };
+inline constexpr int kZoneGridCount = 9;
+QString zoneTable(ZoneGrid grid);
+
+enum class OutputGrid { OnBoard, Module1, Module2, Wireless };
+inline constexpr int kOutputGridCount = 4;
+QString outputTable(OutputGrid grid);
+
+// The columns every zone grid may have; each grid names them its own way ("" = not on the grid).
+enum class ZoneColumn {
+    Number, DeviceId, Channel, Name, TamperName, Status, Type, DelayMs, Force, EntryDelay, Partition,
+    Part1, Part2, Part3, Part4, Shared, Track, TamperTrack, AlarmCount, ConfirmZone, ConfirmTimeout,
+    TamperState, Circuit, Selected,
+};
+QString zoneColumnName(ZoneGrid grid, ZoneColumn column);
+
+// What the tables need of the page besides MAIN and the grids.
+struct TableEnv {
+    int layout = 18;
+    int unicodeBase = 1040;
+    QStringList partitionNames;   // two before layout 3, else four
+    QStringList tracks;           // the voice messages offered ("1".."16" while not connected)
+    QString noneText;             // none_str
+    std::function<void(const QString&)> log;  // the error log
+};
+
+// The zone-type texts of a layout: follow .. silent, and from layout 13 three more.
+QStringList zoneTypeChoices(int layout);
+// The circuit types offered: with ATZ type4/type5 (codes 3, 4), without type1..type3 (0..2).
+QStringList circuitChoices(bool atz);
+
+class TalvaneTables {
+public:
+    TalvaneTables(ConfigStructureMAIN_Talvane& main, TalvaneTableGrids& grids, std::function<TableEnv()> env);
+
+    // The sections of the order tables (name as in the page's order tables); unknown names do nothing.
+    bool runSection(const QString& name);
+
+    void SecTalvane_ZonesOnBoard();
+    void SecTalvane_ZonesOnBoardSAVE();
+    void SecTalvane_ZonesBelvun();
+    void SecTalvane_ZonesBelvunSAVE();
+    void SecTalvane_ZonesKeyboards();
+    void SecTalvane_ZonesKeyboardsSAVE();
+    void SecTalvane_ZonesVirtual();
+    void SecTalvane_ZonesVirtualSAVE();
+    void SecTalvane_ZonesWireless();
+    void SecTalvane_ZonesWirelessSAVE();
+    void SecTalvane_OutputsOnBoard();
+    void SecTalvane_OutputsOnBoardSAVE();
+    void SecTalvane_OutputsBelvun();
+    void SecTalvane_OutputsBelvunSAVE();
+    void SecTalvane_OutputsWireless();
+    void SecTalvane_OutputsWirelessSAVE();
+
+    // One zone grid from MAIN, and back.
+    void loadZones(ZoneGrid grid);
+    void saveZones(ZoneGrid grid);
+    void loadOutputs(OutputGrid grid);
+    void saveOutputs(OutputGrid grid);
+    // The zones a grid shows (1-based), in order.
+    std::vector<int> zonesOf(ZoneGrid grid) const;
+    std::vector<int> outputsOf(OutputGrid grid) const;
+
+    // "ATZ Mode Enabled": on, from layout 13 circuit types 1..3 become type 4, zones 7..12 join
+    // the on-board grid; off, types 4 and 5 become type 1, zones 7..12 are freed and leave the
+    // "Arm-Disarm by Zone" choices. The grid's edits are kept.
+    void ATZmode_SelectedTalvane(bool on);
+    // "Using Module Nerako": on, 12 on-board outputs; off, 4 and outputs 5..12 freed.
+    void SkorvelModule_SelectedTalvane(bool on);
+    // "Create New...": the first free record from zone 13 becomes a virtual zone; its number, or
+    // nothing when zones 13..last are all in use.
+    std::optional<int> AddVirtualZTalvane();
+    // "Remove Selected": frees the ticked virtual zones; returns them.
+    std::vector<int> DeleteVirtualZTalvane();
+    // "Remove Selected" of keypad k (0-3).
+    std::vector<int> removeKeypadZones(int keypad);
+
+    // "Z<n>" for every zone in use (index 0 is "N/A", 1..76 the zones), and "C<n>" for outputs.
+    QStringList zoneList() const;
+    QStringList outputList() const;
+
+    // Entry and alarm-count cells of a row after its type cell changed (grid row index).
+    void zoneTypeChanged(ZoneGrid grid, int row);
+
+private:
+    struct ColumnRow;
+    static const std::vector<ColumnRow>& columnRows();
+    bool shows(const ColumnRow& c, ZoneGrid grid) const;
+    GridRow zoneRow(ZoneGrid grid, int zone) const;
+    void applyColumns(ZoneGrid grid) const;
+    void applyOutputColumns(OutputGrid grid) const;
+    GridRow outputRow(OutputGrid grid, int output) const;
+    void log(const QString& text) const;
+    void remember(const QString& table, const QString& numberColumn, QChar letter);
+    bool inGrid(ZoneGrid grid, int zone, bool logBounds) const;
+    bool inOutputGrid(OutputGrid grid, int output) const;
+
+    ConfigStructureMAIN_Talvane& main_;
+    TalvaneTableGrids& grids_;
+    std::function<TableEnv()> envFn_;
+    TableEnv env_;
+    // The loader's rows by table and zone or output number: what the saver compares with.
+    QHash<QString, QHash<int, GridRow>> shown_;
+};
+
+} // namespace talvane_tables

@@ -1,0 +1,47 @@
+#pragma once
+// The Talvane zone, output and wireless tables on the window: the tables over the data set, the
+// on-board options (ATZ, chime, instant in STAY, Nerako), the virtual-zone and keypad-zone buttons
+// and the type cells that follow a zone-type change. Its handlers act only while the Talvane page
+// is shown (the Morvik page shares the widgets).
+#include "core/helpers/ui/qt_control_access.h"
+#include "pages/alarm_panels/talvane_tables.h"
+#include "pages/alarm_panels/ui/morvik_page.h"
+#include "pages/alarm_panels/ui/talvane_table_grids.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class TalvaneTablesPage final : public QObject {
+    Q_OBJECT
+public:
+    TalvaneTablesPage(ConfigStructureMAIN_Talvane& main, const MorvikPageWindow& window, QtControlAccess& controls,
+                      std::function<DevicePageRecord&()> record, std::function<QStringList()> partitions,
+                      QObject* parent = nullptr);
+
+    talvane_tables::TalvaneTables& tables() { return *tables_; }
+    // The tables' part of a section of the page's order tables.
+    void section(const QString& name);
+    // The zone-list choices that follow the records ("Arm-Disarm by Zone").
+    void refreshLists();
+
+private:
+    bool shown() const;
+    void wire();
+    void handle(const char* name, const std::function<void()>& action);
+    void changed();
+    void loadOptions();
+    void saveOptions();
+    DataGridView* grid(const QString& table) const;
+
+    ConfigStructureMAIN_Talvane& main_;
+    const MorvikPageWindow& w_;
+    QtControlAccess& controls_;
+    std::function<DevicePageRecord&()> record_;
+    std::function<QStringList()> partitions_;
+    std::unique_ptr<DataSetTalvaneTableGrids> grids_;
+    std::unique_ptr<talvane_tables::TalvaneTables> tables_;
+    QHash<QString, bool> shownOptions_;
+};

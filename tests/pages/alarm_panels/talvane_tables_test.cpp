@@ -1,0 +1,315 @@
+// The Talvane zone and output tables headless: MAIN from the simulated panels' images with a few
+// zones of every origin placed in it, the grids in memory.
+#include "pages/alarm_panels/talvane_tables.h"
+
+#include "devsim/models/talvane_image.h"
+#include "pages/alarm_panels/talvane_layouts.h"
+#include "texts/text_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace talvane_tables;
+
+namespace {
+
+using M = ConfigStructureMAIN_Talvane;
+
+struct Panel {
+    const char* name;
+    int layout;
+};
+constexpr Panel kPanels[] = {{"C19", 18}, {"C14", 13}, {"C7", 6}, {"C4", 3}, {"C2", 1}};
+
+void place(M& m, int zone, std::uint8_t kind, std::uint8_t index, std::uint8_t owner = 0) {
+    TalvaneZoneRecord& z = m.Zones[zone - 1];
+    z.Module[0] = index;
+    z.Module[1] = owner;
+    z.Module[2] = kind;
+}
+
+class Rig {
+public:
+    std::unique_ptr<M> main = std::make_unique<M>();
+    MemoryTalvaneTableGrids grids;
+    QStringList logged;
+    int layout;
+    std::unique_ptr<TalvaneTables> tables;
+
+    explicit Rig(int layoutIndex) : layout(layoutIndex) {
+        std::memset(main.get(), 0, sizeof(M));
+        const QByteArray image = devsim::talvaneImage(layout);
+        talvaneImageToMain(layout, std::span(reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size())),
+                           *main);
+        // Every record free, then one zone of each origin; ATZ off, no Nerako.
+        for (int i = 0; i < 76; ++i) place(*main, i + 1, kFree, kFree, kFree);
+        for (auto& o : main->Outputs) o.Module[0] = o.Module[1] = o.Module[2] = kFree;
+        main->AtzMode = 1;
+        main->OnBoardOutputCount = 4;
+        std::memset(main->WirelessDevices, 0, sizeof(main->WirelessDevices));
+        const std::uint8_t id[4] = {0x02, 0x12, 0x34, 0x56};
+        std::memcpy(main->WirelessDevices[3], id, 4);
+        place(*main, 14, KindKeypad, 1);
+        place(*main, 15, KindModule, 2, kModule1Owner);
+        place(*main, 16, KindModule, 5, kModule2Owner);
+        place(*main, 17, KindVirtual, 0);
+        place(*main, 18, KindWireless, 3);
+        place(*main, 19, KindWireless, 3);
+        main->Outputs[20].Module[0] = 3;
+        main->Outputs[20].Module[2] = KindWireless;
+        tables = std::make_unique<TalvaneTables>(*main, grids, [this] {
+            TableEnv e;
+            e.layout = layout;
+            e.partitionNames = layout >= 3 ? QStringList{"P1", "P2", "P3", "P4"} : QStringList{"P1", "P2"};
+            for (int t = 1; t <= 16; ++t) e.tracks << QString::number(t);
+            e.noneText = QStringLiteral("None");
+            e.log = [this](const QString& s) { logged << s; };
+            return e;
+        });
+    }
+    void loadAll() {
+        for (const char* s : {"SecTalvane_ZonesOnBoard", "SecTalvane_ZonesBelvun", "SecTalvane_ZonesWireless",
+                              "SecTalvane_ZonesKeyboards", "SecTalvane_ZonesVirtual", "SecTalvane_OutputsOnBoard",
+                              "SecTalvane_OutputsBelvun", "SecTalvane_OutputsWireless"})
+            tables->runSection(QString::fromLatin1(s));
+    }
+    void saveAll() {
+        for (const char* s : {"SecTalvane_ZonesOnBoardSAVE", "SecTalvane_ZonesBelvunSAVE", "SecTalvane_ZonesWirelessSAVE",
+                              "SecTalvane_ZonesKeyboardsSAVE", "SecTalvane_ZonesVirtualSAVE", "SecTalvane_OutputsOnBoardSAVE",
+                              "SecTalvane_OutputsBelvunSAVE", "SecTalvane_OutputsWirelessSAVE"})
+            tables->runSection(QString::fromLatin1(s));
+    }
+    std::vector<GridRow>& rows(ZoneGrid g) { return grids.tables[zoneTable(g)]; }
+    // The grid row of a zone; edits go to the memory grid.
+    GridRow& row(ZoneGrid g, int zone) {
+        for (GridRow& r : rows(g))
+            if (r.value(zoneColumnName(g, ZoneColumn::Number)).value.toString() == QStringLiteral("Z%1").arg(zone)) return r;
+        static GridRow none;
+        ADD_FAILURE() << "zone " << zone << " not on " << zoneTable(g).toStdString();
+        return none;
+    }
+    GridCell& cell(ZoneGrid g, int zone, ZoneColumn c) { return row(g, zone)[zoneColumnName(g, c)]; }
+    QStringList numbers(ZoneGrid g) {
+        QStringList l;
+        for (const GridRow& r : rows(g)) l << r.value(zoneColumnName(g, ZoneColumn::Number)).value.toString();
+        return l;
+    }
+};
+
+class TalvaneTablesTest : public ::testing::TestWithParam<Panel> {};
+
+TEST_P(TalvaneTablesTest, EveryZoneIsOnTheGridOfItsOriginAndAnUnchangedSaveKeepsMain) {
+    Rig rig(GetParam().layout);
+    rig.loadAll();
+    const int keypadZone = 14;
+    EXPECT_EQ(rig.numbers(ZoneGrid::OnBoard), (QStringList{"Z1", "Z2", "Z3", "Z4", "Z5", "Z6"}));
+    EXPECT_EQ(rig.numbers(ZoneGrid::Keypad2), QStringList{QStringLiteral("Z%1").arg(keypadZone)});
+    EXPECT_TRUE(rig.numbers(ZoneGrid::Keypad1).isEmpty());
+    // Before layout 3 every module zone is on the first module.
+    EXPECT_EQ(rig.numbers(ZoneGrid::Module1), (rig.layout >= 3 ? QStringList{"Z15"} : QStringList{"Z15", "Z16"}));
+    EXPECT_EQ(rig.numbers(ZoneGrid::Module2), rig.layout >= 3 ? QStringList{"Z16"} : QStringList{});
+    EXPECT_EQ(rig.numbers(ZoneGrid::Virtual), QStringList{"Z17"});
+    EXPECT_EQ(rig.numbers(ZoneGrid::Wireless), (QStringList{"Z18", "Z19"}));
+    EXPECT_EQ(rig.cell(ZoneGrid::Wireless, 18, ZoneColumn::DeviceId).value.toString(), QStringLiteral("02123456"));
+    EXPECT_EQ(rig.cell(ZoneGrid::Wireless, 18, ZoneColumn::Channel).value.toString(), QStringLiteral("4"));
+    EXPECT_EQ(rig.grids.tables["Table6"].size(), 1u);
+    EXPECT_EQ(rig.grids.tables["Table7"].size(), 4u);
+    const auto before = std::make_unique<M>(*rig.main);
+    rig.saveAll();
+    EXPECT_EQ(std::memcmp(rig.main.get(), before.get(), sizeof(M)), 0);
+}
+
+TEST_P(TalvaneTablesTest, ColumnsFollowTheLayout) {
+    Rig rig(GetParam().layout);
+    rig.loadAll();
+    const int l = rig.layout;
+    struct Case {
+        ZoneColumn column;
+        bool shown;
+    };
+    const Case cases[] = {
+        {ZoneColumn::Partition, l < 3}, {ZoneColumn::Part1, l >= 3},      {ZoneColumn::Part4, l >= 3},
+        {ZoneColumn::Shared, l >= 6},   {ZoneColumn::Track, l >= 7},      {ZoneColumn::TamperTrack, l >= 14},
+        {ZoneColumn::TamperName, l >= 9}, {ZoneColumn::ConfirmZone, l >= 11}, {ZoneColumn::AlarmCount, l >= 13},
+        {ZoneColumn::Circuit, l >= 13}, {ZoneColumn::Name, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rig.grids.columnShown("Table4", zoneColumnName(ZoneGrid::OnBoard, c.column)), c.shown)
+            << zoneColumnName(ZoneGrid::OnBoard, c.column).toStdString();
+    EXPECT_FALSE(rig.grids.columnShown("Table4", "STAY"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TalvaneTablesTest, ::testing::ValuesIn(kPanels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TalvaneTables, ATypeOutsideTheListShowsFollowAndIsKeptUnlessEdited) {
+    Rig rig(18);
+    rig.main->Zones[2].ZoneType = 9;
+    rig.main->Zones[2].EntryDelay = 33;
+    rig.loadAll();
+    EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 3, ZoneColumn::Type).value.toString(), QStringLiteral("Follow"));
+    EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 3, ZoneColumn::EntryDelay).value.toString(), QStringLiteral("--"));
+    EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 3, ZoneColumn::AlarmCount).value.toString(), QStringLiteral("--"));
+    rig.saveAll();
+    EXPECT_EQ(+rig.main->Zones[2].ZoneType, 9);
+    // Edited to "Delay", the type is stored and the entry cell takes MAIN's delay.
+    rig.cell(ZoneGrid::OnBoard, 3, ZoneColumn::Type) = GridCell{"Delay", 3};
+    rig.tables->zoneTypeChanged(ZoneGrid::OnBoard, 2);
+    EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 3, ZoneColumn::EntryDelay).value.toString(), QStringLiteral("33"));
+    rig.saveAll();
+    EXPECT_EQ(+rig.main->Zones[2].ZoneType, 3);
+}
+
+TEST(TalvaneTables, SaveRulesOfEditedCells) {
+    Rig rig(18);
+    rig.main->Zones[0].Partitions = 0x06;
+    rig.main->Zones[13].ZoneType = 0;
+    rig.main->Zones[13].EntryDelay = 40;
+    rig.main->Zones[1].ZoneType = 0;
+    rig.loadAll();
+    // A zone left in no partition is in the first.
+    rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Part2) = GridCell{false, {}};
+    rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Part3) = GridCell{false, {}};
+    // A keypad zone made a delay zone whose delay cell still shows "--" stores 15 s.
+    rig.cell(ZoneGrid::Keypad2, 14, ZoneColumn::Type) = GridCell{"Delay", 3};
+    // Confirmations, delay and alarm count.
+    rig.cell(ZoneGrid::OnBoard, 4, ZoneColumn::ConfirmZone) = GridCell{"Z12", 12};
+    rig.cell(ZoneGrid::OnBoard, 5, ZoneColumn::ConfirmZone) = GridCell{"Zx", {}};
+    rig.cell(ZoneGrid::OnBoard, 4, ZoneColumn::DelayMs) = GridCell{"200", {}};
+    rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::AlarmCount) = GridCell{"300", {}};
+    rig.cell(ZoneGrid::OnBoard, 6, ZoneColumn::ConfirmTimeout) = GridCell{"abc", {}};
+    rig.cell(ZoneGrid::OnBoard, 6, ZoneColumn::Track) = GridCell{"17", {}};
+    const std::uint8_t timeout6 = rig.main->ZoneConfirmation[5][0];
+    rig.saveAll();
+    EXPECT_EQ(rig.main->Zones[0].Partitions & 0x0F, 1);
+    EXPECT_TRUE(rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Part1).value.toBool());
+    EXPECT_EQ(+rig.main->Zones[13].ZoneType, 3);
+    EXPECT_EQ(+rig.main->Zones[13].EntryDelay, 15);
+    EXPECT_EQ(+rig.main->ZoneConfirmation[3][1], 12);
+    EXPECT_EQ(+rig.main->ZoneConfirmation[4][1], 0);
+    EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 5, ZoneColumn::ConfirmZone).value.toString(), QStringLiteral("None"));
+    EXPECT_EQ(+rig.main->Zones[3].Delay, 2);
+    EXPECT_EQ(+rig.main->Zones[1].AlarmCount, 255);
+    EXPECT_EQ(+rig.main->ZoneConfirmation[5][0], timeout6);
+    EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 6, ZoneColumn::ConfirmTimeout).value.toString(), QString::number(timeout6));
+    EXPECT_EQ(+rig.main->AlarmVoiceTracks[5], 0);
+}
+
+TEST(TalvaneTables, LayoutOneHas44ZonesAndOnePartitionColumnSavedByIndex) {
+    Rig rig(1);
+    place(*rig.main, 44, KindVirtual, 0);
+    place(*rig.main, 45, KindVirtual, 0);  // beyond the layout's records
+    rig.loadAll();
+    EXPECT_EQ(rig.numbers(ZoneGrid::Virtual), (QStringList{"Z17", "Z44"}));
+    EXPECT_TRUE(rig.grids.columnShown("Table4", "Partition"));
+    EXPECT_FALSE(rig.grids.columnShown("Table4", "Partition1T4"));
+    rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::Partition) = GridCell{"P2", 1};
+    rig.saveAll();
+    EXPECT_EQ(+rig.main->Zones[1].Partitions, 1);
+    EXPECT_EQ(rig.tables->zoneList().size(), 77);
+    EXPECT_EQ(rig.tables->zoneList().value(45), QString());
+}
+
+TEST(TalvaneTables, IndexBytesOutOfRangeShowFreeAreLoggedAndKept) {
+    Rig rig(18);
+    place(*rig.main, 30, KindKeypad, 9);
+    place(*rig.main, 31, KindModule, 20, kModule1Owner);
+    place(*rig.main, 32, KindModule, 1, 9);
+    place(*rig.main, 33, KindWireless, 40);
+    const auto before = std::make_unique<M>(*rig.main);
+    rig.loadAll();
+    for (ZoneGrid g : {ZoneGrid::Keypad1, ZoneGrid::Module1, ZoneGrid::Module2, ZoneGrid::Wireless})
+        for (const char* z : {"Z30", "Z31", "Z32", "Z33"}) EXPECT_FALSE(rig.numbers(g).contains(QString::fromLatin1(z)));
+    EXPECT_EQ(rig.logged.size(), 4) << rig.logged.join("\n").toStdString();
+    EXPECT_EQ(rig.tables->zoneList().value(30), QString());
+    rig.saveAll();
+    EXPECT_EQ(std::memcmp(rig.main.get(), before.get(), sizeof(M)), 0);
+}
+
+TEST(TalvaneTables, AtzModeChangesCircuitTypesAndTheOnBoardZones) {
+    Rig rig(13);
+    for (int i = 0; i < 12; ++i) rig.main->Zones[i].CircuitType = std::uint8_t(i % 3);
+    place(*rig.main, 8, KindVirtual, 0);
+    rig.loadAll();
+    rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::Name) = GridCell{"Hall", {}};
+    rig.tables->ATZmode_SelectedTalvane(true);
+    EXPECT_EQ(rig.main->AtzMode, 2);
+    EXPECT_EQ(rig.rows(ZoneGrid::OnBoard).size(), 12u);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(+rig.main->Zones[i].CircuitType, 3) << i;
+    EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::Name).value.toString(), QStringLiteral("Hall"));
+    EXPECT_EQ(rig.tables->zoneList().value(12), QStringLiteral("Z12"));
+    rig.main->Zones[4].CircuitType = 4;
+    rig.tables->ATZmode_SelectedTalvane(false);
+    EXPECT_EQ(rig.main->AtzMode, 1);
+    EXPECT_EQ(rig.rows(ZoneGrid::OnBoard).size(), 6u);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(+rig.main->Zones[i].CircuitType, 0) << i;
+    for (int i = 6; i < 12; ++i) EXPECT_EQ(+rig.main->Zones[i].Module[2], kFree);
+    EXPECT_EQ(rig.tables->zoneList().value(8), QString());
+}
+
+TEST(TalvaneTables, NerakoModuleSetsTheOnBoardOutputs) {
+    Rig rig(18);
+    rig.main->Outputs[6].Module[0] = 2;
+    rig.main->Outputs[6].Module[2] = KindModule;
+    rig.loadAll();
+    rig.tables->SkorvelModule_SelectedTalvane(true);
+    EXPECT_EQ(rig.main->OnBoardOutputCount, 12);
+    EXPECT_EQ(rig.grids.tables["Table7"].size(), 12u);
+    EXPECT_EQ(rig.tables->outputList().mid(1, 12).join(","), QStringLiteral("C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12"));
+    rig.tables->SkorvelModule_SelectedTalvane(false);
+    EXPECT_EQ(rig.main->OnBoardOutputCount, 4);
+    for (int i = 4; i < 12; ++i) EXPECT_EQ(+rig.main->Outputs[i].Module[2], kFree) << i;
+    EXPECT_EQ(rig.tables->outputList().value(5), QString());
+}
+
+TEST(TalvaneTables, VirtualZonesTakeTheFirstFreeRecordFromZone13) {
+    struct Case {
+        int layout;
+        int last;
+    };
+    for (const Case c : {Case{18, 76}, Case{1, 44}}) {
+        Rig rig(c.layout);
+        rig.loadAll();
+        const auto zone = rig.tables->AddVirtualZTalvane();
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(*zone, 13);
+        const TalvaneZoneRecord& z = rig.main->Zones[12];
+        EXPECT_EQ(z.Module[2], KindVirtual);
+        EXPECT_EQ(z.ZoneType, 0);
+        EXPECT_EQ(z.EntryDelay, 15);
+        EXPECT_EQ(z.Flags, 0);
+        EXPECT_EQ(rig.numbers(ZoneGrid::Virtual).first(), QStringLiteral("Z13"));
+        for (int n = 13; n <= 76; ++n)
+            if (rig.main->Zones[n - 1].Module[2] == kFree) place(*rig.main, n, KindVirtual, 0);
+        rig.tables->SecTalvane_ZonesVirtual();
+        EXPECT_FALSE(rig.tables->AddVirtualZTalvane()) << c.layout;
+        // Removing the ticked zones frees them.
+        rig.cell(ZoneGrid::Virtual, 13, ZoneColumn::Selected) = GridCell{true, {}};
+        rig.cell(ZoneGrid::Virtual, c.last, ZoneColumn::Selected) = GridCell{true, {}};
+        EXPECT_EQ(rig.tables->DeleteVirtualZTalvane(), (std::vector<int>{13, c.last}));
+        EXPECT_EQ(rig.main->Zones[12].Module[2], kFree);
+        EXPECT_EQ(rig.tables->zoneList().value(13), QString());
+        EXPECT_EQ(rig.tables->AddVirtualZTalvane(), 13);
+    }
+}
+
+TEST(TalvaneTables, OutputEditsAreSaved) {
+    Rig rig(18);
+    rig.main->Outputs[1].InitialState = 8;
+    rig.loadAll();
+    auto& table = rig.grids.tables["Table7"];
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[1]["Status"].value.toString(), QStringLiteral("OFF"));
+    table[1]["Status"] = GridCell{"ON", 0};
+    table[2]["Output Name"] = GridCell{"Siren", {}};
+    table[3]["EnabledT7"] = GridCell{!table[3]["EnabledT7"].value.toBool(), {}};
+    const std::uint8_t flag = rig.main->Outputs[3].Flag;
+    rig.saveAll();
+    EXPECT_EQ(rig.main->Outputs[1].InitialState, 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->Outputs[2].Name), "Siren");
+    EXPECT_EQ(rig.main->Outputs[3].Flag != 0, flag == 0);
+}
+
+} // namespace
