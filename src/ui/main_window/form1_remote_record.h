@@ -34,6 +34,7 @@ public:
         std::function<LogAnswerParser*()> eventLog;               // the window's device-file transfers
         std::function<void(const QString& text)> deviceTime;     // the header's device-time label
         std::function<bool(const QByteArray& reply)> rfAnswer;   // the wireless windows' answer parser
+        std::function<void()> askExtend;                         // the connection-extend question
     };
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
@@ -73,6 +74,9 @@ public:
     void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
     void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
+    void AskConnectionExtend() override {
+        if (parts_.askExtend) parts_.askExtend();
+    }
 
 private:
     DevicePageRecord& rec();
