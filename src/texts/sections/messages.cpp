@@ -365,6 +365,16 @@ constexpr NamedText kNamedTexts[] = {
     {"Back"},
     {"Connection Extend Request"},
     {"Remote connection will be closed in less than 5 min. Extend for another 20 minutes?"},
+    // users database: the record protocol's answers
+    {"Someone is already configuring database. Please try again later."},
+    {"Max records limit has been reached."},
+    {"Critical Error while trying to update database on device. Please restart device and try again."},
+    {"Device Database is not responding. Please try again or check connection."},
+    {"Connection with device database is lost. Please reconnect and try again."},
+    {"There are no modifications"},
+    {"Database is empty."},
+    {"Failed to clear database."},
+    {"Failed to delete specified records."},
 };
 
 } // namespace
