@@ -22,6 +22,7 @@
 #include "ui/status/status_pump_binding.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -297,8 +298,9 @@ void Form1::createHidTransport() {
     diagParts.connState = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].ConnState); };
     diagParts.unicodeBase = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].UnicodeBase); };
     diagParts.openFlag = [d = t->diagnostics.get()] { return d->FlOpenDiagWindow; };
-    diagParts.failure = [](const QString& text) {
-        showWindowMessage(texts::translate("Error"), text, WindowMessageIcon::Error);
+    // The box opens after the line that brought the answer has been handed on.
+    diagParts.failure = [this](const QString& text) {
+        QTimer::singleShot(0, this, [text] { showWindowMessage(texts::translate("Error"), text, WindowMessageIcon::Error); });
     };
     t->diagnosticWindows = std::make_unique<diag::DiagnosticWindows>(std::move(diagParts));
     // "Launch Diagnostic Tool": the shown page's device is asked for its association tree (the
