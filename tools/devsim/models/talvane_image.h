@@ -22,6 +22,12 @@ std::vector<std::pair<int, int>> talvaneUncoveredBytes(int layoutIndex);
 // The image of a layout; empty outside 0..18.
 QByteArray talvaneImage(int layoutIndex);
 
+// The image of a panel as an installer leaves it: the pattern image with the settings a write's
+// checks look at made sound (4-digit SMS and installer passwords that are not the factory ones,
+// no keypad user codes, hex monitoring-station accounts, the grade-2 wireless time-out, Plumet
+// off), then the trailer again.
+QByteArray talvaneConfiguredImage(int layoutIndex);
+
 // Writes the trailer of a layout into `image` (its full size): marker, and from C4 CRC and complement.
 void writeTalvaneTrailer(QByteArray& image, int layoutIndex);
 
