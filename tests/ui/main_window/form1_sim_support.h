@@ -2,6 +2,7 @@
 // What the main-window tests against a simulated device share: the settings files in a program
 // folder, waiting on the event loop, and a simulator in "another process" (a thread serving
 // reports on a Unix socket, as tarvik-devsim does) that TARVIK_SIMULATED_DEVICE points at.
+#include "core/helpers/ui/file_dialogs.h"
 #include "core/paths.h"
 #include "core/site_settings.h"
 #include "devsim/report_server.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -83,6 +85,9 @@ protected:
     QStringList messages;
     QStringList questions; // the window's Yes/No and OK/Cancel questions, as "title: text"
     bool answer = true;    // what they are answered
+    // The file dialogs the window opened that no test answers: cancelled, as a modal dialog in an
+    // offscreen run would wait for ever (a log transfer ending late asks where to save it).
+    QStringList fileDialogs;
 
     void SetUp() override {
         installSettingsFiles(folder.path());
@@ -93,10 +98,15 @@ protected:
             questions << title + ": " + text;
             return answer;
         });
+        setFileDialogHookForTests([this](QFileDialog& d) {
+            fileDialogs << d.windowTitle();
+            return QString();
+        });
     }
     void TearDown() override {
         setWindowMessageHookForTests({});
         setWindowQuestionHookForTests({});
+        setFileDialogHookForTests({});
     }
 };
 
