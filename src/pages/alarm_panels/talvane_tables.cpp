@@ -534,6 +534,47 @@ void TalvaneTables::zoneTypeChanged(ZoneGrid grid, int r) {
         follow(zoneColumnName(grid, ZoneColumn::AlarmCount), typeHasAlarmCount(type), QString::number(z.AlarmCount));
 }
 
+// ---- voice tracks ----
+
+namespace {
+constexpr ZoneGrid kTrackGrids[] = {ZoneGrid::OnBoard, ZoneGrid::Wireless, ZoneGrid::Module1, ZoneGrid::Module2,
+                                    ZoneGrid::Keypad1, ZoneGrid::Keypad2, ZoneGrid::Keypad3, ZoneGrid::Keypad4};
+} // namespace
+
+void TalvaneTables::setTrackChoices(const QStringList& numbers) {
+    env_ = envFn_();
+    env_.tracks = numbers;
+    for (ZoneGrid g : kTrackGrids)
+        for (ZoneColumn c : {ZoneColumn::Track, ZoneColumn::TamperTrack})
+            grids_.setChoices(zoneTable(g), zoneColumnName(g, c), trackChoices(env_));
+}
+
+void TalvaneTables::clearTrack(const QString& number) {
+    env_ = envFn_();
+    for (ZoneGrid g : kTrackGrids) {
+        const QString table = zoneTable(g);
+        const std::vector<GridRow> rows = grids_.rows(table);
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (ZoneColumn c : {ZoneColumn::Track, ZoneColumn::TamperTrack}) {
+                const QString column = zoneColumnName(g, c);
+                if (rows[std::size_t(r)].value(column).value.toString() == number)
+                    grids_.setCell(table, r, column, choice(env_.noneText, 0));
+            }
+    }
+}
+
+std::vector<int> TalvaneTables::zonesUsingTrack(const QString& number) const {
+    std::vector<int> zones;
+    for (ZoneGrid g : kTrackGrids)
+        for (const GridRow& row : grids_.rows(zoneTable(g))) {
+            const bool uses = row.value(zoneColumnName(g, ZoneColumn::Track)).value.toString() == number ||
+                              row.value(zoneColumnName(g, ZoneColumn::TamperTrack)).value.toString() == number;
+            const auto zone = afterLetter(row.value(zoneColumnName(g, ZoneColumn::Number)).value.toString(), QLatin1Char('Z'));
+            if (uses && zone) zones.push_back(*zone);
+        }
+    return zones;
+}
+
 // ---- the sections ----
 
 void TalvaneTables::SecTalvane_ZonesOnBoard() { loadZones(ZoneGrid::OnBoard); }

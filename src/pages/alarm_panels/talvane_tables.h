@@ -161,6 +161,14 @@ public:
     QStringList zoneList() const;
     QStringList outputList() const;
 
+    // The track columns of every zone grid offer none and `numbers`.
+    void setTrackChoices(const QStringList& numbers);
+    // Every alarm-track and tamper-track cell holding `number` shows none.
+    void clearTrack(const QString& number);
+    // The zones whose alarm or tamper track cell holds `number`, grid by grid (on board,
+    // wireless, modules 1 and 2, keypads 1-4).
+    std::vector<int> zonesUsingTrack(const QString& number) const;
+
     // Entry and alarm-count cells of a row after its type cell changed (grid row index).
     void zoneTypeChanged(ZoneGrid grid, int row);
 

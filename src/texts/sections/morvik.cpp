@@ -224,6 +224,7 @@ constexpr NamedText kNamedTexts[] = {
     // the Talvane zone tables
     {"None", "none_str"}, {"Type1 (no ATZ)", "type1_check"}, {"Type2 (no ATZ)", "type2_check"},
     {"Type3 (no ATZ)", "type3_check"}, {"Type4 (ATZ)", "type4_check"}, {"Type5 (ATZ)", "type5_check"},
+    {"This voice message is used by zones", "audioIsUsed_str"}, {"Do you want to proceed?", "proceed_str"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/main_window/form1.h"
 
+#include "pages/alarm_panels/talvane_audio.h"
 #include "texts/text_tables.h"
 #include "ui/dialogs/device_info/device_info_window.h"
 
@@ -44,8 +45,11 @@ private:
 // Steps of the start-up and shut-down order that belong to other parts of the program. Each is
 // empty until its part lands; the comment says what it will do.
 
-// The Talvane page's two voice-track lists (USB and remote connection).
-void Form1::createVoiceTrackLists() {}
+// The Talvane page's two voice-track lists (USB and remote connection): every message present.
+void Form1::createVoiceTrackLists() {
+    talvaneAudioLists().PrepareFullAudioList(TalvaneAudioLists::kUsb);
+    talvaneAudioLists().PrepareFullAudioList(TalvaneAudioLists::kRemote);
+}
 
 // The start-page and header indication manager on ConfigDraft and panel103, stored under key 2.
 // Its USB events reach the USB link once the initial set-up created it; the remote ones go to the

@@ -2,6 +2,8 @@
 // zones of every origin placed in it, the grids in memory.
 #include "pages/alarm_panels/talvane_tables.h"
 
+#include "pages/alarm_panels/talvane_audio.h"
+
 #include "devsim/models/talvane_image.h"
 #include "pages/alarm_panels/talvane_layouts.h"
 #include "texts/text_tables.h"
@@ -310,6 +312,107 @@ TEST(TalvaneTables, OutputEditsAreSaved) {
     EXPECT_EQ(rig.main->Outputs[1].InitialState, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->Outputs[2].Name), "Siren");
     EXPECT_EQ(rig.main->Outputs[3].Flag != 0, flag == 0);
+}
+
+// The voice-track lists over the tables of the page shown.
+struct TrackRig {
+    Rig rig{18};
+    TalvaneAudioLists lists;
+    bool talvaneShown = true;
+    int usbDeviceCode = 14;
+    QStringList asked;
+    bool answer = true;
+    TrackRig() {
+        rig.main->AlarmVoiceTracks[0] = 3;     // zone 1
+        rig.main->TamperVoiceTracks[4] = 3;    // zone 5
+        rig.main->AlarmVoiceTracks[14] = 3;    // zone 15, module 1
+        rig.main->AlarmVoiceTracks[1] = 2;
+        rig.main->TamperVoiceTracks[0] = 20;
+        TalvaneAudioLists::Page p;
+        p.deviceCode = [this](int c) { return c == 0 ? usbDeviceCode : 14; };
+        p.shownConnection = [] { return 0; };
+        p.talvaneShown = [this] { return talvaneShown; };
+        p.columns = [this](int c, const QStringList& numbers) {
+            if (c == 0) rig.tables->setTrackChoices(numbers);
+        };
+        p.clearCells = [this](const QString& n) { rig.tables->clearTrack(n); };
+        p.zonesUsing = [this](const QString& n) { return rig.tables->zonesUsingTrack(n); };
+        p.askYesNo = [this](const QString& text, const QString& title) {
+            asked << title + "|" + text;
+            return answer;
+        };
+        lists.setPage(p);
+        lists.PrepareFullAudioList(0);
+        lists.PrepareFullAudioList(1);
+        rig.loadAll();
+    }
+    QStringList trackCells(ZoneGrid g, int zone) {
+        return {rig.cell(g, zone, ZoneColumn::Track).value.toString(), rig.cell(g, zone, ZoneColumn::TamperTrack).value.toString()};
+    }
+};
+
+const ZoneGrid kTrackGrids[] = {ZoneGrid::OnBoard, ZoneGrid::Wireless, ZoneGrid::Module1, ZoneGrid::Module2,
+                                ZoneGrid::Keypad1, ZoneGrid::Keypad2, ZoneGrid::Keypad3, ZoneGrid::Keypad4};
+
+TEST(TalvaneTracks, AfterAFullReadEveryTrackColumnOffersNoneAndAllMessages) {
+    TrackRig t;
+    QStringList all{"None"};
+    for (int n = 1; n <= 16; ++n) all << QString::number(n);
+    for (ZoneGrid g : kTrackGrids)
+        for (ZoneColumn c : {ZoneColumn::Track, ZoneColumn::TamperTrack})
+            EXPECT_EQ(t.rig.grids.choices.value(zoneTable(g) + "/" + zoneColumnName(g, c)), all)
+                << zoneColumnName(g, c).toStdString();
+    // A stored track outside 1..16 shows none and is kept while the cell is not edited.
+    EXPECT_EQ(t.trackCells(ZoneGrid::OnBoard, 1), (QStringList{"3", "None"}));
+    t.rig.saveAll();
+    EXPECT_EQ(t.rig.main->TamperVoiceTracks[0], 20);
+}
+
+TEST(TalvaneTracks, AMessageGoneClearsTheCellsOfThePageShownOnly) {
+    TrackRig t;
+    // The remote list changes; the USB page's cells stay.
+    t.lists.RenewAudioList(0, 2, 1);
+    EXPECT_FALSE(t.lists.list(1).contains("3"));
+    EXPECT_TRUE(t.lists.list(0).contains("3"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Track).value.toString(), QStringLiteral("3"));
+    // Gone on the USB panel: every cell that held it shows none and saves 0.
+    t.lists.RenewAudioList(0, 2, 0);
+    EXPECT_FALSE(t.lists.list(0).contains("3"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Track).value.toString(), QStringLiteral("None"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 5, ZoneColumn::TamperTrack).value.toString(), QStringLiteral("None"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::Module1, 15, ZoneColumn::Track).value.toString(), QStringLiteral("None"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::Track).value.toString(), QStringLiteral("2"));
+    EXPECT_FALSE(t.rig.grids.choices.value("Table4/TrackNo").contains("3"));
+    t.rig.saveAll();
+    EXPECT_EQ(t.rig.main->AlarmVoiceTracks[0], 0);
+    EXPECT_EQ(t.rig.main->TamperVoiceTracks[4], 0);
+    EXPECT_EQ(t.rig.main->AlarmVoiceTracks[1], 2);
+    // Present again, it is sorted in as a number.
+    t.lists.RenewAudioList(1, 2, 0);
+    t.lists.RenewAudioList(0, 9, 0);
+    t.lists.RenewAudioList(1, 9, 0);
+    EXPECT_EQ(t.lists.list(0).mid(0, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(t.lists.list(0).mid(8, 2), (QStringList{"9", "10"}));
+    // Not a Talvane on the connection: nothing changes.
+    t.usbDeviceCode = 7;
+    t.lists.RenewAudioList(0, 1, 0);
+    EXPECT_TRUE(t.lists.list(0).contains("2"));
+}
+
+TEST(TalvaneTracks, DeletingAMessageInUseAsksFirst) {
+    TrackRig t;
+    const QString expected = texts::field("information_str") + "|" + texts::field("audioIsUsed_str") + ": 1, 5, 15. \n\n" +
+                             texts::field("proceed_str");
+    EXPECT_EQ(t.lists.LetAudioToDelete(2), 1);
+    ASSERT_EQ(t.asked.size(), 1);
+    EXPECT_EQ(t.asked[0], expected);
+    t.answer = false;
+    EXPECT_EQ(t.lists.LetAudioToDelete(2), 0);
+    EXPECT_EQ(t.lists.LetAudioToDelete(15), 1);  // no zone uses message 16
+    EXPECT_EQ(t.asked.size(), 2);
+    t.talvaneShown = false;                       // a Morvik page
+    EXPECT_EQ(t.lists.LetAudioToDelete(2), 1);
+    EXPECT_EQ(t.asked.size(), 2);
 }
 
 } // namespace

@@ -180,6 +180,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     w.write = parts.write;
     w.message = [host](const QString& text, const QString& title, MsgIcon icon) { host->showMessage(text, title, icon); };
     w.askOkCancel = [host](const QString& text, const QString& title) { return host->askOkCancel(text, title); };
+    w.askYesNo = [host](const QString& text, const QString& title) { return host->askYesNo(text, title); };
     w.valueChanged = parts.valueChanged;
     w.headerFirmware = [host](const QString& version) { host->headerFirmware(version); };
     w.showHeader = [host](const QString& name, const QString& firmware, int connState, bool remote) {

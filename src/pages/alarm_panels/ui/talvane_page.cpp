@@ -1,6 +1,7 @@
 #include "pages/alarm_panels/ui/talvane_page.h"
 
 #include "core/dataset/data_table.h"
+#include "pages/alarm_panels/talvane_audio.h"
 #include "texts/text_tables.h"
 #include "texts/ui/caption_texts.h"
 #include "ui/controls/control_builder.h"
@@ -146,6 +147,8 @@ void TalvanePage::changed() {
 }
 
 void TalvanePage::loadAll(int readPurpose) {
+    // A full read offers every voice message until the voice window has checked the flash.
+    if (readPurpose == 1) talvaneAudioLists().PrepareFullAudioList(tables_->connection());
     sections_->loadAll(readPurpose);
     if (readPurpose == 1) refreshSectionDisplay();
 }
@@ -265,6 +268,7 @@ void TalvanePage::talvane_page() {
                     if (row.flags & NotKrastel) controls_.setVisible(row.control, false);
         }
     }
+    talvaneAudioLists().RenewColumnAudioList(tables_->connection());
     showAlarmPanelTabs(w_);
     if (QWidget* main = control<QWidget>(QStringLiteral("tpAlarmMainSettings"))) w_.tabs->setCurrentWidget(main);
     w_.tabs->setUpdatesEnabled(true);
