@@ -90,6 +90,8 @@ void TalvaneTablesPage::handle(const char* name, const std::function<void()>& ac
 void TalvaneTablesPage::section(const QString& name) {
     if (name == QLatin1String("SecTalvane_ZonesOnBoard")) loadOptions();
     if (name == QLatin1String("SecTalvane_ZonesOnBoardSAVE")) saveOptions();
+    if (name == QLatin1String("SecTalvane_Wireless")) tables_->loadWirelessOptions(controls_);
+    if (name == QLatin1String("SecTalvane_WirelessSAVE")) tables_->saveWirelessOptions(controls_);
     if (tables_->runSection(name) && !name.endsWith(QLatin1String("SAVE"))) refreshLists();
 }
 
