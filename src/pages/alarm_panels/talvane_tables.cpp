@@ -891,7 +891,7 @@ struct KindColumn {
 struct KindGrid {
     const char* table;
     const char* idColumn;
-    std::initializer_list<const char*> kinds;
+    std::vector<const char*> kinds;
     int fromLayout;
     std::vector<KindColumn> columns;
 };
@@ -981,7 +981,7 @@ const std::vector<KindGrid>& kindGrids() {
     return k;
 }
 
-bool kindIn(const QString& kind, std::initializer_list<const char*> kinds) {
+bool kindIn(const QString& kind, const std::vector<const char*>& kinds) {
     for (const char* k : kinds)
         if (kind == QLatin1String(k)) return true;
     return false;
