@@ -1,6 +1,6 @@
 #include "ui/main_window/form1.h"
 
-#include "pages/alarm_panels/talvane_audio.h"
+#include "pages/families/device_families.h"
 #include "texts/text_tables.h"
 #include "ui/dialogs/device_info/device_info_window.h"
 
@@ -46,10 +46,7 @@ private:
 // empty until its part lands; the comment says what it will do.
 
 // The Talvane page's two voice-track lists (USB and remote connection): every message present.
-void Form1::createVoiceTrackLists() {
-    talvaneAudioLists().PrepareFullAudioList(TalvaneAudioLists::kUsb);
-    talvaneAudioLists().PrepareFullAudioList(TalvaneAudioLists::kRemote);
-}
+void Form1::createVoiceTrackLists() { ::createVoiceTrackLists(); }
 
 // The start-page and header indication manager on ConfigDraft and panel103, stored under key 2.
 // Its USB events reach the USB link once the initial set-up created it; the remote ones go to the

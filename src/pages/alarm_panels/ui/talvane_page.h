@@ -31,6 +31,15 @@ private:
     QStringList partitions_;
 };
 
+// What the page's wireless follow-up needs of the window: the wireless window of code 14 and
+// the USB link's passwords.
+struct TalvaneWirelessHooks {
+    std::function<QString()> activeRfId;              // the device of the last add or remove
+    std::function<void(int readPurpose)> listRefreshed;  // the wireless window follows the list
+    std::function<void()> listsChanged;               // the window's zone and output lists
+    std::function<QString()> firstPass, secondPass;   // FirstPassHID, SecondPassHID
+};
+
 class TalvanePage final : public QObject, public TalvaneSections {
     Q_OBJECT
 public:
@@ -48,6 +57,14 @@ public:
     ControlAccess& controls() { return controls_; }
     // The zone, output and wireless tables of the page.
     TalvaneTablesPage& tables() { return *tables_; }
+
+    TalvaneWirelessHooks wireless;
+    // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the tables follow,
+    // the wireless window is rebuilt and, after an enrolment, the supervision time-out may go to
+    // the panel ("usernst:", pending action 21).
+    void TalvaneRFlistRefresh(int readPurpose);
+    // The wireless window released a removed device.
+    void releaseWirelessDevice(const QString& id);
 
     // The page entry: the record's page is the Talvane's, its sub-pages, choices and header.
     void talvane_page();

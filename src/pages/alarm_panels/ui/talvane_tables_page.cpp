@@ -126,7 +126,7 @@ void TalvaneTablesPage::refreshLists() {
         controls_.setItems(n::armDisarmZone, zones);
         controls_.setIndex(n::armDisarmZone, std::max<int>(0, int(zones.indexOf(current))));
     }
-    if (w_.seams.keyfobListsChanged && record_().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
+    if (listsChanged && record_().LayoutIndex >= 7) listsChanged();
 }
 
 void TalvaneTablesPage::wire() {

@@ -27,6 +27,8 @@ public:
     void section(const QString& name);
     // The zone-list choices that follow the records ("Arm-Disarm by Zone").
     void refreshLists();
+    // The wireless window's zone and output lists follow (set by the page).
+    std::function<void()> listsChanged;
     // The connection (0 USB, 1 remote) the page shows.
     int connection() const;
 
