@@ -1,13 +1,18 @@
 // The remote link's costs on the UI thread: one pump tick and one loop pass with an idle
-// connected device (relay on loopback), and de-framing plus deciphering the longest frame.
+// connected device (relay on loopback), de-framing plus deciphering the longest frame, and a whole
+// configuration read of the largest image from a device answering at once.
 #include "core/site_settings.h"
 #include "devsim/remote/sim_remote_servers.h"
 #include "link/remote/remote_basic_replies.h"
 #include "link/remote/remote_manager.h"
+#include "link/remote/remote_parser.h"
+#include "link/remote/remote_requests.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <deque>
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +87,78 @@ void BM_DeframeAndDecipherLongestFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeframeAndDecipherLongestFrame);
+
+// The read sequence of a 20,480-byte image in chunks of 1,000 ("GETVERSION", "GETDATA:ALL", the
+// 21 chunks) with the device in the process: requests built, enciphered and framed, the device's
+// frames unframed, deciphered, parsed and collected into the image. No sockets.
+struct ReadEvents final : RemoteParserEvents {
+    std::function<void()> onRead;
+    QByteArray image;
+    bool ProceedDeviceID(const RemoteDeviceId&, int) override { return true; }
+    bool ProvideDeviceVersion(const QByteArray&) override { return true; }
+    void ReadSettings(int) override { onRead(); }
+    void SettingsReaded(const QByteArray& i) override { image = i; }
+    void SetIndications(bool, int, bool, int, int) override {}
+};
+
+void BM_RemoteRead20480(benchmark::State& state) {
+    const QByteArray imei = "123456789012345";
+    const QString code = "4680";
+    const RemoteKeyTable table{};
+    devsim::SimRemoteDevice device(imei, code, table);
+    device.serveMorvik();
+    device.image = QByteArray(20480, '\0');
+    for (int i = 0; i < device.image.size(); ++i) device.image[i] = char(i * 7 + 3);
+    device.chunkSize = 1000;
+    std::deque<QByteArray> frames;
+    int pending = 0;
+    ReadEvents events;
+    RemoteParser* parser = nullptr;
+    RemoteParserLink link;
+    link.SendCommand = [&](int id) {
+        const RemoteRequest* row = remoteRequest(id);
+        if (!row) return false;
+        QByteArray command = row->command;
+        if (row->kind == RequestKind::TextNext) command += QByteArray::number(parser->nextChunk());
+        else if (row->kind != RequestKind::Text) return false;
+        parser->RequestId(id);
+        pending = id;
+        const BuiltRequest r = PrepareDataArrayFromStr(command, code, imei, table);
+        for (const QByteArray& f : device.handle(EncodePacketToServer(2, r.payload))) frames.push_back(f);
+        return true;
+    };
+    link.RequestValidation = [&](int id) {
+        if (id == 0 || id != pending) return false;
+        if (!remoteRequest(id) || !remoteRequest(id)->stream) pending = 0;
+        return true;
+    };
+    link.SetNewRequestId = [&](int id) { pending = id; };
+    RemoteParser p(link, events);
+    parser = &p;
+    events.onRead = [&] {
+        p.clearStore();
+        link.SendCommand(4);
+    };
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        events.image.clear();
+        link.SendCommand(3);
+        while (!frames.empty()) {
+            const QByteArray f = frames.front();
+            frames.pop_front();
+            const Unframed u = DecodePacketFromServer(f);
+            const DecipheredReply reply = ParseDataPacket(u.body, int(imei.size()), code, table);
+            if (reply.ok) p.parse(reply.content);
+        }
+        if (events.image.size() != device.image.size()) {
+            state.SkipWithError("the image was not read whole");
+            return;
+        }
+        bytes += events.image.size();
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_RemoteRead20480)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -664,7 +664,9 @@ void RemoteParser::onEvent(const QByteArray& c, const QByteArray&) { events_.Eve
 void RemoteParser::onDatabaseInfo(const QByteArray& c, const QByteArray&) {
     if (!valid(57)) return;
     const std::optional<int> chunks = number(field(c, 1)), length = number(field(c, 2)), records = number(field(c, 3));
-    if (!chunks || !length || !records) {
+    // Over TCP the users travel as 52-byte records; the area holds at most 122,880 bytes of them.
+    if (!chunks || !length || !records || *length != kRemoteUserRecordSize || *records < 0 ||
+        *records > kUsersDatabaseArea / kRemoteUserRecordSize || *chunks < 0) {
         print(QStringLiteral(" << Corrupted data packet."), true);
         return;
     }

@@ -13,6 +13,10 @@
 
 namespace ConnectionManagement {
 
+// The users-database record of the remote transfers and the shared buffer's area for them.
+inline constexpr int kRemoteUserRecordSize = 52;
+inline constexpr int kUsersDatabaseArea = 122880;
+
 // The device a "VER:" remote id names.
 struct RemoteDeviceId {
     int deviceCode = 0;

@@ -3,6 +3,7 @@
 #include "core/error_log.h"
 #include "core/helpers/device_text.h"
 #include "pages/alarm_panels/morvik_section_maps.h"
+#include "pages/alarm_panels/talvane_section_text.h"
 #include "pages/common/page_helpers.h"
 #include "texts/text_tables.h"
 
@@ -33,16 +34,8 @@ QStringList minuteChoices() {
     return l;
 }
 
-QString deviceText(const std::uint8_t* p, std::size_t size, int base) {
-    std::size_t len = 0;
-    while (len < size && p[len]) ++len;
-    return ZoneNameUnicode(std::string_view(reinterpret_cast<const char*>(p), len), base);
-}
-
-void putText(std::uint8_t* p, std::size_t size, const std::string& s) {
-    std::memset(p, 0, size);
-    std::memcpy(p, s.data(), std::min(s.size(), size - 1));
-}
+using talvane_text::deviceText;
+using talvane_text::putText;
 
 // "(4-digit)" without its brackets, with the digit replaced.
 QString digitChoice(int length) {
@@ -132,7 +125,7 @@ void TalvanePageSections::loadAll(int readPurpose) {
         {"SecTalvane_OutputsBelvun", nullptr},
         {"SecTalvane_OutputsWireless", &TalvanePageSections::SecTalvane_OutputsWireless},
         {"SecTalvane_MSSettings", &TalvanePageSections::SecTalvane_MSSettings},
-        {"SecTalvane_Keyboards", nullptr},
+        {"SecTalvane_Keyboards", &TalvanePageSections::SecTalvane_Keyboards},
         {"SecTalvane_Keyfobs", &TalvanePageSections::SecTalvane_Keyfobs},
         {"SecTalvane_System", &TalvanePageSections::SecTalvane_System},
         {"SecTalvane_Wireless", &TalvanePageSections::SecTalvane_Wireless},
@@ -170,7 +163,7 @@ void TalvanePageSections::saveAll() {
         {"SecTalvane_MSSettingsSAVE", &TalvanePageSections::SecTalvane_MSSettingsSAVE},
         {"SecTalvane_ControlSAVE", nullptr},
         {"SecTalvane_WirelessSAVE", &TalvanePageSections::SecTalvane_WirelessSAVE},
-        {"SecTalvane_KeyboardsSAVE", nullptr},
+        {"SecTalvane_KeyboardsSAVE", &TalvanePageSections::SecTalvane_KeyboardsSAVE},
         {"SecTalvane_KeyfobsSAVE", &TalvanePageSections::SecTalvane_KeyfobsSAVE},
         {"SecTalvane_SystemSAVE", &TalvanePageSections::SecTalvane_SystemSAVE},
         {"SecTalvane_TemperatureSensorsSAVE", &TalvanePageSections::SecTalvane_TemperatureSensorsSAVE},
@@ -215,6 +208,7 @@ void TalvanePageSections::SecTalvane_MainSettings() {
     loadUsers();
     loadPeriodicTest();
     loadSmsLanguage();
+    loadNotifications();
     // The "Advanced" fault options only on the USB link, and from a finer level or layout 9.
     const bool usb = env_.usbPageShown && env_.usbPageShown();
     c_.setVisible(t::faultsAdvanced, usb && (r.FeatureLevel != 0 || r.LayoutIndex >= 9));
@@ -237,6 +231,7 @@ void TalvanePageSections::SecTalvane_MainSettingsSAVE() {
     saveUsers();
     saveSecondPasswordState(passwordsChanged || firstPhoneChanged);
     savePeriodicTest();
+    saveNotifications();
     if (changed(n::smsLanguage) && c_.index(n::smsLanguage) >= 0) main_.SmsLanguage = std::uint8_t(c_.index(n::smsLanguage));
     remember(n::smsLanguage);
 }
@@ -437,11 +432,16 @@ void TalvanePageSections::SecTalvane_Management() {
         for (int i = 1; i <= 76; ++i) outputs << QStringLiteral("C%1").arg(i);
         c_.setItems(n::gsmLossOutput, outputs);
     }
+    // A key re-read (purpose 6) shows the keys only.
+    loadKeys();
+    if (rec().ReadPurpose == 6) return;
     load(TalvaneSection::Management);
-    // iButton keys come with the peripheral-device tables.
 }
 
-void TalvanePageSections::SecTalvane_ManagementSAVE() { save(TalvaneSection::Management); }
+void TalvanePageSections::SecTalvane_ManagementSAVE() {
+    saveKeys();
+    save(TalvaneSection::Management);
+}
 
 // ---- wireless zones: the column choice only ----
 
@@ -558,6 +558,7 @@ void TalvanePageSections::SecTalvane_MSSettings() {
     load(TalvaneSection::MSSettings);
     loadChannels();
     loadSettingsCode();
+    loadDataMessages();
     if (!(env_.fileLoading && env_.fileLoading())) rec().MsState = main_.MsMode;
 }
 
@@ -573,6 +574,7 @@ void TalvanePageSections::SecTalvane_MSSettingsSAVE() {
     save(TalvaneSection::MSSettings);
     saveChannels();
     saveSettingsCode();
+    saveDataMessages();
 }
 
 // ---- system ----

@@ -8,6 +8,7 @@
 #include "core/device_page_record.h"
 #include "core/helpers/control_access.h"
 #include "pages/alarm_panels/talvane_config.h"
+#include "pages/alarm_panels/talvane_list_rows.h"
 #include "pages/alarm_panels/talvane_section_maps.h"
 
 #include <QHash>
@@ -38,6 +39,16 @@ public:
     virtual void setUsers(const std::vector<TalvaneUserRow>& rows) = 0;
     virtual std::vector<TalvaneUserRow> users() const = 0;
     virtual void setPartitionChoices(const QStringList& names) = 0;
+    // The list grids (talvane_list_rows.h): the SMS notifications with their column count, the
+    // Contact ID data messages, the keypad user codes and the iButton keys.
+    virtual void setNotifications(const std::vector<TalvaneNotificationRow>& rows, int columns) = 0;
+    virtual std::vector<TalvaneNotificationRow> notifications() const = 0;
+    virtual void setCidRows(const std::vector<TalvaneCidRow>& rows) = 0;
+    virtual std::vector<TalvaneCidRow> cidRows() const = 0;
+    virtual void setUserCodes(const std::vector<TalvaneCodeRow>& rows) = 0;
+    virtual std::vector<TalvaneCodeRow> userCodes() const = 0;
+    virtual void setKeys(const std::vector<TalvaneKeyRow>& rows) = 0;
+    virtual std::vector<TalvaneKeyRow> keys() const = 0;
 };
 
 class MemoryTalvaneGrids : public TalvaneGrids {
@@ -46,8 +57,24 @@ public:
     void setUsers(const std::vector<TalvaneUserRow>& rows) override { userRows = rows; }
     std::vector<TalvaneUserRow> users() const override { return userRows; }
     void setPartitionChoices(const QStringList& names) override { partitionNames = names; }
+    void setNotifications(const std::vector<TalvaneNotificationRow>& rows, int columns) override {
+        notificationRows = rows;
+        notificationColumns = columns;
+    }
+    std::vector<TalvaneNotificationRow> notifications() const override { return notificationRows; }
+    void setCidRows(const std::vector<TalvaneCidRow>& rows) override { cid = rows; }
+    std::vector<TalvaneCidRow> cidRows() const override { return cid; }
+    void setUserCodes(const std::vector<TalvaneCodeRow>& rows) override { codes = rows; }
+    std::vector<TalvaneCodeRow> userCodes() const override { return codes; }
+    void setKeys(const std::vector<TalvaneKeyRow>& rows) override { keyRows = rows; }
+    std::vector<TalvaneKeyRow> keys() const override { return keyRows; }
     std::vector<TalvaneUserRow> userRows;
     QStringList partitionNames;
+    std::vector<TalvaneNotificationRow> notificationRows;
+    int notificationColumns = 0;
+    std::vector<TalvaneCidRow> cid;
+    std::vector<TalvaneCodeRow> codes;
+    std::vector<TalvaneKeyRow> keyRows;
 };
 
 // What the sections need of the window besides the controls and grids.
@@ -86,6 +113,8 @@ public:
     void SecTalvane_OutputsWirelessSAVE() {}
     void SecTalvane_MSSettings();
     void SecTalvane_MSSettingsSAVE();
+    void SecTalvane_Keyboards();
+    void SecTalvane_KeyboardsSAVE();
     void SecTalvane_Keyfobs() {}
     void SecTalvane_KeyfobsSAVE() {}
     void SecTalvane_System();
@@ -110,6 +139,18 @@ public:
     static QString monthlyLimitChoice(std::int64_t value);
     // The minutes choice of the periodic test for a stored minutes byte.
     static QString testMinutesChoice(int minutes);
+    // The SMS-notification events of a layout with the mask bit of each.
+    struct NotificationEvent {
+        QString text;
+        int bit;
+    };
+    static std::vector<NotificationEvent> notificationEvents(int layout);
+    // The Contact ID data-message events (row n: bit n of the mask, entry n of the code table).
+    static const QStringList& cidEvents();
+    // Entries of the Contact ID code table in a layout (0: none).
+    static int cidCodeCount(int layout);
+    // An iButton key's 6 id bytes as 12 hex digits, last byte first.
+    static QString keyId(const TalvaneIButtonKey& key);
 
 private:
     struct Shown {
@@ -147,6 +188,16 @@ private:
     void saveSmsLimits();
     void loadSettingsCode();
     void saveSettingsCode();
+    // The list grids (talvane_list_sections.cpp).
+    void loadNotifications();
+    void saveNotifications();
+    void loadDataMessages();
+    void saveDataMessages();
+    void loadKeys();
+    void saveKeys();
+    void loadUserCodes();
+    void saveUserCodes();
+    QStringList codeUserChoices() const;
 
     ConfigStructureMAIN_Talvane& main_;
     ControlAccess& c_;
@@ -155,4 +206,8 @@ private:
     std::function<DevicePageRecord&()> shownRecord_;
     QHash<QString, Shown> shown_;
     std::vector<TalvaneUserRow> shownUsers_;
+    std::vector<TalvaneNotificationRow> shownNotifications_;
+    std::vector<TalvaneCidRow> shownCid_;
+    std::vector<TalvaneCodeRow> shownCodes_;
+    std::vector<TalvaneKeyRow> shownKeys_;
 };

@@ -84,6 +84,9 @@ struct FamilyWindowParts {
     std::function<void(bool idle)> pageStatus;
     // The header's device-time label.
     std::function<void(const QString& text)> deviceTime;
+    // A command button's request to the remote device while the remote page shows, by the
+    // button's name; false: not sent (the page says it is not available remotely).
+    std::function<bool(const QString& control)> remoteCommand;
 };
 
 struct DevicePageRecord;

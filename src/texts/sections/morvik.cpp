@@ -224,6 +224,13 @@ constexpr NamedText kNamedTexts[] = {
     // the Talvane zone tables
     {"None", "none_str"}, {"Type1 (no ATZ)", "type1_check"}, {"Type2 (no ATZ)", "type2_check"},
     {"Type3 (no ATZ)", "type3_check"}, {"Type4 (ATZ)", "type4_check"}, {"Type5 (ATZ)", "type5_check"},
+    // the Talvane SMS-notification and Contact ID event rows, user codes
+    {"System Armed"}, {"Main Power Loss/Restore"}, {"Bell Fail/Restore"},
+    {"Time Not Set"}, {"GSM Failed"}, {"GSM Antenna Fail/Restore"}, {"Tamper Alarm/Restore"}, {"Keypad Loss"},
+    {"Temperature Info"}, {"Wireless Device Gone"}, {"General Alarm/Restore"}, {"Open/Close by User"},
+    {"Silent Alarm"}, {"Receiver Ping"}, {"24-hour Alarm"}, {"Fire Alarm"}, {"High Temperature"},
+    {"Low Temperature"}, {"Wireless Device Gone/Restore"}, {"Open/Close by Duress"}, {"Open/Close by SGS"},
+    {"Partial Open/Close"}, {"Keypad Fail/Restore"}, {"GPRS Connection Lost"}, {"Master Code"},
     {"This voice message is used by zones", "audioIsUsed_str"}, {"Do you want to proceed?", "proceed_str"},
 };
 

@@ -99,6 +99,16 @@ public:
     usb::QtUsbHost* usbHost();  // the link's window side (form1_usb.cpp)
     // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
     ConnectionManagement::RemoteManager* remoteManager();
+    // A page's or window's request to the remote device: request id and the command text or
+    // argument (the row's command prefix, when the text starts with it, is dropped); false when
+    // nothing was sent (form1_remote.cpp).
+    bool remoteRequest(int id, const QByteArray& text);
+    // A page command button's remote counterpart, by the button's name (form1_remote.cpp).
+    bool remoteCommand(const QString& control);
+    // The status pump's re-read of record 1 with a purpose, and the password a remote write made
+    // active (form1_remote.cpp).
+    void remoteRead(int purpose);
+    void remotePassword(const QString& password);
     // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
     LogAnswerParser* eventLog();
     // The family of a table row by its device code (form1_families.cpp); nullptr before the

@@ -145,6 +145,7 @@ void Form1::prepareModelPages() {
             if (auto* ind = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
                 ind->DeviceTime(text);
         };
+        parts.remoteCommand = [this](const QString& control) { return remoteCommand(control); };
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }

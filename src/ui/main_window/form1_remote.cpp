@@ -9,6 +9,8 @@
 #include "link/remote/remote_parser.h"
 #include "ui/main_window/form1_remote_record.h"
 #include "link/remote/remote_manager.h"
+#include "link/remote/remote_requests.h"
+#include "features/wireless/ui/wireless_windows.h"
 #include "texts/text_tables.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
@@ -130,6 +132,29 @@ ConnectionManagement::RemoteManager* Form1::remoteManager() {
     return c ? &c->manager : nullptr;
 }
 
+bool Form1::remoteRequest(int id, const QByteArray& text) {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    const ConnectionManagement::RemoteRequest* row = ConnectionManagement::remoteRequest(id);
+    if (!c || !row) return false;
+    const QByteArray command(row->command);
+    const QByteArray argument = !command.isEmpty() && text.startsWith(command) ? text.mid(command.size()) : text;
+    return c->handlers.RemoteRequest(id, argument);
+}
+
+bool Form1::remoteCommand(const QString& control) {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    // Service mode: on while the device reports it off.
+    return c && c->handlers.morvikCommand(control, buf99->records[kRemoteRecord].ServiceMode == 0);
+}
+
+void Form1::remoteRead(int purpose) {
+    if (auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager))) c->handlers.ReadSettingsFromRemote(purpose);
+}
+
+void Form1::remotePassword(const QString& password) {
+    if (ConnectionManagement::RemoteManager* m = remoteManager()) m->Password(password);
+}
+
 // The remote set-up or management link: the window that starts and stops a mode.
 void Form1::OpeningRemoteManagement() {
     auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
@@ -175,6 +200,11 @@ void Form1::createRemoteManager() {
                                        : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
                                                                   : WindowMessageIcon::Information);
     };
+    parts.eventLog = [this] { return eventLog(); };
+    parts.deviceTime = [this](const QString& text) {
+        if (IndicationManagement* i = statusPump_->widgets().indication) i->DeviceTime(text);
+    };
+    parts.rfAnswer = [this](const QByteArray& reply) { return RFlist_ && RFlist_->ParseRFpacket(reply, kRemoteRecord); };
     auto* component = new RemoteLinkComponent(*statusPump_, *buf99, windowState(), this, std::move(parts));
     RemoteManager* m = &component->manager;
     controlsList.insert(kRemoteManager, component);

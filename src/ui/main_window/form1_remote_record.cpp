@@ -6,6 +6,8 @@
 #include "core/msg_icon.h"
 #include "core/page_state.h"
 #include "core/pump/window_state.h"
+#include "core/services/event_log/log_answer_parser.h"
+#include "core/services/event_log/log_management.h"
 #include "link/remote/remote_manager.h"
 #include "pages/common/device_family.h"
 #include "texts/text_tables.h"
@@ -13,6 +15,7 @@
 #include "ui/start_page/indication_management.h"
 
 #include <cstring>
+#include <span>
 
 using ConnectionManagement::RemoteDeviceId;
 
@@ -82,6 +85,156 @@ void RemoteRecordHandlers::ReadSettingsFromRemote(int mode) {
     postProgress(r, 1, 0);
     state(toInt(PageStateCode::ReadingSettings));
     manager_.SendMessageToRemote(4);
+}
+
+bool RemoteRecordHandlers::RemoteRequest(int id, const QByteArray& argument) {
+    if (!connected()) return false;
+    manager_.RequestInfo(QString::fromLatin1(argument));
+    if (!manager_.SendMessageToRemote(id)) return false;
+    const auto busy = [this] { parts_.dispatch->host().setPageBusy(); };
+    switch (id) {
+    case 21: busy(); state(toInt(PageStateCode::AddingWireless)); break;
+    case 22: busy(); state(toInt(PageStateCode::RemovingWireless)); break;
+    case 24: busy(); state(toInt(PageStateCode::SettingClock)); break;
+    case 25: busy(); log(QStringLiteral("Requesting Plumet ID...")); break;
+    case 26: case 50: busy(); state(toInt(PageStateCode::ClearingLog)); break;
+    case 27: case 28: case 29: case 30: case 35: case 38: case 41: case 44: case 45: case 51: case 54: case 65:
+        busy();
+        break;
+    default: break;
+    }
+    return true;
+}
+
+// RemoteReadLog: the notification log of a Tundel from layout 7, else the system log.
+bool RemoteRecordHandlers::RemoteReadLog() {
+    const DevicePageRecord& r = rec();
+    return RemoteRequest(r.DeviceCode == devcode::Tundel && r.LayoutIndex >= 7 ? 45 : 44);
+}
+
+// RemoteClearLog: mode 1 the events log, mode 2 a server's Contact ID list, else the system log
+// (the notification log on a Tundel).
+bool RemoteRecordHandlers::RemoteClearLog(int mode, int server) {
+    const DevicePageRecord& r = rec();
+    QByteArray command;
+    if (mode == 1) command = "clearlog:events.log";
+    else if (mode == 2) {
+        if (r.DeviceCode == devcode::Talvane && r.LayoutIndex >= 11) command = "clearevents:" + QByteArray::number(server);
+        else if (r.DeviceCode == devcode::Tundel && r.LayoutIndex >= 7) command = "clearevents" + QByteArray::number(server);
+        else command = "clearevents";
+    } else {
+        command = r.DeviceCode == devcode::Tundel ? "clearlog:notif.log" : "clearlog:system.log";
+    }
+    return RemoteRequest(26, command);
+}
+
+bool RemoteRecordHandlers::RemoteSetClock(int year, int month, int day, int hour, int minute) {
+    return RemoteRequest(24, QByteArray::number(year) + ':' + QByteArray::number(month) + ':' + QByteArray::number(day) +
+                                 ':' + QByteArray::number(hour) + ':' + QByteArray::number(minute));
+}
+
+bool RemoteRecordHandlers::morvikCommand(const QString& control, bool serviceModeOn) {
+    if (control == QLatin1String("btnAlarmGetLog")) return RemoteReadLog();
+    if (control == QLatin1String("btnAlarmClearLog")) return RemoteClearLog(0, 0);
+    if (control == QLatin1String("btnAlarmCloudGetId")) return RemoteGetSmartId();
+    if (control == QLatin1String("btnAlarmGetRfLog")) return RemoteReadRFLog();
+    if (control == QLatin1String("btnAlarmServiceMode")) return RemoteServiceMode(serviceModeOn);
+    return false;
+}
+
+// RemoteReadCIDlog: the Contact ID list of a server (the parser's re-read after a clear).
+void RemoteRecordHandlers::ReadCIDlog(int server) {
+    const DevicePageRecord& r = rec();
+    const int s = std::clamp(server, 0, 2);
+    const int code = r.DeviceCode;
+    int id = 35 + 3 * s;
+    if (wirelessPanel(code)) id = code == devcode::Tundel && r.LayoutIndex >= 7 ? 28 + s : 27;
+    RemoteRequest(id);
+}
+
+// UploadRemoteDeviceCIDlog: 100 records of 16 bytes, the first 10 of each into the server's list.
+void RemoteRecordHandlers::CIDLogReaded(const QByteArray& bytes, int server) {
+    DevicePageRecord& r = rec();
+    if (server < 0 || server > 2) return;
+    std::memset(r.ConfigImage, 0, kAreaSize);
+    std::memcpy(r.ConfigImage, bytes.constData(), std::size_t(std::min<qsizetype>(bytes.size(), qsizetype(kAreaSize))));
+    for (int i = 0; i < 100; ++i) std::memcpy(r.ContactIdLists[server][i].bytes, r.ConfigImage + 16 * i, 10);
+    state(toInt(PageStateCode::LogReadOkMarked));
+}
+
+// UploadRemoteInfoToLogManagement: an empty file says so; else the transfer is sized, with whole
+// records per packet (80-byte records on the GSM controllers, 64 when none is given).
+void RemoteRecordHandlers::ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) {
+    LogAnswerParser* events = parts_.eventLog ? parts_.eventLog() : nullptr;
+    if (!events) return;
+    if (size <= 0) {
+        events->disposeTransfer();
+        if (parts_.message)
+            parts_.message(texts::translate("Information"), texts::translate("Log File is empty."), MsgIcon::Information);
+        return;
+    }
+    const int code = rec().DeviceCode;
+    const int record = code == devcode::Vitrol || code == devcode::SarnetPemalo || code == devcode::Jastel ? 80
+                       : recordSize > 0                                                                 ? recordSize
+                                                                                                        : 64;
+    LogManagement& t = events->ensureTransfer();
+    if (!t.FileSize(size)) {
+        events->disposeTransfer();
+        log(QStringLiteral(" << Corrupted data packet."), true);
+        return;
+    }
+    t.RecordSize(record);
+    logPacketSize_ = chunkSize / record * record;
+    t.PacketSize(logPacketSize_);
+}
+
+// UploadRemoteDataToLogManagement: whole records of each packet into the transfer; the last one
+// ends it (the log file's save), or fails it when it does not fit the announced size.
+void RemoteRecordHandlers::ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) {
+    LogAnswerParser* events = parts_.eventLog ? parts_.eventLog() : nullptr;
+    LogManagement* t = events ? events->transfer() : nullptr;
+    if (!t) return;
+    const int record = std::max(1, t->RecordSize());
+    const QByteArray whole = bytes.left(bytes.size() / record * record);
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(whole.constData()), std::size_t(whole.size()));
+    if (!complete) {
+        if (!t->TCPUploadData(false, n, data)) {
+            events->disposeTransfer();
+            state(toInt(PageStateCode::ReadError));
+            if (parts_.message)
+                parts_.message(texts::translate("Error"), texts::translate("Failed to read Log File"), MsgIcon::Error);
+        }
+        return;
+    }
+    if (rec().DeviceCode == devcode::Tundel) t->PrepareLogStruct();
+    const bool ok = t->TCPUploadData(true, n, data);
+    events->disposeTransfer();
+    if (ok) {
+        state(toInt(PageStateCode::LogReadOk));
+    } else {
+        state(toInt(PageStateCode::ReadError));
+        if (parts_.message)
+            parts_.message(texts::translate("Error"), texts::translate("Failed to read Log File"), MsgIcon::Error);
+    }
+}
+
+// UploadRemoteDeviceNodeInfo: the wireless windows' answer parser.
+void RemoteRecordHandlers::UpdateRFinfo(const QByteArray& reply) {
+    if (parts_.rfAnswer) parts_.rfAnswer(reply);
+}
+
+// The device clock ("clck " date time) on the header, as the USB clock answer shows it.
+void RemoteRecordHandlers::ParseDevTime(const QByteArray& reply) {
+    if (!parts_.deviceTime) return;
+    const qsizetype at = reply.indexOf("clck ");
+    if (at < 0) return;
+    QByteArray value = reply.mid(at + 5);
+    if (const qsizetype end = value.indexOf('\r'); end >= 0) value.truncate(end);
+    const QList<QByteArray> parts = value.split(':');
+    if (parts.size() >= 3)
+        parts_.deviceTime(texts::translate("Device Time") + " " + QString::fromLatin1(parts[0]) + ":" + QString::fromLatin1(parts[1]));
+    else
+        parts_.deviceTime(QString());
 }
 
 void RemoteRecordHandlers::SetIndications(bool notify, int code, bool progress, int maximum, int value) {

@@ -11,6 +11,7 @@
 
 class DeviceFamily;
 class IndicationManagement;
+class LogAnswerParser;
 class WindowDispatch;
 struct DevicePageRecord;
 struct SharedBuffer;
@@ -30,6 +31,9 @@ public:
         std::function<DeviceFamily*(std::uint8_t code)> family;
         std::function<IndicationManagement*()> indication;
         std::function<void(const QString& title, const QString& text, MsgIcon icon)> message;
+        std::function<LogAnswerParser*()> eventLog;               // the window's device-file transfers
+        std::function<void(const QString& text)> deviceTime;     // the header's device-time label
+        std::function<bool(const QByteArray& reply)> rfAnswer;   // the wireless windows' answer parser
     };
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
@@ -37,6 +41,18 @@ public:
     // The page side of the requests.
     void ReadSettingsFromRemote(int mode);
     void WriteSettingsToRemote();
+    // One request of a page or window with its argument and the effect its function has on the
+    // page (busy, page state); false, with the not-connected message, unless the device is
+    // connected, and false when nothing was queued.
+    bool RemoteRequest(int id, const QByteArray& argument = {});
+    bool RemoteReadLog();
+    bool RemoteClearLog(int mode, int server);
+    bool RemoteReadRFLog() { return RemoteRequest(54); }
+    bool RemoteGetSmartId() { return RemoteRequest(25); }
+    bool RemoteServiceMode(bool on) { return RemoteRequest(65, on ? "servicemode:on" : "servicemode:off"); }
+    bool RemoteSetClock(int year, int month, int day, int hour, int minute);
+    // A Morvik page button's remote request (its USB command's counterpart); false: not one.
+    bool morvikCommand(const QString& control, bool serviceModeOn);
 
     // ---- the parser's events ----
     bool ProceedDeviceID(const ConnectionManagement::RemoteDeviceId& device, int protocol) override;
@@ -50,6 +66,13 @@ public:
     void UpdateGosmarStatus(const QByteArray& reply) override { toFamily(reply); }
     void UpdateVermaskStatus(const QByteArray& reply) override { toFamily(reply); }
     void UpdateZStatus(const QByteArray& reply) override { toFamily(reply); }
+    void UpdateRFinfo(const QByteArray& reply) override;
+    void ParseDevTime(const QByteArray& reply) override;
+    void ReadCIDlog(int server) override;
+    void CIDLogReaded(const QByteArray& bytes, int server) override;
+    void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
+    void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
+    void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
 
 private:
     DevicePageRecord& rec();
@@ -62,6 +85,7 @@ private:
     Parts parts_;
     ConnectionManagement::RemoteManager& manager_;
     ConnectionManagement::RemoteParser* parser_ = nullptr;
+    int logPacketSize_ = 0;  // the remote file transfer's packet size, whole records
 };
 
 // The revisions of a peripheral text ("[rev0][r1,r2,r3(,r4)][r5,r6,r7(,r8)][r9,r10]") into the

@@ -89,6 +89,7 @@ void Form1::createDeviceManagerLists() {
             if (model == QLatin1String(settings::kPeripherals[std::size_t(p)])) return tarvikSettings.PeripheralStr[std::size_t(p)];
         return QString();
     };
+    env.remoteRequest = [this](int request, const QByteArray& text) { return remoteRequest(request, text); };
     RFlist_ = std::make_unique<WirelessWindows>(std::move(env));
 }
 

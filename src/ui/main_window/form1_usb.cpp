@@ -85,8 +85,8 @@ private:
 
 // The status pump's requests that the USB link and the device commands serve (line sends, the
 // busy-timer action, the paced write tick, write and retry, page rebuild, device information, the
-// event-log disposal, the wireless windows' outcomes and polling). The rest keep PumpServices'
-// defaults until their parts exist: remote read and password (remote connection), wizard results
+// event-log disposal, the wireless windows' outcomes and polling, the remote re-read and
+// password). The rest keep PumpServices' defaults until their parts exist: wizard results
 // (start-up wizard), cloud-service and temperature-sensor results (wireless pages), revisions, voice files and the data log
 // (Talvane pages), the firmware manager's steps (firmware update).
 class UsbPumpServices final : public PumpServices {
@@ -98,6 +98,8 @@ public:
         std::function<int()> wirelessRows;         // rows of the wireless zone table
         std::function<QStringList()> dataLogLines; // the families' data-log rows held
         WirelessWindows* wireless = nullptr;       // the wireless device windows
+        std::function<void(int purpose)> remoteRead;             // record 1's re-read
+        std::function<void(const QString&)> remotePassword;      // the remote link's password
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -105,6 +107,12 @@ public:
         return link_.WriteToHid(QByteArray(line.data(), qsizetype(line.size())));
     }
     bool usbDevicePresent() const override { return link_.hid().HidConnected(); }
+    void remoteRead(int purpose) override {
+        if (pages_.remoteRead) pages_.remoteRead(purpose);
+    }
+    void setRemotePassword(std::string_view password) override {
+        if (pages_.remotePassword) pages_.remotePassword(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    }
     void ProceedHidCommand(int flagReadOrWrite) override { link_.ProceedHidCommand(flagReadOrWrite); }
     void writeHidTick() override { link_.WriteHidTimer_Tick(); }
     // The device commands: the write after its pre-command or once more, the page after a read.
@@ -255,8 +263,10 @@ void Form1::createHidTransport() {
     // "Launch Diagnostic Tool": the shown page's device is asked for its association tree (the
     // families with a device window of their own take the menu item first).
     if (ui && ui->handlers)
-        ui->handlers->commands.DTmenuItem_Click = [this, d = t->diagnostics.get()] {
-            d->RequestDiagnosticAssocTree(windowState().SelectedDevicePage == 1 ? 1 : 0);
+        ui->handlers->commands.DTmenuItem_Click = [this, d = t->diagnostics.get(), list = t->diagnosticWindows.get()] {
+            const int record = windowState().SelectedDevicePage == 1 ? 1 : 0;
+            list->ShowDiagnosticWindow(buf99->records[record].PageDeviceCode, record);
+            d->RequestDiagnosticAssocTree(record);
             d->FlOpenDiagWindow = 1;
         };
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
@@ -292,6 +302,8 @@ void Form1::createHidTransport() {
         return rows;
     };
     pages.wireless = RFlist_.get();
+    pages.remoteRead = [this](int purpose) { remoteRead(purpose); };
+    pages.remotePassword = [this](const QString& password) { remotePassword(password); };
     t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);

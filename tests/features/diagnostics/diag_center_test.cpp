@@ -289,3 +289,23 @@ TEST(DiagCenter, ButtonsSendTheirRequests) {
 }
 
 } // namespace
+
+namespace {
+
+// Another node selected while a burst runs: the old panels go at once, the burst goes on.
+TEST(DiagCenter, SelectionDuringABurstKeepsItsPendingObjects) {
+    CenterRig r;
+    r.center->DiagnosticParser(tree({0x101, 0x104, 0x201, 0x202}));
+    r.center->TreeList_AfterSelect(r.rootOf("Power Supply"), 0);
+    EXPECT_TRUE(r.object(0x101).ParameterWindow_panel.Visible);
+    r.center->DiagnosticParser(answer(0x101, 0, bools({true}), 1));  // 0x104 is asked for now
+    r.center->TreeList_BeforeSelect();
+    EXPECT_FALSE(r.object(0x101).ParameterWindow_panel.Visible);
+    r.center->TreeList_AfterSelect(r.rootOf("Power Supply"), 1);
+    EXPECT_FALSE(r.object(0x104).ParameterWindow_panel.Visible);
+    EXPECT_TRUE(r.object(0x201).ParameterWindow_panel.Visible);
+    for (std::uint32_t c : {0x104u, 0x201u}) r.center->DiagnosticParser(answer(c, 0, c == 0x201 ? bools({true}) : ints({1}), 1));
+    EXPECT_EQ(r.codesSent(), (std::vector<std::uint32_t>{0x101, 0x104, 0x201, 0x202}));
+}
+
+} // namespace

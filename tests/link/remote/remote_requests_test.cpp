@@ -1,5 +1,6 @@
 // Requests by id, their time-outs and polling on the fake clock, and the reply parser: its prefix
 // table against a fake link, and configuration reads against the simulated relay and device.
+#include "core/page_state.h"
 #include "link/remote/remote_chunks.h"
 #include "link/remote/remote_parser.h"
 #include "remote_loopback.h"
@@ -16,6 +17,7 @@ struct Events final : RemoteParserEvents {
     QList<QByteArray> images;
     QList<int> states, ids, variants, servers;
     QList<bool> deleteStatus, writeStatus;
+    QList<int> databaseInfo;  // record length of each announcement taken
     int reads = 0, extendQuestions = 0, busy = 0;
     bool acceptVersion = true;
     bool ProceedDeviceID(const RemoteDeviceId& d, int) override {
@@ -33,6 +35,7 @@ struct Events final : RemoteParserEvents {
         if (notify) states << state;
     }
     void SetDatabaseBusy() override { ++busy; }
+    void ProvideDatabaseInfo(bool, int recordLength, int) override { databaseInfo << recordLength; }
     void ProvideDatabaseDeleteStatus(bool ok) override { deleteStatus << ok; }
     void ProvideDatabaseWriteStatus(bool ok) override { writeStatus << ok; }
     void AskConnectionExtend() override { ++extendQuestions; }
@@ -124,6 +127,22 @@ TEST(RemoteParserTable, RepliesReachTheirHandlersInTableOrder) {
         {26, "clearevents:1", [](const Events& e, const FakeLink&) { EXPECT_EQ(e.servers, QList<int>{0}); }},
         {26, "clearevents:3", [](const Events& e, const FakeLink&) { EXPECT_EQ(e.servers, QList<int>{2}); }},
         {26, "clearevents2", [](const Events& e, const FakeLink&) { EXPECT_EQ(e.servers, QList<int>{1}); }},
+        // Users over TCP are 52-byte records, no more than the 122,880-byte area holds.
+        {57, "DATABASEINFO:3:52:2000", [](const Events& e, const FakeLink&) {
+             EXPECT_EQ(e.databaseInfo, QList<int>{52});
+             EXPECT_EQ(e.states, QList<int>{17});
+         }},
+        {57, "DATABASEINFO:0:52:2000", [](const Events& e, const FakeLink& l) {
+             EXPECT_EQ(e.states, QList<int>{23});
+             EXPECT_EQ(l.delays, 1);
+         }},
+        {57, "DATABASEINFO:3:56:2000", [](const Events& e, const FakeLink& l) {
+             EXPECT_TRUE(e.databaseInfo.isEmpty());
+             EXPECT_TRUE(l.printed.contains(" << Corrupted data packet."));
+         }},
+        {57, "DATABASEINFO:3:16:2000", [](const Events& e, const FakeLink&) { EXPECT_TRUE(e.databaseInfo.isEmpty()); }},
+        {57, "DATABASEINFO:3:52:2364", [](const Events& e, const FakeLink&) { EXPECT_TRUE(e.databaseInfo.isEmpty()); }},
+        {57, "DATABASEINFO:3:52:2363", [](const Events& e, const FakeLink&) { EXPECT_EQ(e.databaseInfo.size(), 1); }},
         {0, "nonsense", [](const Events&, const FakeLink& l) { EXPECT_TRUE(l.printed.contains("Unknown packet << nonsense [8 bytes]")) << l.printed.join('|').toStdString(); }},
     };
     for (const Case& c : cases) {
@@ -376,6 +395,49 @@ TEST_F(RemoteRequests, PollingRunsOnlyWhileTheRemotePageShows) {
     ASSERT_TRUE(waitFor([&] { return commands().contains("EXTCOMAND=7"); }));
     clock.advance(5000);
     ASSERT_TRUE(waitFor([&] { return commands().count("gosmarstatus") == 2; }));
+}
+
+// A write chunk answered "DATA:ERROR" is sent again; the third error in a row ends the write with
+// state 5 and sends no "WRITE".
+TEST_F(RemoteRequests, DataErrorsResendTheChunkUntilTheThirdInARow) {
+    struct Case {
+        int errors;
+        bool committed;
+    };
+    for (const Case c : {Case{2, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.errors);
+        manager.reset();
+        relay = std::make_unique<devsim::SimRelayServer>();
+        device.requests.clear();
+        device.faults = {};
+        device.writeCommits = 0;
+        events.images.clear();
+        events.states.clear();
+        start();
+        ASSERT_TRUE(runUntil([&] { return !events.images.isEmpty(); }));
+        const QByteArray original = device.image;
+        QByteArray edited = original;
+        edited[10] = char(edited[10] ^ 0x11);
+        device.faults.dataErrors = c.errors;
+        ASSERT_TRUE(parser->prepareWrite(edited));
+        ASSERT_TRUE(manager->SendMessageToRemote(18));
+        const int chunks = int(parser->writeChunkCount());
+        ASSERT_TRUE(waitFor([&] {
+            return c.committed ? device.writeCommits == 1 : events.states.contains(int(PageStateCode::WriteError));
+        }, 5000)) << commands().size();
+        settle();
+        int sent = 0;
+        for (const QByteArray& r : commands()) sent += r.startsWith("DATA:0:") ? 1 : 0;
+        EXPECT_EQ(sent, c.committed ? c.errors + 1 : 3);
+        if (c.committed) {
+            EXPECT_EQ(device.image, edited);
+            EXPECT_TRUE(events.states.contains(int(PageStateCode::WriteOk)));
+            EXPECT_GE(chunks, 13);
+        } else {
+            EXPECT_FALSE(commands().contains("WRITE"));
+            EXPECT_EQ(device.image, original);
+        }
+    }
 }
 
 } // namespace

@@ -12,7 +12,8 @@ inline void addTalvaneControls(MapControlAccess& c) {
     for (int s = 0; s < kTalvaneSectionCount; ++s)
         for (const ControlMapRow& r : talvaneSectionMap(TalvaneSection(s))) names.insert(r.control);
     for (const QString& x : {n::testDisabled, n::testHourly, n::testHours, n::testDaily, n::testDays, n::testHour,
-                             n::testMinutes, n::testMinutesChoice, n::smsLanguage, t::passwordLength, t::faultsAdvanced})
+                             n::testMinutes, n::testMinutesChoice, n::smsLanguage, t::passwordLength, t::faultsAdvanced,
+                             n::duressUser, n::sgsUser})
         names.insert(x);
     for (int i = 0; i < 6; ++i) names << t::channel(i);
     for (const QString& name : names) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -361,6 +362,146 @@ TEST(TalvaneSectionsRules, FaultOptionsAndTheirGroup) {
     rig.controls.setChecked(t::armDisabledOnFault, true);
     rig.save();
     EXPECT_EQ(+rig.main->OptionWord, 0x8003);
+}
+
+// The image offsets a write changed, the CRC and its complement left out.
+std::vector<int> changedOffsets(TalvaneSectionsRig& rig) {
+    const QByteArray built = rig.write();
+    std::vector<int> out;
+    const int end = int(built.size()) - (rig.rec.LayoutIndex >= 3 ? 8 : 4);
+    for (int i = 0; i < end && i < rig.original.size(); ++i)
+        if (built[i] != rig.original[i]) out.push_back(i);
+    return out;
+}
+
+TEST(TalvaneListGrids, NotificationRowsFollowTheLayoutAndSkipTheirBit) {
+    struct Case {
+        int layout;
+        const char* event;
+        int bit;
+    };
+    // "Time Not Set" moves with the rows before it; bit 8 is skipped for layouts 2..14, bit 9 before.
+    const Case cases[] = {{18, "Time Not Set", 9}, {13, "Time Not Set", 9}, {1, "Time Not Set", 10},
+                          {1, "Bell Fail/Restore", 8}, {13, "Bell Fail/Restore", 7}, {18, "Bell Fail/Restore", 7},
+                          {18, "Wireless Device Gone", 17}, {5, "Wireless Device Gone", 17}};
+    for (const Case& c : cases) {
+        const auto events = TalvanePageSections::notificationEvents(c.layout);
+        const auto it = std::find_if(events.begin(), events.end(), [&c](const auto& e) { return e.text == c.event; });
+        ASSERT_NE(it, events.end()) << c.layout << " " << c.event;
+        EXPECT_EQ(it->bit, c.bit) << c.layout << " " << c.event;
+    }
+    EXPECT_EQ(TalvanePageSections::notificationEvents(1).size(), 18u);   // with "Test"
+    EXPECT_EQ(TalvanePageSections::notificationEvents(3).size(), 17u);
+    EXPECT_EQ(TalvanePageSections::notificationEvents(18).size(), 26u);
+
+    // One tick of user 3 on C14 reaches that user's mask bit and nothing else.
+    TalvaneSectionsRig rig(13);
+    ASSERT_EQ(rig.grids.notificationColumns, 12);
+    const auto events = TalvanePageSections::notificationEvents(13);
+    const int row = int(std::find_if(events.begin(), events.end(), [](const auto& e) { return e.text == "Time Not Set"; }) - events.begin());
+    const std::uint32_t before = rig.main->SmsUserMasks[2];
+    rig.grids.notificationRows[std::size_t(row)].columns[2] = !rig.grids.notificationRows[std::size_t(row)].columns[2];
+    rig.save();
+    EXPECT_EQ(+rig.main->SmsUserMasks[2], before ^ (1u << 9));
+    const std::vector<int> offsets = changedOffsets(rig);
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(offsets[0], 6732 + 4 * 2 + 1);  // C14 masks at 6732, bit 9 in the second byte
+    // Before layout 9 one column from the single mask.
+    TalvaneSectionsRig old(4);
+    EXPECT_EQ(old.grids.notificationColumns, 1);
+    EXPECT_EQ(old.grids.notificationRows[0].columns[0], bool(old.main->SmsNotificationMask & 1u));
+}
+
+TEST(TalvaneListGrids, ContactIdCodesAreThreeHexDigitsAndTheEnabledBit) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) {
+        const std::uint8_t entry[4] = {0x11, 1, 3, 0};
+        std::memcpy(m.ContactIdCodes[2], entry, 4);
+        m.DataMessageEvents = 0x4;
+    });
+    ASSERT_EQ(rig.grids.cid.size(), 26u);
+    EXPECT_EQ(rig.grids.cid[2].code, "130");
+    EXPECT_TRUE(rig.grids.cid[2].enabled);
+    EXPECT_FALSE(rig.grids.cid[3].enabled);
+    rig.grids.cid[2].code = "1a4";
+    rig.grids.cid[3].enabled = true;
+    rig.save();
+    EXPECT_EQ(+rig.main->ContactIdCodes[2][0], 0x11);  // the event byte kept
+    EXPECT_EQ(+rig.main->ContactIdCodes[2][2], 10);
+    EXPECT_EQ(+rig.main->ContactIdCodes[2][3], 4);
+    EXPECT_EQ(rig.grids.cid[2].code, "1A4");
+    EXPECT_EQ(+rig.main->DataMessageEvents, 0xCu);
+    // Not three hex digits: the code shown before comes back and MAIN keeps it.
+    for (const char* bad : {"12", "1234", "1G4", ""}) {
+        rig.grids.cid[2].code = bad;
+        rig.save();
+        EXPECT_EQ(rig.grids.cid[2].code, "1A4") << bad;
+        EXPECT_TRUE(rig.sections->refilled.contains("gridAlarmDataMessages")) << bad;
+        EXPECT_EQ(+rig.main->ContactIdCodes[2][3], 4) << bad;
+    }
+    // Before layout 3 there is no code table.
+    TalvaneSectionsRig old(1);
+    EXPECT_TRUE(old.grids.cid[0].code.isEmpty());
+    EXPECT_EQ(TalvanePageSections::cidCodeCount(13), 35);
+}
+
+TEST(TalvaneListGrids, IButtonKeysShowTheirIdLastByteFirstAndSaveNameAndPartitions) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) {
+        TalvaneIButtonKey& k = m.IButtonKeys[1];
+        k.Present = 1;
+        const std::uint8_t id[6] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
+        std::memcpy(k.Key, id, 6);
+        k.Partitions = 0x35;
+        m.IButtonKeys[2].Present = 0;
+    });
+    ASSERT_EQ(rig.grids.keyRows.size(), 16u);
+    EXPECT_EQ(rig.grids.keyRows[1].id, "AB8967452301");
+    EXPECT_EQ(rig.grids.keyRows[1].partitions, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_TRUE(rig.grids.keyRows[2].id.isEmpty());
+    rig.grids.keyRows[1].name = "Front";
+    rig.grids.keyRows[1].partitions = {false, true, false, false};
+    rig.save();
+    EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->IButtonKeys[1].Rest), "Front");
+    EXPECT_EQ(+rig.main->IButtonKeys[1].Partitions, 0x32);  // the upper bits kept
+    EXPECT_EQ(TalvaneSectionsRig(6).grids.keyRows.size(), 5u);
+    EXPECT_TRUE(TalvaneSectionsRig(1).grids.keyRows.empty());
+}
+
+TEST(TalvaneListGrids, UserCodesByLayoutAndTheDuressChoice) {
+    TalvaneSectionsRig rig(13);
+    ASSERT_EQ(rig.grids.codes.size(), 30u);
+    EXPECT_EQ(rig.grids.codes[0].label, "Master Code");
+    EXPECT_EQ(rig.grids.codes[1].label, "User Code 2");
+    rig.grids.codes[1].code = "4321";
+    rig.grids.codes[1].name = "Anna";
+    rig.save();
+    std::vector<int> offsets = changedOffsets(rig);
+    const int record = 1541 + 7 + 25;  // C14: passwords 7, then the code records
+    for (int o : offsets) EXPECT_TRUE(o >= record && o < record + 24) << o;
+    EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->UserCodes[1] + 17), "4321");
+    EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->UserCodes[1]), "Anna");
+    // Layout 12 offers the master code as duress user; a stored index the list lacks selects "N/A"
+    // and is kept until the choice changes.
+    TalvaneSectionsRig mid(12);
+    EXPECT_EQ(mid.controls.items(n::duressUser).size(), 11);
+    EXPECT_EQ(mid.controls.items(n::duressUser).value(1), "Master Code");
+    mid.reload([](M& m) { m.DuressCodeUser = 40; });
+    EXPECT_EQ(mid.controls.index(n::duressUser), 0);
+    mid.save();
+    EXPECT_EQ(+mid.main->DuressCodeUser, 40);
+    mid.controls.setIndex(n::duressUser, 3);
+    mid.save();
+    EXPECT_EQ(+mid.main->DuressCodeUser, 3);
+    EXPECT_EQ(rig.controls.items(n::duressUser).size(), 10);
+    // Before layout 3: ten codes of 5 with a second-partition byte.
+    TalvaneSectionsRig old(1);
+    ASSERT_EQ(old.grids.codes.size(), 10u);
+    old.grids.codes[0].code = "1111";
+    const std::uint8_t part = old.main->UserCodes[0][5];
+    old.save();
+    EXPECT_STREQ(reinterpret_cast<const char*>(old.main->UserCodes[0]), "1111");
+    EXPECT_EQ(+old.main->UserCodes[0][5], +part);
 }
 
 } // namespace

@@ -5,14 +5,17 @@
 #include "core/clock.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "core/page_state.h"
+#include "core/helpers/ui/file_dialogs.h"
 #include "link/remote/remote_manager.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/dialogs/form4.h"
 #include "ui/remote/remote_connect_dialog.h"
 #include "ui/start_page/indication_management.h"
+#include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -351,4 +354,76 @@ TEST(Form1Remote, AMorvikImageWithAWrongEndMarkerEndsInReadError) {
     form1test::waitFor([] { return false; }, 200);
     EXPECT_FALSE(t.sawCommand("getlanguage"));
     EXPECT_TRUE(t.boxes.contains("Error|Config structure is corrupted (6432)")) << t.boxes.join("\n").toStdString();
+}
+
+// The remote page's command buttons go to the device as remote requests: the system log comes in
+// chunks into the log file the user saves, the other buttons send their remote commands; the
+// device clock reaches the header.
+TEST(Form1Remote, MorvikPageButtonsReadTheSystemLogAndSendTheirRequests) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    // Five 64-byte text records, in chunks of 256 bytes (four records, then one).
+    QByteArray log;
+    for (const char* line : {"2026.12.24_10:30:00_ZONE_1_ALARM", "2026.12.24_10:31:00_ARMED", "2026.12.24_10:32:00_DISARMED",
+                             "2026.12.24_10:33:00_TAMPER", "2026.12.24_10:34:00_RESTORE"})
+        log += QByteArray(line).leftJustified(64, ' ');
+    t.device.files.insert("system.log", log);
+    ASSERT_TRUE(t.start());
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("EXTCOMAND=7"); }, 10000)) << t.commands().size();
+    DevicePageRecord& r = t.rec();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::ReadOk) || r.StateChanged == 0; }));
+    auto* time = t.w->findChild<QLabel*>("headerDeviceTime");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), "Device Time 2026/12/24 10:30");
+
+    const QString saved = t.folder.path() + "/remote_system.txt";
+    setFileDialogHookForTests([&](QFileDialog&) { return saved; });
+    QStringList opened;
+    t.w->setFileOpenerForTests([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    auto* getLog = t.w->findChild<QPushButton*>("btnAlarmGetLog");
+    ASSERT_NE(getLog, nullptr);
+    ASSERT_TRUE(form1test::waitFor([&] { return getLog->isEnabled(); }));
+    getLog->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return opened.contains(saved); }, 10000))
+        << t.boxes.join("\n").toStdString() << t.commands().join(' ').toStdString();
+    EXPECT_TRUE(t.sawCommand("ropen:system.log:ALL"));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    for (const char* line : {"2026.12.24_10:30:00_ZONE_1_ALARM", "2026.12.24_10:34:00_RESTORE"})
+        EXPECT_TRUE(text.contains(line)) << text.toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::LogReadOk) || r.StateChanged == 0; }));
+    setFileDialogHookForTests({});
+
+    // The other command buttons: their remote commands, not the USB lines.
+    const struct {
+        const char* button;
+        QByteArray command;
+    } buttons[] = {{"btnAlarmClearLog", "clearlog:system.log"}, {"btnAlarmCloudGetId", "smart id"},
+                   {"btnAlarmGetRfLog", "ropen:rf_diag.log:ALL"}, {"btnAlarmServiceMode", "servicemode:on"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        auto* button = t.w->findChild<QPushButton*>(b.button);
+        ASSERT_NE(button, nullptr);
+        t.w->statusPump().pump().DevicePageStatus(true);
+        button->setEnabled(true);
+        button->click();
+        EXPECT_TRUE(form1test::waitFor([&] { return t.sawCommand(b.command); })) << t.commands().join(' ').toStdString();
+    }
+    EXPECT_FALSE(t.boxes.contains("Information|Not available for Remote Configuration.")) << t.boxes.join("\n").toStdString();
+
+    // The wireless window's requests: the id in upper case; the device's "ok" has the status pump
+    // read the configuration again (the re-read after an enrolment), which ends in "wireless added".
+    t.w->statusPump().pump().DevicePageStatus(true);
+    const int reads = int(t.commands().count("GETDATA:ALL"));
+    ASSERT_TRUE(t.w->remoteRequest(21, "addrfnode:00ab12cd"));
+    ASSERT_TRUE(form1test::waitFor([&] { return t.commands().count("GETDATA:ALL") == reads + 1; }, 10000))
+        << t.commands().join(' ').toStdString();
+    EXPECT_TRUE(t.sawCommand("addrfnode:00AB12CD"));
+    ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::WirelessAdded); }, 10000)) << r.PageState;
+    ASSERT_TRUE(t.w->remoteRequest(23, "rftest:00AB12CD"));
+    EXPECT_TRUE(form1test::waitFor([&] { return t.sawCommand("rftest:00AB12CD"); }));
 }

@@ -165,6 +165,14 @@ TEST_P(Form1TalvanePage, ReadShowsThePageEditsReachExactlyTheirBytesAndABadCrcLe
     EXPECT_TRUE(child<QWidget>(w, "tbAlarmMasterCode")->isHidden());  // the Morvik's
     DataSet* ds = w.components().NewDataSet.get();
     EXPECT_EQ(ds->table("Table32")->rowCount(), layout >= 3 ? 10 : 0);
+    // The list grids: notifications by layout, the data messages with their codes, keys, user codes.
+    EXPECT_EQ(ds->table("TableSMS")->rowCount(), layout >= 1 ? int(TalvanePageSections::notificationEvents(layout).size()) : 0);
+    DataTable* cid = ds->table("TableCID");
+    ASSERT_EQ(cid->rowCount(), 26);
+    EXPECT_EQ(cid->isYes(0, cid->columnIndex("CID_Enabled")), bool(main->DataMessageEvents & 1u));
+    EXPECT_EQ(ds->table("Table39")->rowCount(), layout >= 8 ? 16 : layout >= 3 ? 5 : 0);
+    EXPECT_EQ(ds->table("Table26")->rowCount(), layout >= 3 ? 30 : 10);
+    EXPECT_FALSE(child<QWidget>(w, "gridAlarmDataMessages")->isHidden());
     // The Talvane page set (the standard display mode keeps the monitoring station and the
     // system pages away; the advanced mode appends them again).
     auto tabsShown = [&] {
@@ -200,6 +208,8 @@ TEST_P(Form1TalvanePage, ReadShowsThePageEditsReachExactlyTheirBytesAndABadCrcLe
     main->AlarmDuration = 7;
     child<QLineEdit>(w, "tbAlarmMsAttempts")->setText("5");
     main->MsGsmAttempts = 5;
+    cid->setValue(0, "CID_Enabled", !cid->isYes(0, cid->columnIndex("CID_Enabled")));
+    main->DataMessageEvents = main->DataMessageEvents ^ 1u;
     if (layout >= 14) {
         child<QComboBox>(w, "cmbAlarmSmsDailyLimit")->setCurrentText("200");
         main->SmsLimits[0] = 200;
@@ -222,7 +232,7 @@ TEST_P(Form1TalvanePage, ReadShowsThePageEditsReachExactlyTheirBytesAndABadCrcLe
         EXPECT_EQ(std::uint8_t(after[i]), std::uint8_t(expected[i])) << f.model << " offset " << i;
         changedBytes += after[i] != original[i];
     }
-    EXPECT_LE(changedBytes, 4 + 4 + 1 + 32 + 8);
+    EXPECT_LE(changedBytes, 4 + 4 + 1 + 1 + 32 + 8);
 
     // An image whose CRC does not hold is refused: the page keeps what it showed.
     if (layout >= 3) {

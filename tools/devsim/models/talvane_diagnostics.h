@@ -32,8 +32,8 @@ public:
     bool handle(SimDevice& device, const QByteArray& command);
 
     // The object codes answered to the tree request, in order.
-    std::vector<std::uint32_t> tree{0x101, 0x102, 0x103, 0x104, 0x201, 0x202, 0x401, 0x402, 0x403, 0xF01,
-                                    0x501, 0x502, 0x504, 0x505, 0x601, 0x701, 0x702, 0x901};
+    std::vector<std::uint32_t> tree{0x101, 0x102, 0x103, 0x104, 0x201, 0x202, 0x402, 0x403, 0x401, 0xF01,
+                                    0x504, 0x505, 0x501, 0x502, 0x601, 0x701, 0x702, 0x901};
     // The items answered to a read of each code (an unknown code gets answer type 4).
     std::map<std::uint32_t, std::vector<std::uint8_t>> values;
     // The PIN the device keys its cipher with when it has no configuration password set.

@@ -104,7 +104,34 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     if (command == "CLOCK") return {replyFrame("clck 2026/12/24 10:30:00")};
     if (command == "EXTCOMAND=7") return {replyFrame("EXTCOMAND=7:0")};
     if (command == "GETDATABASE:ALL" && !faults.databaseReply.isEmpty()) return {replyFrame(faults.databaseReply)};
+    if (command.startsWith("ropen:")) return fileRequest(command);
+    // Wireless enrolment and removal: "<command>:<id>" answered "<command>:<id>:ok".
+    if (command.startsWith("addrfnode:") || command.startsWith("deleterfnode:")) return {replyFrame(command + ":ok")};
     return {};
+}
+
+QList<QByteArray> SimRemoteDevice::fileRequest(const QByteArray& command) {
+    const QByteArray rest = command.mid(6);
+    const qsizetype colon = rest.lastIndexOf(':');
+    if (colon < 0) return {};
+    const QByteArray name = rest.left(colon), which = rest.mid(colon + 1);
+    const QByteArray file = files.value(name);
+    const int size = int(file.size());
+    const int count = fileChunkSize > 0 ? (size + fileChunkSize - 1) / fileChunkSize : 0;
+    const auto chunk = [&](int n) {
+        const QByteArray bytes = file.mid(qsizetype(n) * fileChunkSize, fileChunkSize);
+        return replyFrame(name + ':' + QByteArray::number(n) + ':' + QByteArray::number(bytes.size()) + ':' + bytes);
+    };
+    if (which == "ALL") {
+        QList<QByteArray> out = {replyFrame("rfilesize:" + QByteArray::number(size) + ':' + QByteArray::number(count) + ':' +
+                                            QByteArray::number(fileChunkSize))};
+        for (int n = 0; n < count; ++n) out.append(chunk(n));
+        return out;
+    }
+    bool ok = false;
+    const int n = which.toInt(&ok);
+    if (!ok || n < 0 || n >= count) return {};
+    return {chunk(n)};
 }
 
 void SimRemoteDevice::serveMorvik() {

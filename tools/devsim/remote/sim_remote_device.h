@@ -48,6 +48,10 @@ public:
     // Replies to the read chain's requests after their prefix.
     QByteArray languages = ":lt,en,ru";
     QByteArray revisions = ":[RV1.02][256,513,0,0][0,0,0,0][1,2]";
+    // Device files served by "ropen:" name ":ALL" ("rfilesize:" size ":" chunks ":" chunk size,
+    // then name ":" n ":" L ":" bytes per chunk) and "ropen:" name ":" n (one chunk).
+    QMap<QByteArray, QByteArray> files;
+    int fileChunkSize = 256;
 
     // Faults of the transfer (each -1 / 0 / empty: none).
     struct TransferFaults {
@@ -74,6 +78,7 @@ public:
 private:
     QList<QByteArray> dataRequest(const QByteArray& request);
     QByteArray chunkReply(int n, int number, int extra = 0) const;
+    QList<QByteArray> fileRequest(const QByteArray& command);
     bool pingedFirst_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "core/error_log.h"
 #include "texts/text_tables.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,6 +76,7 @@ DiagnosticWindow::DiagnosticWindow(int deviceType, int connection, QTabWidget* t
     ports.tabSelected = [this] { return tabSelected(); };
     ports.selectTab = [this] { selectTab(); };
     center_ = std::make_unique<DiagnosticCenter>(deviceType, connection, timers, std::move(ports));
+    scroll_->viewport()->installEventFilter(this);
 }
 
 DiagnosticWindow::~DiagnosticWindow() {
@@ -95,13 +97,16 @@ void DiagnosticWindow::selectTab() {
     if (tabs_) tabs_->setCurrentWidget(this);
 }
 
-void DiagnosticWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int width = std::max(200, scroll_->viewport()->width());
-    if (width == center_->sectionPanelWidth()) return;
-    center_->setSectionPanelWidth(width);
-    if (center_->selected) center_->RefreshDiagnosticView();
-    else redraw();
+bool DiagnosticWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        const int width = std::max(200, scroll_->viewport()->width());
+        if (width != center_->sectionPanelWidth()) {
+            center_->setSectionPanelWidth(width);
+            if (center_->selected) center_->RefreshDiagnosticView();
+            else redraw();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DiagnosticWindow::rebuildTree() {

@@ -39,7 +39,8 @@ public:
     QWidget* sectionPanel() const { return sec1_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The section panel follows the width of the scrolling area's viewport.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct RowWidgets {

@@ -225,6 +225,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     w.nationalFormat = parts.nationalFormat;
     w.factorySmsPasswords = {defaults.second4, defaults.second6};
     w.rules = parts.controlRules;
+    w.seams.remoteRequest = parts.remoteCommand;
     WirelessWindows* wireless = parts.wireless;
     if (wireless) {
         // The page's wireless events reach the window of its record's connection.

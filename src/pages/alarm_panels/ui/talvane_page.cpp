@@ -245,6 +245,7 @@ void TalvanePage::refreshSectionDisplay() {
         // Room for the ten users.
         g->setMinimumHeight(g->verticalHeader()->defaultSectionSize() * 11 + g->horizontalHeader()->sizeHint().height());
     }
+    showListGrids(layout);
     if (syncFormLabels) syncFormLabels();
 }
 

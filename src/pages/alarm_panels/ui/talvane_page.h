@@ -25,10 +25,21 @@ public:
     std::vector<TalvaneUserRow> users() const override;
     void setPartitionChoices(const QStringList& names) override { partitions_ = names; }
     const QStringList& partitionChoices() const { return partitions_; }
+    // The list grids (talvane_page_grids.cpp): TableSMS, TableCID, Table26 and Table39.
+    void setNotifications(const std::vector<TalvaneNotificationRow>& rows, int columns) override;
+    std::vector<TalvaneNotificationRow> notifications() const override;
+    void setCidRows(const std::vector<TalvaneCidRow>& rows) override;
+    std::vector<TalvaneCidRow> cidRows() const override;
+    void setUserCodes(const std::vector<TalvaneCodeRow>& rows) override;
+    std::vector<TalvaneCodeRow> userCodes() const override;
+    void setKeys(const std::vector<TalvaneKeyRow>& rows) override;
+    std::vector<TalvaneKeyRow> keys() const override;
+    int notificationColumns() const { return notificationColumns_; }
 
 private:
     DataSet& ds_;
     QStringList partitions_;
+    int notificationColumns_ = 0;
 };
 
 // What the page's wireless follow-up needs of the window: the wireless window of code 14 and
@@ -85,6 +96,8 @@ private:
     DevicePageRecord& rec() const;
     void setTabShown(const QString& page, bool shown);
     void setMaxLength(const QString& control, int length);
+    // The list grids' columns for a layout (talvane_page_grids.cpp).
+    void showListGrids(int layout);
     void changed();
 
     ConfigStructureMAIN_Talvane& main_;
