@@ -108,10 +108,16 @@ void AlarmPanelParser::HidDataParserMorvik(const QByteArray& rawLine) {
         link_.ParsePinRequests(text);
         if (line.contains("clck ")) link_.ParseClockpacket(text);
         view_.runSharedParsers(line);
+        // Each line meets every prefix of the table: a plain memchr-led search keeps that cheap.
         for (const Entry& e : kAnswers) {
             qsizetype at = -1;
-            for (const char* p : e.prefixes)
-                if (p && (at = line.indexOf(p)) >= 0) break;
+            for (const char* p : e.prefixes) {
+                if (!p) continue;
+                if (const std::size_t found = text.find(p); found != std::string_view::npos) {
+                    at = qsizetype(found);
+                    break;
+                }
+            }
             if (at < 0) continue;
             if (e.handler) (this->*e.handler)(line, at);
             if (!e.continues) return;

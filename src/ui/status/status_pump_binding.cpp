@@ -80,8 +80,7 @@ void QtPumpView::setWriteButtonChecked(bool checked) {
 bool QtPumpView::writeButtonChecked() const { return w.writeButton && w.writeButton->isChecked(); }
 
 void QtPumpView::setInteractive(bool idle) {
-    for (const auto& widget : w.busyDisabled)
-        if (widget) widget->setEnabled(idle);
+    busySwitch_.set(w.busyDisabled, idle);
     const bool wantBusyCursor = !idle && devicePageShown();
     if (wantBusyCursor && !busyCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!wantBusyCursor && busyCursor_) QApplication::restoreOverrideCursor();

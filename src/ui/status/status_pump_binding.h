@@ -4,6 +4,7 @@
 // start page and message boxes, and the owner of the pump and the timer handlers.
 #include "core/pump/main_timers.h"
 #include "core/pump/status_pump.h"
+#include "ui/status/busy_switch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -86,6 +87,7 @@ public:
     void connectionLog(int record, const QString& text) override;
 
 private:
+    BusySwitch busySwitch_;
     bool busyCursor_ = false;
 };
 
