@@ -22,6 +22,16 @@ std::vector<std::pair<int, int>> talvaneUncoveredBytes(int layoutIndex);
 // The image of a layout; empty outside 0..18.
 QByteArray talvaneImage(int layoutIndex);
 
+// The image a simulated panel starts with: the pattern image with, from C4, a configuration of
+// every zone origin: zones 1..76 named "Zone n", zone 13 on keypad 3, zones 14 and 15 on module 1,
+// zone 16 on module 2, zone 17 virtual, zones 18 and 19 on the PIR sensor "02C0FFEE" in wireless
+// record 1 (supervision period 30 min), output 13 on module 1; every other record free.
+QByteArray talvaneConfiguredImage(int layoutIndex);
+// Where the configured image keeps a layout's zone names and wireless records (-1: not placed).
+int talvaneZoneNamesOffset(int layoutIndex);
+int talvaneWirelessOffset(int layoutIndex);
+int talvaneOutputModuleOffset(int layoutIndex, int& stride);
+
 // Writes the trailer of a layout into `image` (its full size): marker, and from C4 CRC and complement.
 void writeTalvaneTrailer(QByteArray& image, int layoutIndex);
 

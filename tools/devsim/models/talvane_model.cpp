@@ -31,7 +31,7 @@ TalvaneModel::TalvaneModel(QByteArray version, int layoutIndex) : version_(std::
     keys[0].bytes = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
 }
 
-QByteArray TalvaneModel::initialImage() const { return talvaneImage(layout_); }
+QByteArray TalvaneModel::initialImage() const { return talvaneConfiguredImage(layout_); }
 
 bool TalvaneModel::handle(SimDevice& device, const QByteArray& command) {
     if (diagnostics.handle(device, command)) return true;

@@ -78,13 +78,14 @@ public:
         return index >= 0 && index < ids.size() ? ids[index] : QString();
     }
     void releaseDevice(const QString& id) override {
-        if (TalvanePage* p = family_.talvanePage()) p->releaseWirelessDevice(id);
+        if (TalvanePage* p = family_.builtTalvanePage()) p->releaseWirelessDevice(id);
     }
     void zoneStatus(const QByteArray&) override {}
 
 private:
+    // A page not built yet shows no configuration: there is nothing to tell.
     talvane_tables::TalvaneTables* tables() const {
-        TalvanePage* p = family_.talvanePage();
+        TalvanePage* p = family_.builtTalvanePage();
         return p ? &p->tables().tables() : nullptr;
     }
     MorvikFamily& family_;
