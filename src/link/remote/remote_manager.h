@@ -53,6 +53,9 @@ public:
     int DeviceState() const { return deviceState; }
     void Password(const QString& password) { connectionPass = password; }
     void RemoteServerIp(const QString& ip) { remoteServerIp = ip; }
+    const QString& relayServerText() const { return remoteServerIp; }
+    // The network check the modes run before they start (the windows ask it first).
+    bool networkAvailable(const QString& target) const { return networkOk(target); }
     QString deviceImeiText() const { return deviceImei; }
     // The own server's listening port (the one asked for, or the one given for port 0).
     quint16 listeningPort() const;

@@ -41,6 +41,17 @@ void maskControllerPassword(QString& out, const char* prefix) {
         bool answer = fileOnly;
         const QString value = out.mid(start, end - start);
         for (const char* w : kControllerAnswers) answer = answer || value == QLatin1String(w);
+        // The users database's "writeparam:" n "," password (two fields) carries the password
+        // second; the count stays readable.
+        if (p == QLatin1String("writeparam:") && end < out.size() && out[end] == ',' && !answer) {
+            int last = end + 1;
+            while (last < out.size() && !lineEnd(out[last]) && out[last] != ',') ++last;
+            if (last > end + 1 && (last >= out.size() || out[last] != ',')) {
+                out.replace(end + 1, last - end - 1, QStringLiteral("***"));
+                from = end + 4;
+                continue;
+            }
+        }
         if (end > start && !answer) out.replace(start, end - start, QStringLiteral("***"));
         from = start;
     }

@@ -44,6 +44,15 @@ std::vector<ControlMapRow> mainSettings() {
         r.push_back({t::exitDelay(i), at(offsetof(M, ExitDelays) + 4 * std::size_t(i), 4, FT::I32),
                      i == 0 ? kAll : L::from(3), Conv::Number});
     }
+    // Dual SIM from layout 4: settings {return to the main SIM, mode, carried}, the SIM of each
+    // channel, then {current choice, its copy, main SIM}; the last two are hooks.
+    r.push_back({t::returnToMainSim, at(offsetof(M, DualSim), 1, FT::U8), L::from(4), Conv::CheckNonZero, 0, 0, NotKrastel});
+    r.push_back({t::dualSimMode, at(offsetof(M, DualSim) + 1, 1, FT::U8), L::from(4), Conv::ChoiceIndex, 0, 0, NotKrastel});
+    for (int i = 0; i < 6; ++i)
+        r.push_back({t::simChannel(i), at(offsetof(M, SimChoice) + std::size_t(i), 1, FT::U8), L::from(4), Conv::ChoiceIndex, 0, 0,
+                     NotKrastel});
+    r.push_back({t::simCurrent, at(offsetof(M, DualSimBytes), 1, FT::U8), L::from(4), Conv::ChoiceIndex, 0, 0, NotKrastel});
+    r.push_back({t::mainSim, FieldRef{}, L::from(4), Conv::ShownOnly, 0, 0, NotKrastel});
     // Before layout 3 five phone boxes take the place of the user table.
     for (int u = 0; u < 5; ++u)
         r.push_back({n::userNumber(u), at(offsetof(M, Users) + sizeof(TalvaneUser) * std::size_t(u) + 17, 20, FT::Bytes),
@@ -124,6 +133,49 @@ std::vector<ControlMapRow> system() {
     };
     for (int b = 0; b < 4; ++b)
         r.push_back({t::smsForward(b), at(offsetof(M, SmsForward), 1, FT::U8), L::from(14), Conv::CheckBit, b, 0, NotKrastel});
+    // From layout 4 both SIMs' access points: SIM 1 then SIM 2, 96 bytes each.
+    const char* const apn[2][3] = {{"tbAlarmApn", "tbAlarmGprsUser", "tbAlarmGprsPassword"},
+                                   {"tbAlarmApn2", "tbAlarmGprsUser2", "tbAlarmGprsPassword2"}};
+    for (int sim = 0; sim < 2; ++sim)
+        for (int k = 0; k < 3; ++k)
+            r.push_back({apn[sim][k], at(offsetof(M, SecondSim) + 96 * std::size_t(sim) + 32 * std::size_t(k), 32, FT::Bytes),
+                         L::from(4), Conv::DeviceText, 0, 0, NotKrastel});
+    // Plumet from layout 5, as the Morvik's block: server 64, port, enabled, id 16, one byte, ping
+    // time-out; the time zone byte after it (from layout 14 with daylight saving: a hook).
+    const std::size_t cloud = offsetof(M, Cloud);
+    r.push_back({n::cloudServer, at(cloud, 64, FT::Bytes), L::from(5), Conv::LowerText, 0, 0, NotKrastel});
+    r.push_back({n::cloudPort, at(cloud + 64, 2, FT::U16), L::from(5), Conv::Number, 0, 65535, NotKrastel});
+    r.push_back({n::cloudEnabled, at(cloud + 66, 1, FT::U8), L::from(5), Conv::CheckNonZero, 0, 0, NotKrastel});
+    r.push_back({n::cloudId, at(cloud + 67, 16, FT::Bytes), L::from(5), Conv::Text8, 0, 0, NotKrastel | ReadOnly});
+    r.push_back({n::cloudPing, at(cloud + 84, 2, FT::U16), L::from(5), Conv::Number, 10, 50000, NotKrastel});
+    r.push_back({n::cloudTimeZone, TALVANE_FIELD(CloudByte, FT::I8), L::range(5, 13), Conv::TimeZoneChoice, 0, 0, NotKrastel});
+    r.push_back({n::cloudTimeZone, FieldRef{}, L::from(14), Conv::ShownOnly, 0, 0, NotKrastel});
+    r.push_back({t::cloudDst, FieldRef{}, L::from(14), Conv::ShownOnly, 0, 0, NotKrastel});
+    // Time synchronisation: two check boxes (bits of the source byte) for layouts 9..12 and 13 of
+    // level 0; three radio buttons (its value) after.
+    const FieldRef source = TALVANE_FIELD(TimeSyncByte, FT::U8);
+    for (int b = 0; b < 2; ++b) {
+        const QString box = b == 0 ? t::timeSyncGsm : t::timeSyncLoop;
+        r.push_back({box, source, L::range(9, 12), Conv::CheckBit, b, 0, NotKrastel});
+        r.push_back({box, source, L::of({13}), Conv::CheckBit, b, 0, NotKrastel, Feature::Zero});
+    }
+    for (int v = 0; v < 3; ++v) {
+        r.push_back({t::timeSyncRadio(v), source, L::of({13}), Conv::RadioValue, v, 0, NotKrastel, Feature::AboveZero});
+        r.push_back({t::timeSyncRadio(v), source, L::from(14), Conv::RadioValue, v, 0, NotKrastel});
+    }
+    // SIA IP from layout 9 (the Krastel from layout 15): account 7, receiver 7, key 17, the
+    // Contact ID ping flag and its texts (a hook); the encryption byte before them; time stamp and
+    // time synchronisation from the station in the byte after them.
+    const std::size_t sia = offsetof(M, SiaIp);
+    r.push_back({t::siaAccount, at(sia, 7, FT::Bytes), L::from(9), Conv::Text8, 0, 0, KrastelFrom15});
+    r.push_back({t::siaReceiver, at(sia + 7, 7, FT::Bytes), L::from(9), Conv::Text8, 0, 0, KrastelFrom15});
+    r.push_back({t::siaKey, FieldRef{}, L::from(9), Conv::ShownOnly, 0, 0, KrastelFrom15});
+    r.push_back({t::siaKeyHex, FieldRef{}, L::from(9), Conv::ShownOnly, 0, 0, KrastelFrom15});
+    r.push_back({t::siaEncryption, TALVANE_FIELD(SiaIpEncryption, FT::U8), L::from(9), Conv::CheckNonZero, 0, 0, KrastelFrom15});
+    r.push_back({t::siaCidPing, at(sia + 31, 1, FT::U8), L::from(9), Conv::CheckNonZero, 0, 0, KrastelFrom15});
+    for (int i = 0; i < 3; ++i) r.push_back({t::siaPing(i), FieldRef{}, L::from(9), Conv::ShownOnly, 0, 0, KrastelFrom15});
+    r.push_back({t::siaTimeStamp, TALVANE_FIELD(SiaIpExtra, FT::U8), L::from(14), Conv::CheckBit, 0, 0, KrastelFrom15});
+    r.push_back({t::siaTimeSyncMs, TALVANE_FIELD(SiaIpExtra, FT::U8), L::from(17), Conv::CheckBit, 1, 0, KrastelFrom15});
     // The layout's 42-byte LAN part is carried as it is: its addresses are shown, not edited.
     for (int i = 0; i < 5; ++i) r.push_back({t::lanAddress(i), FieldRef{}, L::from(9), Conv::ShownOnly, 0, 0, ReadOnly});
     return r;

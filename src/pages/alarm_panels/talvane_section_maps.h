@@ -22,6 +22,8 @@ std::span<const ControlMapRow> talvaneSectionMap(TalvaneSection section);
 
 // A row flag of the Talvane maps: the Krastel variant has no such setting (not shown, not saved).
 inline constexpr unsigned NotKrastel = 1u << 6;
+// A row flag: the Krastel variant has the setting only from layout 15.
+inline constexpr unsigned KrastelFrom15 = 1u << 7;
 
 #define TALVANE_FIELD(member, ftype) MAIN_FIELD(ConfigStructureMAIN_Talvane, member, ftype)
 
@@ -48,4 +50,30 @@ inline const QString timeSyncDays = QStringLiteral("tbAlarmTimeSyncDays");
 inline QString lanAddress(int i) { return QStringLiteral("tbAlarmLanAddress%1").arg(i + 1); }
 inline const QString lanDhcp = QStringLiteral("chkAlarmLanDhcp");
 inline const QString wirelessSirenLost = QStringLiteral("chkAlarmWirelessSirenOnLoss");
+// Dual SIM
+inline const QString returnToMainSim = QStringLiteral("chkAlarmReturnToMainSim");
+inline const QString dualSimMode = QStringLiteral("cmbAlarmDualSimMode");
+inline QString simChannel(int i) { return QStringLiteral("cmbAlarmSimChannel%1").arg(i + 1); }
+inline const QString simCurrent = QStringLiteral("cmbAlarmSimCurrent");
+inline const QString mainSim = QStringLiteral("cmbAlarmMainSim");
+// GPRS access points of the second SIM
+inline const QString apn2 = QStringLiteral("tbAlarmApn2");
+inline const QString gprsUser2 = QStringLiteral("tbAlarmGprsUser2");
+inline const QString gprsPassword2 = QStringLiteral("tbAlarmGprsPassword2");
+// Plumet
+inline const QString cloudDst = QStringLiteral("chkAlarmCloudDst");
+// Time synchronisation: two check boxes, or three radio buttons
+inline const QString timeSyncGsm = QStringLiteral("chkAlarmTimeSyncGsm");
+inline const QString timeSyncLoop = QStringLiteral("chkAlarmTimeSyncLoop");
+inline QString timeSyncRadio(int v) { return QStringLiteral("rbAlarmTimeSync%1").arg(v); }
+// SIA IP
+inline const QString siaAccount = QStringLiteral("tbAlarmSiaAccount");
+inline const QString siaReceiver = QStringLiteral("tbAlarmSiaReceiver");
+inline const QString siaKey = QStringLiteral("tbAlarmSiaKey");
+inline const QString siaKeyHex = QStringLiteral("chkAlarmSiaKeyHex");
+inline const QString siaEncryption = QStringLiteral("chkAlarmSiaEncryption");
+inline const QString siaTimeStamp = QStringLiteral("chkAlarmSiaTimeStamp");
+inline const QString siaCidPing = QStringLiteral("chkAlarmSiaCidPing");
+inline QString siaPing(int i) { return QStringLiteral("tbAlarmSiaPing%1").arg(i + 1); }
+inline const QString siaTimeSyncMs = QStringLiteral("chkAlarmSiaTimeSyncMs");
 } // namespace talvane_names

@@ -62,7 +62,7 @@ BindContext TalvanePageSections::bind() const {
 std::vector<ControlMapRow> TalvanePageSections::rows(TalvaneSection s) const {
     std::vector<ControlMapRow> out;
     for (const ControlMapRow& r : talvaneSectionMap(s))
-        if (!(krastel() && (r.flags & NotKrastel))) out.push_back(r);
+        if (!lacks(r)) out.push_back(r);
     return out;
 }
 
@@ -84,9 +84,8 @@ void TalvanePageSections::load(TalvaneSection s) {
     const BindContext b = bind();
     const std::vector<ControlMapRow> shownRows = rows(s);
     applyVisibility(talvaneSectionMap(s), c_, b.where);
-    if (krastel())
-        for (const ControlMapRow& r : talvaneSectionMap(s))
-            if (r.flags & NotKrastel) c_.setVisible(r.control, false);
+    for (const ControlMapRow& r : talvaneSectionMap(s))
+        if (lacks(r)) c_.setVisible(r.control, false);
     loadRows(shownRows, bytes(main_), c_, b);
     // Shown-only rows belong to hooks, which remember their own controls.
     for (const ControlMapRow& r : shownRows)
@@ -94,9 +93,11 @@ void TalvanePageSections::load(TalvaneSection s) {
 }
 
 void TalvanePageSections::save(TalvaneSection s) {
+    // Only the rows of the shown layout: a control with rows for other layouts may be a hook's.
     std::vector<ControlMapRow> edited;
+    const LayoutContext where = bind().where;
     for (const ControlMapRow& r : rows(s))
-        if (r.conv != Conv::ShownOnly && changed(r.control)) edited.push_back(r);
+        if (r.conv != Conv::ShownOnly && where.shows(r) && changed(r.control)) edited.push_back(r);
     const QStringList back = saveRows(edited, bytes(main_), c_, bind());
     refilled << back;
     // A saved box shows what MAIN now holds: the next save compares with that.
@@ -202,7 +203,9 @@ void TalvanePageSections::SecTalvane_MainSettings() {
     DevicePageRecord& r = rec();
     const bool fromFile = env_.fileLoading && env_.fileLoading();
     if (!fromFile) r.UnicodeBase = 1040;
+    fillDualSimChoices();
     load(TalvaneSection::MainSettings);
+    loadDualSim();
     fillPartitionChoices();
     loadPasswordLength();
     loadUsers();
@@ -223,7 +226,9 @@ void TalvanePageSections::SecTalvane_MainSettings() {
 
 void TalvanePageSections::SecTalvane_MainSettingsSAVE() {
     const bool passwordsChanged = anyChanged({n::smsPassword});
+    const bool simChanged = changed(t::simCurrent);
     save(TalvaneSection::MainSettings);
+    saveDualSim(simChanged);
     setFieldText(rec().TypedPassword, c_.text(n::configPassword).toStdString());
     savePasswordLength();
     const bool firstPhoneChanged = layout() >= 3 && !grids_.users().empty() && !shownUsers_.empty() &&
@@ -622,11 +627,15 @@ void TalvanePageSections::saveSmsLimits() {
 void TalvanePageSections::SecTalvane_System() {
     load(TalvaneSection::System);
     loadSmsLimits();
+    loadCloud();
+    loadSia();
 }
 
 void TalvanePageSections::SecTalvane_SystemSAVE() {
     save(TalvaneSection::System);
     saveSmsLimits();
+    saveCloud();
+    saveSia();
 }
 
 // ---- wireless options: the lost time-out ----

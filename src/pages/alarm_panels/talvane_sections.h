@@ -151,6 +151,13 @@ public:
     static int cidCodeCount(int layout);
     // An iButton key's 6 id bytes as 12 hex digits, last byte first.
     static QString keyId(const TalvaneIButtonKey& key);
+    // The rules between controls that follow a user's change: the SIM choices by the dual-SIM
+    // mode, the time stamp while encryption is on, the SIA key as text or hex digits.
+    void applyDualSimRules();
+    void applySiaRules();
+    void showSiaKey(bool hex);
+    // The PC's UTC offset in whole hours and whether it is in daylight saving time now.
+    std::function<std::pair<int, bool>()> pcTimeZone;
 
 private:
     struct Shown {
@@ -164,6 +171,9 @@ private:
     bool krastel() const { return rec().ModelVariant != 0; }
     int layout() const { return rec().LayoutIndex; }
     std::vector<ControlMapRow> rows(TalvaneSection s) const;  // without the rows the variant lacks
+    bool lacks(const ControlMapRow& r) const {
+        return krastel() && ((r.flags & NotKrastel) || ((r.flags & KrastelFrom15) && layout() < 15));
+    }
     void load(TalvaneSection s);
     void save(TalvaneSection s);
     // The loader's picture of a control, and whether the user changed it since.
@@ -198,6 +208,14 @@ private:
     void loadUserCodes();
     void saveUserCodes();
     QStringList codeUserChoices() const;
+    // Dual SIM, Plumet and SIA IP (talvane_system_sections.cpp).
+    void fillDualSimChoices();
+    void loadDualSim();
+    void saveDualSim(bool currentChanged);
+    void loadCloud();
+    void saveCloud();
+    void loadSia();
+    void saveSia();
 
     ConfigStructureMAIN_Talvane& main_;
     ControlAccess& c_;
@@ -210,4 +228,5 @@ private:
     std::vector<TalvaneCidRow> shownCid_;
     std::vector<TalvaneCodeRow> shownCodes_;
     std::vector<TalvaneKeyRow> shownKeys_;
+    bool siaHexShown_ = false;  // the SIA key box shows hex digits
 };

@@ -20,7 +20,8 @@ struct RowNames {
 };
 
 template <typename Main>
-void registerRows(DispatchTable& table, std::uint8_t code, WirelessContext<Main>& w, const RowNames<Main>& n) {
+void registerRows(DispatchTable& table, std::uint8_t code, WirelessContext<Main>& w, const RowNames<Main>& n,
+                  std::function<bool()> pageCheck) {
     table.registerAction(code, n.show, [&w, n](DispatchContext& c) {
         // The image was copied from ConfigImage to the ReceiveArea just before. A record that
         // never kept an image (nothing read or loaded yet) leaves MAIN as it is.
@@ -36,10 +37,10 @@ void registerRows(DispatchTable& table, std::uint8_t code, WirelessContext<Main>
     table.registerBuild(code, n.build, [&w, n](DispatchContext& c) {
         return std::int32_t(n.buildImage(w, c.rec().LayoutIndex, c.record));
     });
-    // Until a read or a file load has passed its checks, MAIN holds nothing to write. (The
-    // validation of the pages' values comes with the pages.)
-    table.registerCheck(code, "QuentaConfigValidation", [&w](DispatchContext& c) {
-        if (w.mainChecked && c.rec().ConfigPresent) return true;
+    // Until a read or a file load has passed its checks, MAIN holds nothing to write; then the
+    // pages check their values.
+    table.registerCheck(code, "QuentaConfigValidation", [&w, pageCheck](DispatchContext& c) {
+        if (w.mainChecked && c.rec().ConfigPresent) return !pageCheck || pageCheck();
         w.host.showMessage(QStringLiteral("Unable to write data."), QStringLiteral("Error"), MsgIcon::Error);
         return false;
     });
@@ -49,19 +50,21 @@ void registerRows(DispatchTable& table, std::uint8_t code, WirelessContext<Main>
 
 } // namespace
 
-void registerVelmoraRows(DispatchTable& table, VelmoraContext& ctx) {
+void registerVelmoraRows(DispatchTable& table, VelmoraContext& ctx, std::function<bool()> pageCheck) {
     registerRows(table, std::uint8_t(kDeviceCodeVelmora), ctx,
                  RowNames<ConfigStructureMAIN_Velmora>{"GetConfig_Velmora", "ConfigToDataBufVelmora",
                                                        "save_config_Velmora", "load_config_Velmora",
                                                        &velmoraLayoutSize, &velmora_RefreshValues,
                                                        &ConfigToDataBufVelmora, &save_config_Velmora,
-                                                       &load_config_Velmora});
+                                                       &load_config_Velmora},
+                 std::move(pageCheck));
 }
 
-void registerSokiraRows(DispatchTable& table, SokiraContext& ctx) {
+void registerSokiraRows(DispatchTable& table, SokiraContext& ctx, std::function<bool()> pageCheck) {
     registerRows(table, std::uint8_t(kDeviceCodeSokira), ctx,
                  RowNames<ConfigStructureMAIN_Sokira>{"GetConfig_Sokira", "ConfigToDataBufSokira",
                                                       "save_config_Sokira", "load_config_Sokira", &sokiraLayoutSize,
                                                       &sokira_RefreshValues, &ConfigToDataBufSokira,
-                                                      &save_config_Sokira, &load_config_Sokira});
+                                                      &save_config_Sokira, &load_config_Sokira},
+                 std::move(pageCheck));
 }

@@ -13,7 +13,7 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         // device code     its own controls               the family
         {devcode::Morvik, &MorvikFamily::buildControls, [] { return std::make_unique<MorvikFamily>(); }},
         {devcode::Korvin, nullptr,                      [] { return std::make_unique<DeviceWindowsFamily>(); }},
-        {devcode::Velmora, nullptr, [] { return std::make_unique<WirelessPanelFamily>(); }},
+        {devcode::Velmora, &WirelessPanelFamily::buildControls, [] { return std::make_unique<WirelessPanelFamily>(); }},
         {devcode::Wendar, &CommunicatorFamily::buildControls, [] { return std::make_unique<CommunicatorFamily>(); }},
         {devcode::Vitrol, &VitrolFamily::buildControls, [] { return std::make_unique<VitrolFamily>(); }},
     };

@@ -12,19 +12,20 @@ template <std::size_t N> QString text(const char (&field)[N]) {
 
 } // namespace
 
-// The wireless-panel pages' loaders and savers arrive with the pages.
+// Without a page (a parser alone): the loads and saves are counted, nothing else.
 class WirelessPanelModule::LaterSections final : public WirelessSections {
 public:
     void saveAll() override { laterFeatureAnswer(LaterFeature::WirelessPanelPages); }
     void loadAll(int) override { laterFeatureAnswer(LaterFeature::WirelessPanelPages); }
 };
 
-WirelessPanelModule::WirelessPanelModule(SharedBuffer& buf, PageHost& host, WirelessSections* sections)
+WirelessPanelModule::WirelessPanelModule(SharedBuffer& buf, PageHost& host, WirelessSections* sections,
+                                         WirelessSections* sokiraSections)
     : velmoraMain_(std::make_unique<ConfigStructureMAIN_Velmora>()),
       sokiraMain_(std::make_unique<ConfigStructureMAIN_Sokira>()), later_(std::make_unique<LaterSections>()) {
     WirelessSections& s = sections ? *sections : *later_;
     velmora_ = std::make_unique<VelmoraContext>(VelmoraContext{buf, *velmoraMain_, host, s});
-    sokira_ = std::make_unique<SokiraContext>(SokiraContext{buf, *sokiraMain_, host, s});
+    sokira_ = std::make_unique<SokiraContext>(SokiraContext{buf, *sokiraMain_, host, sokiraSections ? *sokiraSections : s});
 }
 
 WirelessPanelModule::~WirelessPanelModule() = default;

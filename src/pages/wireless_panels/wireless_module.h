@@ -1,15 +1,16 @@
 #pragma once
 // The Velmora and Sokira models beside their answer parser: the two MAIN structures and their
-// contexts, and, until the wireless-panel pages exist, the sections that hand their work to the
-// later-features list.
+// contexts with the sections of the pages (the window's, or a test's).
 #include "pages/wireless_panels/wireless_config.h"
 
 #include <memory>
 
 class WirelessPanelModule {
 public:
-    // `sections` may be null: the pages' loaders and savers are not there yet.
-    WirelessPanelModule(SharedBuffer& buf, PageHost& host, WirelessSections* sections = nullptr);
+    // `sections` serves both models unless `sokiraSections` is given; null: no sections (the
+    // loads and saves are counted as answers of a feature not built).
+    WirelessPanelModule(SharedBuffer& buf, PageHost& host, WirelessSections* sections = nullptr,
+                        WirelessSections* sokiraSections = nullptr);
     ~WirelessPanelModule();
 
     VelmoraContext& velmora() { return *velmora_; }

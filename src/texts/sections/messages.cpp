@@ -353,6 +353,28 @@ constexpr NamedText kNamedTexts[] = {
     {"No modification is detected."},
     {"Diagnostics need the installation's diagnostic key table (DiagnosticKeyWords in site.dat).", "diagKeyTableMissing_str"},
     {"Diagnostics need a device password of at least four digits.", "diagPinNotDigits_str"},
+    // remote connection: "Admin Panel", the set-up wizard, the connection-extend question
+    {"Remote Connection Settings"},
+    {"Device Status:"},
+    {"Local IP:"},
+    {"Remote Connection Setup..."},
+    {"Remote connection is already established."},
+    {"Disconnecting..."},
+    {"IP address is not provided."},
+    {"Next"},
+    {"Back"},
+    {"Connection Extend Request"},
+    {"Remote connection will be closed in less than 5 min. Extend for another 20 minutes?"},
+    // users database: the record protocol's answers
+    {"Someone is already configuring database. Please try again later."},
+    {"Max records limit has been reached."},
+    {"Critical Error while trying to update database on device. Please restart device and try again."},
+    {"Device Database is not responding. Please try again or check connection."},
+    {"Connection with device database is lost. Please reconnect and try again."},
+    {"There are no modifications"},
+    {"Database is empty."},
+    {"Failed to clear database."},
+    {"Failed to delete specified records."},
 };
 
 } // namespace

@@ -231,6 +231,13 @@ constexpr NamedText kNamedTexts[] = {
     {"Silent Alarm"}, {"Receiver Ping"}, {"24-hour Alarm"}, {"Fire Alarm"}, {"High Temperature"},
     {"Low Temperature"}, {"Wireless Device Gone/Restore"}, {"Open/Close by Duress"}, {"Open/Close by SGS"},
     {"Partial Open/Close"}, {"Keypad Fail/Restore"}, {"GPRS Connection Lost"}, {"Master Code"},
+    // dual SIM, SIA IP, time synchronisation
+    {"SIM 2"}, {"Dual SIM"}, {"Return To Main SIM Enabled"}, {"SIM Card Switch"}, {"Main SIM"}, {"Current SIM"},
+    {"Channel 1"}, {"Channel 2"}, {"Channel 3"}, {"Channel 4"}, {"Channel 5"}, {"Channel 6"}, {"Automatic"},
+    {"Manual"}, {"Primary SIM"}, {"Secondary SIM"}, {"No Change"}, {"Daylight Saving Time"}, {"Receiver"},
+    {"Encryption Enabled"}, {"Encryption Key"}, {"Show in Hex"}, {"Use Time Stamp"}, {"Contact ID Ping"},
+    {"Ping Account"}, {"Ping Code"}, {"Ping Zone"}, {"Time Synchronization from MS"}, {"over GSM Network"},
+    {"from loop SMS"},
     {"This voice message is used by zones", "audioIsUsed_str"}, {"Do you want to proceed?", "proceed_str"},
 };
 

@@ -109,6 +109,11 @@ public:
     // active (form1_remote.cpp).
     void remoteRead(int purpose);
     void remotePassword(const QString& password);
+    // "Admin Panel" and the set-up wizard of the remote link; the wizard's close
+    // (form1_remote.cpp).
+    void openRemoteManagerWindow();
+    void showRemoteWizard();
+    void RemoteManagerClosed();
     // The device-file transfers (event log) over the USB link; nullptr before the initial set-up.
     LogAnswerParser* eventLog();
     // The family of a table row by its device code (form1_families.cpp); nullptr before the

@@ -164,6 +164,6 @@ void Form1::InitializeComponent() {
     c.ShowTarvikSettings = [this] { ShowTarvikSettings(); };
     c.UpdateText = [this] { loadLanguageTexts(); };
     c.openManagerTool = [this] { openManagerTool(); };
-    c.toolStripSplitButton1_ButtonClick = [this] { OpeningRemoteManagement(); };
+    c.toolStripSplitButton1_ButtonClick = [this] { openRemoteManagerWindow(); };
     setUpdatesEnabled(true);
 }

@@ -17,7 +17,10 @@
 #include "ui/main_window/form1_handlers.h"
 #include "ui/dialogs/form4.h"
 #include "ui/dispatch/window_dispatch.h"
-#include "ui/remote/remote_connect_dialog.h"
+#include "ui/remote/remote_config.h"
+#include "ui/remote/remote_extend_request.h"
+#include "ui/remote/remote_manager_window.h"
+#include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
@@ -105,7 +108,11 @@ public:
         manager.setParser(&parser);
         manager.RemoteServerIp(SiteSettings::instance().relayServer());
     }
-    ~RemoteLinkComponent() override { delete connectWindow; }
+    ~RemoteLinkComponent() override {
+        delete managerWindow;
+        delete wizard;
+        delete extend;
+    }
 
     static ConnectionManagement::RemoteParserLink linkOf(RemoteManager& m) {
         ConnectionManagement::RemoteParserLink l;
@@ -122,7 +129,9 @@ public:
     RemoteManager manager;
     RemoteRecordHandlers handlers;
     ConnectionManagement::RemoteParser parser;
-    QPointer<RemoteConnectDialog> connectWindow;
+    QPointer<RemoteManagerWindow> managerWindow;
+    QPointer<RemoteConfig> wizard;
+    QPointer<RemoteExtendRequest> extend;
 };
 
 } // namespace
@@ -155,25 +164,67 @@ void Form1::remotePassword(const QString& password) {
     if (ConnectionManagement::RemoteManager* m = remoteManager()) m->Password(password);
 }
 
-// The remote set-up or management link: the window that starts and stops a mode.
+// The remote function: the set-up wizard while no mode runs, else the manager window.
 void Form1::OpeningRemoteManagement() {
+    RemoteManager* m = remoteManager();
+    if (!m) return;
+    if (m->ServerState() == 0 && !m->linkActive()) showRemoteWizard();
+    else openRemoteManagerWindow();
+}
+
+// "Admin Panel", created on first use; a minimised one is restored.
+void Form1::openRemoteManagerWindow() {
     auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
     if (!c) return;
-    if (!c->connectWindow) {
-        auto* w = new RemoteConnectDialog(c->manager, this);
+    if (!c->managerWindow) {
+        auto* w = new RemoteManagerWindow(c->manager, this);
         w->showError = [](const QString& title, const QString& text) {
             showWindowMessage(title, text, WindowMessageIcon::Error);
         };
-        w->codeChosen = [this](const QString& code) {
-            setFieldText(buf99->records[kRemoteRecord].ActivePassword, code.toStdString());
-        };
-        c->connectWindow = w;
+        w->openWizard = [this] { showRemoteWizard(); };
+        c->managerWindow = w;
     }
-    c->connectWindow->setCode(QString::fromStdString(std::string(fieldText(buf99->records[kRemoteRecord].ActivePassword))));
-    c->connectWindow->renewState();
-    c->connectWindow->show();
-    c->connectWindow->raise();
-    c->connectWindow->activateWindow();
+    // The requests go out under the code the remote page holds.
+    if (c->manager.ServerState() == 0)
+        c->manager.Password(QString::fromStdString(std::string(fieldText(buf99->records[kRemoteRecord].ActivePassword))));
+    RemoteManagerWindow* w = c->managerWindow;
+    w->reloadHistory();
+    w->renewState();
+    if (w->isMinimized()) w->showNormal();
+    else w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+// The set-up wizard on the window, over the hidden device tabs.
+void Form1::showRemoteWizard() {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    if (!c) return;
+    if (!c->wizard) {
+        auto* w = new RemoteConfig(c->manager, this);
+        w->showMessage = [](const QString& title, const QString& text, bool warning) {
+            showWindowMessage(title, text, warning ? WindowMessageIcon::Warning : WindowMessageIcon::Information);
+        };
+        w->openManagerWindow = [this] { openRemoteManagerWindow(); };
+        w->closed = [this] { RemoteManagerClosed(); };
+        c->wizard = w;
+    }
+    if (c->manager.ServerState() == 0)
+        c->manager.Password(QString::fromStdString(std::string(fieldText(buf99->records[kRemoteRecord].ActivePassword))));
+    if (dispatch().host().hidePages) dispatch().host().hidePages(0);
+    c->wizard->setModels(ui && ui->handlers ? ui->handlers->GetDeviceList() : QStringList());
+    c->wizard->restart();
+    c->wizard->move(2, 92);
+    c->wizard->show();
+    c->wizard->raise();
+}
+
+// The wizard's "Close" and a finished set-up: the wizard hides and the current page shows again.
+void Form1::RemoteManagerClosed() {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    if (!c || !c->wizard) return;
+    c->wizard->hide();
+    dispatch().commands().select_page();
 }
 
 // The remote "Open Configuration": the remote page once record 1 holds a configuration.
@@ -205,6 +256,18 @@ void Form1::createRemoteManager() {
         if (IndicationManagement* i = statusPump_->widgets().indication) i->DeviceTime(text);
     };
     parts.rfAnswer = [this](const QByteArray& reply) { return RFlist_ && RFlist_->ParseRFpacket(reply, kRemoteRecord); };
+    // The connection-extend question, once at a time; "Yes" asks for 20 more minutes.
+    parts.askExtend = [this] {
+        auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+        if (!c || c->extend) return;
+        auto* q = new RemoteExtendRequest(this);
+        q->setAttribute(Qt::WA_DeleteOnClose);
+        connect(q, &RemoteExtendRequest::Extend, this, [this] {
+            if (RemoteManager* m = remoteManager()) m->SendMessageToRemote(2);
+        });
+        c->extend = q;
+        q->open();
+    };
     auto* component = new RemoteLinkComponent(*statusPump_, *buf99, windowState(), this, std::move(parts));
     RemoteManager* m = &component->manager;
     controlsList.insert(kRemoteManager, component);

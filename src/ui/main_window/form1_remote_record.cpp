@@ -8,6 +8,7 @@
 #include "core/pump/window_state.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/services/event_log/log_management.h"
+#include "features/users_db/users_database.h"
 #include "link/remote/remote_manager.h"
 #include "pages/common/device_family.h"
 #include "texts/text_tables.h"
@@ -235,6 +236,26 @@ void RemoteRecordHandlers::ParseDevTime(const QByteArray& reply) {
         parts_.deviceTime(texts::translate("Device Time") + " " + QString::fromLatin1(parts[0]) + ":" + QString::fromLatin1(parts[1]));
     else
         parts_.deviceTime(QString());
+}
+
+void RemoteRecordHandlers::ProvideDatabaseInfo(bool any, int recordLength, int maxRecords) {
+    if (auto* db = parts_.usersDatabase ? parts_.usersDatabase() : nullptr) db->UploadRemoteDatabaseInfo(any, recordLength, maxRecords);
+}
+
+void RemoteRecordHandlers::SetDatabaseBusy() {
+    if (auto* db = parts_.usersDatabase ? parts_.usersDatabase() : nullptr) db->SetRemoteDatabaseBusy();
+}
+
+void RemoteRecordHandlers::ProvideDatabaseData(bool complete, const QByteArray& bytes) {
+    if (auto* db = parts_.usersDatabase ? parts_.usersDatabase() : nullptr) db->UploadRemoteDatabaseData(complete, bytes);
+}
+
+void RemoteRecordHandlers::ProvideDatabaseDeleteStatus(bool ok) {
+    if (auto* db = parts_.usersDatabase ? parts_.usersDatabase() : nullptr) db->SetRemoteDatabaseDeleteState(ok);
+}
+
+void RemoteRecordHandlers::ProvideDatabaseWriteStatus(bool ok) {
+    if (auto* db = parts_.usersDatabase ? parts_.usersDatabase() : nullptr) db->SetRemoteDatabaseWriteState(ok);
 }
 
 void RemoteRecordHandlers::SetIndications(bool notify, int code, bool progress, int maximum, int value) {

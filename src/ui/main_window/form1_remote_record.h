@@ -21,6 +21,9 @@ enum class MsgIcon;
 namespace ConnectionManagement {
 class RemoteManager;
 }
+namespace users_db {
+class UDatabaseManagement;
+}
 
 class RemoteRecordHandlers final : public ConnectionManagement::RemoteParserEvents {
 public:
@@ -34,6 +37,9 @@ public:
         std::function<LogAnswerParser*()> eventLog;               // the window's device-file transfers
         std::function<void(const QString& text)> deviceTime;     // the header's device-time label
         std::function<bool(const QByteArray& reply)> rfAnswer;   // the wireless windows' answer parser
+        std::function<void()> askExtend;                         // the connection-extend question
+        // The users-database manager of record 1's page (nullptr while its window does not exist).
+        std::function<users_db::UDatabaseManagement*()> usersDatabase;
     };
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
@@ -73,6 +79,16 @@ public:
     void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
     void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
+    // UploadRemoteDatabaseInfo, SetRemoteDatabaseBusy, UploadRemoteDatabaseData,
+    // SetRemoteDatabaseDeleteState, SetRemoteDatabaseWriteState: record 1's users database.
+    void ProvideDatabaseInfo(bool any, int recordLength, int maxRecords) override;
+    void SetDatabaseBusy() override;
+    void ProvideDatabaseData(bool complete, const QByteArray& bytes) override;
+    void ProvideDatabaseDeleteStatus(bool ok) override;
+    void ProvideDatabaseWriteStatus(bool ok) override;
+    void AskConnectionExtend() override {
+        if (parts_.askExtend) parts_.askExtend();
+    }
 
 private:
     DevicePageRecord& rec();

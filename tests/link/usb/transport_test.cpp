@@ -208,6 +208,12 @@ const MaskCase kMasks[] = {
     {"clearlog:4321\r", "clearlog:***\r"},
     {"diag_log_clear:4321\r", "diag_log_clear:***\r"},
     {"writeparam:4321,3,0\r", "writeparam:***,3,0\r"},
+    // The users database: "ropen:" with the password first, "writeparam:" n "," password.
+    {"ropen:4321,telnum.dbm\r", "ropen:***,telnum.dbm\r"},
+    {"writeparam:1,4321\r", "writeparam:1,***\r"},
+    {"writeparam:0,654321\r", "writeparam:0,***\r"},
+    {"writeparam:104,4321\r", "writeparam:104,***\r"},
+    {"writeparam:ok\r", "writeparam:ok\r"},
 };
 
 TEST(LogMask, SecretsAreMaskedResultsStay) {

@@ -13,7 +13,7 @@ inline void addTalvaneControls(MapControlAccess& c) {
         for (const ControlMapRow& r : talvaneSectionMap(TalvaneSection(s))) names.insert(r.control);
     for (const QString& x : {n::testDisabled, n::testHourly, n::testHours, n::testDaily, n::testDays, n::testHour,
                              n::testMinutes, n::testMinutesChoice, n::smsLanguage, t::passwordLength, t::faultsAdvanced,
-                             n::duressUser, n::sgsUser})
+                             n::duressUser, n::sgsUser, n::cloudSyncTz})
         names.insert(x);
     for (int i = 0; i < 6; ++i) names << t::channel(i);
     for (const QString& name : names) {

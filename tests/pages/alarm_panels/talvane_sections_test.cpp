@@ -504,6 +504,145 @@ TEST(TalvaneListGrids, UserCodesByLayoutAndTheDuressChoice) {
     EXPECT_EQ(+old.main->UserCodes[0][5], +part);
 }
 
+TEST(TalvaneSystemHooks, DualSimChoicesTheirRulesAndTheCopiedCurrentChoice) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) {
+        m.DualSim[1] = 2;  // manual
+        m.DualSimBytes[0] = 1, m.DualSimBytes[1] = 1, m.DualSimBytes[2] = 2;
+        m.SimChoice[3] = 0;
+    });
+    EXPECT_EQ(rig.controls.text(t::dualSimMode), "Manual");
+    EXPECT_EQ(rig.controls.text(t::mainSim), "SIM 2");
+    EXPECT_TRUE(rig.controls.enabled(t::simChannel(0)));
+    rig.controls.setIndex(t::simCurrent, 2);
+    rig.controls.setIndex(t::simChannel(3), 1);
+    rig.controls.setIndex(t::mainSim, 0);
+    rig.save();
+    EXPECT_EQ(+rig.main->DualSimBytes[0], 2);
+    EXPECT_EQ(+rig.main->DualSimBytes[1], 2);  // the copy follows
+    EXPECT_EQ(+rig.main->DualSimBytes[2], 1);  // 1-based
+    EXPECT_EQ(+rig.main->SimChoice[3], 1);
+    // Disabled: nothing to choose; a stored main SIM the list lacks shows the first and stays.
+    rig.reload([](M& m) { m.DualSim[1] = 0, m.DualSimBytes[2] = 7; });
+    EXPECT_FALSE(rig.controls.enabled(t::simChannel(0)));
+    EXPECT_FALSE(rig.controls.enabled(t::mainSim));
+    EXPECT_EQ(rig.controls.index(t::mainSim), 0);
+    rig.save();
+    EXPECT_EQ(+rig.main->DualSimBytes[2], 7);
+    rig.controls.setIndex(t::dualSimMode, 1);
+    rig.sections->applyDualSimRules();
+    EXPECT_TRUE(rig.controls.enabled(t::mainSim));
+    EXPECT_FALSE(rig.controls.enabled(t::simCurrent));
+    // Not before layout 4, not on the Krastel.
+    EXPECT_FALSE(TalvaneSectionsRig(3).controls.visible(t::dualSimMode));
+    EXPECT_FALSE(TalvaneSectionsRig(18, true).controls.visible(t::dualSimMode));
+}
+
+TEST(TalvaneSystemHooks, AccessPointsOfBothSimsFromLayout4) {
+    TalvaneSectionsRig rig(4);
+    EXPECT_TRUE(rig.controls.visible(t::apn2));
+    rig.controls.setText(t::apn2, "internet");
+    rig.controls.setText("tbAlarmApn", "web");
+    rig.save();
+    EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->SecondSim + 96), "internet");
+    EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->SecondSim), "web");
+    const std::vector<int> offsets = changedOffsets(rig);
+    for (int o : offsets) EXPECT_TRUE((o >= 3012 && o < 3012 + 32) || (o >= 3012 + 96 && o < 3012 + 128)) << o;
+    EXPECT_FALSE(TalvaneSectionsRig(3).controls.visible(t::apn2));
+}
+
+TEST(TalvaneSystemHooks, PlumetTimeZoneWithDaylightSaving) {
+    TalvaneSectionsRig rig(18);
+    rig.sections->pcTimeZone = [] { return std::pair{2, true}; };
+    rig.controls.setItems(n::cloudTimeZone, [] {
+        QStringList l;
+        for (int h = -12; h <= 12; ++h) l << QString::number(h);
+        return l;
+    }());
+    rig.reload([](M& m) { m.CloudByte = 3; });
+    EXPECT_EQ(rig.controls.text(n::cloudTimeZone), "2");  // an hour less in summer
+    EXPECT_TRUE(rig.controls.checked(t::cloudDst));
+    EXPECT_TRUE(rig.controls.visible(n::cloudSyncTz));    // 3 is not the PC's 2
+    rig.save();
+    EXPECT_EQ(+rig.main->CloudByte, 3);
+    rig.controls.setText(n::cloudTimeZone, "-5");
+    rig.save();
+    EXPECT_EQ(+std::int8_t(rig.main->CloudByte), -4);
+    rig.controls.setChecked(t::cloudDst, false);
+    rig.save();
+    EXPECT_EQ(+std::int8_t(rig.main->CloudByte), -5);
+    // Before layout 14 the byte is the choice itself.
+    TalvaneSectionsRig old(9);
+    old.sections->pcTimeZone = [] { return std::pair{2, true}; };
+    old.controls.setItems(n::cloudTimeZone, rig.controls.items(n::cloudTimeZone));
+    old.reload([](M& m) { m.CloudByte = std::uint8_t(std::int8_t(-3)); });
+    EXPECT_EQ(old.controls.text(n::cloudTimeZone), "-3");
+    EXPECT_FALSE(old.controls.visible(t::cloudDst));
+}
+
+TEST(TalvaneSystemHooks, SiaKeyAsTextOrHexPingTextsAndTheLockedTimeStamp) {
+    TalvaneSectionsRig rig(18);
+    rig.reload([](M& m) {
+        std::memset(m.SiaIp, 0, sizeof m.SiaIp);
+        std::memcpy(m.SiaIp + 14, "Key-0123", 8);
+        std::memcpy(m.SiaIp + 32, "1234AB567", 9);
+        m.SiaIpEncryption = 1;
+        m.SiaIpExtra = 0;
+    });
+    EXPECT_EQ(rig.controls.text(t::siaKey), "Key-0123");
+    EXPECT_EQ(rig.controls.text(t::siaPing(0)), "1234");
+    EXPECT_EQ(rig.controls.text(t::siaPing(1)), "AB");
+    EXPECT_EQ(rig.controls.text(t::siaPing(2)), "567");
+    // Encryption on: the time stamp shows on and locked, and its byte stays unless changed.
+    EXPECT_TRUE(rig.controls.checked(t::siaTimeStamp));
+    EXPECT_FALSE(rig.controls.enabled(t::siaTimeStamp));
+    rig.save();
+    EXPECT_EQ(+rig.main->SiaIpExtra, 0);
+    rig.controls.setChecked(t::siaKeyHex, true);
+    rig.sections->showSiaKey(true);
+    EXPECT_EQ(rig.controls.text(t::siaKey), "4B65792D303132330000000000000000");
+    rig.controls.setText(t::siaKey, "00112233445566778899AABBCCDDEEFF");
+    rig.controls.setText(t::siaPing(1), "C");
+    rig.save();
+    const std::uint8_t want[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                   0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    EXPECT_EQ(std::memcmp(rig.main->SiaIp + 14, want, 16), 0);
+    const char ping[9] = {'1', '2', '3', '4', 'C', 0, '5', '6', '7'};
+    EXPECT_EQ(std::memcmp(rig.main->SiaIp + 32, ping, 9), 0);
+    // Digits that make no key: the box is refilled and MAIN keeps the key.
+    rig.controls.setText(t::siaKey, "0011223G");
+    rig.save();
+    EXPECT_TRUE(rig.sections->refilled.contains(t::siaKey));
+    EXPECT_EQ(std::memcmp(rig.main->SiaIp + 14, want, 16), 0);
+    // The Krastel has SIA IP from layout 15 only.
+    EXPECT_FALSE(TalvaneSectionsRig(13, true).controls.visible(t::siaAccount));
+    EXPECT_TRUE(TalvaneSectionsRig(15, true).controls.visible(t::siaAccount));
+}
+
+TEST(TalvaneSystemHooks, TimeSyncCheckBoxesOrRadiosByLayoutAndLevel) {
+    struct Case {
+        int layout;
+        int level;
+        bool radios;
+    };
+    const Case cases[] = {{9, 0, false}, {12, 3, false}, {13, 0, false}, {13, 1, true}, {14, 0, true}, {18, 0, true}};
+    for (const Case& c : cases) {
+        TalvaneSectionsRig rig(c.layout);
+        rig.rec.FeatureLevel = c.level;
+        rig.reload([](M& m) { m.TimeSyncByte = 2; });
+        EXPECT_EQ(rig.controls.visible(t::timeSyncRadio(2)), c.radios) << c.layout << " " << c.level;
+        EXPECT_EQ(rig.controls.visible(t::timeSyncLoop), !c.radios) << c.layout << " " << c.level;
+        if (c.radios) EXPECT_TRUE(rig.controls.checked(t::timeSyncRadio(2)));
+        else EXPECT_TRUE(rig.controls.checked(t::timeSyncLoop));  // bit 1
+    }
+    TalvaneSectionsRig rig(18);
+    rig.controls.setChecked(t::timeSyncRadio(rig.main->TimeSyncByte == 1 ? 0 : 1), true);
+    rig.controls.setChecked(t::timeSyncRadio(rig.main->TimeSyncByte == 1 ? 1 : rig.main->TimeSyncByte), false);
+    const int want = rig.main->TimeSyncByte == 1 ? 0 : 1;
+    rig.save();
+    EXPECT_EQ(+rig.main->TimeSyncByte, want);
+}
+
 } // namespace
 
 namespace {

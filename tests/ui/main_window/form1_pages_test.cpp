@@ -449,13 +449,17 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     auto* indication = qobject_cast<IndicationManagement*>(w.controlsList.value(Form1::kIndicationManagement));
     ASSERT_NE(indication, nullptr);
     emit indication->OpenRemoteManagement(); // "Remote Connection Setup..." of the start page
-    // Both remote entries open the remote link's window (one instance).
+    // The status strip's button opens "Admin Panel", the start page's entry the set-up wizard
+    // (no mode runs): one instance of each.
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    EXPECT_EQ(w.findChildren<QDialog*>("RemoteConnectDialog").size(), 1);
-    if (auto* remote = w.findChild<QDialog*>("RemoteConnectDialog")) {
+    EXPECT_EQ(w.findChildren<QWidget*>("RemoteManagerWindow").size(), 1);
+    EXPECT_EQ(w.findChildren<QWidget*>("RemoteConfig").size(), 1);
+    if (auto* remote = w.findChild<QWidget*>("RemoteManagerWindow")) {
         EXPECT_TRUE(remote->isVisible());
         remote->close();
     }
+    if (auto* wizard = w.findChild<QWidget*>("RemoteConfig")) EXPECT_TRUE(wizard->isVisible());
+    w.RemoteManagerClosed();
     // An unbuilt model page names the model only.
     messages.clear();
     w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();

@@ -10,11 +10,15 @@
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/dialogs/form4.h"
-#include "ui/remote/remote_connect_dialog.h"
+#include "ui/remote/remote_config.h"
+#include "ui/remote/remote_manager_window.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
 
 #include <QApplication>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QFile>
 #include <QComboBox>
 #include <QLabel>
@@ -82,35 +86,36 @@ TEST(Form1Remote, RelayConnectionReachesTheStatusStripAndRecordOne) {
 
 namespace {
 
-struct ConnectWindow {
-    RemoteConnectDialog* dialog = nullptr;
-    QComboBox* type = nullptr;
-    QLineEdit *imei = nullptr, *port = nullptr, *address = nullptr, *code = nullptr;
+struct AdminPanelControls {
+    RemoteManagerWindow* window = nullptr;
+    QComboBox *type = nullptr, *imei = nullptr;
+    QLineEdit *port = nullptr, *address = nullptr;
     QPushButton* main = nullptr;
-    bool found() const { return dialog && type && imei && port && address && code && main; }
+    QLabel *state = nullptr, *device = nullptr;
+    bool found() const { return window && type && imei && port && address && main && state && device; }
 };
 
-// The window the start page's remote link opens.
-ConnectWindow openConnectWindow(Form1& w) {
-    auto* link = w.findChild<QPushButton*>("remoteConnectButton");
-    if (link) link->click();
-    ConnectWindow c;
-    c.dialog = w.findChild<RemoteConnectDialog*>("RemoteConnectDialog");
-    if (!c.dialog) return c;
-    c.type = c.dialog->findChild<QComboBox*>("serverType");
-    c.imei = c.dialog->findChild<QLineEdit*>("imei");
-    c.port = c.dialog->findChild<QLineEdit*>("port");
-    c.address = c.dialog->findChild<QLineEdit*>("address");
-    c.code = c.dialog->findChild<QLineEdit*>("code");
-    c.main = c.dialog->findChild<QPushButton*>("mainButton");
+// "Admin Panel", as the status strip's remote button opens it.
+AdminPanelControls openAdminPanel(Form1& w) {
+    w.components().remoteSplitButton->click();
+    AdminPanelControls c;
+    c.window = w.findChild<RemoteManagerWindow*>("RemoteManagerWindow");
+    if (!c.window) return c;
+    c.type = c.window->findChild<QComboBox*>("serverType");
+    c.imei = c.window->findChild<QComboBox*>("imei");
+    c.port = c.window->findChild<QLineEdit*>("port");
+    c.address = c.window->findChild<QLineEdit*>("address");
+    c.main = c.window->findChild<QPushButton*>("mainButton");
+    c.state = c.window->findChild<QLabel*>("serverState");
+    c.device = c.window->findChild<QLabel*>("deviceState");
     return c;
 }
 
 } // namespace
 
-// From the start page's remote link: the connect window starts the relay mode with the typed
-// IMEI and code; the device asks for another code and the prompt's answer re-sends the request.
-TEST(Form1Remote, StartPageLinkConnectsThroughTheRelayAndTheCodePromptAnswers) {
+// From "Admin Panel": the relay mode starts with the typed IMEI under record 1's code; the device
+// asks for another code and the prompt's answer re-sends the request; the IMEI joins the history.
+TEST(Form1Remote, AdminPanelConnectsThroughTheRelayAndTheCodePromptAnswers) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     form1test::installSettingsFiles(folder.path());
@@ -137,48 +142,50 @@ TEST(Form1Remote, StartPageLinkConnectsThroughTheRelayAndTheCodePromptAnswers) {
         emit w.findChild<IndicationManagement*>("IndicationManagement")->OpenRemoteConfig();
         EXPECT_TRUE(boxes.contains("Information|No device has connected yet."));
 
-        ConnectWindow c = openConnectWindow(w);
+        setFieldText(w.buffer().records[kRemoteRecord].ActivePassword, "1234");
+        AdminPanelControls c = openAdminPanel(w);
         ASSERT_TRUE(c.found());
-        EXPECT_TRUE(c.dialog->isVisible());
+        EXPECT_TRUE(c.window->isVisible());
+        EXPECT_EQ(c.window->windowTitle(), "Admin Panel");
+        EXPECT_EQ(c.port->text(), "5000");
+        EXPECT_EQ(c.state->text(), "OFFLINE");
+        EXPECT_EQ(c.device->text(), "NOT CONNECTED");
 
         // Inputs the link cannot use start nothing, and the box says why.
         struct Case {
             int type;
-            QString imei, port, address, code, box;
+            QString imei, port, address, box;
         };
         const Case refused[] = {
-            {0, "", "", "", "", "Error|IMEI is not provided."},
-            {0, "12345678901234", "", "", "", "Error|IMEI must be 15 digits."},
-            {0, "12345678901234x", "", "", "", "Error|IMEI must be 15 digits."},
-            {0, "123456789012345", "", "", "12345", "Error|Code/Password must be 4 or 6 digits."},
-            {0, "123456789012345", "", "", "12a4", "Error|Code/Password must be 4 or 6 digits."},
-            {1, "", "", "", "", "Error|Can not run local TCP/IP Server: Port is not provided."},
-            {1, "", "50a0", "", "", "Error|Can not run local TCP/IP Server: Provided port is corrupted."},
-            {1, "", "70000", "", "", "Error|Can not run local TCP/IP Server: Provided port is corrupted."},
-            {2, "", "", "", "", "Error|IP address is not provided."},
+            {0, "", "", "", "Error|IMEI is not provided."},
+            {0, "12345678901234", "", "", "Error|IMEI must be 15 digits."},
+            {0, "12345678901234x", "", "", "Error|IMEI must be 15 digits."},
+            {1, "", "", "", "Error|Can not run local TCP/IP Server: Port is not provided."},
+            {1, "", "50a0", "", "Error|Can not run local TCP/IP Server: Provided port is corrupted."},
+            {1, "", "70000", "", "Error|Can not run local TCP/IP Server: Provided port is corrupted."},
+            {2, "", "", "", "Error|IP address is not provided."},
         };
         for (const Case& k : refused) {
             boxes.clear();
             c.type->setCurrentIndex(k.type);
-            c.imei->setText(k.imei);
+            c.imei->setCurrentText(k.imei);
             c.port->setText(k.port);
             c.address->setText(k.address);
-            c.code->setText(k.code);
             c.main->click();
             EXPECT_EQ(boxes, QStringList{k.box}) << k.box.toStdString();
             EXPECT_FALSE(m->linkActive()) << k.box.toStdString();
         }
+        EXPECT_FALSE(QFile::exists(folder.path() + "/Resources/imei.csv"));
 
         // The wrong code: the device asks again, the prompt shows the attempts left.
         c.type->setCurrentIndex(0);
-        c.imei->setText("123456789012345");
-        c.code->setText("1234");
+        c.imei->setCurrentText("123456789012345");
         c.main->click();
-        EXPECT_EQ(std::string(fieldText(w.buffer().records[kRemoteRecord].ActivePassword)), "1234");
         Form4* prompt = nullptr;
         ASSERT_TRUE(form1test::waitFor([&] { return (prompt = w.findChild<Form4*>("RemoteCodeRequest")) != nullptr; }));
         EXPECT_EQ(c.main->text(), "Disconnect");
         EXPECT_FALSE(c.imei->isEnabled());
+        EXPECT_EQ(c.state->text(), "ONLINE");
         ASSERT_TRUE(form1test::waitFor([&] { return prompt->isVisible(); }));
         EXPECT_EQ(prompt->windowTitle(), "[Remote Connection] Security request...");
         auto* tries = prompt->findChild<QLabel*>("LeftTryCount2");
@@ -193,12 +200,21 @@ TEST(Form1Remote, StartPageLinkConnectsThroughTheRelayAndTheCodePromptAnswers) {
         EXPECT_EQ(device.requests.front(), QByteArray("GETVERSION") + '\0');
         EXPECT_EQ(device.codes.front(), "4680");
         EXPECT_EQ(m->ServerState(), 1);
+        EXPECT_EQ(c.device->text(), "CONNECTED");
+        QFile history(folder.path() + "/Resources/imei.csv");
+        ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+        EXPECT_EQ(history.readAll(), "123456789012345\n");
+        // The log box shows the simple lines; a second opening is the same window.
+        EXPECT_FALSE(c.window->logBox().lines().filter("Device connected. Requesting info...").isEmpty());
+        EXPECT_TRUE(c.window->logBox().lines().filter("[A]").isEmpty());
+        EXPECT_EQ(openAdminPanel(w).window, c.window);
 
         // "Disconnect" closes the link and the window offers "Connect" again.
         c.main->click();
         ASSERT_TRUE(form1test::waitFor([&] { return !m->linkActive(); }));
         EXPECT_EQ(c.main->text(), "Connect");
         EXPECT_TRUE(c.imei->isEnabled());
+        EXPECT_EQ(c.device->text(), "DISCONNECTED");
     }
     setWindowMessageHookForTests({});
 }
@@ -222,10 +238,10 @@ TEST(Form1Remote, ClosingTheCodePromptClosesTheConnection) {
         o.relayPort = relay.toolPort();
         m->setOptions(o);
         m->RemoteServerIp("127.0.0.1");
-        ConnectWindow c = openConnectWindow(w);
+        setFieldText(w.buffer().records[kRemoteRecord].ActivePassword, "111111");
+        AdminPanelControls c = openAdminPanel(w);
         ASSERT_TRUE(c.found());
-        c.imei->setText("123456789012345");
-        c.code->setText("111111");
+        c.imei->setCurrentText("123456789012345");
         c.main->click();
         Form4* prompt = nullptr;
         ASSERT_TRUE(form1test::waitFor([&] { return (prompt = w.findChild<Form4*>("RemoteCodeRequest")) != nullptr; }));
@@ -426,4 +442,83 @@ TEST(Form1Remote, MorvikPageButtonsReadTheSystemLogAndSendTheirRequests) {
     ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::WirelessAdded); }, 10000)) << r.PageState;
     ASSERT_TRUE(t.w->remoteRequest(23, "rftest:00AB12CD"));
     EXPECT_TRUE(form1test::waitFor([&] { return t.sawCommand("rftest:00AB12CD"); }));
+}
+
+// A new user's first remote session: the start page's remote link opens the set-up wizard; the
+// Morvik over the relay server, its IMEI; "Connect" starts the relay mode, closes the wizard and
+// opens "Admin Panel"; the device is read and its page shows. With TARVIK_SCREENSHOTS set, each
+// step is saved there as a picture.
+TEST(Form1Remote, TheWizardsRelayModeReadsTheSimulatedMorvikAndShowsItsPage) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    form1test::installSettingsFiles(t.folder.path());
+    t.device.code = SiteSettings::instance().firstPassHid();
+    setWindowMessageHookForTests([&](const QString& title, const QString& text, WindowMessageIcon) {
+        t.boxes << title + "|" + text;
+    });
+    t.device.serveMorvik();
+    ASSERT_TRUE(t.relay.listen());
+    t.relay.attach(t.device);
+    t.w = std::make_unique<Form1>();
+    Form1& w = *t.w;
+    w.show();
+    t.m = w.remoteManager();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.relay.attachedDevices() == 1; }));
+    ConnectionManagement::RemoteOptions o;
+    o.relayPort = t.relay.toolPort();
+    o.clock = &t.clock;
+    t.m->setOptions(o);
+    t.m->RemoteServerIp("127.0.0.1");
+    const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+    const auto shot = [&](const char* name) {
+        form1test::waitFor([] { return false; }, 50);
+        if (!shots.isEmpty()) w.grab().save(shots + "/" + name + ".png");
+    };
+
+    auto* link = w.findChild<QPushButton*>("remoteLink");
+    ASSERT_NE(link, nullptr);
+    link->click();
+    auto* wizard = w.findChild<RemoteConfig*>("RemoteConfig");
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->pos(), QPoint(2, 92));
+    auto* model = wizard->findChild<QComboBox*>("wizardModel");
+    ASSERT_NE(model, nullptr);
+    ASSERT_GE(model->findText("Morvik"), 0) << model->count();
+    model->setCurrentIndex(model->findText("Morvik"));
+    shot("wizard-1-start");
+    wizard->findChild<QRadioButton*>("modeRelay")->click();
+    wizard->findChild<QPushButton*>("wizardNext")->click();
+    auto* imei = wizard->findChild<QComboBox*>("wizardImei");
+    ASSERT_TRUE(imei && imei->isVisible());
+    imei->setCurrentText("123456789012345");
+    shot("wizard-2-relay");
+    wizard->findChild<QPushButton*>("relayConnect")->click();
+    EXPECT_FALSE(wizard->isVisible());
+    auto* admin = w.findChild<RemoteManagerWindow*>("RemoteManagerWindow");
+    ASSERT_NE(admin, nullptr);
+    EXPECT_TRUE(admin->isVisible());
+
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("EXTCOMAND=7"); }, 10000)) << t.commands().size();
+    EXPECT_EQ(t.commands(), kReadChain);
+    DevicePageRecord& r = t.rec();
+    EXPECT_EQ(r.ConfigPresent, 1);
+    EXPECT_EQ(r.PageDeviceCode, 7);
+    EXPECT_EQ(w.windowState().SelectedDevicePage, kRemoteRecord);
+    auto* morvikTabs = w.findChild<QTabWidget*>("tabControl9");
+    ASSERT_NE(morvikTabs, nullptr);
+    EXPECT_TRUE(morvikTabs->isVisible());
+    EXPECT_FALSE(admin->logBox().lines().filter("Config is uploaded successfully.").isEmpty());
+    QFile history(t.folder.path() + "/Resources/imei.csv");
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_EQ(history.readAll(), "123456789012345\n");
+    shot("wizard-3-page");
+    if (!shots.isEmpty()) admin->grab().save(shots + "/wizard-4-admin.png");
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+
+    // While the mode runs the remote function opens "Admin Panel", not the wizard.
+    admin->hide();
+    link->click();
+    EXPECT_TRUE(admin->isVisible());
+    EXPECT_FALSE(wizard->isVisible());
 }

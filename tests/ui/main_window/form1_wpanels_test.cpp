@@ -1,8 +1,9 @@
 // End to end through the main window: simulated Velmora and Sokira panels in "another process".
 // Plugged in, the panel is identified and read into the model's MAIN as its image says (the
-// start page names the model and shows "Read OK"; the pages come later), and Write sends the
-// unchanged configuration back, leaving the panel's image byte for byte as it was.
+// start page names the model and shows "Read OK"), and Write sends the unchanged configuration
+// back, leaving the panel's image byte for byte as it was but for the Sokira's save bit.
 #include "core/device_code.h"
+#include "core/helpers/crc.h"
 #include "devsim/models/wireless_model.h"
 #include "devsim/sim_hid_backend.h"
 #include "form1_sim_support.h"
@@ -94,7 +95,16 @@ TEST_P(Form1WirelessPanels, ReadFillsMainAndAnUnchangedWriteKeepsTheImage) {
         },
         40000))
         << messages.join("\n").toStdString() << " state " << rec.PageState;
-    EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), original);
+    // The pages' savers ran: a Sokira's save sets bit 0 of 2769 (and so changes the CRC).
+    QByteArray expected = original;
+    if (f.deviceCode == 16) {
+        expected[2769] = char(std::uint8_t(expected[2769]) | 1);
+        const int crcAt = int(expected.size()) - (f.layoutIndex == 0 ? 6 : 8);
+        const std::uint16_t crc = crc_16(reinterpret_cast<const std::uint8_t*>(expected.constData()), std::uint16_t(crcAt));
+        expected[crcAt] = char(crc & 0xFF);
+        expected[crcAt + 1] = char(crc >> 8);
+    }
+    EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), expected);
     int pfw = 0;
     for (const QByteArray& c : locked([](devsim::SimDevice& d) { return d.receivedCommands(); }))
         pfw += c.startsWith("PFW:") ? 1 : 0;

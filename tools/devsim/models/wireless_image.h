@@ -22,6 +22,12 @@ std::vector<std::pair<int, int>> wirelessUncoveredBytes(WirelessModel model, int
 // The image of a layout; empty outside the table.
 QByteArray wirelessImage(WirelessModel model, int layoutIndex);
 
+// The image of a configured panel: the pattern of wirelessImage in the bytes no page shows, and
+// values a user could have set in the fields the pages show (names, phone numbers, passwords,
+// numbers in range, flags 0 or 1), so that a read followed by an unchanged write keeps every byte.
+// The SMS password is "4321", the administrator password "1357". Trailer as for wirelessImage.
+QByteArray wirelessConfiguredImage(WirelessModel model, int layoutIndex);
+
 // The size, marker and (Sokira) CRC check a panel makes before it keeps a written image.
 bool wirelessImagePasses(WirelessModel model, int layoutIndex, const QByteArray& image);
 

@@ -14,7 +14,7 @@ class WirelessPanelModel final : public SimModel {
 public:
     WirelessPanelModel(QByteArray version, WirelessModel model, int layoutIndex);
     QByteArray versionAnswer() const override { return version_; }
-    QByteArray initialImage() const override { return wirelessImage(model_, layout_); }
+    QByteArray initialImage() const override { return wirelessConfiguredImage(model_, layout_); }
     bool handle(SimDevice& device, const QByteArray& command) override;
 
     int layoutIndex() const { return layout_; }

@@ -53,6 +53,8 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     requests.append(request);
     codes.append(code);
     if (request.startsWith("DATA:")) return dataRequest(request);
+    if (request.startsWith("WRITEDATABASE:") && !request.startsWith("WRITEDATABASE:DELETE") && usersFile)
+        return {replyFrame(usersFile->remoteWrite(request))};
     const QByteArray command = request.endsWith('\0') ? request.chopped(1) : request;
     if (faults.unanswered.contains(command)) return {};
     if (faults.wrongEndMarker && !image.isEmpty()) {
@@ -104,6 +106,16 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     if (command == "CLOCK") return {replyFrame("clck 2026/12/24 10:30:00")};
     if (command == "EXTCOMAND=7") return {replyFrame("EXTCOMAND=7:0")};
     if (command == "GETDATABASE:ALL" && !faults.databaseReply.isEmpty()) return {replyFrame(faults.databaseReply)};
+    if (usersFile && command == "GETDATABASE:ALL") {
+        QList<QByteArray> out;
+        for (const QByteArray& r : usersFile->remoteRead()) out << replyFrame(r);
+        return out;
+    }
+    if (usersFile && command.startsWith("GETDATABASE:")) return {replyFrame(usersFile->remoteChunk(command.mid(12).toInt()))};
+    if (usersFile && command == "WRITEDATABASE:DELETE") {
+        usersFile->records.clear();
+        return {replyFrame("WRITEDATABASE:DELETE:OK")};
+    }
     if (command.startsWith("ropen:")) return fileRequest(command);
     // Wireless enrolment and removal: "<command>:<id>" answered "<command>:<id>:ok".
     if (command.startsWith("addrfnode:") || command.startsWith("deleterfnode:")) return {replyFrame(command + ":ok")};

@@ -4,6 +4,7 @@
 // request it could decipher and the code it came with.
 #include "link/remote/remote_cipher.h"
 #include "link/remote/remote_frame.h"
+#include "devsim/remote/sim_users_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,6 +52,8 @@ public:
     // Device files served by "ropen:" name ":ALL" ("rfilesize:" size ":" chunks ":" chunk size,
     // then name ":" n ":" L ":" bytes per chunk) and "ropen:" name ":" n (one chunk).
     QMap<QByteArray, QByteArray> files;
+    // The users file the database requests read and write (none: they go unanswered).
+    SimUsersFile* usersFile = nullptr;
     int fileChunkSize = 256;
 
     // Faults of the transfer (each -1 / 0 / empty: none).

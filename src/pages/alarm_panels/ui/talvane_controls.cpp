@@ -27,6 +27,58 @@ const ControlDesc kTalvane[] = {
     {"lblAlarmCallCount", LB, "gbAlarmAlarmCalls", -1, "Call Count [1...10]"},
     {"tbAlarmCallCount", TB, "gbAlarmAlarmCalls", -1, "", T},
 
+    // ---- System > GPRS Settings: the second SIM and dual SIM ----
+    {"gbAlarmSim2", GB, "tpAlarmSystemGprs", -1, "SIM 2", H, F},
+    {"lblAlarmApn2", LB, "gbAlarmSim2", -1, "APN"},
+    {"tbAlarmApn2", TB, "gbAlarmSim2", -1, "", T},
+    {"lblAlarmGprsUser2", LB, "gbAlarmSim2", -1, "User"},
+    {"tbAlarmGprsUser2", TB, "gbAlarmSim2", -1, "", T},
+    {"lblAlarmGprsPassword2", LB, "gbAlarmSim2", -1, "Password"},
+    {"tbAlarmGprsPassword2", TB, "gbAlarmSim2", -1, "", T | PW},
+    {"gbAlarmDualSim", GB, "tpAlarmSystemGprs", -1, "Dual SIM", H | TL, F},
+    {"chkAlarmReturnToMainSim", CB, "gbAlarmDualSim", -1, "Return To Main SIM Enabled", T},
+    {"lblAlarmDualSimMode", LB, "gbAlarmDualSim", -1, "SIM Card Switch"},
+    {"cmbAlarmDualSimMode", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmMainSim", LB, "gbAlarmDualSim", -1, "Main SIM"},
+    {"cmbAlarmMainSim", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmSimCurrent", LB, "gbAlarmDualSim", -1, "Current SIM"},
+    {"cmbAlarmSimCurrent", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmSimChannel1", LB, "gbAlarmDualSim", -1, "Channel 1"},
+    {"cmbAlarmSimChannel1", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmSimChannel2", LB, "gbAlarmDualSim", -1, "Channel 2"},
+    {"cmbAlarmSimChannel2", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmSimChannel3", LB, "gbAlarmDualSim", -1, "Channel 3"},
+    {"cmbAlarmSimChannel3", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmSimChannel4", LB, "gbAlarmDualSim", -1, "Channel 4"},
+    {"cmbAlarmSimChannel4", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmSimChannel5", LB, "gbAlarmDualSim", -1, "Channel 5"},
+    {"cmbAlarmSimChannel5", CO, "gbAlarmDualSim", -1, "", T},
+    {"lblAlarmSimChannel6", LB, "gbAlarmDualSim", -1, "Channel 6"},
+    {"cmbAlarmSimChannel6", CO, "gbAlarmDualSim", -1, "", T},
+
+    // ---- System > Plumet: daylight saving ----
+    {"chkAlarmCloudDst", CB, "gbAlarmCloud", -1, "Daylight Saving Time", H | T},
+
+    // ---- MS Settings > SIA IP Settings ----
+    {"gbAlarmSiaIp", GB, "tpAlarmMsSiaIp", -1, "SIA IP Settings", H | TL, F},
+    {"lblAlarmSiaAccount", LB, "gbAlarmSiaIp", -1, "Account"},
+    {"tbAlarmSiaAccount", TB, "gbAlarmSiaIp", -1, "", T},
+    {"lblAlarmSiaReceiver", LB, "gbAlarmSiaIp", -1, "Receiver"},
+    {"tbAlarmSiaReceiver", TB, "gbAlarmSiaIp", -1, "", T},
+    {"chkAlarmSiaEncryption", CB, "gbAlarmSiaIp", -1, "Encryption Enabled", T},
+    {"lblAlarmSiaKey", LB, "gbAlarmSiaIp", -1, "Encryption Key"},
+    {"tbAlarmSiaKey", TB, "gbAlarmSiaIp", -1, "", T},
+    {"chkAlarmSiaKeyHex", CB, "gbAlarmSiaIp", -1, "Show in Hex"},
+    {"chkAlarmSiaTimeStamp", CB, "gbAlarmSiaIp", -1, "Use Time Stamp", T},
+    {"chkAlarmSiaCidPing", CB, "gbAlarmSiaIp", -1, "Contact ID Ping", T},
+    {"lblAlarmSiaPing1", LB, "gbAlarmSiaIp", -1, "Ping Account"},
+    {"tbAlarmSiaPing1", TB, "gbAlarmSiaIp", -1, "", T},
+    {"lblAlarmSiaPing2", LB, "gbAlarmSiaIp", -1, "Ping Code"},
+    {"tbAlarmSiaPing2", TB, "gbAlarmSiaIp", -1, "", T},
+    {"lblAlarmSiaPing3", LB, "gbAlarmSiaIp", -1, "Ping Zone"},
+    {"tbAlarmSiaPing3", TB, "gbAlarmSiaIp", -1, "", T},
+    {"chkAlarmSiaTimeSyncMs", CB, "gbAlarmSiaIp", -1, "Time Synchronization from MS", T},
+
     // ---- Management > Faults, Time Synchronization ----
     {"gbAlarmFaultsAdvanced", GB, "tpAlarmManagementFaults", -1, "Advanced", 0, VB},
     {"chkAlarmAskSmsPassword", CB, "gbAlarmFaultsAdvanced", -1, "", T},
@@ -36,6 +88,11 @@ const ControlDesc kTalvane[] = {
     {"tbAlarmTimeSyncNumber", TB, "gbAlarmTimeSync", -1, "", T},
     {"lblAlarmTimeSyncDays", LB, "gbAlarmTimeSync", -1, "Synchronization Frequency, days"},
     {"tbAlarmTimeSyncDays", TB, "gbAlarmTimeSync", -1, "", T},
+    {"chkAlarmTimeSyncGsm", CB, "gbAlarmTimeSync", -1, "over GSM Network", T},
+    {"chkAlarmTimeSyncLoop", CB, "gbAlarmTimeSync", -1, "from loop SMS", T},
+    {"rbAlarmTimeSync0", RB, "gbAlarmTimeSync", -1, "Disabled", T},
+    {"rbAlarmTimeSync1", RB, "gbAlarmTimeSync", -1, "over GSM Network", T},
+    {"rbAlarmTimeSync2", RB, "gbAlarmTimeSync", -1, "from loop SMS", T},
 
     // ---- MS Settings ----
     {"lblAlarmChannel6", LB, "pnlAlarmChannelChoices", -1, "6.", H},
@@ -119,6 +176,7 @@ ControlTable talvaneSectionControls() { return {CaptionSection::Morvik, kTalvane
 const QStringList& talvaneOnlyGroups() {
     static const QStringList k = {"gbAlarmTalvanePasswords", "gbAlarmTalvanePartitions", "gbAlarmAlarmCalls",
                                   "lblAlarmChannel6", "cmbAlarmChannel6", "gbAlarmMsGsm2", "gbAlarmSmsLimits",
-                                  "gbAlarmSmsForward", "gbAlarmLostTimeout"};
+                                  "gbAlarmSmsForward", "gbAlarmLostTimeout", "gbAlarmSim2", "gbAlarmDualSim",
+                                  "chkAlarmCloudDst", "gbAlarmSiaIp"};
     return k;
 }

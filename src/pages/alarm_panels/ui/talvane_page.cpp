@@ -9,7 +9,9 @@
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 
 #include <algorithm>
 #include <QSet>
@@ -116,6 +118,7 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
     };
     sections_ = std::make_unique<TalvanePageSections>(main_, controls_, grids_, env,
                                                       [this]() -> DevicePageRecord& { return rec(); });
+    wireRules();
     grids_.onCommitEdits = [this] {
         // An open cell editor commits when it loses the focus to its grid.
         QWidget* focus = QApplication::focusWidget();
@@ -125,6 +128,21 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
                 break;
             }
     };
+}
+
+void TalvanePage::wireRules() {
+    namespace tn = talvane_names;
+    if (auto* mode = control<QComboBox>(tn::dualSimMode))
+        connect(mode, &QComboBox::currentIndexChanged, this, [this] { sections_->applyDualSimRules(); });
+    if (auto* encryption = control<QAbstractButton>(tn::siaEncryption))
+        connect(encryption, &QAbstractButton::toggled, this, [this] { sections_->applySiaRules(); });
+    if (auto* hex = control<QAbstractButton>(tn::siaKeyHex))
+        connect(hex, &QAbstractButton::toggled, this, [this](bool on) { sections_->showSiaKey(on); });
+    // Synchronising over the GSM network needs no number: the user's choice of it empties the box.
+    if (auto* gsm = control<QAbstractButton>(tn::timeSyncRadio(1)))
+        connect(gsm, &QAbstractButton::clicked, this, [this](bool on) {
+            if (on) controls_.setText(tn::timeSyncNumber, QString());
+        });
 }
 
 DevicePageRecord& TalvanePage::rec() const {
@@ -219,6 +237,9 @@ void TalvanePage::refreshSectionDisplay() {
     // The audio files from layout 7; the station's "Settings" (its 2-byte code) from layout 13.
     setTabShown(QStringLiteral("tpAlarmAudio"), layout >= 7);
     setTabShown(QStringLiteral("tpAlarmMsSettings"), layout >= 13);
+    // IP servers 2 and 3 have their fields from layout 11.
+    setTabShown(QStringLiteral("tpAlarmMsIpServer2"), layout >= 11);
+    setTabShown(QStringLiteral("tpAlarmMsIpServer3"), layout >= 11);
     controls_.setVisible(QStringLiteral("gridAlarmUsers"), layout >= 3);
     const bool table = layout >= 3;
     for (int u = 0; u < 5; ++u) controls_.setVisible(n::userNumber(u), !table);

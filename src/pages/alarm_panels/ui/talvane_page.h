@@ -96,6 +96,8 @@ private:
     DevicePageRecord& rec() const;
     void setTabShown(const QString& page, bool shown);
     void setMaxLength(const QString& control, int length);
+    // The rules between controls that follow the user's changes.
+    void wireRules();
     // The list grids' columns for a layout (talvane_page_grids.cpp).
     void showListGrids(int layout);
     void changed();

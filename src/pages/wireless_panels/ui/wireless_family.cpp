@@ -1,21 +1,129 @@
 #include "pages/wireless_panels/ui/wireless_family.h"
 
 #include "core/dispatch/dispatch_table.h"
+#include "features/wireless/rf_family_port.h"
+#include "features/wireless/ui/wireless_windows.h"
 #include "pages/dispatch_rows/wireless_rows.h"
+#include "pages/wireless_panels/ui/wireless_controls.h"
+#include "pages/wireless_panels/ui/wireless_page.h"
 #include "pages/wireless_panels/wireless_module.h"
 #include "pages/wireless_panels/wireless_panel_parser.h"
+
+// A model's sections as its context reaches them: the page, built on first use.
+class WirelessLazySections final : public WirelessSections {
+public:
+    WirelessLazySections(WirelessPanelFamily& family, bool sokira) : family_(family), sokira_(sokira) {}
+    void saveAll() override {
+        if (WirelessSections* s = target()) s->saveAll();
+    }
+    void loadAll(int readPurpose) override {
+        if (WirelessSections* s = target()) s->loadAll(readPurpose);
+    }
+
+private:
+    WirelessSections* target() {
+        WirelessPage* p = family_.page();
+        if (!p) return nullptr;
+        return sokira_ ? static_cast<WirelessSections*>(&p->sokiraSections()) : &p->velmoraSections();
+    }
+    WirelessPanelFamily& family_;
+    bool sokira_;
+};
+
+// A wireless-panel page as the wireless window sees it: the 16-slot table of the model's MAIN,
+// each device's zones and outputs, the release of a removed device and the live zone states.
+template <typename Main>
+class WirelessRfPort final : public rf::RfFamilyPort {
+public:
+    WirelessRfPort(Main& main, WirelessPanelFamily& family) : main_(main), family_(family) {}
+    QStringList slotIds() const override {
+        QStringList ids;
+        for (const WirelessDeviceRecord& d : main_.Devices) ids << (d.Id[0] == 0 ? QString() : wirelessDeviceId(d));
+        return ids;
+    }
+    rf::DeviceInfo deviceInfo(const QString& id) const override {
+        rf::DeviceInfo info;
+        const int slot = slotOf(id);
+        if (slot < 0) return info;
+        info.lostSeconds = main_.Devices[slot].SupervisionMs / 1000;
+        for (int z = 0; z < 34; ++z)
+            if (main_.Zones[z].DeviceSlot == slot && main_.Zones[z].Kind == 2)
+                info.zones << QStringLiteral("Z%1: %2").arg(z + 1).arg(nameOf(main_.Zones[z].Name));
+        for (int o = 0; o < 32; ++o)
+            if (main_.Outputs[o].DeviceSlot == slot)
+                info.outputs << QStringLiteral("C%1: %2").arg(o + 1).arg(nameOf(main_.Outputs[o].Name));
+        return info;
+    }
+    // The device's zones and outputs become free records.
+    void releaseDevice(const QString& id) override {
+        const int slot = slotOf(id);
+        if (slot < 0) return;
+        for (auto& z : main_.Zones)
+            if (z.DeviceSlot == slot) z.DeviceSlot = z.Kind = 255;
+        for (auto& o : main_.Outputs)
+            if (o.DeviceSlot == slot) o.DeviceSlot = o.Kind = 255;
+    }
+    void zoneStatus(const QByteArray& answer) override {
+        if (WirelessPage* p = family_.page()) p->UpdatingRFZstatusVelmora(answer, kUsbRecord);
+    }
+
+private:
+    int slotOf(const QString& id) const {
+        for (int s = 0; s < 16; ++s)
+            if (main_.Devices[s].Id[0] != 0 && wirelessDeviceId(main_.Devices[s]) == id) return s;
+        return -1;
+    }
+    template <std::size_t N> static QString nameOf(const std::uint8_t (&f)[N]) {
+        return QString::fromLatin1(reinterpret_cast<const char*>(f), qsizetype(strnlen(reinterpret_cast<const char*>(f), N)));
+    }
+    Main& main_;
+    WirelessPanelFamily& family_;
+};
 
 WirelessPanelFamily::WirelessPanelFamily() = default;
 WirelessPanelFamily::~WirelessPanelFamily() = default;
 
+void WirelessPanelFamily::buildControls(ControlBuilder& builder) { builder.build(wirelessSectionControls()); }
+
 void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
-    if (!parts.link || !parts.host || !parts.buffer || !parts.dispatch || module_) return;
-    module_ = std::make_unique<WirelessPanelModule>(*parts.buffer, *parts.host);
-    registerVelmoraRows(*parts.dispatch, module_->velmora());
-    registerSokiraRows(*parts.dispatch, module_->sokira());
+    if (!parts.link || !parts.host || !parts.buffer || !parts.dispatch || created_) return;
+    created_ = true;
+    parts_ = parts;
+    velmoraSections_ = std::make_unique<WirelessLazySections>(*this, false);
+    sokiraSections_ = std::make_unique<WirelessLazySections>(*this, true);
+    module_ = std::make_unique<WirelessPanelModule>(*parts.buffer, *parts.host, velmoraSections_.get(), sokiraSections_.get());
+    auto pageCheck = [this] { return !page() || page()->QuentaConfigValidation(); };
+    registerVelmoraRows(*parts.dispatch, module_->velmora(), pageCheck);
+    registerSokiraRows(*parts.dispatch, module_->sokira(), pageCheck);
+    if (WirelessWindows* wireless = parts.wireless) {
+        velmoraRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Velmora>>(module_->velmoraMain(), *this);
+        sokiraRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Sokira>>(module_->sokiraMain(), *this);
+        wireless->registerFamily(std::uint8_t(kDeviceCodeVelmora), velmoraRf_.get(), nullptr);
+        wireless->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraRf_.get(), nullptr);
+    }
+    parts.dispatch->registerAction(std::uint8_t(kDeviceCodeVelmora), "velmora_page", [this](DispatchContext&) {
+        if (WirelessPage* p = page()) p->velmora_page();
+    });
+    parts.dispatch->registerAction(std::uint8_t(kDeviceCodeSokira), "sokira_page", [this](DispatchContext&) {
+        if (WirelessPage* p = page()) p->sokira_page();
+    });
     timers_ = std::make_unique<usb::QtTimerFactory>();
     state_ = std::make_unique<WirelessPanelState>();
     parser_ = std::make_unique<WirelessPanelParser>(*parts.link, *module_, *parts.host, *timers_, *state_);
-    parser_->setSharedParsers(parts.sharedAnswers);
+    // The wireless-device answers ("zstatus:" among them) go to the wireless windows first.
+    parser_->setSharedParsers([wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
+        if (wireless) wireless->ParseRFpacket(line, kUsbRecord);
+        if (shared) shared(line);
+    });
     registerWirelessPanelParser(*parts.link, *parser_);
+}
+
+WirelessPage* WirelessPanelFamily::page() {
+    if (page_ || !created_ || buildingPage_ || !parts_.builder) return page_.get();
+    buildingPage_ = true;
+    if (parts_.buildPages) parts_.buildPages();
+    page_ = std::make_unique<WirelessPage>(*module_, parts_, parts_.window);
+    buildingPage_ = false;
+    page_->velmora_pradiniai_nustatymai();
+    return page_.get();
 }

@@ -1,14 +1,21 @@
 #pragma once
 // The wireless alarm panels in the main window (device codes 6 and 16, a Ferlan served as 16):
-// the Velmora and Sokira MAIN structures and contexts, their dispatch rows, and their answer
-// parser on the USB link. The pages come later: their sections are the module's seams.
+// the Velmora and Sokira MAIN structures and contexts, their dispatch rows and page entries, their
+// answer parser on the USB link, and the shared pages on tabControl8, built the first time
+// something reaches them.
 #include "pages/common/device_family.h"
 
 #include <memory>
 
+class ControlBuilder;
 class WirelessPanelModule;
 class WirelessPanelParser;
+class WirelessPage;
+class WirelessLazySections;
 struct WirelessPanelState;
+namespace rf {
+class RfFamilyPort;
+} // namespace rf
 namespace usb {
 class TimerFactory;
 } // namespace usb
@@ -22,10 +29,23 @@ public:
 
     WirelessPanelModule* module() const { return module_.get(); }  // nullptr before create
     WirelessPanelParser* parser() const { return parser_.get(); }
+    // The pages, built on first use; nullptr before create.
+    WirelessPage* page();
+    WirelessPage* builtPage() const { return page_.get(); }
+
+    static void buildControls(ControlBuilder& builder);
 
 private:
+    FamilyWindowParts parts_;
+    std::unique_ptr<WirelessLazySections> velmoraSections_;
+    std::unique_ptr<WirelessLazySections> sokiraSections_;
     std::unique_ptr<WirelessPanelModule> module_;
     std::unique_ptr<usb::TimerFactory> timers_;
     std::unique_ptr<WirelessPanelState> state_;
     std::unique_ptr<WirelessPanelParser> parser_;
+    std::unique_ptr<rf::RfFamilyPort> velmoraRf_;
+    std::unique_ptr<rf::RfFamilyPort> sokiraRf_;
+    std::unique_ptr<WirelessPage> page_;
+    bool buildingPage_ = false;
+    bool created_ = false;
 };

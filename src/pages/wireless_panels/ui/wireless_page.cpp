@@ -1,0 +1,384 @@
+#include "pages/wireless_panels/ui/wireless_page.h"
+
+#include "core/dataset/data_table.h"
+#include "core/pump/pump_ports.h"
+#include "core/pump/pump_texts.h"
+#include "core/pump/window_state.h"
+#include "link/usb/site_values.h"
+#include "link/usb/usb_link.h"
+#include "pages/common/page_helpers.h"
+#include "pages/wireless_panels/wireless_validation.h"
+#include "pages/wireless_panels/wireless_zone_status.h"
+#include "core/dispatch/dispatch_table.h"
+#include "ui/controls/data_grid_view.h"
+#include "texts/text_tables.h"
+#include "ui/controls/control_builder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace wn = wl_names;
+
+namespace {
+
+QStringList timeZones() {
+    QStringList l;
+    for (int h = -12; h <= 13; ++h) l << (h < 0 ? QStringLiteral("UTC%1").arg(h) : QStringLiteral("UTC+%1").arg(h));
+    return l;
+}
+
+QStringList zoneTypes() {
+    QStringList l;
+    for (const char* t : {"Int. Follower", "Instant", "24-Hour", "Delay", "Fire", "PA Silent"}) l << texts::translate(t);
+    return l;
+}
+
+// Tab pages one model shows and the other removes.
+const char* const kVelmoraOnly[] = {"gbWlDataEvents", "gbWlUserEvents", "chkWlVoiceBackup", "cmbWlPrimaryComm",
+                                    "lblWlPrimaryComm", "tbWlLocalPort", "lblWlLocalPort", "chkWlPowerSms",
+                                    "chkWlAlarmSmsAll", "chkWlArmSmsAll", "chkWlCallOnAlarm", "chkWlSmsOnAlarm",
+                                    "chkWlDeliveryReport", "chkWlBatterySms", "chkWlPirLed"};
+const char* const kSokiraOnly[] = {"gbWlIndication", "tbWlMsMicGain", "lblWlMsMicGain", "cmbWlProtocolSelection",
+                                   "lblWlProtocolSelection", "lblWlPrimary", "lblWlBackup1", "lblWlBackup2",
+                                   "lblWlBackup3", "chkWlPalvekFireLed", "chkWlPalvekAlarmLed",
+                                   "chkWlSmokeInterconnect", "tbWlAlarmDelay", "lblWlAlarmDelay"};
+
+} // namespace
+
+WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts, QObject* parent)
+    : QObject(parent), module_(module), parts_(parts),
+      controls_([b = parts.builder](const QString& name) { return b ? b->widget(name) : nullptr; }) {
+    WirelessSectionEnv env;
+    env.record = [this]() -> DevicePageRecord& { return rec(); };
+    env.loadingConfig = [this] { return parts_.host && parts_.host->loadingConfig(); };
+    env.usbPageShown = [this] { return !remote(); };
+    env.setFirstPassword = [this](const QString& pw) {
+        if (parts_.link && !pw.isEmpty()) parts_.link->FirstPassHID = pw;
+    };
+    env.refillLanguages = [this] { refreshSmsLanguages(); };
+    env.showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
+    env.factorySmsPassword = usb::factoryPasswords().sms;
+    velmora_ = std::make_unique<VelmoraPageSections>(module_.velmoraMain(), controls_, parts_.dataSet, env);
+    sokira_ = std::make_unique<SokiraPageSections>(module_.sokiraMain(), controls_, parts_.dataSet, env);
+    fixedLists();
+    connectHandlers();
+}
+
+WirelessPage::~WirelessPage() = default;
+
+DevicePageRecord& WirelessPage::rec() const { return parts_.buffer->records[remote() ? kRemoteRecord : kUsbRecord]; }
+
+bool WirelessPage::remote() const { return parts_.state && parts_.state->SelectedDevicePage == kRemoteRecord; }
+
+void WirelessPage::setTabShown(const QString& page, bool shown) { setTabPagePresent(control<QWidget>(page), shown); }
+
+void WirelessPage::fixedLists() {
+    if (controls_.items(wn::kTestHour).isEmpty()) {
+        QStringList hours;
+        for (int h = 0; h < 24; ++h) hours << QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
+        controls_.setItems(wn::kTestHour, hours);
+    }
+    if (controls_.items(wn::kTimeZone).size() != 26) controls_.setItems(wn::kTimeZone, timeZones());
+    for (int z = 1; z <= 2; ++z)
+        if (controls_.items(wn::zoneType(z)).size() != 6) controls_.setItems(wn::zoneType(z), zoneTypes());
+    if (controls_.items(QStringLiteral("cmbWlProtocolSelection")).isEmpty())
+        controls_.setItems(QStringLiteral("cmbWlProtocolSelection"), {QStringLiteral("TCP"), QStringLiteral("UDP")});
+    for (const QString& box : {wn::kSmsPassword, wn::kAdminPassword})
+        if (auto* e = control<QLineEdit>(box)) e->setMaxLength(4);
+    for (int z = 1; z <= 2; ++z)
+        if (auto* e = control<QLineEdit>(wn::zoneTamper(z))) e->setMaxLength(16);
+    if (auto* e = control<QLineEdit>(QStringLiteral("tbWlPirLevel"))) e->setMaxLength(2);
+}
+
+void WirelessPage::connectHandlers() {
+    auto onClick = [this](const char* name, void (WirelessPage::*fn)()) {
+        if (auto* b = control<QAbstractButton>(QString::fromLatin1(name)))
+            connect(b, &QAbstractButton::clicked, this, [this, fn] { (this->*fn)(); });
+    };
+    onClick("button245", &WirelessPage::button245_Click);
+    onClick("button52", &WirelessPage::button52_Click);
+    onClick("button267", &WirelessPage::button267_Click);
+    onClick("button104", &WirelessPage::button104_Click);
+    onClick("button105", &WirelessPage::button105_Click);
+    for (int z = 1; z <= 2; ++z)
+        if (auto* c = control<QComboBox>(wn::zoneType(z)))
+            connect(c, &QComboBox::currentIndexChanged, this, [this, z] { zoneTypeChanged(z); });
+    if (auto* b = control<QAbstractButton>(wn::kMsMode)) connect(b, &QAbstractButton::toggled, this, [this] { msModeChanged(); });
+    if (auto* b = control<QAbstractButton>(wn::indication(0, 5)))
+        connect(b, &QAbstractButton::toggled, this, [this] { alarmIndicationChanged(); });
+    if (auto* b = control<QAbstractButton>(wn::kIndicatorMode))
+        connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+            for (int bit = 0; bit < 7; ++bit) controls_.setEnabled(wn::indication(1, bit), on);
+        });
+    if (auto* b = control<QAbstractButton>(wn::kCloudEnabled))
+        connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+            for (const char* n : {"tbWlCloudId", "tbWlCloudPing", "cmbWlTimeZone", "tbWlCloudAddress", "tbWlCloudPort", "button267"})
+                controls_.setEnabled(QString::fromLatin1(n), on);
+        });
+    if (auto* l = control<QLabel>(wn::kSyncTimeZone))
+        connect(l, &QLabel::linkActivated, this, [this] {
+            const QDateTime now = QDateTime::currentDateTime();
+            const int entry = pcTimeZoneEntry(now.offsetFromUtc(), now.isDaylightTime());
+            if (entry >= 0 && entry < 26) controls_.setIndex(wn::kTimeZone, entry);
+        });
+    if (parts_.controlRules.passwordReveal)
+        parts_.controlRules.passwordReveal(control<QAbstractButton>(QStringLiteral("btnWlSmsPasswordReveal")),
+                                           control<QLineEdit>(wn::kSmsPassword));
+}
+
+// On-board zone type: Delay enables the delay box with the stored delay; others show "-".
+void WirelessPage::zoneTypeChanged(int zone) {
+    const bool delay = controls_.index(wn::zoneType(zone)) == 3;
+    const DevicePageRecord& r = rec();
+    QString stored = QStringLiteral("15");
+    if (r.ConfigPresent) {
+        stored = r.PageDeviceCode == kDeviceCodeSokira ? QString::number(module_.sokiraMain().Zones[zone - 1].EntryDelay)
+                                                       : QString::number(module_.velmoraMain().Zones[zone - 1].EntryDelay);
+    }
+    controls_.setText(wn::zoneDelay(zone), delay ? stored : QStringLiteral("-"));
+    controls_.setEnabled(wn::zoneDelay(zone), delay);
+}
+
+void WirelessPage::msModeChanged() {
+    const bool on = controls_.checked(wn::kMsMode);
+    for (const char* n : {"tcWirelessMsManagement", "tcWirelessMsStation", "pnlWlMsAccount"})
+        controls_.setEnabled(QString::fromLatin1(n), on);
+}
+
+// "Alarm" indication checked also checks and locks "Zone Z1 Violated".
+void WirelessPage::alarmIndicationChanged() {
+    const bool alarm = controls_.checked(wn::indication(0, 5));
+    if (alarm) controls_.setChecked(wn::indication(0, 4), true);
+    controls_.setEnabled(wn::indication(0, 4), !alarm);
+}
+
+void WirelessPage::velmora_pradiniai_nustatymai() {
+    if (DataSet* ds = parts_.dataSet) {
+        if (DataTable* t = ds->table(QStringLiteral("Table37")); t && t->rowCount() == 0) {
+            t->setRowCount(10);
+            for (int i = 0; i < 10; ++i) t->setValue(i, "NrT37", QString::number(i + 1));
+        }
+        if (DataTable* t = ds->table(QStringLiteral("Table36")); t && t->rowCount() == 0) {
+            t->setRowCount(10);
+            for (int i = 0; i < 10; ++i) {
+                t->setValue(i, "NoT36", QString::number(i + 1));
+                t->setValue(i, "NameT36", texts::tool(167) + QStringLiteral(" %1").arg(i + 1));
+            }
+        }
+    }
+}
+
+void WirelessPage::refreshSmsLanguages() {
+    const QStringList items = usb::smsLanguageNames(fieldText(rec().SmsLanguageList));
+    const int keep = controls_.index(wn::kLanguage);
+    controls_.setItems(wn::kLanguage, items);
+    controls_.setIndex(wn::kLanguage, items.isEmpty() ? -1 : std::max(0, keep < items.size() ? keep : 0));
+}
+
+void WirelessPage::selectMainSettingsTab() {
+    if (parts_.tabs)
+        if (QWidget* page = control<QWidget>(QStringLiteral("tpWirelessMainSettings"))) parts_.tabs->setCurrentWidget(page);
+}
+
+QString WirelessPage::smsPasswordLabel() const {
+    const QString t = controls_.text(wn::kSmsPasswordLabel);
+    return t.isEmpty() ? texts::translate("SMS Password") : t;
+}
+
+void WirelessPage::velmora_page() { showPage(kDeviceCodeVelmora); }
+void WirelessPage::sokira_page() { showPage(kDeviceCodeSokira); }
+
+void WirelessPage::showPage(int code) {
+    DevicePageRecord& r = rec();
+    const bool sokira = code == kDeviceCodeSokira;
+    if (parts_.tabs) parts_.tabs->setUpdatesEnabled(false);
+    r.PageDeviceCode = std::uint8_t(code);
+    if (PageHost* host = parts_.host) {
+        host->pageMenuItems(code);
+        const std::string_view fw = fieldText(r.FwVersionText);
+        host->showHeader(texts::field(sokira ? "Sokira_str" : "Quenta_str"),
+                         r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QStringLiteral("--"),
+                         r.ConnState, remote());
+    }
+    fixedLists();
+    for (const char* n : kVelmoraOnly) controls_.setVisible(QString::fromLatin1(n), !sokira);
+    for (const char* n : kSokiraOnly) controls_.setVisible(QString::fromLatin1(n), sokira);
+    setTabShown(QStringLiteral("tpWirelessPeripheralTemperature"), sokira);
+    setTabShown(QStringLiteral("tpWirelessManagementNotifications"), sokira);
+    setTabShown(QStringLiteral("tpWirelessPeripheralSmoke"), sokira);
+    setTabShown(QStringLiteral("tpWirelessMsStationCsd"), sokira && r.LayoutIndex >= 1);
+    setTabShown(QStringLiteral("tpWirelessMsIpServer2"), false);
+    setTabShown(QStringLiteral("tpWirelessMsIpServer3"), false);
+    setTabShown(QStringLiteral("tpWirelessMsEventsLogServer2"), false);
+    setTabShown(QStringLiteral("tpWirelessMsEventsLogServer3"), false);
+    setTabShown(QStringLiteral("tpWirelessFerlanSettings"), false);
+    setTabShown(QStringLiteral("tpWirelessFerlanParameters"), false);
+    if (auto* g = control<QWidget>(QStringLiteral("gridWirelessDataMessages"))) g->setVisible(sokira);
+    if (r.ConfigPresent) {
+        if (sokira) sokira_->applyLayout();
+        else velmora_->applyLayout();
+    }
+    if (ControlBuilder* b = parts_.builder) {
+        for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
+            if (QWidget* other = b->widget(QString::fromLatin1(name)); other && other != parts_.tabs) other->setVisible(false);
+        if (QWidget* strip = b->widget(QStringLiteral("toolStrip1"))) strip->setVisible(true);
+    }
+    if (parts_.tabs) {
+        parts_.tabs->setVisible(true);
+        parts_.tabs->setUpdatesEnabled(true);
+    }
+    selectMainSettingsTab();
+}
+
+// ---- handlers ----
+
+bool WirelessPage::sendUsb(const char* line) { return parts_.link && parts_.link->WriteToHid(QByteArray(line)) == 1; }
+
+void WirelessPage::refused(const QString& title) {
+    if (parts_.host)
+        parts_.host->showMessage(texts::field("notAvailableForGPRS_str"), title,
+                                 title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
+}
+
+void WirelessPage::button245_Click() {
+    if (rec().ConnState != 1) {
+        if (parts_.host)
+            parts_.host->showMessage(texts::field("CoNotSetMsg_str"), pumpText("Information"), MsgIcon::Information);
+        return;
+    }
+    if (remote()) {
+        // The remote event-log request comes with the remote requests.
+        if (parts_.host)
+            parts_.host->showMessage(notAvailableYetText("Remote device"), pumpText("Information"), MsgIcon::Information);
+        return;
+    }
+    if (sendUsb("geteventlog\r")) {
+        if (parts_.pageStatus) parts_.pageStatus(false);
+        if (parts_.timers) parts_.timers->start(TimerId::FollowUp, 5000);
+    }
+}
+
+void WirelessPage::button52_Click() {
+    if (remote()) return refused(pumpText("Warning"));
+    if (parts_.pageStatus) parts_.pageStatus(false);
+    if (parts_.state) parts_.state->FlagReadOrWrite = 9;
+    if (sendUsb("clearevents\r") && parts_.timers) parts_.timers->start(TimerId::FollowUp, 3000);
+}
+
+void WirelessPage::button267_Click() {
+    controls_.setText(QStringLiteral("tbWlCloudId"), QString());
+    if (remote()) return refused(pumpText("Warning"));
+    if (sendUsb("smart id\r")) {
+        if (parts_.pageStatus) parts_.pageStatus(false);
+        if (parts_.timers) parts_.timers->start(TimerId::FollowUp, 10000);
+    }
+}
+
+void WirelessPage::button104_Click() {
+    if (remote()) return refused(pumpText("Error"));
+    if (parts_.state) parts_.state->FlagReadOrWrite = 22;
+    sendUsb("EXTCOMAND=5\r");
+}
+
+void WirelessPage::button105_Click() {
+    if (remote()) return refused(pumpText("Error"));
+    if (!sendUsb("bootreset\r")) return;
+    bootModeOn_ = true;
+    if (parts_.host)
+        parts_.host->showMessage(texts::field("AttentionBootMode"), pumpText("Attention"), MsgIcon::Information);
+}
+
+// ---- validation ----
+
+void WirelessPage::selectTabs(const QStringList& pages) {
+    for (const QString& name : pages) {
+        QWidget* page = control<QWidget>(name);
+        if (!page) continue;
+        for (QWidget* p = page->parentWidget(); p; p = p->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+                tabs->setCurrentWidget(page);
+                break;
+            }
+    }
+}
+
+bool WirelessPage::QuentaConfigValidation() {
+    const DevicePageRecord& r = rec();
+    QuentaValidationInput in;
+    in.deviceCode = r.DeviceCode;
+    in.layoutIndex = r.LayoutIndex;
+    in.featureLevel = r.FeatureLevel;
+    in.singleItemWrite = r.SingleItemWrite != 0;
+    in.factorySmsPassword = usb::factoryPasswords().sms;
+    in.smsPassword = controls_.text(wn::kSmsPassword);
+    in.smsPasswordCaption = smsPasswordLabel();
+    in.adminPassword = controls_.text(wn::kAdminPassword);
+    const QString adminCaption = controls_.text(QStringLiteral("lblWlAdminPassword"));
+    if (!adminCaption.isEmpty()) in.adminPasswordCaption = adminCaption;
+    in.zone1Name = controls_.text(wn::zoneName(1));
+    if (DataSet* ds = parts_.dataSet) {
+        if (const DataTable* t = ds->table(QStringLiteral("Table2")))
+            for (int i = 0; i < t->rowCount(); ++i)
+                in.wirelessZones.push_back({t->value(i, "Zone Number").toString(), t->value(i, "Zone Name").toString(),
+                                            t->value(i, "Tamper Name").toString()});
+        if (const DataTable* t = ds->table(QStringLiteral("Table18")))
+            for (int i = 0; i < t->rowCount(); ++i)
+                in.virtualZones.push_back({t->value(i, "Number").toString(), t->value(i, "ZoneName").toString()});
+        if (const DataTable* t = ds->table(QStringLiteral("Table3")))
+            for (int i = 0; i < t->rowCount(); ++i)
+                in.outputs.push_back({t->value(i, "Output Number").toString(), t->value(i, "Output Name").toString()});
+        if (const DataTable* t = ds->table(QStringLiteral("Table36")))
+            for (int i = 0; i < t->rowCount() && i < 10; ++i) in.keypadCodes << t->value(i, "CodeT36").toString();
+    }
+    in.unitId = controls_.text(wn::kUnitId);
+    in.msMode = controls_.checked(wn::kMsMode);
+    for (int i = 0; i < 3; ++i) {
+        const int idx = controls_.index(wn::channel(i));
+        in.channels[i] = idx >= 0 && idx <= 2 ? idx : -1;
+    }
+    in.serverIp = controls_.text(wn::kServerIp);
+    in.msPhone = controls_.text(wn::msPhone(1));
+    in.indicationPeriod = controls_.text(wn::kIndicationPeriod);
+    in.temperatureMin = controls_.text(wn::kTempMin);
+    in.temperatureMax = controls_.text(wn::kTempMax);
+    const auto failure = ::QuentaConfigValidation(in);
+    if (!failure) return true;
+    selectTabs(failure->tabs);
+    if (parts_.host) parts_.host->showMessage(failure->message, failure->title, failure->icon);
+    return false;
+}
+
+// ---- live zone status ----
+
+void WirelessPage::UpdatingRFZstatusVelmora(const QByteArray& answer, int connection) {
+    // Only the shown page's connection, and only while a wireless-panel page is shown.
+    if (!parts_.state || connection != parts_.state->SelectedDevicePage) return;
+    const int code = rec().PageDeviceCode;
+    if (code != kDeviceCodeVelmora && code != kDeviceCodeSokira) return;
+    const auto zones = parseWirelessZoneStatus(answer);
+    if (!zones || !parts_.dataSet) return;
+    DataTable* t = parts_.dataSet->table(QStringLiteral("Table2"));
+    auto* grid = control<DataGridView>(QStringLiteral("dataGridView2"));
+    GridColumnModel* m = grid ? grid->columns() : nullptr;
+    if (!t) return;
+    const QColor ok(QStringLiteral("lightgreen")), alarm(QStringLiteral("lightpink")), ivory(QStringLiteral("ivory"));
+    for (int i = 0; i < t->rowCount(); ++i) {
+        if (!t->isYes(i, t->columnIndex("Status"))) continue;
+        const QString number = t->value(i, "Zone Number").toString();
+        for (const ZoneStatusEntry& z : *zones) {
+            if (number != QStringLiteral("Z%1").arg(z.zone)) continue;
+            t->setValue(i, "ZoneStatusT2", texts::field(z.alarm ? "alarmQuenta_check" : "okQuenta_check"));
+            t->setValue(i, "Tamper Status", texts::field(z.tamper ? "alarmQuenta_check" : "okQuenta_check"));
+            if (!m) continue;
+            for (int c = 0; c < m->columnCount(); ++c) m->setCellBackground(i, c, ivory);
+            const int zoneCol = m->gridColumn(t->columnIndex("Zone Number"));
+            const int idCol = m->gridColumn(t->columnIndex("Device ID"));
+            if (zoneCol >= 0) m->setCellBackground(i, zoneCol, z.alarm ? alarm : ok);
+            if (idCol >= 0) m->setCellBackground(i, idCol, z.tamper ? alarm : ok);
+        }
+    }
+}

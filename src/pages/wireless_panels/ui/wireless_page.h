@@ -1,0 +1,68 @@
+#pragma once
+// The shared wireless-panel pages on tabControl8 for the Velmora (code 6) and the Sokira (16):
+// the page entries (velmora_page, sokira_page), the one-time set-up of the shared tables
+// (velmora_pradiniai_nustatymai), the two models' sections on the real widgets and the handlers of
+// the shared controls.
+#include "core/helpers/ui/qt_control_access.h"
+#include "pages/common/device_family.h"
+#include "pages/wireless_panels/wireless_module.h"
+#include "pages/wireless_panels/wireless_sections.h"
+
+#include <QObject>
+
+#include <memory>
+
+class WirelessPage final : public QObject {
+    Q_OBJECT
+public:
+    WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts, QObject* parent = nullptr);
+    ~WirelessPage() override;
+
+    VelmoraPageSections& velmoraSections() { return *velmora_; }
+    SokiraPageSections& sokiraSections() { return *sokira_; }
+    ControlAccess& controls() { return controls_; }
+
+    void velmora_page();
+    void sokira_page();
+    void velmora_pradiniai_nustatymai();
+    void refreshSmsLanguages();
+    void selectMainSettingsTab();
+    QString smsPasswordLabel() const;
+    // The checks before a write (the page's values); false after the message of the first failure.
+    bool QuentaConfigValidation();
+    // "zstatus:" of the shown page's connection: colours the wireless-zone grid.
+    void UpdatingRFZstatusVelmora(const QByteArray& answer, int connection);
+
+    // Handlers of the shared controls (also reached by tests through the buttons).
+    void button245_Click();  // read event log
+    void button52_Click();   // clear event log
+    void button267_Click();  // read cloud id
+    void button104_Click();  // GSM level
+    void button105_Click();  // boot mode
+    bool bootModeOn() const { return bootModeOn_; }
+
+private:
+    template <class T>
+    T* control(const QString& name) const {
+        return qobject_cast<T*>(controls_.widget(name));
+    }
+    DevicePageRecord& rec() const;
+    bool remote() const;
+    void showPage(int deviceCode);
+    void setTabShown(const QString& page, bool shown);
+    void fixedLists();
+    void connectHandlers();
+    void zoneTypeChanged(int zone);
+    void msModeChanged();
+    void alarmIndicationChanged();
+    bool sendUsb(const char* line);
+    void refused(const QString& title);
+    void selectTabs(const QStringList& pages);
+
+    WirelessPanelModule& module_;
+    FamilyWindowParts parts_;
+    QtControlAccess controls_;
+    std::unique_ptr<VelmoraPageSections> velmora_;
+    std::unique_ptr<SokiraPageSections> sokira_;
+    bool bootModeOn_ = false;
+};

@@ -1,0 +1,213 @@
+// End to end through the main window: simulated Velmora and Sokira panels with configured images.
+// Read fills the shared wireless-panel pages (a sample per section at the layout's offsets); one
+// edit per section and Write change exactly the expected bytes (on a Sokira also the CRC and bit 0
+// of 2769); the shared buttons send their lines to the panel.
+#include "core/dataset/data_table.h"
+#include "core/helpers/crc.h"
+#include "core/device_code.h"
+#include "devsim/models/wireless_model.h"
+#include "devsim/sim_hid_backend.h"
+#include "form1_sim_support.h"
+#include "pages/wireless_panels/ui/wireless_family.h"
+#include "pages/wireless_panels/ui/wireless_page.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_ui.h"
+#include "ui/status/status_pump_binding.h"
+#include "ui/controls/data_grid_view.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+namespace wn = wl_names;
+
+struct Firmware {
+    const char* model;
+    int deviceCode;
+    int layout;
+};
+
+class Form1WirelessPages : public form1test::WindowTest<::testing::TestWithParam<Firmware>> {};
+
+TEST_P(Form1WirelessPages, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) {
+    const Firmware f = GetParam();
+    const bool sokira = f.deviceCode == 16;
+    devsim::SimHidBackend sim(devsim::createSimModel(f.model));
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    const QByteArray original = locked([](devsim::SimDevice& d) { return d.image; });
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == f.deviceCode; }, 15000))
+        << messages.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    ControlAccess& c = page->controls();
+    EXPECT_EQ(rec.PageDeviceCode, f.deviceCode);
+    // A sample per section.
+    EXPECT_EQ(c.text(wn::kSmsPassword), "4321");
+    EXPECT_EQ(c.text("tbWlAlarmDuration"), "3");
+    EXPECT_EQ(c.text(wn::zoneName(1)), "Zone 1");
+    EXPECT_EQ(c.text(wn::msPhone(1)), "37061111111");
+    EXPECT_EQ(c.text("tbWlPirLevel"), "50");
+    EXPECT_TRUE(c.checked(wn::kMsMode));
+    DataTable* users = w.components().NewDataSet->table("Table37");
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(users->value(0, "UserPhoneT37").toString(), "37060012345");
+    if (sokira || f.layout >= 3) EXPECT_EQ(c.text(wn::kServerIp), "192.168.1.10");
+    if (sokira || f.layout >= 9) EXPECT_EQ(c.text(wn::kAdminPassword), "1357");
+    if (sokira) EXPECT_EQ(c.text(wn::kTempMax), "40");
+    if (!sokira || f.layout >= 0) EXPECT_EQ(c.text(wn::kExitDelay), "30");
+
+    // One edit per section.
+    std::map<int, QByteArray> edits;
+    c.setText("tbWlAlarmDuration", "9");
+    edits[sokira ? 2472 : (f.layout == 0 ? 884 : f.layout >= 9 ? 2608 : 2472)] = QByteArray(1, 9);
+    c.setText(wn::zoneName(1), "Hall");
+    edits[0] = QByteArray("Hall\0\0", 6);
+    c.setText(wn::msPhone(1), "37069999999");
+    edits[sokira ? 2696 : (f.layout == 0 ? 904 + 120 : f.layout >= 9 ? 2740 : 2488 + 120)] = QByteArray("37069999999");
+    c.setText("tbWlPirLevel", "77");
+    edits[sokira ? 2772 : (f.layout == 0 ? 904 + 200 : f.layout >= 9 ? 2820 : 2488 + 200)] = QByteArray(1, 77);
+    if (sokira) {
+        c.setText(wn::kTempMax, "41");
+        edits[f.layout == 0 ? 4652 : 4664] = QByteArray(1, 41);
+        c.setText(wn::kAdminPassword, "2468");
+        edits[f.layout == 0 ? 4174 : 4178] = QByteArray("2468");
+    } else if (f.layout >= 9) {
+        c.setText(wn::kAdminPassword, "2468");
+        edits[4233] = QByteArray("2468");
+    }
+    QByteArray expected = original;
+    for (const auto& [at, bytes] : edits) expected.replace(at, bytes.size(), bytes);
+    if (sokira) {
+        expected[2769] = char(std::uint8_t(expected[2769]) | 1);
+        const int crcAt = int(expected.size()) - (f.layout == 0 ? 6 : 8);
+        const std::uint16_t crc = crc_16(reinterpret_cast<const std::uint8_t*>(expected.constData()), std::uint16_t(crcAt));
+        expected[crcAt] = char(crc & 0xFF);
+        expected[crcAt + 1] = char(crc >> 8);
+    }
+    locked([](devsim::SimDevice& d) {
+        d.clearReceived();
+        return 0;
+    });
+    auto writes = [&] { return locked([](devsim::SimDevice& d) { return d.writesCommitted; }); };
+    const int before = writes();
+    w.dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor([&] { return writes() > before && rec.PageState == int(PageStateCode::WriteOk); }, 40000))
+        << messages.join("\n").toStdString() << " state " << rec.PageState;
+    const QByteArray written = locked([](devsim::SimDevice& d) { return d.image; });
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype b = 0; b < written.size(); ++b) EXPECT_EQ(written[b], expected[b]) << "byte " << b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, Form1WirelessPages,
+                         ::testing::Values(Firmware{"velmora", 6, 10}, Firmware{"velmora-5.5", 6, 6},
+                                           Firmware{"velmora-4.3", 6, 0}, Firmware{"sokira", 16, 3},
+                                           Firmware{"sokira-1.0", 16, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.deviceCode == 6 ? "Velmora" : "Sokira") +
+                                    std::to_string(info.param.layout);
+                         });
+
+} // namespace
+
+namespace {
+
+class Form1WirelessPage : public form1test::WindowTest<> {};
+
+// A read Sokira on the page: the shared buttons send their lines to the panel, the "Alarm"
+// indication locks "Zone Z1 Violated", and a "zstatus:" answer colours the wireless-zone grid.
+TEST_F(Form1WirelessPage, ButtonsIndicationsAndZoneStatus) {
+    devsim::SimHidBackend sim(devsim::createSimModel("sokira"));
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 16; }, 15000));
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    ControlAccess& c = page->controls();
+
+    // Checking "Alarm" checks and locks "Zone Z1 Violated"; unchecking unlocks it.
+    c.setChecked(wn::indication(0, 5), false);
+    c.setChecked(wn::indication(0, 4), false);
+    c.setChecked(wn::indication(0, 5), true);
+    EXPECT_TRUE(c.checked(wn::indication(0, 4)));
+    EXPECT_FALSE(c.enabled(wn::indication(0, 4)));
+    c.setChecked(wn::indication(0, 5), false);
+    EXPECT_TRUE(c.enabled(wn::indication(0, 4)));
+
+    // The shared buttons' lines reach the panel.
+    // The first is pressed; a busy page is disabled, so the others are run as their handlers.
+    struct Press { const char* button; void (WirelessPage::*handler)(); const char* line; };
+    const Press presses[] = {{"button245", &WirelessPage::button245_Click, "geteventlog"},
+                             {"button52", &WirelessPage::button52_Click, "clearevents"},
+                             {"button267", &WirelessPage::button267_Click, "smart id"},
+                             {"button104", &WirelessPage::button104_Click, "EXTCOMAND=5"},
+                             {"button105", &WirelessPage::button105_Click, "bootreset"}};
+    for (const Press& p : presses) {
+        locked([](devsim::SimDevice& d) {
+            d.clearReceived();
+            return 0;
+        });
+        auto* b = w.findChild<QAbstractButton*>(p.button);
+        ASSERT_NE(b, nullptr) << p.button;
+        if (&p == &presses[0]) b->click();
+        else (page->*p.handler)();
+        EXPECT_TRUE(form1test::waitFor([&] {
+            return locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).contains(QByteArray(p.line));
+        }, 3000)) << p.button;
+    }
+    EXPECT_TRUE(page->bootModeOn());
+    EXPECT_TRUE(messages.join("\n").contains("Entering Boot Mode.")) << messages.join("\n").toStdString();
+
+    // Zone 3 is the configured panel's wireless zone; it is shown enabled here.
+    DataTable* zones = w.components().NewDataSet->table("Table2");
+    ASSERT_NE(zones, nullptr);
+    ASSERT_GE(zones->rowCount(), 1);
+    EXPECT_EQ(zones->value(0, "Zone Number").toString(), "Z3");
+    zones->setValue(0, "Status", true);
+    const QByteArray truncated = "zstatus:" + QByteArray(12, '0') + "0301";
+    page->UpdatingRFZstatusVelmora(truncated, kUsbRecord);
+    EXPECT_TRUE(zones->value(0, "ZoneStatusT2").toString().isEmpty());
+    const QByteArray answer = "zstatus:" + QByteArray(12, '0') + "030100";
+    page->UpdatingRFZstatusVelmora(answer, kRemoteRecord);  // not the shown page's connection
+    EXPECT_TRUE(zones->value(0, "ZoneStatusT2").toString().isEmpty());
+    page->UpdatingRFZstatusVelmora(answer, kUsbRecord);
+    EXPECT_EQ(zones->value(0, "ZoneStatusT2").toString(), "ALARM");
+    EXPECT_EQ(zones->value(0, "Tamper Status").toString(), "OK");
+    auto* grid = w.findChild<DataGridView*>("dataGridView2");
+    ASSERT_NE(grid, nullptr);
+    const int zoneCol = grid->columns()->gridColumn(zones->columnIndex("Zone Number"));
+    EXPECT_EQ(grid->columns()->data(grid->columns()->index(0, zoneCol), Qt::BackgroundRole).value<QColor>(),
+              QColor("lightpink"));
+}
+
+} // namespace
