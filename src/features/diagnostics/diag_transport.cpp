@@ -40,6 +40,10 @@ void DiagnosticTransport::CheckHIDForDiagnosticPackets(const char* line, int len
 }
 
 bool DiagnosticTransport::ParseDiagnosticMsg(std::span<const std::uint8_t> frame, int connection) {
+    if (connection != kUsb) {
+        if (!IsDiagnosticRequest(frame)) return false;
+        frame = frame.first(std::size_t(ParseLen(frame.data())) + 4);
+    }
     const std::uint8_t code = link_.buffer().records[connection == kUsb ? 0 : 1].PageDeviceCode;
     const bool taken = ports_.handOver && ports_.handOver(frame, connection, code);
     if (taken) timer12_->stop();
@@ -49,9 +53,19 @@ bool DiagnosticTransport::ParseDiagnosticMsg(std::span<const std::uint8_t> frame
 SendResult DiagnosticTransport::sendRequest(int connection, DiagReqType_e type, std::uint32_t code,
                                             std::span<const RequestArg> args) {
     if (connection != kUsb) {
-        // Remote requests 61-63 come with the remote request layer.
-        ErrorToFile(QStringLiteral("Diagnostic request over the remote link: not available yet"));
-        return SendResult::RemoteNotAvailable;
+        if (!remote_.send) {
+            ErrorToFile(QStringLiteral("Diagnostic request over the remote link: no remote link"));
+            return SendResult::RemoteNotAvailable;
+        }
+        // Plain over the remote link: the frame and 0x0D.
+        std::vector<std::uint8_t> frame = buildRequestFrame(type, code, args);
+        frame.push_back(0x0D);
+        const int id = code == 0 ? 61 : type == DiagReqType_e::Read ? 62 : 63;
+        if (!remote_.send(id, QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()))))
+            return SendResult::Failed;
+        if (id == 62 && remote_.log)
+            remote_.log("Diagnostic request. ID: " + QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper(), true);
+        return SendResult::Sent;
     }
     const std::optional<DiagKey> key = keyOf(kUsb);
     if (!key) return SendResult::NoKey;
@@ -72,8 +86,8 @@ void DiagnosticTransport::RequestDiagnosticAssocTree(int connection) {
         return;
     }
     if (connection != kUsb) {
-        sendRequest(connection, DiagReqType_e::Read, 0);
-        message(MsgIcon::Information, texts::field("information_str"), texts::field("notAvailableForGPRS_str"));
+        if (sendRequest(connection, DiagReqType_e::Read, 0) == SendResult::RemoteNotAvailable)
+            message(MsgIcon::Information, texts::field("information_str"), texts::field("notAvailableForGPRS_str"));
         return;
     }
     if (!table_) {

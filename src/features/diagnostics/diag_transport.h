@@ -28,6 +28,13 @@ struct DiagnosticPorts {
     std::function<bool(std::span<const std::uint8_t> frame, int connection, std::uint8_t deviceCode)> handOver;
 };
 
+// The remote link's side: a plain frame ended by 0x0D sent as remote request 61 (tree), 62 (read)
+// or 63 (method), true when the link took it; and the remote log.
+struct DiagnosticRemotePorts {
+    std::function<bool(int requestId, const QByteArray& bytes)> send;
+    std::function<void(const QString& text, bool advanced)> log;
+};
+
 enum class SendResult { Sent, Failed, NotConnected, NoKey, RemoteNotAvailable };
 
 class DiagnosticTransport {
@@ -37,10 +44,12 @@ public:
     DiagnosticTransport(usb::UsbLink& link, usb::TimerFactory& timers, DiagnosticPorts ports,
                         std::optional<DiagKeyTable> table);
     ~DiagnosticTransport();
+    void setRemotePorts(DiagnosticRemotePorts ports) { remote_ = std::move(ports); }
 
     // Every received USB line (its text and length minus one, as the link hands it over).
     void CheckHIDForDiagnosticPackets(const char* line, int length);
-    // Hands an answer to the windows of that connection; stops timer12 when one took it.
+    // Hands an answer to the windows of that connection; stops timer12 when one took it. A remote
+    // answer is checked here (length and CRC) and cut to its frame.
     bool ParseDiagnosticMsg(std::span<const std::uint8_t> frame, int connection);
 
     // The tree request of the shown page's connection; the not-connected message when it is not.
@@ -60,6 +69,7 @@ private:
 
     usb::UsbLink& link_;
     DiagnosticPorts ports_;
+    DiagnosticRemotePorts remote_;
     std::optional<DiagKeyTable> table_;
     std::unique_ptr<usb::LinkTimer> timer12_;
 };

@@ -37,6 +37,9 @@ namespace usb {
 class QtUsbHost;
 class UsbLink;
 } // namespace usb
+namespace diag {
+class DiagnosticTransport;
+}
 namespace ConnectionManagement {
 class RemoteManager;
 } // namespace ConnectionManagement
@@ -97,6 +100,7 @@ public:
     // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
     usb::UsbLink* usbLink();
     usb::QtUsbHost* usbHost();  // the link's window side (form1_usb.cpp)
+    diag::DiagnosticTransport* diagnosticTransport();  // the diagnostic exchange (form1_usb.cpp)
     // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
     ConnectionManagement::RemoteManager* remoteManager();
     // A page's or window's request to the remote device: request id and the command text or

@@ -12,6 +12,7 @@
 #include "link/remote/remote_requests.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "texts/text_tables.h"
+#include "features/diagnostics/diag_transport.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/main_window/form1_handlers.h"
@@ -256,6 +257,10 @@ void Form1::createRemoteManager() {
         if (IndicationManagement* i = statusPump_->widgets().indication) i->DeviceTime(text);
     };
     parts.rfAnswer = [this](const QByteArray& reply) { return RFlist_ && RFlist_->ParseRFpacket(reply, kRemoteRecord); };
+    parts.diagnosticPacket = [this](const QByteArray& frame) {
+        if (diag::DiagnosticTransport* d = diagnosticTransport())
+            d->ParseDiagnosticMsg(std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size())), 1);
+    };
     // The connection-extend question, once at a time; "Yes" asks for 20 more minutes.
     parts.askExtend = [this] {
         auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));

@@ -37,6 +37,7 @@ public:
         std::function<LogAnswerParser*()> eventLog;               // the window's device-file transfers
         std::function<void(const QString& text)> deviceTime;     // the header's device-time label
         std::function<bool(const QByteArray& reply)> rfAnswer;   // the wireless windows' answer parser
+        std::function<void(const QByteArray& frame)> diagnosticPacket;  // a diagnostic answer (ParseDiagnosticMsg)
         std::function<void()> askExtend;                         // the connection-extend question
         // The users-database manager of record 1's page (nullptr while its window does not exist).
         std::function<users_db::UDatabaseManagement*()> usersDatabase;
@@ -79,6 +80,9 @@ public:
     void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
     void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
+    void ProvideDiagnosticPacket(const QByteArray& packet) override {
+        if (parts_.diagnosticPacket) parts_.diagnosticPacket(packet);
+    }
     // UploadRemoteDatabaseInfo, SetRemoteDatabaseBusy, UploadRemoteDatabaseData,
     // SetRemoteDatabaseDeleteState, SetRemoteDatabaseWriteState: record 1's users database.
     void ProvideDatabaseInfo(bool any, int recordLength, int maxRecords) override;

@@ -9,6 +9,7 @@
 #include "features/diagnostics/ui/diag_window.h"
 #include "texts/text_tables.h"
 #include "features/wireless/ui/wireless_windows.h"
+#include "link/remote/remote_manager.h"
 #include "link/usb/hid_control.h"
 #include "ui/usb/qt_usb_host.h"
 #include "link/usb/usb_link.h"
@@ -21,6 +22,7 @@
 #include "ui/status/status_pump_binding.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -227,6 +229,8 @@ usb::UsbLink* Form1::usbLink() { return usbtool_ ? usbtool_->link.get() : nullpt
 
 usb::QtUsbHost* Form1::usbHost() { return usbtool_ ? usbtool_->host.get() : nullptr; }
 
+diag::DiagnosticTransport* Form1::diagnosticTransport() { return usbtool_ ? usbtool_->diagnostics.get() : nullptr; }
+
 LogAnswerParser* Form1::eventLog() { return usbtool_ ? usbtool_->eventLog.get() : nullptr; }
 
 void Form1::createHidTransport() {
@@ -270,6 +274,16 @@ void Form1::createHidTransport() {
         return w->diagnosticWindows && w->diagnosticWindows->handOver(frame, connection, code);
     };
     t->diagnostics = std::make_unique<diag::DiagnosticTransport>(*t->link, t->ownTimers, std::move(diagPorts));
+    // Over the remote link the frames go plain as remote requests 61-63.
+    t->diagnostics->setRemotePorts({[this](int id, const QByteArray& bytes) {
+                                        ConnectionManagement::RemoteManager* m = remoteManager();
+                                        if (!m) return false;
+                                        m->RequestInfoArr(bytes);
+                                        return m->SendMessageToRemote(id);
+                                    },
+                                    [this](const QString& text, bool advanced) {
+                                        if (ConnectionManagement::RemoteManager* m = remoteManager()) m->LogEntrie(text, advanced);
+                                    }});
     t->link->setDiagnosticCheck([d = t->diagnostics.get()](const char* line, int length) {
         d->CheckHIDForDiagnosticPackets(line, length);
     });
@@ -284,8 +298,9 @@ void Form1::createHidTransport() {
     diagParts.connState = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].ConnState); };
     diagParts.unicodeBase = [this](int connection) { return int(buf99->records[connection == 1 ? 1 : 0].UnicodeBase); };
     diagParts.openFlag = [d = t->diagnostics.get()] { return d->FlOpenDiagWindow; };
-    diagParts.failure = [](const QString& text) {
-        showWindowMessage(texts::translate("Error"), text, WindowMessageIcon::Error);
+    // The box opens after the line that brought the answer has been handed on.
+    diagParts.failure = [this](const QString& text) {
+        QTimer::singleShot(0, this, [text] { showWindowMessage(texts::translate("Error"), text, WindowMessageIcon::Error); });
     };
     t->diagnosticWindows = std::make_unique<diag::DiagnosticWindows>(std::move(diagParts));
     // "Launch Diagnostic Tool": the shown page's device is asked for its association tree (the

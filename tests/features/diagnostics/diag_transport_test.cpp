@@ -140,3 +140,67 @@ TEST(DiagTransport, TextLinesStillReachTheModelParser) {
 }
 
 } // namespace
+
+namespace {
+
+// Over the remote link the frames travel plain, ended by 0x0D, as requests 61 (tree), 62 (read)
+// and 63 (method); answers are checked and cut to their frame before a window sees them.
+TEST(DiagTransport, RemoteRequestsAndAnswers) {
+    DiagRig d;
+    DevicePageRecord& remote = d.rig.buf->records[1];
+    remote.ConnState = 1;
+    remote.PageDeviceCode = 14;
+    QList<std::pair<int, QByteArray>> sent;
+    QStringList log;
+    bool accepted = true;
+    d.transport->setRemotePorts({[&](int id, const QByteArray& b) {
+                                     sent.append({id, b});
+                                     return accepted;
+                                 },
+                                 [&](const QString& t, bool advanced) { log << t + (advanced ? " [A]" : ""); }});
+    d.transport->RequestDiagnosticAssocTree(1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].first, 61);
+    EXPECT_EQ(sent[0].second.toHex(' '), "00 0c 00 02 02 00 00 00 00 02 00 00 00 00 7e c2 0d");
+    EXPECT_FALSE(d.transport->treeRequestPending());  // no time-out on the remote link
+    EXPECT_TRUE(d.messages.isEmpty());
+
+    EXPECT_EQ(d.transport->sendRequest(1, DiagReqType_e::Read, 0x104), SendResult::Sent);
+    EXPECT_EQ(sent.last().first, 62);
+    EXPECT_EQ(log, QStringList{"Diagnostic request. ID: 0104 [A]"});
+    const RequestArg row3[] = {{false, 3}, {true, 1}};
+    d.transport->sendRequest(1, DiagReqType_e::MethodWithArgs, 0x401, row3);
+    EXPECT_EQ(sent.last().first, 63);
+    EXPECT_EQ(sent.last().second.toHex(' '),
+              "00 13 00 04 02 00 00 00 01 02 00 00 04 01 02 00 00 00 03 01 ff ab fc 0d");
+    accepted = false;
+    EXPECT_EQ(d.transport->sendRequest(1, DiagReqType_e::Read, 0x104), SendResult::Failed);
+
+    // An answer with its 0x0D behind it reaches the windows of connection 1 as the frame alone.
+    std::vector<std::uint8_t> answer(14);
+    ConstructInt32(answer.data() + 2, 0x104);
+    ConstructInt32(answer.data() + 7, 0);
+    ConstructLen(answer.data() + 12, 0);
+    AddLenTobuffer(answer.data(), 12);
+    answer.resize(16);
+    AddCRC16(answer.data(), 14);
+    std::vector<std::uint8_t> line = answer;
+    line.push_back(0x0D);
+    int handedRemote = 0;
+    std::vector<std::uint8_t> got;
+    DiagnosticPorts ports;
+    ports.handOver = [&](std::span<const std::uint8_t> frame, int connection, std::uint8_t code) {
+        EXPECT_EQ(connection, 1);
+        EXPECT_EQ(code, 14);
+        got.assign(frame.begin(), frame.end());
+        return ++handedRemote > 0;
+    };
+    DiagnosticTransport t(*d.rig.usbLink, *d.rig.timers, ports, devsim::TalvaneDiagnostics::testKeyTable());
+    EXPECT_TRUE(t.ParseDiagnosticMsg(line, 1));
+    EXPECT_EQ(got, answer);
+    line[15] ^= 1;  // a bad CRC
+    EXPECT_FALSE(t.ParseDiagnosticMsg(line, 1));
+    EXPECT_EQ(handedRemote, 1);
+}
+
+} // namespace

@@ -116,3 +116,49 @@ TEST_F(DiagWindow, OutputButtonSwitchesTheOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// A remote Talvane: the tree answer from the reply parser makes the window of connection 1, whose
+// reads go as remote request 62, each logged, with no answer time-out.
+TEST_F(DiagWindow, RemoteAnswersMakeTheRemoteWindowAndItsReadsGoAsRequest62) {
+    WindowRig w;
+    DevicePageRecord& remote = w.rig.buf->records[1];
+    remote.ConnState = 1;
+    remote.PageDeviceCode = 14;
+    QList<int> ids;
+    QStringList log;
+    w.transport->setRemotePorts({[&](int id, const QByteArray&) {
+                                     ids << id;
+                                     return true;
+                                 },
+                                 [&](const QString& t, bool) { log << t; }});
+    w.transport->RequestDiagnosticAssocTree(1);
+    EXPECT_EQ(ids, QList<int>{61});
+    // The device's answer: the tree with 0x101 and 0x104, plain, ended by 0x0D.
+    std::vector<std::uint8_t> tree(14);
+    ConstructInt32(tree.data() + 2, 0);
+    ConstructInt32(tree.data() + 7, 0);
+    ConstructLen(tree.data() + 12, 2);
+    for (std::uint32_t c : {0x101u, 0x104u}) {
+        const std::size_t at = tree.size();
+        tree.resize(at + 5);
+        ConstructInt32(tree.data() + at, c);
+    }
+    AddLenTobuffer(tree.data(), int(tree.size()) - 2);
+    tree.resize(tree.size() + 2);
+    AddCRC16(tree.data(), int(tree.size()) - 2);
+    tree.push_back(0x0D);
+    ASSERT_TRUE(w.transport->ParseDiagnosticMsg(tree, 1));
+    DiagnosticWindow* window = w.windows->find(14, 1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(w.windows->find(14, 0), nullptr);
+    EXPECT_EQ(ids, (QList<int>{61, 62}));
+    EXPECT_EQ(log, QStringList{"Diagnostic request. ID: 0101"});
+    EXPECT_FALSE(window->center().RequestAnswer_timer().isActive());  // no answer time-out remotely
+    // Without its answer the burst waits; the menu item shows this window and hides the USB one.
+    w.windows->ShowDiagnosticWindow(14, 1);
+    EXPECT_GE(w.tabs.indexOf(window), 0);
+}
+
+} // namespace

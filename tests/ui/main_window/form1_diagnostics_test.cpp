@@ -106,6 +106,14 @@ TEST_F(Form1Diagnostics, LaunchShowsTheTreeAndLiveValues) {
         << shownTexts(window->sectionPanel()).join(", ").toStdString();
     EXPECT_TRUE(shownTexts(window->sectionPanel()).contains("CONNECTED"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    // The device refuses a read (answer type 4): the failure box, after the line was handed on.
+    {
+        std::lock_guard lock(sim.mutex());
+        static_cast<devsim::TalvaneModel&>(sim.device().model()).diagnostics.values.erase(0x104);
+    }
+    EXPECT_TRUE(form1test::waitFor([&] { return messages.contains("Error: Failed. Please try again later. ID:4"); }, 8000))
+        << messages.join("\n").toStdString();
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // "+CONTROL" scrolls the page until that control is in view; "=info" opens "Device Info";
 // "=radar" and "=tiles" switch the wireless device window to that view; "=language:N" shows the
 // window in language slot N (its files under Resources/Text beside the program) from the start;
-// "=clock" opens the clock window; "=advanced" switches to the advanced display mode.
+// "=clock" opens the clock window; "=advanced" switches to the advanced display mode;
+// "=diagnostics" launches the diagnostic tool.
 // Not a test. Runs on the settings beside the built program.
 #include "core/dispatch/device_commands.h"
 #include "core/paths.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
                 if (QByteArray(argv[i]).startsWith("=language:")) continue;
                 if (QByteArray(argv[i]) == "=advanced") {
                     window.components().advancedModeItem->trigger();
+                    continue;
+                }
+                if (QByteArray(argv[i]) == "=diagnostics") {
+                    QTimer::singleShot(1500, &window, [&window] { window.components().diagnosticToolItem->trigger(); });
                     continue;
                 }
                 if (QByteArray(argv[i]) == "=info") {
