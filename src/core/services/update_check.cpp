@@ -5,7 +5,6 @@
 #include "core/services/signature_check.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -15,6 +14,8 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace update {
@@ -114,9 +115,21 @@ void UpdateChecker::allowPlainHttpToLoopbackForTests(bool allow) { plainHttpToLo
 constexpr const char* kInUseLock = ".in-use";
 
 void UpdateChecker::removeLeftoverDownloads() {
-    QDirIterator it(QDir::tempPath(), {QString(kFolderPrefix) + "*"}, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
+    // The temporary folder can hold thousands of entries: the names are compared as bytes, and only
+    // the download folders become paths.
+    const QString temp = QDir::tempPath();
+    DIR* d = ::opendir(QFile::encodeName(temp).constData());
+    if (!d) return;
+    QStringList found;
+    const std::size_t prefixLength = std::strlen(kFolderPrefix);
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, kFolderPrefix, prefixLength) != 0) continue;
+        const QString dir = temp + "/" + QFile::decodeName(e->d_name);
+        if (e->d_type == DT_DIR || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && QFileInfo(dir).isDir()))
+            found << dir;
+    }
+    ::closedir(d);
+    for (const QString& dir : found) {
         if (QFileInfo(dir).ownerId() != uint(::getuid())) continue;
         QLockFile inUse(dir + "/" + kInUseLock);
         inUse.setStaleLockTime(0);  // stale only when its process is gone, however long a download takes

@@ -212,6 +212,23 @@ TEST_F(UpdateCheck, LeftoverCleanupKeepsAFolderWhoseDownloadStillRuns) {
     EXPECT_FALSE(QFileInfo::exists(live.path()));
 }
 
+// Only download folders go: a file or a folder that merely resembles one by name stays.
+TEST_F(UpdateCheck, LeftoverCleanupTakesOnlyDownloadFolders) {
+    QTemporaryDir leftover(QDir::tempPath() + "/tarvik-update-XXXXXX");
+    ASSERT_TRUE(leftover.isValid());
+    leftover.setAutoRemove(false);
+    QFile file(leftover.path() + "-file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTemporaryDir other(QDir::tempPath() + "/tarvik-updat-XXXXXX");
+    ASSERT_TRUE(other.isValid());
+    UpdateChecker::removeLeftoverDownloads();
+    EXPECT_FALSE(QFileInfo::exists(leftover.path()));
+    EXPECT_TRUE(QFileInfo::exists(file.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(other.path()));
+    QFile::remove(file.fileName());
+}
+
 TEST_F(UpdateCheck, WithTheManagerToolOpenTheWindowStaysAndSaysSo) {
     server.serve("tarvik_version.txt", "v3.1.2\r\n");
     server.serve("update_setup.exe", installer);

@@ -456,6 +456,12 @@ void RFManagement::refillModelFilter() {
 
 void RFManagement::rebuild() {
     if (rebuilding_) return;
+    // Nobody sees the tiles of a hidden window: they are built when it is shown.
+    if (!isVisible()) {
+        rebuildWhenShown_ = true;
+        return;
+    }
+    rebuildWhenShown_ = false;
     rebuilding_ = true;
     // Tiles of devices no longer listed go; new devices get theirs.
     for (auto it = tiles_.begin(); it != tiles_.end();) {
@@ -480,6 +486,11 @@ void RFManagement::rebuild() {
     layoutTiles();
     updateButtons();
     rebuilding_ = false;
+}
+
+void RFManagement::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (rebuildWhenShown_) rebuild();
 }
 
 void RFManagement::layoutTiles() {

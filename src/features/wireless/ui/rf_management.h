@@ -89,7 +89,7 @@ public:
     void setViewMode(rf::ViewMode mode);
     // The captions in the active language (after a language switch).
     void retranslate();
-    // Rebuilds the shown tiles (GenerateRFwindow).
+    // Rebuilds the shown tiles (GenerateRFwindow); while the window is hidden, when it is shown.
     void rebuild();
     RfTileWidget* tileWidget(const QString& id) const { return tiles_.value(id); }
     // The id the buttons act on: a valid typed id, else the selected tile's.
@@ -101,6 +101,9 @@ public:
     void onReset();
     void onSearch();
     void onRefreshRadar();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -123,6 +126,7 @@ private:
     QScrollArea* scroll_;
     RfTileArea* area_;
     QTimer* progressTimer_;
+    bool rebuildWhenShown_ = false;
     const Clock& clock_;
     bool rebuilding_ = false;
 };
