@@ -90,7 +90,10 @@ void TalvaneTablesPage::handle(const char* name, const std::function<void()>& ac
 void TalvaneTablesPage::section(const QString& name) {
     if (name == QLatin1String("SecTalvane_ZonesOnBoard")) loadOptions();
     if (name == QLatin1String("SecTalvane_ZonesOnBoardSAVE")) saveOptions();
-    if (name == QLatin1String("SecTalvane_Wireless")) tables_->loadWirelessOptions(controls_);
+    if (name == QLatin1String("SecTalvane_Wireless")) {
+        tables_->loadWirelessOptions(controls_);
+        for (const char* c : {"tbAlarmRfChannel", "lblAlarmRfChannel"}) controls_.setVisible(QString::fromLatin1(c), true);
+    }
     if (name == QLatin1String("SecTalvane_WirelessSAVE")) tables_->saveWirelessOptions(controls_);
     if (tables_->runSection(name) && !name.endsWith(QLatin1String("SAVE"))) refreshLists();
 }
@@ -101,6 +104,8 @@ void TalvaneTablesPage::loadOptions() {
     controls_.setChecked(kChime, main_.Chime != 0);
     controls_.setChecked(kInstantInStay, main_.DelayInstantInStay != 0);
     for (const QString& box : {kChime, kInstantInStay}) shownOptions_[box] = controls_.checked(box);
+    // The on-board options are the Talvane's too; its connection types are per zone.
+    for (const QString& box : {n::atzMode, n::usingNerako, kChime, kInstantInStay}) controls_.setVisible(box, true);
     controls_.setVisible(QStringLiteral("gbAlarmConnectionZone"), false);
 }
 
