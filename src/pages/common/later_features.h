@@ -13,6 +13,8 @@ enum class LaterFeature : int {
     IButtonKeys,     // the iButton key table read before a write
     EthernetModule,  // the Ethernet module's LAN settings
     TalvanePage,     // the Talvane page: its section loaders and savers
+    TalvaneWindows,  // the Talvane page's companion windows (voice, wireless, diagnostic, door sensor,
+                     // keyfob, temperature and light sensors)
     WirelessPanelPages, // the Velmora and Sokira pages: their section loaders and savers
     WirelessPanelViews, // wizard, firmware manager and Tundel answers of the wireless-panel parser
     UsersDatabase,   // the controllers' users-database manager, prepared after a read

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -126,6 +127,7 @@ QString fieldText(const std::uint8_t* p, std::size_t size) {
 }
 
 class Form1TalvanePage : public form1test::WindowTest<::testing::TestWithParam<Firmware>> {};
+class Form1TalvaneChecks : public form1test::WindowTest<::testing::Test> {};
 
 TEST_P(Form1TalvanePage, ReadShowsThePageEditsReachExactlyTheirBytesAndABadCrcLeavesThePage) {
     const Firmware f = GetParam();
@@ -252,6 +254,64 @@ TEST_P(Form1TalvanePage, ReadShowsThePageEditsReachExactlyTheirBytesAndABadCrcLe
         EXPECT_EQ(child<QLineEdit>(w, "tbAlarmExitDelay")->text(), exitDelay);
         EXPECT_EQ(std::memcmp(&talvane->main(), before.get(), sizeof(ConfigStructureMAIN_Talvane)), 0);
     }
+}
+
+// The write's checks run on what the page shows: each refused edit shows its message, selects
+// its page and sends nothing; put right, the write goes.
+TEST_F(Form1TalvaneChecks, RefusedEditsShowTheirMessageAndWriteNothing) {
+    devsim::SimHidBackend sim(devsim::createSimModel("talvane"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    const QByteArray original = locked([](devsim::SimDevice& d) { return d.image; });
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == 14; }, 8000));
+    ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
+    using form1test::child;
+    DataTable* codes = w.components().NewDataSet->table("Table26");
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::function<void()> undo;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short SMS password", [&] { child<QLineEdit>(w, "tbAlarmSmsPassword")->setText("12"); },
+         [&] { child<QLineEdit>(w, "tbAlarmSmsPassword")->setText("1357"); }, "SMS Password"},
+        {"master code as the installer's", [&] { codes->setValue(0, "Password", "2468"); },
+         [&] { codes->setValue(0, "Password", ""); }, "Admin Code and Master Code must be the different."},
+        {"repeated codes", [&] { codes->setValue(1, "Password", "1111"), codes->setValue(2, "Password", "1111"); },
+         [&] { codes->setValue(1, "Password", ""), codes->setValue(2, "Password", ""); }, "Repeating keyboard codes"},
+        {"account not hex", [&] { child<QLineEdit>(w, "tbAlarmMsAccount")->setText("12Z4"); },
+         [&] { child<QLineEdit>(w, "tbAlarmMsAccount")->setText("1234"); }, "Invalid Account number '12Z4'"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        c.edit();
+        const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
+        w.dispatch().commands().CommandWRITE();
+        EXPECT_TRUE(form1test::waitFor([&] { return messages.join("|").contains(c.message); }, 5000))
+            << c.what << ": " << messages.join("|").toStdString();
+        EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.writesCommitted; }), before) << c.what;
+        c.undo();
+    }
+    EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), original);
+    messages.clear();
+    const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
+    w.dispatch().commands().CommandWRITE();
+    EXPECT_TRUE(form1test::waitFor(
+        [&] {
+            return locked([](devsim::SimDevice& d) { return d.writesCommitted; }) > before &&
+                   rec.PageState == int(PageStateCode::WriteOk);
+        },
+        40000))
+        << messages.join("|").toStdString();
+    EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1TalvanePage,

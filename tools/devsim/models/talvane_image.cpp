@@ -135,9 +135,10 @@ int talvaneOutputModuleOffset(int layoutIndex, int& stride) {
     return layoutIndex >= 0 && layoutIndex < kTalvaneLayouts ? k[layoutIndex] : -1;
 }
 
-QByteArray talvaneConfiguredImage(int layoutIndex) {
-    QByteArray img = talvaneImage(layoutIndex);
-    if (img.isEmpty() || layoutIndex < 3) return img;
+namespace {
+
+// Zones of every origin, a wireless PIR and a module output (from C4).
+void placeZoneOrigins(QByteArray& img, int layoutIndex) {
     constexpr char kFree = char(0xFF);
     const int names = talvaneZoneNamesOffset(layoutIndex);
     for (int z = 0; z < 76; ++z) {
@@ -182,6 +183,73 @@ QByteArray talvaneConfiguredImage(int layoutIndex) {
     img[outputs + 12 * stride] = 0;
     img[outputs + 12 * stride + 1] = 6;
     img[outputs + 12 * stride + 2] = 3;
+}
+
+} // namespace
+
+namespace {
+
+// Offsets by layout C1..C19 (index 0..18), -1 where the layout lacks the field.
+struct ConfiguredOffsets {
+    int smsPassword, smsPasswordSize;
+    int configPassword, configPasswordSize;
+    int userCodes;        // C1-C3: 10 of 6 (code 5 at +0); C4-C19: 30 of 25 (code 7 at +17)
+    int accounts;         // C1-C3: one of 5; C4-C19: three of 7
+    int codeLength;       // from C9
+    int lostTimeout;      // from C11
+    int cloudEnabled;     // C6-C19: the cloud block's enable byte
+};
+
+// clang-format off
+constexpr ConfiguredOffsets kConfigured[kTalvaneLayouts] = {
+    {2650, 5, 2715, 5, 2655, 2896, -1, -1, -1},   // C1
+    {2649, 5, 2714, 5, 2654, 2892, -1, -1, -1},   // C2
+    {4569, 5, 4634, 5, 4574, 4804, -1, -1, -1},   // C3
+    {1541, 7, 2298, 7, 1548, 2840, -1, -1, -1},   // C4
+    {1541, 7, 2298, 7, 1548, 2840, -1, -1, -1},   // C5
+    {1541, 7, 2298, 7, 1548, 2840, -1, -1, 6600 + 66},  // C6
+    {1541, 7, 2298, 7, 1548, 2840, -1, -1, 6608 + 66},  // C7
+    {1541, 7, 2298, 7, 1548, 2840, -1, -1, 6608 + 66},  // C8
+    {1541, 7, 2298, 7, 1548, 3116, 7061, -1, 6884 + 66},  // C9
+    {1541, 7, 2298, 7, 1548, 3092, 7077, -1, 6900 + 66},  // C10
+    {1541, 7, 2298, 7, 1548, 3092, 7077, 7204, 6900 + 66},  // C11
+    {1541, 7, 2298, 7, 1548, 3092, 7233, 7360, 7054 + 66},  // C12
+    {1541, 7, 2298, 7, 1548, 3092, 7241, 7368, 7062 + 66},  // C13
+    {1541, 7, 2298, 7, 1548, 3092, 7349, 7476, 7170 + 66},  // C14
+    {1541, 7, 2298, 7, 1548, 3092, 7349, 7480, 7170 + 66},  // C15
+    {1541, 7, 2298, 7, 1548, 3092, 7353, 7484, 7176 + 66},  // C16
+    {1541, 7, 2298, 7, 1548, 3092, 7361, 7492, 7184 + 66},  // C17
+    {1541, 7, 2298, 7, 1548, 3092, 7365, 7496, 7188 + 66},  // C18
+    {1541, 7, 2298, 7, 1548, 3092, 7365, 7496, 7188 + 66},  // C19
+};
+// clang-format on
+
+void putText(QByteArray& img, int at, int size, const char* text) {
+    for (int i = 0; i < size; ++i) img[at + i] = '\0';
+    for (int i = 0; text[i] && i < size - 1; ++i) img[at + i] = text[i];
+}
+
+} // namespace
+
+QByteArray talvaneConfiguredImage(int layoutIndex) {
+    QByteArray img = talvaneImage(layoutIndex);
+    if (img.isEmpty()) return img;
+    const ConfiguredOffsets& o = kConfigured[layoutIndex];
+    putText(img, o.smsPassword, o.smsPasswordSize, "1357");
+    putText(img, o.configPassword, o.configPasswordSize, "2468");
+    const bool records = layoutIndex >= 3;
+    for (int u = 0; u < (records ? 30 : 10); ++u) {
+        if (records) putText(img, o.userCodes + 25 * u + 17, 7, "");
+        else putText(img, o.userCodes + 6 * u, 5, "");
+    }
+    for (int a = 0; a < (records ? 3 : 1); ++a) putText(img, o.accounts + 7 * a, records ? 7 : 5, "1234");
+    if (o.codeLength >= 0) img[o.codeLength] = 4;
+    if (o.lostTimeout >= 0) {
+        const std::uint32_t grade2 = 3'600'000u;
+        for (int k = 0; k < 4; ++k) img[o.lostTimeout + k] = char((grade2 >> (8 * k)) & 0xFF);
+    }
+    if (o.cloudEnabled >= 0) img[o.cloudEnabled] = 0;
+    if (layoutIndex >= 3) placeZoneOrigins(img, layoutIndex);
     writeTalvaneTrailer(img, layoutIndex);
     return img;
 }

@@ -276,6 +276,13 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page()->smsLanguageByte());
     });
     registerTalvaneRows(table, talvane_->context());
+    // The write's checks of code 14: the model's (a checked MAIN to write), then the page's.
+    table.registerCheck(devcode::Talvane, "TalvaneConfigValidation",
+                        [this, model = table.row(devcode::Talvane).validate.fn](DispatchContext& c) {
+                            if (model && !model(c)) return false;
+                            TalvanePage* page = talvanePage();
+                            return !page || page->validate();
+                        });
     table.registerAction(devcode::Morvik, "morvik_page", [this](DispatchContext&) { page()->morvik_page(); });
     table.registerAction(devcode::Talvane, "talvane_page", [this](DispatchContext&) { talvanePage()->talvane_page(); });
     table.registerCheck(devcode::Morvik, "TalvaneConfigValidation", [this](DispatchContext&) { return page()->validate(); });

@@ -4,6 +4,7 @@
 #include "core/error_log.h"
 #include "core/pump/pending_action.h"
 #include "pages/alarm_panels/talvane_audio.h"
+#include "pages/common/later_features.h"
 #include "texts/text_tables.h"
 #include "texts/ui/caption_texts.h"
 #include "ui/controls/control_builder.h"
@@ -270,6 +271,20 @@ void TalvanePage::refreshSectionDisplay() {
     if (syncFormLabels) syncFormLabels();
 }
 
+void TalvanePage::openCompanions() {
+    const int connection = w_.state->SelectedDevicePage == kRemoteRecord ? 1 : 0;
+    const bool connected = rec().ConnState == 1;
+    auto open = [connection](const std::function<void(int)>& window) {
+        if (window) window(connection);
+        else laterFeatureAnswer(LaterFeature::TalvaneWindows);
+    };
+    if (companions.voice) companions.voice(connection, connected);
+    else laterFeatureAnswer(LaterFeature::TalvaneWindows);
+    for (const auto* window : {&companions.wireless, &companions.diagnostic, &companions.doorSensor, &companions.keyfob,
+                               &companions.temperature, &companions.light})
+        open(*window);
+}
+
 void TalvanePage::talvane_page() {
     DevicePageRecord& r = rec();
     w_.tabs->setUpdatesEnabled(false);
@@ -328,6 +343,7 @@ void TalvanePage::talvane_page() {
         }
     }
     talvaneAudioLists().RenewColumnAudioList(tables_->connection());
+    openCompanions();
     showAlarmPanelTabs(w_);
     if (QWidget* main = control<QWidget>(QStringLiteral("tpAlarmMainSettings"))) w_.tabs->setCurrentWidget(main);
     w_.tabs->setUpdatesEnabled(true);

@@ -51,6 +51,18 @@ struct TalvaneWirelessHooks {
     std::function<QString()> firstPass, secondPass;   // FirstPassHID, SecondPassHID
 };
 
+// The windows the page opens or creates for device code 14 and its connection. Each belongs to
+// another feature; one not wired yet is counted as not available yet (later_features.h).
+struct TalvaneCompanions {
+    std::function<void(int connection, bool connected)> voice;  // and its track lists when connected
+    std::function<void(int connection)> wireless;
+    std::function<void(int connection)> diagnostic;
+    std::function<void(int connection)> doorSensor;
+    std::function<void(int connection)> keyfob;
+    std::function<void(int connection)> temperature;
+    std::function<void(int connection)> light;
+};
+
 class TalvanePage final : public QObject, public TalvaneSections {
     Q_OBJECT
 public:
@@ -63,6 +75,7 @@ public:
     void enableModuleOptions() override {}
 
     TalvanePageSections& sections() { return *sections_; }
+    TalvaneCompanions companions;
     // The shared pages' caption sync (the Morvik page's): form captions follow their fields.
     std::function<void()> syncFormLabels;
     ControlAccess& controls() { return controls_; }
@@ -84,6 +97,9 @@ public:
     void reloadPageSections(std::uint8_t deviceCode);
     // The tab pages a shown configuration's layout and variant add or remove.
     void refreshSectionDisplay();
+    // TalvaneConfigValidation on what the page shows: true when the configuration may be written;
+    // else the first failing rule's message is shown on the tab page that holds its control.
+    bool validate();
     // The write answer of a single-item write. The iButton key rows it clears come with the
     // peripheral-device tables: until then there is nothing to follow up.
     void singleItemWritten(int) {}
@@ -98,6 +114,8 @@ private:
     void setMaxLength(const QString& control, int length);
     // The rules between controls that follow the user's changes.
     void wireRules();
+    // Step 9 of the page entry: the companion windows of code 14.
+    void openCompanions();
     // The list grids' columns for a layout (talvane_page_grids.cpp).
     void showListGrids(int layout);
     void changed();

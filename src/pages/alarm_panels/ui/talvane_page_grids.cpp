@@ -4,6 +4,12 @@
 #include "pages/alarm_panels/ui/talvane_page.h"
 #include "ui/controls/data_grid_view.h"
 
+#include "pages/alarm_panels/morvik_section_maps.h"
+#include "pages/common/page_helpers.h"
+#include "texts/text_tables.h"
+
+#include <QTabWidget>
+
 #include <algorithm>
 
 namespace {
@@ -174,4 +180,60 @@ void TalvanePage::showListGrids(int layout) {
     if (const auto [g, c] = column("gridAlarmCodes", QStringLiteral("Partition")); c >= 0) g->columns()->setItems(c, parts.mid(0, 2));
     // iButton keys: the table from layout 3.
     controls_.setVisible(QStringLiteral("gridAlarmIButtons"), layout >= 3);
+}
+
+// ---- the write's checks ----
+
+bool TalvanePage::validate() {
+    namespace n = morvik_names;
+    namespace tn = talvane_names;
+    DevicePageRecord& r = rec();
+    grids_.commitEdits();
+    const int layout = r.LayoutIndex;
+    AlarmPanelValidationInput in;
+    in.deviceCode = 14;
+    in.layoutIndex = layout;
+    in.singleItemWrite = r.SingleItemWrite != 0;
+    in.modelVariant = r.ModelVariant != 0;
+    // The password length: the choice from layout 8, else 4.
+    int length = 4;
+    if (layout >= 8) {
+        const QString chosen = controls_.text(tn::passwordLength);
+        const int digit = chosen.isEmpty() ? -1 : chosen.at(0).digitValue();
+        if (digit > 0) length = digit;
+    }
+    in.smsPassword = controls_.text(n::smsPassword);
+    in.smsPasswordLimit = length;
+    in.smsFactoryDefaults = w_.factorySmsPasswords;
+    in.configPassword = controls_.text(n::configPassword);
+    in.configPasswordLimit = length;
+    for (const TalvaneCodeRow& code : grids_.userCodes())
+        if (!code.code.isEmpty()) in.userCodes << code.code;
+    in.userCodeLimit = length;
+    in.customWirelessTimeout = layout >= 10 && controls_.index(tn::lostTimeout) == 1;
+    in.wirelessTimeoutText = controls_.text(tn::lostTimeoutSeconds).trimmed();
+    in.cloudEnabled = layout >= 5 && controls_.checked(n::cloudEnabled);
+    in.simSwitchChoice = std::max(0, controls_.index(tn::dualSimMode));
+    in.msAccount = controls_.text(QStringLiteral("tbAlarmMsAccount"));
+    if (layout >= 12) in.extraAccounts = {controls_.text(QStringLiteral("tbAlarmMsAccount2")), controls_.text(QStringLiteral("tbAlarmMsAccount3"))};
+    const auto failure = TalvaneConfigValidation(in);
+    if (!failure) return true;
+    // The tab page of the offending control comes to the front.
+    const char* page = nullptr;
+    switch (failure->tab) {
+    case ValidationTab::Passwords: page = "tpAlarmMainSettings"; break;
+    case ValidationTab::Users: page = "tpAlarmManagementCodes"; break;
+    case ValidationTab::Wireless: page = "tpAlarmWirelessManagement"; break;
+    case ValidationTab::Cloud: page = "tpAlarmSystemPlumet"; break;
+    case ValidationTab::Monitoring: page = "tpAlarmMsIpServer1"; break;
+    default: break;
+    }
+    // It and every tab page above it become current.
+    for (QWidget* w = page ? control<QWidget>(QString::fromLatin1(page)) : nullptr; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+    if (w_.message)
+        w_.message(failure->message, texts::translate(failure->title),
+                   failure->title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
+    return false;
 }
