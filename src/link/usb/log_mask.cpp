@@ -58,7 +58,8 @@ void maskControllerPassword(QString& out, const char* prefix) {
 }
 
 // Lines that carry configuration-image bytes, and with them the image's passwords and codes:
-// the read dump's hex chunks (the last one too), the hex-line write and the two block writes. What comes before the
+// the read dump's hex chunks (the last one too), the parameter-list read's chunks, the hex-line
+// write and the two block writes. What comes before the
 // data (chunk index, offset and count, block size) stays readable; the data is masked. A block
 // write announces its byte count, so raw bytes that happen to be line ends are masked too.
 struct ImageLine {
@@ -67,7 +68,9 @@ struct ImageLine {
     bool counted;     // the header's number is the data's byte count
 };
 constexpr ImageLine kImageLines[] = {
-    {"hidcf:", ':', false}, {"hiden:", ':', false}, {"PFW:", '<', false}, {"icfgwa:", ':', true}, {"DSC:", ':', true}};
+    {"hidcf:", ':', false}, {"hiden:", ':', false}, {"PFW:", '<', false}, {"icfgwa:", ':', true}, {"DSC:", ':', true},
+    // The parameter-list read's chunks and last chunks ("hidic:" n ":" n bytes).
+    {"hidic:", ':', true},  {"icfgrn:", ':', true}, {"hidec:", ':', true},  {"icfgre:", ':', true}};
 
 void maskImageData(QString& out, const ImageLine& line) {
     const QLatin1String p(line.prefix);

@@ -13,6 +13,7 @@
 bool LayoutContext::shows(const ControlMapRow& row) const {
     if ((row.flags & AudioOnly) && !audio) return false;
     if ((row.flags & NoAudio) && audio) return false;
+    if ((row.flags & SlOnly) && !slFlag) return false;
     if (row.feature == Feature::Zero && featureLevel != 0) return false;
     if (row.feature == Feature::AboveZero && featureLevel <= 0) return false;
     if (row.feature == Feature::AtLeast2 && featureLevel < 2) return false;

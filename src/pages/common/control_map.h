@@ -17,12 +17,13 @@
 #include <span>
 #include <vector>
 
-// Layout indexes 0..18 as bits; the audio variant is layout index 7 with the audio flag.
+// Layout indexes 0..23 as bits; the audio variant is layout index 7 with the audio flag.
 class LayoutSet {
 public:
     constexpr LayoutSet() = default;
-    static constexpr LayoutSet all() { return LayoutSet((1u << 19) - 1); }
-    static constexpr LayoutSet from(int first) { return range(first, 18); }
+    static constexpr int kCount = 24;
+    static constexpr LayoutSet all() { return LayoutSet((1u << kCount) - 1); }
+    static constexpr LayoutSet from(int first) { return range(first, kCount - 1); }
     static constexpr LayoutSet range(int first, int last) {
         std::uint32_t m = 0;
         for (int i = first; i <= last; ++i) m |= 1u << i;
@@ -35,7 +36,7 @@ public:
     }
     constexpr LayoutSet operator|(LayoutSet o) const { return LayoutSet(mask_ | o.mask_); }
     constexpr LayoutSet without(int layout) const { return LayoutSet(mask_ & ~(1u << layout)); }
-    constexpr bool contains(int layout) const { return layout >= 0 && layout < 19 && (mask_ >> layout) & 1u; }
+    constexpr bool contains(int layout) const { return layout >= 0 && layout < kCount && (mask_ >> layout) & 1u; }
 
 private:
     constexpr explicit LayoutSet(std::uint32_t m) : mask_(m) {}
@@ -84,6 +85,7 @@ enum RowFlag : std::uint8_t {
     ReadOnly = 1u << 1,  // shown disabled; implies LoadOnly
     AudioOnly = 1u << 2, // only with the audio variant
     NoAudio = 1u << 3,   // not with the audio variant
+    SlOnly = 1u << 4,    // only with the SL build
 };
 
 // A row that holds only for some feature levels (the finer level inside a layout: 0..3).
@@ -105,6 +107,9 @@ struct LayoutContext {
     int layout = 0;
     bool audio = false;
     int featureLevel = 0;
+    // The communicators' conditions: the hardware variant and the SL build.
+    int hwVariant = 0;
+    bool slFlag = false;
     bool shows(const ControlMapRow& row) const;
 };
 

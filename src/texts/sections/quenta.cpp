@@ -53,8 +53,8 @@ constexpr NamedText kNamedTexts[] = {
     // wireless-panel sections: captions, choices, event rows
     {"Passwords"}, {"SMS Password"}, {"Show"}, {"SMS Language"}, {"Alarm Duration, min."},
     {"Exit Delay, sec."}, {"Options"}, {"Allow Control from Any Phone Number"},
-    {"Send SMS on Main Power Loss/Restore"}, {"Send Alarm SMS to All Selected Users Simultaneously"},
-    {"Send Arm/Disarm SMS to All Selected Users Simultaneously"}, {"Call in case of Alarm"},
+    {"Send SMS on Main Power Loss/Restore"}, {"Alarm SMS to All Selected Users at Once"},
+    {"Arm/Disarm SMS to All Selected Users at Once"}, {"Call in case of Alarm"},
     {"Send SMS in case of Alarm"}, {"SMS Delivery Report"}, {"Send SMS in case of Battery Fault"},
     {"Bell Squawk Enabled"}, {"Periodic Test"}, {"Every"}, {"hours"}, {"days at"}, {"Administrator"},
     {"Administrator Password"}, {"Sirens"}, {"Activate Siren if Wireless Device is Lost"},

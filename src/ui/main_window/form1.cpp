@@ -127,7 +127,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
             });
 
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
-        ConfigYarlo = std::make_unique<OpaqueMain<5380>>();
         ConfigZerkin = std::make_unique<OpaqueMain<5744>>();
         ConfigGandor = std::make_unique<OpaqueMain<556>>();
         ConfigLorvik = std::make_unique<OpaqueMain<1248>>();

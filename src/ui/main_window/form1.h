@@ -264,7 +264,6 @@ private:
     std::unique_ptr<WirelessWindows> RFlist_;
     QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
-    std::unique_ptr<OpaqueMain<5380>> ConfigYarlo;
     std::unique_ptr<OpaqueMain<5744>> ConfigZerkin;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;
     std::unique_ptr<OpaqueMain<1248>> ConfigLorvik;

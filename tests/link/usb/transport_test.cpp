@@ -189,6 +189,11 @@ const MaskCase kMasks[] = {
     {"icfgws\r", "icfgws\r"},
     // The last read chunk carries image bytes like the others.
     {"hiden:355:31333537AA\n", "hiden:355:***\n"},
+    // The parameter-list read's chunks carry the image's items (passwords among them).
+    {"hidic:4:1234\n", "hidic:4:***\n"},
+    {"icfgre:3:\x01\x0d\x02\n", "icfgre:3:***\n"},
+    {"icfgrn:2:ab\n", "icfgrn:2:***\n"},
+    {"hidec:1:x\n", "hidec:1:***\n"},
     // Prefixes in any letter case.
     {"CFGPSW:1234\r", "CFGPSW:***\r"},
     {"Cfgpsw:OK\n", "Cfgpsw:OK\n"},

@@ -1,5 +1,7 @@
 #include "devsim/models/wendar_model.h"
 
+#include "devsim/models/yarlo_image.h"
+
 namespace devsim {
 
 namespace {
@@ -77,9 +79,10 @@ QByteArray wendarImage(int layoutIndex) {
     return img;
 }
 
-WendarModel::WendarModel(QByteArray version, int layoutIndex) : version_(std::move(version)), layout_(layoutIndex) {}
+WendarModel::WendarModel(QByteArray version, int layoutIndex, bool yarlo)
+    : version_(std::move(version)), layout_(layoutIndex), yarlo_(yarlo) {}
 
-QByteArray WendarModel::initialImage() const { return wendarImage(layout_); }
+QByteArray WendarModel::initialImage() const { return yarlo_ ? yarloImage(layout_) : wendarImage(layout_); }
 
 bool WendarModel::handle(SimDevice& device, const QByteArray& command) {
     const bool refused = device.requirePassword && !device.authorised;
@@ -147,7 +150,9 @@ void addWendarModels(QMap<QByteArray, SimModelFactory>& registry) {
     };
     for (const Firmware& f : kFirmwares)
         registry.insert(f.name, [f] { return std::make_unique<WendarModel>(f.version, f.layout); });
-    registry.insert("yarlo", [] { return std::make_unique<IdentOnlyModel>("Yarlo V1.18.2"); });
+    registry.insert("yarlo", [] { return std::make_unique<WendarModel>("Yarlo V1.19.2", 19, true); });
+    registry.insert("yarlo-1.12", [] { return std::make_unique<WendarModel>("Yarlo V1.12.1", 12, true); });
+    registry.insert("yarlo-1.0", [] { return std::make_unique<WendarModel>("Yarlo V1.0.4", 0, true); });
     registry.insert("zerkin", [] { return std::make_unique<IdentOnlyModel>("Zerkin V2.3.1"); });
 }
 

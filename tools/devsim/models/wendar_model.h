@@ -1,7 +1,7 @@
 #pragma once
 // Simulated USB communicators. "wendar" (V4.9.0, layout 10) and one Wendar per other layout
-// ("wendar-4.0" .. "wendar-4.10"); "yarlo" and "zerkin" answer their identification only (their
-// pages come later). A Wendar answers the hex dump, the short "cfgpsw:" forms, "PFW:" lines with
+// ("wendar-4.0" .. "wendar-4.10"); "yarlo" (V1.19.2, layout 19), "yarlo-1.12" and "yarlo-1.0"
+// with their images; "zerkin" answers its identification only (its page comes later). A Wendar answers the hex dump, the short "cfgpsw:" forms, "PFW:" lines with
 // "writeiapbuf" ("Irasem Sekmingai"), "DSC:" blocks ("DSC_OK"), the event-log file
 // ("ropen:system.log": "rfilesize:", "rfd:", "rfe:"), "formatrecords" and "clearlogfile".
 #include "devsim/sim_device.h"
@@ -21,7 +21,7 @@ QByteArray wendarImage(int layoutIndex);
 
 class WendarModel final : public SimModel {
 public:
-    WendarModel(QByteArray version, int layoutIndex);
+    WendarModel(QByteArray version, int layoutIndex, bool yarlo = false);
     QByteArray versionAnswer() const override { return version_; }
     QByteArray initialImage() const override;
     bool handle(SimDevice& device, const QByteArray& command) override;
@@ -41,6 +41,7 @@ public:
 private:
     QByteArray version_;
     int layout_;
+    bool yarlo_;
 };
 
 // Registers the communicator models under their names.

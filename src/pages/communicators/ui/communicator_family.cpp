@@ -8,8 +8,12 @@
 #include "pages/communicators/ui/communicator_log_window.h"
 #include "pages/communicators/ui/wendar_controls.h"
 #include "pages/communicators/ui/wendar_page.h"
+#include "pages/communicators/ui/yarlo_controls.h"
+#include "pages/communicators/ui/yarlo_page.h"
 #include "pages/communicators/wendar_versions.h"
+#include "pages/communicators/yarlo_versions.h"
 #include "pages/dispatch_rows/wendar_rows.h"
+#include "pages/dispatch_rows/yarlo_rows.h"
 #include "texts/text_tables.h"
 
 #include <QLabel>
@@ -29,15 +33,23 @@ public:
                                       pumpText("Information"), MsgIcon::Information);
     }
     // The GSM level pictures and the panel-bus label are Yarlo's and Zerkin's (their pages).
+    // The GSM level pictures and the panel-bus label come with the Yarlo status controls.
     void setGsmLevel(int) override {}
     void setPanelBusStatus(const QString&, const QString&) override {}
-    int panelBusMode(int) const override { return 0; }
+    int panelBusMode(int code) const override { return code == 15 ? f_.yarloMain_->PanelBusMode : 0; }
     QString passwordLabelCaption() const override {
         WendarPage* p = f_.page();
         return p ? p->passwordCaption() : texts::translate("SMS Password");
     }
-    bool lanSettingsChanged() const override { return false; }
-    QString configPassword(int) const override { return {}; }
+    bool lanSettingsChanged() const override {
+        YarloPage* p = f_.yarloPage_.get();
+        return p && f_.window_->buffer->records[0].PageDeviceCode == 15 && p->lanChanged();
+    }
+    QString configPassword(int code) const override {
+        if (code != 15) return {};
+        const char* p = f_.yarloMain_->ConfigPassword;
+        return QString::fromLatin1(p, qsizetype(strnlen(p, 5)));
+    }
     void configurationLoaded(int, int) override { f_.window_->host->setLanguageMenusEnabled(false); }
 
 private:
@@ -58,10 +70,27 @@ private:
     CommunicatorFamily& f_;
 };
 
+class CommunicatorFamily::LazyYarloSections final : public WendarSections {
+public:
+    explicit LazyYarloSections(CommunicatorFamily& f) : f_(f) {}
+    void loadAll(int layout) override {
+        if (YarloPage* p = f_.yarloPage()) p->loadAll(layout);
+    }
+    void saveAll(int layout) override {
+        if (YarloPage* p = f_.yarloPage()) p->saveAll(layout);
+    }
+
+private:
+    CommunicatorFamily& f_;
+};
+
 CommunicatorFamily::CommunicatorFamily() = default;
 CommunicatorFamily::~CommunicatorFamily() = default;
 
-void CommunicatorFamily::buildControls(ControlBuilder& builder) { builder.build(wendarSectionControls()); }
+void CommunicatorFamily::buildControls(ControlBuilder& builder) {
+    builder.build(wendarSectionControls());
+    builder.build(yarloSectionControls());
+}
 
 WendarPage* CommunicatorFamily::page() {
     if (page_ || !window_ || buildingPage_) return page_.get();
@@ -71,6 +100,19 @@ WendarPage* CommunicatorFamily::page() {
     buildingPage_ = false;
     page_->wendar_pradiniai_nustatymai();
     return page_.get();
+}
+
+YarloPage* CommunicatorFamily::yarloPage() {
+    if (yarloPage_ || !window_) return yarloPage_.get();
+    WendarPage* shared = page();
+    if (!shared) return nullptr;
+    yarloPage_ = std::make_unique<YarloPage>(*yarloMain_, *window_, *shared);
+    YarloContext* ctx = yarloCtx_.get();
+    yarloPage_->notFromDevice = [ctx] { return ctx->notFromDevice; };
+    usb::UsbLink* link = window_->link;
+    yarloPage_->rememberPassword = [link](const QString& password) { link->FirstPassHID = password; };
+    yarloPage_->yarlo_pradzia();
+    return yarloPage_.get();
 }
 
 std::vector<QString> CommunicatorFamily::takeDataLogLines() {
@@ -83,6 +125,7 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     usb::UsbLink* link = parts.link;
     if (!link || !parts.host || !parts.buffer || !parts.dispatch || main_) return;
     main_ = std::make_unique<CIDMsgObjWendar_MAIN>();
+    yarloMain_ = std::make_unique<CIDMsgObjYarlo_MAIN>();
     window_ = std::make_unique<WendarPageWindow>();
     window_->window = parts.window;
     window_->tabs = parts.tabs;
@@ -96,12 +139,17 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     buildPages_ = parts.buildPages;
     sections_ = std::make_unique<LazySections>(*this);
     ctx_ = std::make_unique<WendarContext>(WendarContext{*parts.buffer, *main_, *parts.host, sections_.get()});
+    yarloSections_ = std::make_unique<LazyYarloSections>(*this);
+    yarloCtx_ = std::make_unique<YarloContext>(YarloContext{*parts.buffer, *yarloMain_, *parts.host, yarloSections_.get()});
     view_ = std::make_unique<View>(*this);
 
     CommunicatorModels models;
     models.versionParser[0] = [](std::string_view answer, DevicePageRecord& r) { return VersionParserWendar(answer, r, true); };
     WendarContext* ctx = ctx_.get();
     models.varOut[0] = [ctx](int layout) { return wendar_VarOut(*ctx, layout); };
+    models.versionParser[1] = [](std::string_view answer, DevicePageRecord& r) { return VersionParserYarlo(answer, r, true); };
+    YarloContext* yctx = yarloCtx_.get();
+    models.varOut[1] = [yctx](int layout) { return yarlo_VarOut(*yctx, layout); };
     parser_ = std::make_unique<CommunicatorParser>(*link, *parts.host, *view_, std::move(models));
     registerCommunicatorParser(*link, *parser_);
     registerWendarRows(
@@ -110,7 +158,15 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
             if (WendarPage* p = page()) p->wendar_page();
         },
         [this] {
+            if (window_->buffer->records[window_->state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord]
+                    .PageDeviceCode == devcode::Yarlo) {
+                YarloPage* y = yarloPage();
+                return y && y->validate();
+            }
             WendarPage* p = page();
             return p && p->validate();
         });
+    registerYarloRows(*parts.dispatch, *yarloCtx_, [this] {
+        if (YarloPage* p = yarloPage()) p->yarlo_page();
+    });
 }

@@ -1,17 +1,19 @@
 #pragma once
-// The USB communicators in the main window (device codes 8, 15 and 22): the Wendar MAIN
-// structure (ConfigWendar) and page on the communicator tab pages, the one answer parser of the
-// three models with its view, the Wendar dispatch rows and the validation of all three. Yarlo's
-// and Zerkin's version parsers, copies and pages come with those models: until then the parser
-// says they are not available yet.
+// The USB communicators in the main window (device codes 8, 15 and 22): the Wendar and Yarlo MAIN
+// structures (ConfigWendar, ConfigYarlo) and pages on the communicator tab pages, the one answer
+// parser of the three models with its view, the Wendar and Yarlo dispatch rows and the validation
+// of all three. Zerkin's version parser, copy and page come with that model: until then the
+// parser says it is not available yet.
 #include "pages/common/device_family.h"
 #include "pages/communicators/wendar_config.h"
+#include "pages/communicators/yarlo_config.h"
 
 #include <memory>
 
 class CommunicatorParser;
 class ControlBuilder;
 class WendarPage;
+class YarloPage;
 struct WendarPageWindow;
 
 class CommunicatorFamily final : public DeviceFamily {
@@ -24,8 +26,10 @@ public:
 
     // The page, built (with the communicator outline) the first time it is needed.
     WendarPage* page();
+    YarloPage* yarloPage();
     CommunicatorParser* parser() const { return parser_.get(); }
     CIDMsgObjWendar_MAIN& ConfigWendar() { return *main_; }
+    CIDMsgObjYarlo_MAIN& ConfigYarlo() { return *yarloMain_; }
 
     static void buildControls(ControlBuilder& builder);
 
@@ -33,8 +37,13 @@ private:
     class View;
     class LazySections;
     std::unique_ptr<CIDMsgObjWendar_MAIN> main_;
+    std::unique_ptr<CIDMsgObjYarlo_MAIN> yarloMain_;
     std::unique_ptr<WendarPageWindow> window_;
     std::unique_ptr<WendarPage> page_;
+    std::unique_ptr<YarloPage> yarloPage_;
+    class LazyYarloSections;
+    std::unique_ptr<LazyYarloSections> yarloSections_;
+    std::unique_ptr<YarloContext> yarloCtx_;
     std::function<void()> buildPages_;
     bool buildingPage_ = false;
     std::unique_ptr<LazySections> sections_;

@@ -5,6 +5,8 @@
 #include "core/pump/window_state.h"
 #include "link/usb/usb_link.h"
 #include "pages/communicators/ui/communicator_log_window.h"
+#include "pages/communicators/ui/wendar_controls.h"
+#include "pages/communicators/ui/yarlo_controls.h"
 #include "pages/communicators/wendar_versions.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
@@ -142,11 +144,24 @@ void WendarPage::wendar_page() {
     w_.host->showHeader(texts::translate("Wendar"),
                         r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(), r.ConnState,
                         w_.state->SelectedDevicePage == kRemoteRecord);
+    // The shared tabs: the Yarlo controls hidden, the Wendar groups shown, then the layout's.
+    for (const ControlDesc& d : yarloSectionControls().rows)
+        if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(false);
+    for (const ControlDesc& d : wendarSectionControls().rows)
+        if (d.kind == ControlKind::GroupBox)
+            if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(true);
+    for (const char* tab : {"tpCommSystemDataLinkTest", "tpCommMessagingKeypad", "tpCommLan", "tpCommIp2", "tpCommIp3"})
+        if (QWidget* p = controls_.widget(QString::fromLatin1(tab))) setTabPagePresent(p, false);
     logic_.applyLayout(r.LayoutIndex, [](const QString&, bool) {});
     for (const LayoutVisibilityRow& t : wendar_sections::tabRows())
         if (QWidget* p = controls_.widget(QString::fromLatin1(t.control))) setTabPagePresent(p, t.shown.contains(r.LayoutIndex));
     controls_.setEnabled(QStringLiteral("tbCommPanelPhone"), controls_.checked(QStringLiteral("chkCommPanelPhoneEnabled")));
     controls_.setVisible(QStringLiteral("lblCommTraffic"), !controls_.text(QStringLiteral("lblCommTraffic")).isEmpty());
+    arrangeGrids(r.LayoutIndex);
+    showCommunicatorTabs();
+}
+
+void WendarPage::showCommunicatorTabs() {
     // A hidden field hides the caption its form row pairs with it.
     for (QFormLayout* form : w_.tabs->findChildren<QFormLayout*>())
         for (int row = 0; row < form->rowCount(); ++row) {
@@ -160,7 +175,6 @@ void WendarPage::wendar_page() {
         if (auto* other = w_.window->findChild<QTabWidget*>(QString::fromLatin1(name)); other && other != w_.tabs)
             other->setVisible(false);
     if (QWidget* strip = w_.window->findChild<QWidget*>(QStringLiteral("toolStrip1"))) strip->setVisible(true);
-    arrangeGrids(r.LayoutIndex);
     w_.tabs->setVisible(true);
     w_.tabs->setCurrentIndex(0);
     selectTabPage(QStringLiteral("tpCommSystem"));
@@ -246,6 +260,10 @@ bool WendarPage::validate() {
     in.passwordCaption = passwordCaption();
     in.smsPassword = controls_.text(QStringLiteral("tbCommSmsPassword"));
     in.account = controls_.text(QStringLiteral("tbCommAccount"));
+    return validateInput(in);
+}
+
+bool WendarPage::validateInput(const CommunicatorValidationInput& in) {
     const auto failure = communicatorValidationFailure(in);
     if (!failure) return true;
     static const QHash<QString, QString> kTabPages = {

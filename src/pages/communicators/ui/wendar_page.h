@@ -51,6 +51,13 @@ public:
 
     // The pre-write rules on the shown page's values; a failure selects its tab and says why.
     bool validate();
+    // The same for the values a communicator page gathered.
+    bool validateInput(const CommunicatorValidationInput& in);
+    // The communicator tab control as the page shown (the other models' tab controls hidden),
+    // form captions following their fields, the "System" tab selected.
+    void showCommunicatorTabs();
+    // An open cell editor of a grid commits before the tables are saved.
+    void commitGridEdits();
 
     // "Reset to Default" and "Clear Event Buffer" of the "System Action" group.
     void button49_Click();
@@ -67,8 +74,6 @@ private:
     void wire();
     // The record tables' columns, limits and row numbers for the layout.
     void arrangeGrids(int layout);
-    // An open cell editor of a grid commits before the tables are saved.
-    void commitGridEdits();
 
     CIDMsgObjWendar_MAIN& main_;
     WendarPageWindow w_;

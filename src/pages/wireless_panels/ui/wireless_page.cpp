@@ -218,10 +218,23 @@ void WirelessPage::showPage(int code) {
     setTabShown(QStringLiteral("tpWirelessFerlanSettings"), false);
     setTabShown(QStringLiteral("tpWirelessFerlanParameters"), false);
     if (auto* g = control<QWidget>(QStringLiteral("gridWirelessDataMessages"))) g->setVisible(sokira);
+    // The Velmora's users have no names.
+    if (auto* g = control<DataGridView>(QStringLiteral("dataGridView45")))
+        if (GridColumnModel* m = g->columns(); m && m->table()) {
+            const int col = m->gridColumn(m->table()->columnIndex("UserNameT37"));
+            if (col >= 0) g->setColumnHidden(col, !sokira);
+        }
     if (r.ConfigPresent) {
         if (sokira) sokira_->applyLayout();
         else velmora_->applyLayout();
     }
+    // The states the shared controls' handlers keep, for the values just shown.
+    alarmIndicationChanged();
+    msModeChanged();
+    for (int bit = 0; bit < 7; ++bit) controls_.setEnabled(wn::indication(1, bit), controls_.checked(wn::kIndicatorMode));
+    for (const char* n : {"tbWlCloudId", "tbWlCloudPing", "cmbWlTimeZone", "tbWlCloudAddress", "tbWlCloudPort", "button267"})
+        controls_.setEnabled(QString::fromLatin1(n), controls_.checked(wn::kCloudEnabled));
+    for (int z = 1; z <= 2; ++z) controls_.setEnabled(wn::zoneDelay(z), controls_.index(wn::zoneType(z)) == 3);
     if (ControlBuilder* b = parts_.builder) {
         for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
             if (QWidget* other = b->widget(QString::fromLatin1(name)); other && other != parts_.tabs) other->setVisible(false);

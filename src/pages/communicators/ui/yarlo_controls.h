@@ -1,0 +1,5 @@
+#pragma once
+#include "ui/controls/control_builder.h"
+
+// The Yarlo and Zerkin controls of the shared communicator tabs.
+ControlTable yarloSectionControls();

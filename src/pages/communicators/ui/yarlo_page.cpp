@@ -1,0 +1,187 @@
+#include "pages/communicators/ui/yarlo_page.h"
+
+#include "core/pump/pump_texts.h"
+#include "core/pump/window_state.h"
+#include "pages/communicators/ui/wendar_controls.h"
+#include "pages/communicators/ui/yarlo_controls.h"
+#include "pages/communicators/wendar_sections.h"
+#include "texts/text_tables.h"
+#include "ui/controls/control_builder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSet>
+
+namespace {
+
+constexpr int kYarlo = 15;
+
+QSet<QString> rowNames(std::span<const ControlMapRow> rows) {
+    QSet<QString> out;
+    for (const ControlMapRow& r : rows) out.insert(r.control);
+    return out;
+}
+
+} // namespace
+
+YarloPage::YarloPage(CIDMsgObjYarlo_MAIN& main, WendarPageWindow w, WendarPage& shared, QObject* parent)
+    : QObject(parent), main_(main), w_(std::move(w)), shared_(shared),
+      controls_([b = w_.builder](const QString& name) { return b ? b->widget(name) : nullptr; }),
+      logic_(main_, controls_, w_.dataSet) {
+    wire();
+}
+
+DevicePageRecord& YarloPage::shown() {
+    return w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+}
+
+YarloSectionLogic::Conditions YarloPage::conditions() {
+    const DevicePageRecord& r = shown();
+    return {r.LayoutIndex, r.FeatureLevel, r.HwVariant, r.SlFlag != 0, r.ConnState == 1};
+}
+
+void YarloPage::wire() {
+    const auto onToggle = [this](const char* name, auto fn) {
+        if (auto* b = qobject_cast<QAbstractButton*>(controls_.widget(QString::fromLatin1(name))))
+            connect(b, &QAbstractButton::toggled, this, fn);
+    };
+    const auto enables = [this, onToggle](const char* check, std::initializer_list<const char*> boxes) {
+        std::vector<QString> names;
+        for (const char* b : boxes) names.push_back(QString::fromLatin1(b));
+        onToggle(check, [this, names](bool on) {
+            if (shown().PageDeviceCode != kYarlo) return;
+            for (const QString& n : names) controls_.setEnabled(n, on);
+        });
+    };
+    onToggle("chkCommAdvancedMode", [this](bool) {
+        if (shown().PageDeviceCode == kYarlo) logic_.applyAdvancedMode(conditions());
+    });
+    onToggle("chkCommAdvancedKissoff", [this](bool) {
+        if (shown().PageDeviceCode != kYarlo || w_.host->loadingConfig()) return;
+        logic_.fillChannelLists(conditions());
+        logic_.applyAdvancedMode(conditions());
+    });
+    onToggle("chkCommSiaKeyHex", [this](bool) {
+        if (shown().PageDeviceCode == kYarlo) logic_.showKey();
+    });
+    enables("chkCommAutoRestart", {"tbCommRestartHours"});
+    enables("chkCommPeriodicTest", {"tbCommPeriodicTestHours"});
+    enables("chkCommDataLinkEnabled",
+            {"tbCommDataLinkMinutes", "tbCommDataLinkServer", "tbCommDataLinkPort", "gbCommReport"});
+    enables("chkCommSiaEncryption", {"tbCommSiaKey", "chkCommSiaKeyHex"});
+    enables("chkCommCidPing", {"tbCommSiaMessage1", "tbCommSiaMessage2", "tbCommSiaMessage3"});
+    enables("chkCommSmsForward3", {"tbCommSmsForwardPhone"});
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        static QByteArray names[3][4];
+        names[i - 1][0] = "chkCommReport" + n;
+        names[i - 1][1] = "tbCommReport" + n + "Event";
+        names[i - 1][2] = "tbCommReport" + n + "Partition";
+        names[i - 1][3] = "tbCommReport" + n + "User";
+        enables(names[i - 1][0].constData(),
+                {names[i - 1][1].constData(), names[i - 1][2].constData(), names[i - 1][3].constData()});
+    }
+    onToggle("chkCommDhcp", [this](bool on) {
+        if (shown().PageDeviceCode != kYarlo) return;
+        for (const char* b : {"tbCommLanIp", "tbCommLanMask", "tbCommLanGateway", "tbCommLanDns1", "tbCommLanDns2"})
+            controls_.setEnabled(QString::fromLatin1(b), !on);
+    });
+    if (auto* mode = qobject_cast<QComboBox*>(controls_.widget(QStringLiteral("cmbCommVoiceMode"))))
+        connect(mode, &QComboBox::currentIndexChanged, this, [this] {
+            if (shown().PageDeviceCode == kYarlo && shown().ConfigPresent && !w_.host->loadingConfig())
+                logic_.showHandshakeSet(conditions());
+        });
+    for (const char* protocol : {"cmbCommIp1Protocol", "cmbCommIp2Protocol", "cmbCommIp3Protocol"})
+        if (auto* c = qobject_cast<QComboBox*>(controls_.widget(QString::fromLatin1(protocol))))
+            connect(c, &QComboBox::currentIndexChanged, this, [this, c] {
+                if (shown().PageDeviceCode != kYarlo || shown().LayoutIndex == 0) return;
+                QString udp = c->objectName();
+                udp.replace(QLatin1String("Protocol"), QLatin1String("Udp"));
+                controls_.setVisible(udp, c->currentIndex() == 1);
+                // The SIA IP group while any receiver uses "SIA IP".
+                bool sia = false;
+                for (const char* p : {"cmbCommIp1Protocol", "cmbCommIp2Protocol", "cmbCommIp3Protocol"})
+                    sia = sia || controls_.index(QString::fromLatin1(p)) == 2;
+                controls_.setEnabled(QStringLiteral("gbCommSia"), sia);
+            });
+}
+
+void YarloPage::yarlo_pradzia() {
+    w_.state->testHIDcount = 3;
+    for (const char* phone : {"tbCommAdmin1", "tbCommAdmin2", "tbCommCsdReceiver2", "tbCommCsdReceiver3"})
+        if (auto* e = qobject_cast<QLineEdit*>(controls_.widget(QString::fromLatin1(phone)))) e->setMaxLength(15);
+    const struct {
+        const char* box;
+        int length;
+    } kLimits[] = {{"tbCommSiaPrefix", 6},       {"tbCommSiaReceiver", 6}, {"tbCommSiaMessage1", 4},
+                   {"tbCommSiaMessage2", 2},     {"tbCommSiaMessage3", 3}, {"tbCommPanelSystemCode", 4},
+                   {"tbCommReportSms", 33},      {"tbCommSmsForwardPhone", 19}, {"tbCommDataLinkServer", 63}};
+    for (const auto& l : kLimits)
+        if (auto* e = qobject_cast<QLineEdit*>(controls_.widget(QString::fromLatin1(l.box)))) e->setMaxLength(l.length);
+    for (int i = 1; i <= 8; ++i)
+        if (auto* e = qobject_cast<QLineEdit*>(controls_.widget(QStringLiteral("tbCommPanelPartition%1").arg(i))))
+            e->setMaxLength(4);
+}
+
+void YarloPage::yarlo_page() {
+    DevicePageRecord& r = shown();
+    r.PageDeviceCode = kYarlo;
+    w_.host->pageMenuItems(kYarlo);
+    const std::string_view fw = fieldText(r.FwVersionText);
+    w_.host->showHeader(texts::translate("Yarlo"),
+                        r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(), r.ConnState,
+                        w_.state->SelectedDevicePage == kRemoteRecord);
+    // The shared tabs: the Yarlo controls shown, the Wendar-only ones hidden, then the layout's.
+    for (const ControlDesc& d : yarloSectionControls().rows)
+        if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(true);
+    const QSet<QString> mine = rowNames(yarlo_sections::rows());
+    for (const ControlMapRow& row : wendar_sections::rows())
+        if (!mine.contains(row.control)) controls_.setVisible(row.control, false);
+    for (const char* group : {"gbCommServer", "gbCommInputs", "gbCommOutputs"})
+        controls_.setVisible(QString::fromLatin1(group), false);
+    const YarloSectionLogic::Conditions c = conditions();
+    logic_.applyLayout(c, [this](const QString& page, bool present) {
+        if (QWidget* p = controls_.widget(page)) setTabPagePresent(p, present);
+    });
+    for (const LayoutVisibilityRow& t : yarlo_sections::tabRows())
+        if (QWidget* p = controls_.widget(QString::fromLatin1(t.control))) setTabPagePresent(p, t.shown.contains(r.LayoutIndex));
+    if (!r.ConfigPresent) logic_.fillChannelLists(c);
+    shared_.showCommunicatorTabs();
+}
+
+void YarloPage::loadAll(int layoutIndex) {
+    YarloSectionLogic::Conditions c = conditions();
+    c.layout = layoutIndex;
+    logic_.loadAll(c);
+    controls_.setVisible(QStringLiteral("lblCommTraffic"), !controls_.text(QStringLiteral("lblCommTraffic")).isEmpty());
+    // The configuration password read from the device is the remembered one.
+    const bool fromFile = notFromDevice && notFromDevice();
+    if (!fromFile && w_.state->SelectedDevicePage == kUsbRecord && rememberPassword)
+        rememberPassword(QString::fromLatin1(main_.ConfigPassword, qsizetype(strnlen(main_.ConfigPassword, 5))));
+}
+
+void YarloPage::saveAll(int layoutIndex) {
+    shared_.commitGridEdits();
+    YarloSectionLogic::Conditions c = conditions();
+    c.layout = layoutIndex;
+    logic_.saveAll(c);
+}
+
+bool YarloPage::validate() {
+    CommunicatorValidationInput in;
+    in.deviceCode = kYarlo;
+    in.layoutIndex = shown().LayoutIndex;
+    in.passwordCaption = shared_.passwordCaption();
+    in.configPassword = controls_.text(QStringLiteral("tbCommSmsPassword"));
+    in.account = controls_.text(QStringLiteral("tbCommAccount"));
+    in.siaMessageLength = int(controls_.text(QStringLiteral("tbCommSiaMessage1")).size() +
+                              controls_.text(QStringLiteral("tbCommSiaMessage2")).size() +
+                              controls_.text(QStringLiteral("tbCommSiaMessage3")).size());
+    in.siaEncryption = controls_.checked(QStringLiteral("chkCommSiaEncryption"));
+    in.siaKeyInHex = controls_.checked(QStringLiteral("chkCommSiaKeyHex"));
+    in.siaKey = controls_.text(QStringLiteral("tbCommSiaKey"));
+    // No rule tile is in edit mode while the tiles are not built.
+    in.CheckControls = [] { return true; };
+    return shared_.validateInput(in);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The Yarlo page on the shared communicator tab pages: the page entry, its seven section loaders
+// and savers over the shared controls, and the Yarlo handlers. The log window and the "System
+// Action" buttons are the Wendar page's (one set for every communicator).
+#include "core/helpers/ui/qt_control_access.h"
+#include "pages/communicators/ui/wendar_page.h"
+#include "pages/communicators/yarlo_config.h"
+#include "pages/communicators/yarlo_sections.h"
+
+#include <QObject>
+
+class YarloPage final : public QObject, public WendarSections {
+    Q_OBJECT
+public:
+    YarloPage(CIDMsgObjYarlo_MAIN& main, WendarPageWindow w, WendarPage& shared, QObject* parent = nullptr);
+
+    // Shows the page (device code 15) with the controls of the record's layout.
+    void yarlo_page();
+    // The one-time arrangement of the Yarlo controls.
+    void yarlo_pradzia();
+
+    void loadAll(int layoutIndex) override;
+    void saveAll(int layoutIndex) override;
+
+    // The pre-write rules on the shown page's values.
+    bool validate();
+
+    ControlAccess& controls() { return controls_; }
+    bool lanChanged() const { return logic_.lanChanged(); }
+    // The loaded configuration password becomes the remembered one (USB page, not a file).
+    std::function<void(const QString& password)> rememberPassword;
+    // Set by the configuration's loaders while a file or a build refresh runs.
+    std::function<bool()> notFromDevice;
+
+private:
+    DevicePageRecord& shown();
+    YarloSectionLogic::Conditions conditions();
+    void wire();
+
+    CIDMsgObjYarlo_MAIN& main_;
+    WendarPageWindow w_;
+    WendarPage& shared_;
+    QtControlAccess controls_;
+    YarloSectionLogic logic_;
+};

@@ -1,0 +1,156 @@
+// End to end through the main window: a simulated Yarlo of layouts 19, 12 and 0 in "another
+// process". Read fills the shared communicator tabs from the image; an unchanged Write leaves
+// the image byte for byte; one edit per section changes exactly its bytes.
+#include "core/dataset/data_table.h"
+#include "devsim/models/yarlo_image.h"
+#include "form1_morvik_support.h"
+#include "pages/communicators/ui/communicator_family.h"
+#include "pages/communicators/ui/yarlo_page.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Firmware {
+    const char* model;
+    int layoutIndex;
+};
+
+class Form1Yarlo : public form1test::WindowTest<::testing::TestWithParam<Firmware>> {};
+
+// An edit: the box, the new text, and the bytes it must leave at each layout's offset (-1: the
+// layout has no such control).
+struct Edit {
+    const char* box;
+    const char* text;
+    int at19, at12, at0;
+    QByteArray bytes;
+};
+
+QByteArray le(std::uint32_t v, int width) {
+    QByteArray b;
+    for (int k = 0; k < width; ++k) b += char((v >> (8 * k)) & 0xFF);
+    return b;
+}
+
+TEST_P(Form1Yarlo, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
+    const Firmware f = GetParam();
+    devsim::SimHidBackend sim(devsim::createSimModel(f.model));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    const QByteArray original = locked([](devsim::SimDevice& d) { return d.image; });
+    ASSERT_EQ(original.size(), devsim::yarloImageSize(f.layoutIndex));
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<CommunicatorFamily*>(w.family(devcode::Wendar));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 15000))
+        << messages.join("\n").toStdString() << "\n"
+        << locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).join(" ").toStdString();
+    EXPECT_EQ(rec.LayoutIndex, f.layoutIndex);
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageDeviceCode == 15 && w.windowState().FlagReadOrWrite == 0; }, 8000));
+    YarloPage* page = family->yarloPage();
+    ASSERT_NE(page, nullptr);
+    ControlAccess& c = page->controls();
+    // Sampled controls of every section.
+    EXPECT_EQ(c.text("tbCommUnitId"), "1a2b");
+    EXPECT_EQ(c.text("tbCommAccount"), "5678");
+    EXPECT_EQ(c.text("tbCommSmsPassword"), "1234");
+    EXPECT_EQ(c.text("tbCommApn"), "internet");
+    EXPECT_EQ(c.text("tbCommMicGain"), "7");
+    EXPECT_EQ(c.text("tbCommSmsRecipient1"), "37060000001");
+    EXPECT_EQ(c.text("tbCommTiming1"), "1000");
+    EXPECT_EQ(c.text("tbCommOutput1Text"), "C1:");
+    EXPECT_EQ(c.text("tbCommHs1"), "40");  // 2 x 20 ms
+    EXPECT_EQ(c.text("tbCommHsSymbolTime"), "45");
+    EXPECT_EQ(w.usbLink()->FirstPassHID, "1234");
+    DataSet& tables = *w.components().NewDataSet;
+    EXPECT_EQ(tables.table("TableXYZ")->value(0, "Message").toString(), "Burglary");
+    EXPECT_EQ(tables.table("TableCCC")->value(0, "Message").toString(), "Front");
+    if (f.layoutIndex == 0) {
+        EXPECT_EQ(c.text("cmbCommPrimaryChannel"), "IP");
+        EXPECT_EQ(c.text("cmbCommBackupChannel"), "CSD");
+        EXPECT_EQ(c.text("tbCommIp1Server"), "old.example.invalid");
+        EXPECT_EQ(c.text("tbCommIp1Port"), "4000");
+        EXPECT_FALSE(c.visible("cmbCommBackup2Channel"));
+    } else {
+        EXPECT_EQ(c.text("cmbCommPrimaryChannel"), "IP 1");
+        EXPECT_EQ(c.text("cmbCommBackupChannel"), "CSD");
+        EXPECT_EQ(c.text("cmbCommBackup2Channel"), "N/A");
+        EXPECT_EQ(c.text("tbCommIp1Server"), "recv.example.invalid");
+        EXPECT_EQ(c.text("cmbCommIp1Protocol"), "Drumel");
+        EXPECT_EQ(c.text("tbCommPeriodicTestHours"), "24");
+        EXPECT_EQ(c.text("tbCommLanIp"), "192.168.1.10");
+        EXPECT_EQ(c.items("cmbCommIp1ConnType").size(), 2);
+    }
+    if (f.layoutIndex == 19) {
+        EXPECT_EQ(c.text("tbCommDirectPstnTimeout"), "60");
+        EXPECT_EQ(tables.table("Table46")->value(0, "EventT56").toString(), "Burglary alarm");
+        EXPECT_EQ(tables.table("Table46")->value(0, "CodeT46").toString(), "130");
+    }
+    // The Wendar-only controls are not shown on the Yarlo page.
+    EXPECT_FALSE(c.visible("tbCommServer"));
+    EXPECT_FALSE(c.visible("cmbCommScancomChannels"));
+
+    const auto write = [&] {
+        const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
+        locked([](devsim::SimDevice& d) {
+            d.clearReceived();
+            return 0;
+        });
+        rec.PageState = 0;
+        w.dispatch().commands().CommandWRITE();
+        return form1test::waitFor(
+            [&] {
+                return locked([](devsim::SimDevice& d) { return d.writesCommitted; }) > before &&
+                       rec.PageState == int(PageStateCode::WriteOk);
+            },
+            40000);
+    };
+    // Read + Write changes nothing.
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString() << " state " << rec.PageState;
+    const QByteArray same = locked([](devsim::SimDevice& d) { return d.image; });
+    ASSERT_EQ(same.size(), original.size());
+    for (int i = 0; i < same.size(); ++i) EXPECT_EQ(std::uint8_t(same[i]), std::uint8_t(original[i])) << "byte " << i;
+
+    const Edit edits[] = {
+        {"tbCommAccount", "4321", 3129, 2233, 2233, "4321"},                          // system settings
+        {"tbCommPeriodicTestHours", "12", 4064, 3168, -1, le(43200, 4)},              // system settings (hours)
+        {"tbCommSpeakerLevel", "60", 2889, 1993, 1993, QByteArray(1, 60)},            // system parameters
+        {"tbCommHs1", "120", 3492, 2596, 2604, QByteArray(1, 6)},                     // voice: 120 ms = 6 x 20
+        {"tbCommSmsRecipient2", "0037061111111", 2824, 1928, 1928, "37061111111"},   // SMS settings
+        {"tbCommIp1Port", "6000", 3820, 2924, 2212, le(6000, 4)},                     // GPRS / CSD
+        {"tbCommLanIp", "10.0.0.7", 4320, 3420, -1, QByteArray("\x0A\x00\x00\x07", 4)},
+        {"tbCommOutput2Text", "c2 x", 3362, 2466, 2474, "C2X"},                      // inputs / outputs
+        {"tbCommLossCode1", "123", 3585, 2689, 2664, "123"},                          // call settings
+    };
+    QByteArray expected = original;
+    for (const Edit& e : edits) {
+        const int at = f.layoutIndex == 19 ? e.at19 : f.layoutIndex == 12 ? e.at12 : e.at0;
+        if (at < 0) continue;
+        c.setText(e.box, e.text);
+        expected.replace(at, e.bytes.size(), e.bytes);
+    }
+    // A table cell: zone 2's message.
+    tables.table("TableCCC")->setValue(1, "Message", "Back");
+    expected.replace(f.layoutIndex >= 13 ? 1152 + 44 + 4 : 1152 + 20 + 4, 4, "Back");
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    const QByteArray written = locked([](devsim::SimDevice& d) { return d.image; });
+    ASSERT_EQ(written.size(), expected.size());
+    for (int i = 0; i < written.size(); ++i)
+        EXPECT_EQ(std::uint8_t(written[i]), std::uint8_t(expected[i])) << "byte " << i;
+    // The written password is the remembered one.
+    EXPECT_EQ(w.usbLink()->FirstPassHID, "1234");
+}
+
+INSTANTIATE_TEST_SUITE_P(Communicators, Form1Yarlo,
+                         ::testing::Values(Firmware{"yarlo", 19}, Firmware{"yarlo-1.12", 12}, Firmware{"yarlo-1.0", 0}),
+                         [](const auto& info) { return "Layout" + std::to_string(info.param.layoutIndex); });
+
+} // namespace
