@@ -3,6 +3,8 @@
 // - BM_MorvikPageFill: READ of the largest layout (6,432-byte image) from an instant simulator
 //   (a thread serving reports on a Unix socket, answering as fast as they are read) to the page
 //   filled and the read's follow-up requests over, in CPU time of the UI thread.
+// - BM_TalvanePageFill, BM_TalvaneWriteBuild: on the Talvane page of a read C19 simulator, the
+//   page filled from MAIN, and the savers with the image build of a write.
 // - BM_Idle/no_device, BM_Idle/polled_morvik: CPU time of the whole program (every thread,
 //   the simulator included) over 10 s, on the start page with no device and, with the
 //   in-program simulator (TARVIK_SIMULATED_DEVICE=morvik), on the Morvik page's keypad tab
@@ -12,6 +14,10 @@
 #include "devsim/report_server.h"
 #include "devsim/sim_hid_backend.h"
 #include "ui/dispatch/window_dispatch.h"
+#include "core/device_code.h"
+#include "pages/alarm_panels/talvane_module.h"
+#include "pages/alarm_panels/ui/morvik_family.h"
+#include "pages/alarm_panels/ui/talvane_page.h"
 #include "ui/main_window/form1.h"
 #include "ui/status/status_pump_binding.h"
 
@@ -197,6 +203,52 @@ void BM_MorvikPageFill(benchmark::State& state) {
     state.counters["follow_ups_ms"] = total.followMs / n;
 }
 BENCHMARK(BM_MorvikPageFill)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The Talvane page on the C19 simulator (read once): the page filled from MAIN (the purpose-1
+// loaders on the real widgets) and, for a write, the savers and the image build with its CRC.
+struct TalvaneOnPage {
+    Program program{"talvane"};
+    Form1 w;
+    TalvaneModule* module = nullptr;
+    TalvanePage* page = nullptr;
+    TalvaneOnPage() {
+        w.show();
+        auto* family = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
+        module = family ? family->talvane() : nullptr;
+        DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+        if (!module || !waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 20000))
+            return;
+        if (rec.PageDeviceCode != 14) w.dispatch().commands().ShowUSBdeviceTab();
+        if (waitFor([&] { return rec.PageDeviceCode == 14 && w.windowState().FlagReadOrWrite == 0; }, 20000))
+            page = family->builtTalvanePage();
+    }
+};
+
+void BM_TalvanePageFill(benchmark::State& state) {
+    TalvaneOnPage t;
+    if (!t.page) {
+        state.SkipWithError("the simulated Talvane was not read");
+        return;
+    }
+    for (auto _ : state) t.page->loadAll(1);
+}
+BENCHMARK(BM_TalvanePageFill)->Unit(benchmark::kMillisecond);
+
+void BM_TalvaneWriteBuild(benchmark::State& state) {
+    TalvaneOnPage t;
+    if (!t.page) {
+        state.SkipWithError("the simulated Talvane was not read");
+        return;
+    }
+    std::size_t size = 0;
+    for (auto _ : state) {
+        // The build runs the savers, copies MAIN into the C19 image and reloads the page.
+        size = ConfigToDataBufTalvane(t.module->context(), 18, kUsbRecord);
+        benchmark::DoNotOptimize(size);
+    }
+    if (size != 13132) state.SkipWithError("the build did not make a C19 image");
+}
+BENCHMARK(BM_TalvaneWriteBuild)->Unit(benchmark::kMillisecond);
 
 void BM_Idle(benchmark::State& state) {
     const bool withDevice = state.range(0) != 0;

@@ -232,7 +232,9 @@ void TalvanePage::refreshSectionDisplay() {
                             {"gbAlarmAlarmCalls", layout >= 13 && !krastel}, {"lblAlarmChannel6", layout >= 1},
                             {"cmbAlarmChannel6", layout >= 1}, {"gbAlarmMsGsm2", layout >= 4},
                             {"gbAlarmSmsLimits", layout >= 14 && !krastel}, {"gbAlarmSmsForward", layout >= 14 && !krastel},
-                            {"gbAlarmLostTimeout", layout >= 10}};
+                            {"gbAlarmLostTimeout", layout >= 10}, {"gbAlarmSim2", layout >= 4 && !krastel},
+                            {"gbAlarmDualSim", layout >= 4 && !krastel},
+                            {"gbAlarmSiaIp", layout >= 9 && (!krastel || layout >= 15)}};
     for (const Group& g : groups) controls_.setVisible(QString::fromLatin1(g.name), g.shown);
     if (!r.ConfigPresent) return;
     // The audio files from layout 7; the station's "Settings" (its 2-byte code) from layout 13.
