@@ -1080,3 +1080,53 @@ void SokiraPageSections::SecSokira_Plumet() {
 }
 
 void SokiraPageSections::SecSokira_PlumetSAVE() { saveMap(kSokiraCloud); }
+
+namespace {
+
+// The first free record becomes a virtual zone, appended to the virtual-zone table; false when no
+// record is free.
+template <typename Main>
+bool addVirtualZone(DataSet* ds, Main& m, int zoneCount) {
+    for (int z = 0; z < zoneCount; ++z) {
+        auto& r = m.Zones[z];
+        if (r.Kind != 255) continue;
+        r.Kind = 5;
+        r.Enabled = 0;
+        r.ZoneType = 0;
+        r.EntryDelay = 15;
+        if (DataTable* t = ds ? ds->table(QStringLiteral("Table18")) : nullptr) {
+            const int i = t->addRow();
+            t->setValue(i, "Number", QStringLiteral("Z%1").arg(z + 1));
+            t->setValue(i, "ZoneName", nameOf(r.Name, sizeof(r.Name), true));
+            putChoice(*t, i, "Status", texts::translate(kOnOff[1]), 1);
+            putChoice(*t, i, "Type", texts::translate(kZoneTypes[0]), 0);
+            t->setValue(i, "DelayTime", QStringLiteral("--"));
+            t->setValue(i, "Remove", false);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Every row whose remove box is ticked: its record is freed and the row removed.
+template <typename Main>
+int deleteVirtualZones(DataSet* ds, Main& m, int zoneCount) {
+    DataTable* t = ds ? ds->table(QStringLiteral("Table18")) : nullptr;
+    if (!t) return 0;
+    int removed = 0;
+    for (int i = t->rowCount() - 1; i >= 0; --i) {
+        if (!t->isYes(i, t->columnIndex("Remove"))) continue;
+        const int n = labelNumber(t->value(i, "Number").toString());
+        if (n >= 1 && n <= zoneCount) m.Zones[n - 1].DeviceSlot = m.Zones[n - 1].Kind = 255;
+        t->removeRow(i);
+        ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+bool VelmoraPageSections::AddVirtualZVelmora() { return addVirtualZone(ds_, main_, layout() == 0 ? 17 : layout() == 1 ? 33 : 34); }
+int VelmoraPageSections::DeleteVirtualZVelmora() { return deleteVirtualZones(ds_, main_, layout() == 0 ? 17 : layout() == 1 ? 33 : 34); }
+bool SokiraPageSections::AddVirtualZSokira() { return addVirtualZone(ds_, main_, 34); }
+int SokiraPageSections::DeleteVirtualZSokira() { return deleteVirtualZones(ds_, main_, 34); }

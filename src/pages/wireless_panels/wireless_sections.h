@@ -162,6 +162,10 @@ public:
     void SecVelmora_KeyboardsSAVE();
     void SecVelmora_Plumet();
     void SecVelmora_PlumetSAVE();
+    // The first free zone record becomes a virtual zone (false: none is free); the ticked rows of
+    // the virtual-zone table are freed (their count).
+    bool AddVirtualZVelmora();
+    int DeleteVirtualZVelmora();
 
 private:
     std::uint8_t* bytes() override { return reinterpret_cast<std::uint8_t*>(&main_); }
@@ -195,6 +199,8 @@ public:
     void SecSokira_KeyboardsSAVE();
     void SecSokira_Plumet();
     void SecSokira_PlumetSAVE();
+    bool AddVirtualZSokira();
+    int DeleteVirtualZSokira();
 
     // The reporting-channel choices of the layout; "N/A" is the last (3 in layout 0, else 4).
     QStringList channelItems(bool backup) const;

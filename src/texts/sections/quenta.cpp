@@ -88,6 +88,7 @@ constexpr NamedText kNamedTexts[] = {
     {"24H Zone Alarm/Restore"}, {"Fire Zone Alarm/Restore"}, {"Armed/Disarmed in STAY mode"},
     {"Armed/Disarmed Automatically"},
     // wireless panels: Contact ID events, zone states, messages
+    {"Add Virtual Zone"}, {"Delete Selected"},
     {"OK", "okQuenta_check"},
     {"ALARM", "alarmQuenta_check"},
     {"OUTPUT", "outputQuenta_check"},

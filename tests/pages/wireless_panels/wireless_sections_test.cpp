@@ -375,4 +375,35 @@ TEST(WirelessSections, FileLoadLeavesTheLanguageListAndStates) {
     EXPECT_EQ(r.firstPass, "1357");  // layout 10: the administrator password
 }
 
+TEST(WirelessSections, VirtualZonesAreAddedAndFreed) {
+    SokiraRig r;
+    r.read(3);
+    DataTable* t = r.table("Table18");
+    ASSERT_EQ(t->rowCount(), 1);  // zone 5 of the configured panel
+    EXPECT_EQ(t->value(0, "Number").toString(), "Z5");
+    // The first free record (zone 4) becomes a virtual zone.
+    ASSERT_TRUE(r.s->AddVirtualZSokira());
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->value(1, "Number").toString(), "Z4");
+    EXPECT_EQ(+r.main->Zones[3].Kind, 5);
+    EXPECT_EQ(+r.main->Zones[3].EntryDelay, 15);
+    EXPECT_EQ(+r.main->Zones[3].Enabled, 0);
+    t->setValue(0, "Remove", true);
+    EXPECT_EQ(r.s->DeleteVirtualZSokira(), 1);
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->value(0, "Number").toString(), "Z4");
+    EXPECT_EQ(+r.main->Zones[4].Kind, 255);
+    EXPECT_EQ(+r.main->Zones[4].DeviceSlot, 255);
+    // A typed delay for Delay is stored by the next save.
+    t->setValue(0, "Type", "Delay");
+    t->setCode(0, t->columnIndex("Type"), 3);
+    t->setValue(0, "DelayTime", "25");
+    r.s->saveAll();
+    EXPECT_EQ(+r.main->Zones[3].ZoneType, 3);
+    EXPECT_EQ(+r.main->Zones[3].EntryDelay, 25);
+    // With every record taken nothing is added.
+    for (auto& z : r.main->Zones) z.Kind = 2;
+    EXPECT_FALSE(r.s->AddVirtualZSokira());
+}
+
 } // namespace

@@ -192,9 +192,10 @@ void configureVelmora(QByteArray& img, int layout) {
         w.rawU8(at + 43, z % 6);
         for (int k = 0; k < 4; ++k) w.rawU8(at + 44 + k, k == 0 ? 10 + z : 0);
         w.rawU8(at + 48, z % 2);
-        // Zone 3 belongs to wireless device 0, zone 5 is virtual, the rest are free.
+        // Zones 1 and 2 are on board, zone 3 belongs to wireless device 0, zone 5 is virtual, the
+        // rest are free.
         w.rawU8(at + 49, z == 2 ? 0 : 255);
-        w.rawU8(at + 51, z == 2 ? 2 : z == 4 ? 5 : 255);
+        w.rawU8(at + 51, z < 2 ? 1 : z == 2 ? 2 : z == 4 ? 5 : 255);
         if (stride == 56) w.rawU8(at + 52, z == 2 ? 1 : 0);
     }
     for (int o = 0; o < 32; ++o) {
@@ -288,7 +289,7 @@ void configureSokira(QByteArray& img, int layout) {
         w.rawU8(at + 45, 0);
         w.rawU8(at + 46, z % 2);
         w.rawU8(at + 47, z == 2 ? 0 : 255);
-        w.rawU8(at + 49, z == 2 ? 2 : z == 4 ? 5 : 255);
+        w.rawU8(at + 49, z < 2 ? 1 : z == 2 ? 2 : z == 4 ? 5 : 255);
         w.rawU8(at + 50, z == 2 ? 1 : 0);
     }
     for (int o = 0; o < 32; ++o) {

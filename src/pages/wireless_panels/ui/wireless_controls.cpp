@@ -107,6 +107,11 @@ const ControlDesc kWireless[] = {
     {"tbWlZone2Delay", TB, "gbWlZone2", -1, "", T},
     {"chkWlZone2Enabled", CB, "gbWlZone2", -1, "Enabled", T},
 
+    // Zones > Virtual Zones
+    {"pnlWlVirtualButtons", PN, "tpWirelessZonesVirtual", -1, "", 0, HB},
+    {"button156", BT, "pnlWlVirtualButtons", -1, "Add Virtual Zone"},
+    {"button157", BT, "pnlWlVirtualButtons", -1, "Delete Selected"},
+
     // MS Settings > Management
     {"checkBox226", CB, "gbWirelessMsStation", -1, "MS Mode Enabled", T},
     {"pnlWlMsAccount", PN, "gbWirelessMsStation", -1, "", 0, F},

@@ -104,6 +104,8 @@ void WirelessPage::connectHandlers() {
     onClick("button267", &WirelessPage::button267_Click);
     onClick("button104", &WirelessPage::button104_Click);
     onClick("button105", &WirelessPage::button105_Click);
+    onClick("button156", &WirelessPage::button156_Click);
+    onClick("button157", &WirelessPage::button157_Click);
     for (int z = 1; z <= 2; ++z)
         if (auto* c = control<QComboBox>(wn::zoneType(z)))
             connect(c, &QComboBox::currentIndexChanged, this, [this, z] { zoneTypeChanged(z); });
@@ -394,4 +396,20 @@ void WirelessPage::UpdatingRFZstatusVelmora(const QByteArray& answer, int connec
             if (idCol >= 0) m->setCellBackground(i, idCol, z.tamper ? alarm : ok);
         }
     }
+}
+
+// ---- virtual zones ----
+
+void WirelessPage::button156_Click() {
+    const DevicePageRecord& r = rec();
+    if (!r.ConfigPresent) return;
+    const bool added = r.DeviceCode == kDeviceCodeSokira ? sokira_->AddVirtualZSokira() : velmora_->AddVirtualZVelmora();
+    if (added && parts_.valueChanged) parts_.valueChanged();
+}
+
+void WirelessPage::button157_Click() {
+    const DevicePageRecord& r = rec();
+    if (!r.ConfigPresent) return;
+    const int removed = r.DeviceCode == kDeviceCodeSokira ? sokira_->DeleteVirtualZSokira() : velmora_->DeleteVirtualZVelmora();
+    if (removed > 0 && parts_.valueChanged) parts_.valueChanged();
 }

@@ -39,6 +39,8 @@ public:
     void button267_Click();  // read cloud id
     void button104_Click();  // GSM level
     void button105_Click();  // boot mode
+    void button156_Click();  // add virtual zone
+    void button157_Click();  // delete the ticked virtual zones
     bool bootModeOn() const { return bootModeOn_; }
 
 private:
