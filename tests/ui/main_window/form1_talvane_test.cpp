@@ -93,6 +93,8 @@ TEST_P(Form1Talvane, ReadFillsMainAndAnUnchangedWriteKeepsTheImage) {
     }
     ASSERT_GE(firstLine, 0);
     if (f.layoutIndex >= 9) EXPECT_TRUE(keyRead >= 0 && keyRead < firstLine) << cmds.join(" ").left(300).toStdString();
+    // The key read carries the second password when the configuration asks for it on reads.
+    if (keyRead >= 0) EXPECT_EQ(cmds[keyRead].contains(';'), (expected->OptionWord & 1u) != 0) << cmds[keyRead].toStdString();
     else EXPECT_LT(keyRead, 0);
     EXPECT_EQ(pfw, (original.size() + 15) / 16);
 }

@@ -276,6 +276,11 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         if (c.record == kUsbRecord) link->PrepareAvailLanguages(7, page()->smsLanguageByte());
     });
     registerTalvaneRows(table, talvane_->context());
+    // The key read before a write asks for the second password too when the configuration asks
+    // for the SMS password also when reading (bit 0 of the option word, from layout 8).
+    table.registerCheck(devcode::Talvane, "talvane_IButtonOption", [this](DispatchContext& c) {
+        return c.rec().LayoutIndex >= 8 && (talvane_->main().OptionWord & 1u) != 0;
+    });
     // The write's checks of code 14: the model's (a checked MAIN to write), then the page's.
     table.registerCheck(devcode::Talvane, "TalvaneConfigValidation",
                         [this, model = table.row(devcode::Talvane).validate.fn](DispatchContext& c) {
