@@ -64,7 +64,7 @@ const ControlMapRow kRows[] = {
     {"rbCommPanelType0", F(PanelType, FT::U8), LayoutSet::range(3, 10), Conv::RadioValue, 0},
     {"chkCommPanelPhoneEnabled", F(PanelPhoneEnabled, FT::U8), kBelow11, Conv::CheckNonZero},
     {"tbCommPanelPhone", F(PanelPhone, FT::Bytes), kBelow11, Conv::Text8},
-    {"tbCommAccount", F(Account, FT::Bytes), kAll, Conv::Text8},
+    {"tbCommAccount", F(Account, FT::Bytes), kBelow11, Conv::Text8},
     // Voice (the handshake boxes are hooks)
     {"cmbCommVoiceMode", F(VoiceMessageMode, FT::U8), kAll, Conv::ChoiceIndex},
     {"chkCommVoiceBuffered", F(VoiceBufferedMode, FT::U8), kAll, Conv::CheckNonZero},

@@ -1,5 +1,6 @@
 #include "ui/main_window/form1.h"
 
+#include "core/device_code.h"
 #include "texts/text_tables.h"
 #include "ui/dialogs/device_info/device_info_window.h"
 
@@ -174,5 +175,7 @@ void Form1::releaseDeviceManagers() {
 }
 
 // Clears the communicator's security-panel and output-control components.
-void Form1::clearCommunicatorComponents() {}
+void Form1::clearCommunicatorComponents() {
+    if (DeviceFamily* f = family(devcode::Wendar)) f->releaseDeviceManagers();
+}
 

@@ -7,6 +7,9 @@
 #include "pages/communicators/ui/communicator_family.h"
 #include "pages/communicators/ui/yarlo_page.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +63,7 @@ TEST_P(Form1Yarlo, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
     ControlAccess& c = page->controls();
     // Sampled controls of every section.
     EXPECT_EQ(c.text("tbCommUnitId"), "1a2b");
-    EXPECT_EQ(c.text("tbCommAccount"), "5678");
+    if (f.layoutIndex < 11) EXPECT_EQ(c.text("tbCommAccount"), "5678");
     EXPECT_EQ(c.text("tbCommSmsPassword"), "1234");
     EXPECT_EQ(c.text("tbCommApn"), "internet");
     EXPECT_EQ(c.text("tbCommMicGain"), "7");
@@ -94,6 +97,18 @@ TEST_P(Form1Yarlo, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
         EXPECT_EQ(tables.table("Table46")->value(0, "EventT56").toString(), "Burglary alarm");
         EXPECT_EQ(tables.table("Table46")->value(0, "CodeT46").toString(), "130");
     }
+    // Layout 11 on: the rule tiles and the security panel.
+    if (f.layoutIndex >= 11) {
+        YarloOutControls* tiles = page->outControls();
+        ASSERT_NE(tiles, nullptr);
+        EXPECT_EQ(tiles->tile(0)->headerText(), "-Enabled- If Zone Violated, Turn ON Output C1 (Z1)");
+        EXPECT_EQ(tiles->tile(1)->headerText(), "-empty-");
+        ASSERT_NE(page->securityPanel(), nullptr);
+        EXPECT_EQ(page->securityPanel()->accountBox()->text(), "5678");
+        EXPECT_FALSE(c.visible("gbCommPanel"));
+    } else {
+        EXPECT_EQ(page->outControls(), nullptr);
+    }
     // The Wendar-only controls are not shown on the Yarlo page.
     EXPECT_FALSE(c.visible("tbCommServer"));
     EXPECT_FALSE(c.visible("cmbCommScancomChannels"));
@@ -120,7 +135,7 @@ TEST_P(Form1Yarlo, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
     for (int i = 0; i < same.size(); ++i) EXPECT_EQ(std::uint8_t(same[i]), std::uint8_t(original[i])) << "byte " << i;
 
     const Edit edits[] = {
-        {"tbCommAccount", "4321", 3129, 2233, 2233, "4321"},                          // system settings
+        {"tbCommAccount", "4321", -1, -1, 2233, "4321"},  // system settings (from 11 the security panel's)
         {"tbCommPeriodicTestHours", "12", 4064, 3168, -1, le(43200, 4)},              // system settings (hours)
         {"tbCommSpeakerLevel", "60", 2889, 1993, 1993, QByteArray(1, 60)},            // system parameters
         {"tbCommHs1", "120", 3492, 2596, 2604, QByteArray(1, 6)},                     // voice: 120 ms = 6 x 20
@@ -137,6 +152,19 @@ TEST_P(Form1Yarlo, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
         c.setText(e.box, e.text);
         expected.replace(at, e.bytes.size(), e.bytes);
     }
+    if (f.layoutIndex >= 11) {
+        // Tile 2: a new rule (enabled, "Tel.Line Lost", "Turn ON", C1), saved as 3 at its byte 0.
+        ControlRecord* tile = page->outControls()->tile(1);
+        tile->beginEdit();
+        tile->outputBox()->setCurrentIndex(2);
+        tile->accept();
+        EXPECT_EQ(tile->headerText(), "-Enabled- If Tel.Line Lost, Turn ON Output C3");
+        const int rules = f.layoutIndex == 19 ? 4192 : 3292;
+        expected.replace(rules + 8, 4, QByteArray("\x03\x01\x00\x02", 4));
+        // The security panel's account "12" is saved as "0012".
+        page->securityPanel()->accountBox()->setText("12");
+        expected.replace(f.layoutIndex == 19 ? 3129 : 2233, 4, "0012");
+    }
     // A table cell: zone 2's message.
     tables.table("TableCCC")->setValue(1, "Message", "Back");
     expected.replace(f.layoutIndex >= 13 ? 1152 + 44 + 4 : 1152 + 20 + 4, 4, "Back");
@@ -145,6 +173,20 @@ TEST_P(Form1Yarlo, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
     ASSERT_EQ(written.size(), expected.size());
     for (int i = 0; i < written.size(); ++i)
         EXPECT_EQ(std::uint8_t(written[i]), std::uint8_t(expected[i])) << "byte " << i;
+    if (f.layoutIndex >= 11) {
+        // A tile in edit mode blocks the write with its box; nothing is sent.
+        page->outControls()->tile(5)->beginEdit();
+        messages.clear();
+        locked([](devsim::SimDevice& d) {
+            d.clearReceived();
+            return 0;
+        });
+        w.dispatch().commands().CommandWRITE();
+        form1test::waitFor([] { return false; }, 300);
+        EXPECT_TRUE(messages.join("\n").contains("Some of Controls is still in Edit Mode!")) << messages.join("\n").toStdString();
+        EXPECT_FALSE(locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).contains("writeiapbuf"));
+        page->outControls()->tile(5)->cancel();
+    }
     // The written password is the remembered one.
     EXPECT_EQ(w.usbLink()->FirstPassHID, "1234");
 }

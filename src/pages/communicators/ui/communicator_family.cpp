@@ -115,6 +115,12 @@ YarloPage* CommunicatorFamily::yarloPage() {
     return yarloPage_.get();
 }
 
+void CommunicatorFamily::releaseDeviceManagers() {
+    if (!yarloPage_) return;
+    yarloPage_->ClearOutControlsComponents();
+    yarloPage_->ClearSecurityPanelComponents();
+}
+
 std::vector<QString> CommunicatorFamily::takeDataLogLines() {
     if (!parser_) return {};
     const QStringList rows = parser_->takeDataLogLines();

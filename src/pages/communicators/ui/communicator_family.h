@@ -23,6 +23,8 @@ public:
 
     void create(const FamilyWindowParts& parts) override;
     std::vector<QString> takeDataLogLines() override;
+    // The communicator pages' embedded windows (rule tiles, security panel) at shut-down.
+    void releaseDeviceManagers() override;
 
     // The page, built (with the communicator outline) the first time it is needed.
     WendarPage* page();

@@ -2,6 +2,9 @@
 
 #include "core/pump/pump_texts.h"
 #include "core/pump/window_state.h"
+#include "pages/communicators/output_rules.h"
+#include "pages/communicators/ui/out_controls_window.h"
+#include "pages/communicators/ui/security_panel_window.h"
 #include "pages/communicators/ui/wendar_controls.h"
 #include "pages/communicators/ui/yarlo_controls.h"
 #include "pages/communicators/wendar_sections.h"
@@ -12,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -154,6 +158,14 @@ void YarloPage::loadAll(int layoutIndex) {
     YarloSectionLogic::Conditions c = conditions();
     c.layout = layoutIndex;
     logic_.loadAll(c);
+    // The rule tiles and the security panel from layout 11; below, the page's own groups.
+    const bool windows = layoutIndex >= 11;
+    OutControlsWindow(windows);
+    SecurityPanelWindow(windows, kYarlo);
+    if (windows) {
+        LoadOutControlsSettings(layoutIndex);
+        LoadSecurityPanelSettings();
+    }
     controls_.setVisible(QStringLiteral("lblCommTraffic"), !controls_.text(QStringLiteral("lblCommTraffic")).isEmpty());
     // The configuration password read from the device is the remembered one.
     const bool fromFile = notFromDevice && notFromDevice();
@@ -166,7 +178,82 @@ void YarloPage::saveAll(int layoutIndex) {
     YarloSectionLogic::Conditions c = conditions();
     c.layout = layoutIndex;
     logic_.saveAll(c);
+    if (layoutIndex >= 11) {
+        SaveOutControlsSettings();
+        SaveSecurityPanelSettings();
+    }
 }
+
+void YarloPage::OutControlsWindow(bool visible) {
+    if (!outControls_ && visible && w_.builder) {
+        static const ControlDesc kTab[] = {
+            {"tpCommIoOutputControl", ControlKind::TabPage, "tcCommIoOutputs", -1, "Output Control"},
+        };
+        if (!w_.builder->widget(QStringLiteral("tpCommIoOutputControl")))
+            w_.builder->build({CaptionSection::Wendar, kTab});
+        if (QWidget* page = w_.builder->widget(QStringLiteral("tpCommIoOutputControl"))) {
+            QWidget* content = tabPageContent(page);
+            outControls_ = new YarloOutControls(content);
+            if (!content->layout()) new QVBoxLayout(content);
+            content->layout()->addWidget(outControls_);
+            connect(outControls_, &YarloOutControls::ValueChanged, this, [this] {
+                if (w_.valueChanged) w_.valueChanged();
+            });
+        }
+    }
+    if (QWidget* page = controls_.widget(QStringLiteral("tpCommIoOutputControl"))) setTabPagePresent(page, visible);
+}
+
+void YarloPage::LoadOutControlsSettings(int layoutIndex) {
+    if (!outControls_) return;
+    for (int i = 0; i < out_rules::kTiles; ++i)
+        outControls_->UploadRecord(
+            i, out_rules::loadRule(reinterpret_cast<const std::uint8_t*>(&main_.Rules[i]), shown().PageDeviceCode ? shown().PageDeviceCode : kYarlo,
+                                   layoutIndex));
+}
+
+void YarloPage::SaveOutControlsSettings() {
+    if (!outControls_) return;
+    const bool dataLinkTest = controls_.checked(QStringLiteral("chkCommDataLinkEnabled"));
+    for (int i = 0; i < out_rules::kTiles; ++i) {
+        if (!outControls_->tile(i)->dataLoaded()) continue;
+        out_rules::saveRule(outControls_->GetRecord(i), reinterpret_cast<std::uint8_t*>(&main_.Rules[i]), dataLinkTest);
+    }
+}
+
+bool YarloPage::CheckControls() {
+    if (!outControls_ || outControls_->IsAllSaved()) return true;
+    w_.host->showMessage(pumpText("Some of Controls is still in Edit Mode!"), pumpText("Information"),
+                         MsgIcon::Information);
+    return false;
+}
+
+void YarloPage::SecurityPanelWindow(bool visible, int deviceCode) {
+    (void)deviceCode;
+    if (!securityPanel_ && visible) {
+        if (QWidget* page = controls_.widget(QStringLiteral("tpCommSystemSecurityPanel"))) {
+            QWidget* content = tabPageContent(page);
+            securityPanel_ = new YarloSecurityPanel(content);
+            if (!content->layout()) new QVBoxLayout(content);
+            content->layout()->addWidget(securityPanel_);
+            connect(securityPanel_, &YarloSecurityPanel::ParamsChanged, this, [this] {
+                if (w_.valueChanged) w_.valueChanged();
+            });
+        }
+    }
+    if (securityPanel_) securityPanel_->setVisible(visible);
+}
+
+void YarloPage::LoadSecurityPanelSettings() {
+    if (securityPanel_) securityPanel_->load(securityPanelFromMain(main_), shown().LayoutIndex >= 11);
+}
+
+void YarloPage::SaveSecurityPanelSettings() {
+    if (securityPanel_) securityPanelToMain(securityPanel_->save(), main_);
+}
+
+void YarloPage::ClearOutControlsComponents() { delete outControls_.data(); }
+void YarloPage::ClearSecurityPanelComponents() { delete securityPanel_.data(); }
 
 bool YarloPage::validate() {
     CommunicatorValidationInput in;
@@ -174,14 +261,14 @@ bool YarloPage::validate() {
     in.layoutIndex = shown().LayoutIndex;
     in.passwordCaption = shared_.passwordCaption();
     in.configPassword = controls_.text(QStringLiteral("tbCommSmsPassword"));
-    in.account = controls_.text(QStringLiteral("tbCommAccount"));
+    in.account = shown().LayoutIndex >= 11 && securityPanel_ ? securityPanel_->save().account
+                                                              : controls_.text(QStringLiteral("tbCommAccount"));
     in.siaMessageLength = int(controls_.text(QStringLiteral("tbCommSiaMessage1")).size() +
                               controls_.text(QStringLiteral("tbCommSiaMessage2")).size() +
                               controls_.text(QStringLiteral("tbCommSiaMessage3")).size());
     in.siaEncryption = controls_.checked(QStringLiteral("chkCommSiaEncryption"));
     in.siaKeyInHex = controls_.checked(QStringLiteral("chkCommSiaKeyHex"));
     in.siaKey = controls_.text(QStringLiteral("tbCommSiaKey"));
-    // No rule tile is in edit mode while the tiles are not built.
-    in.CheckControls = [] { return true; };
+    in.CheckControls = [this] { return CheckControls(); };
     return shared_.validateInput(in);
 }

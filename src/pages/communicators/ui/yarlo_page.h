@@ -7,7 +7,11 @@
 #include "pages/communicators/yarlo_config.h"
 #include "pages/communicators/yarlo_sections.h"
 
+#include "pages/communicators/ui/out_controls_window.h"
+#include "pages/communicators/ui/security_panel_window.h"
+
 #include <QObject>
+#include <QPointer>
 
 class YarloPage final : public QObject, public WendarSections {
     Q_OBJECT
@@ -26,6 +30,22 @@ public:
     bool validate();
 
     ControlAccess& controls() { return controls_; }
+
+    // The output-control window: created on first use, its tab shown or hidden; its 16 tiles
+    // from and to MAIN; false (with its box) while a tile is in edit mode.
+    void OutControlsWindow(bool visible);
+    void LoadOutControlsSettings(int layoutIndex);
+    void SaveOutControlsSettings();
+    bool CheckControls();
+    // The security-panel window: created on first use and shown (Yarlo from layout 11).
+    void SecurityPanelWindow(bool visible, int deviceCode);
+    void LoadSecurityPanelSettings();
+    void SaveSecurityPanelSettings();
+    // Release the two windows (the main window closes).
+    void ClearOutControlsComponents();
+    void ClearSecurityPanelComponents();
+    YarloOutControls* outControls() const { return outControls_; }
+    YarloSecurityPanel* securityPanel() const { return securityPanel_; }
     bool lanChanged() const { return logic_.lanChanged(); }
     // The loaded configuration password becomes the remembered one (USB page, not a file).
     std::function<void(const QString& password)> rememberPassword;
@@ -42,4 +62,6 @@ private:
     WendarPage& shared_;
     QtControlAccess controls_;
     YarloSectionLogic logic_;
+    QPointer<YarloOutControls> outControls_;
+    QPointer<YarloSecurityPanel> securityPanel_;
 };
