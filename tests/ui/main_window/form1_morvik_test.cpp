@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -377,3 +378,40 @@ INSTANTIATE_TEST_SUITE_P(Panels, Form1Morvik,
                          [](const auto& info) { return std::to_string(info.param.layoutIndex); });
 
 } // namespace
+
+// A read greys what can be seen: the tab rows and the shown page, also a page shown while it
+// runs; once idle no control is left disabled but those the page's rules disable.
+TEST_F(Form1MorvikPage, AReadGreysTheShownPageAndAPageShownWhileItRuns) {
+    devsim::SimHidBackend sim(devsim::createSimModel("morvik"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == 7; }, 8000));
+    ASSERT_TRUE(readPanel(w)) << messages.join("\n").toStdString();
+    QTabWidget* tabs = w.components().tabControl9;
+    selectTab(w, "tpAlarmZonesOnBoard");
+    auto* grid = child<QWidget>(w, "gridAlarmZonesOnBoard");
+    auto* password = child<QWidget>(w, "tbAlarmSmsPassword");
+    auto* zoneTabs = qobject_cast<QTabWidget*>(child<QWidget>(w, "tpAlarmZonesOnBoard")->parentWidget()->parentWidget());
+    ASSERT_TRUE(grid->isVisible() && !password->isVisible() && zoneTabs);
+
+    rec.ConfigPresent = 0;
+    w.dispatch().commands().CommandREAD();
+    ASSERT_TRUE(form1test::waitFor([&] { return !tabs->isEnabled(); }, 8000));
+    EXPECT_FALSE(tabs->tabBar()->isEnabled());
+    EXPECT_FALSE(zoneTabs->tabBar()->isEnabled());
+    EXPECT_FALSE(grid->isEnabled());
+    selectTab(w, "tpAlarmMainSettings");  // the window shows another page meanwhile
+    ASSERT_TRUE(password->isVisible());
+    EXPECT_FALSE(password->isEnabled());
+
+    ASSERT_TRUE(form1test::readCompletes(w)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(tabs->tabBar()->isEnabled());
+    EXPECT_TRUE(password->isEnabled());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_TRUE(zoneTabs->tabBar()->isEnabled());
+    for (QWidget* c : tabs->findChildren<QWidget*>(QRegularExpression("^(tb|chk|cmb)Alarm(Sms|User|Partition)")))
+        EXPECT_TRUE(c->isEnabled() || c->testAttribute(Qt::WA_ForceDisabled)) << c->objectName().toStdString();
+}
