@@ -126,7 +126,11 @@ void DiagnosticWindow::rebuildTree() {
     tree_->expandAll();
     tree_->setCurrentItem(nullptr);
     drawing_ = false;
-    for (PanelWidgets& p : panels_) delete p.panel;
+    for (PanelWidgets& p : panels_) {
+        if (!p.panel) continue;
+        p.panel->hide();
+        p.panel->deleteLater();  // a button of it may be the one being clicked
+    }
     panels_.clear();
     shownTree_ = center_->treeVersion;
 }
