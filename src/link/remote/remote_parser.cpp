@@ -167,7 +167,15 @@ void RemoteParser::parse(const QByteArray& content) {
     }
 }
 
-int RemoteParser::nextChunk() const { return ConfigBuf.count() > 0 && writing_ ? ConfigBuf.lowestHeld() : ConfigBuf.lowestMissing(); }
+// The chunk a "next n" request names, from the transfer that request belongs to: the users
+// database (58), a log (31-34 and the file logs' next-chunk ids), else the configuration image.
+int RemoteParser::nextChunk() const {
+    if (RequestId_ == 58) return dbBuf_.lowestMissing();
+    static constexpr int kLogNext[] = {31, 32, 33, 34, 37, 40, 43, 47, 49, 53, 56};
+    for (int id : kLogNext)
+        if (RequestId_ == id) return logBuf_.lowestMissing();
+    return ConfigBuf.count() > 0 && writing_ ? ConfigBuf.lowestHeld() : ConfigBuf.lowestMissing();
+}
 
 QByteArray RemoteParser::writeChunk(int n) const { return writing_ ? ConfigBuf.chunk(n) : QByteArray(); }
 

@@ -4,6 +4,7 @@
 #include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/communicators/ui/communicator_family.h"
 #include "pages/device_windows/ui/device_windows_family.h"
+#include "pages/gsm_controllers/ui/sarnet_family.h"
 #include "pages/gsm_controllers/ui/vitrol_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 
@@ -15,5 +16,7 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         {devcode::Velmora, &WirelessPanelFamily::buildControls, [] { return std::make_unique<WirelessPanelFamily>(); }},
         {devcode::Wendar, &CommunicatorFamily::buildControls, [] { return std::make_unique<CommunicatorFamily>(); }},
         {devcode::Vitrol, &VitrolFamily::buildControls, [] { return std::make_unique<VitrolFamily>(); }},
+        // Sarnet/Pemalo and Jastel: one family, both codes (the Vitrol's controls first).
+        {devcode::SarnetPemalo, &SarnetFamily::buildControls, [] { return std::make_unique<SarnetFamily>(); }},
     };
 }

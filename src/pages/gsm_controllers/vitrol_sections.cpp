@@ -113,20 +113,147 @@ const std::vector<ControlMapRow> kSystem = [] {
 
 #undef AT
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+} // namespace
 
-QString textOf(const char* field, std::size_t size) { return QString::fromLatin1(field, qsizetype(strnlen(field, size))); }
+using namespace controller_sections;
 
-void setText(char* field, std::size_t size, const QString& value) {
+QString controller_sections::textOf(const char* field, std::size_t size) {
+    return QString::fromLatin1(field, qsizetype(strnlen(field, size)));
+}
+
+void controller_sections::setText(char* field, std::size_t size, const QString& value) {
     std::memset(field, 0, size);
     const QByteArray b = value.toLatin1().left(qsizetype(size - 1));
     std::memcpy(field, b.constData(), std::size_t(b.size()));
 }
 
-// An empty DNS box, or an address of 7 to 15 characters with a dot, is stored; others are left.
-bool dnsStorable(const QString& t) { return t.isEmpty() || (t.size() >= 7 && t.size() <= 15 && t.contains('.')); }
+bool controller_sections::dnsStorable(const QString& t) {
+    return t.isEmpty() || (t.size() >= 7 && t.size() <= 15 && t.contains('.'));
+}
 
-} // namespace
+void controller_sections::loadPeriodicTest(ControlAccess& c, std::uint8_t days, std::uint8_t hours) {
+    c.setChecked(vn::kTestDisabled, days == 0 && hours == 0);
+    c.setChecked(vn::kTestHourly, days == 0 && hours != 0);
+    c.setChecked(vn::kTestDaily, days != 0);
+    if (days == 0) c.setText(vn::kTestHours, QString::number(hours >= 1 && hours <= 23 ? hours : 11));
+    else {
+        c.setText(vn::kTestDays, QString::number(days >= 1 && days <= 124 ? days : 1));
+        c.setIndex(vn::kTestHour, hours < c.items(vn::kTestHour).size() ? hours : 11);
+    }
+}
+
+void controller_sections::savePeriodicTest(ControlAccess& c, std::uint8_t& days, std::uint8_t& hours) {
+    if (c.checked(vn::kTestHourly)) {
+        days = 0;
+        const auto n = parseDecimal(c.text(vn::kTestHours));
+        if (n && *n >= 1 && *n <= 23) hours = std::uint8_t(*n);
+    } else if (c.checked(vn::kTestDaily)) {
+        const auto n = parseDecimal(c.text(vn::kTestDays));
+        if (n && *n >= 1 && *n <= 124) days = std::uint8_t(*n);
+        hours = std::uint8_t(std::max(0, c.index(vn::kTestHour)));
+    } else {
+        days = 0;
+        hours = 0;
+    }
+}
+
+void controller_sections::saveSmsPassword(ControlAccess& c, char (&password)[5], std::uint8_t& setupState,
+                                          QByteArray admin1, bool usbPage, const QString& factory,
+                                          DevicePageRecord& record) {
+    const QString entry = c.text(vn::kSmsPassword);
+    if (isFourCharacterSmsPassword(entry) && entry != factory) {
+        setText(password, sizeof(password), entry);
+        setupState = !admin1.isEmpty() && !admin1.startsWith('#') ? 3 : 2;
+    } else if (entry == factory && usbPage) {
+        setText(password, sizeof(password), entry);
+        setupState = 1;
+    } else {
+        c.setText(vn::kSmsPassword, textOf(password, sizeof(password)));
+    }
+    setFieldText(record.TypedPassword, std::string_view(password, strnlen(password, sizeof(password))));
+}
+
+std::vector<VitrolSchedulerRow> controller_sections::schedulerRowsOf(const VitrolScheduler (&schedulers)[8]) {
+    auto twoDigits = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    std::vector<VitrolSchedulerRow> rows;
+    for (const VitrolScheduler& s : schedulers) {
+        VitrolSchedulerRow out;
+        out.startHour = twoDigits(s.StartHour);
+        out.startMin = twoDigits(s.StartMin);
+        out.endHour = twoDigits(s.EndHour);
+        out.endMin = twoDigits(s.EndMin);
+        for (int d = 0; d < 7; ++d) out.days[std::size_t(d)] = (s.Days >> d) & 1;
+        out.always = (s.Days & 0x80) != 0;
+        rows.push_back(out);
+    }
+    return rows;
+}
+
+void controller_sections::storeSchedulerRows(const std::vector<VitrolSchedulerRow>& rows,
+                                             VitrolScheduler (&schedulers)[8]) {
+    for (std::size_t i = 0; i < rows.size() && i < 8; ++i) {
+        VitrolScheduler& s = schedulers[i];
+        auto cell = [](const QString& t, std::uint8_t& b) {
+            if (t.trimmed().isEmpty()) b = 0;
+            else if (const auto n = parseDecimal(t); n && *n >= 0 && *n <= 255) b = std::uint8_t(*n);
+        };
+        cell(rows[i].startHour, s.StartHour);
+        cell(rows[i].startMin, s.StartMin);
+        cell(rows[i].endHour, s.EndHour);
+        cell(rows[i].endMin, s.EndMin);
+        std::uint8_t days = 0;
+        for (int d = 0; d < 7; ++d)
+            if (rows[i].days[std::size_t(d)]) days |= std::uint8_t(1u << d);
+        if (rows[i].always) days |= 0x80;
+        s.Days = days;
+    }
+}
+
+void controller_sections::saveInputDelays(ControlAccess& c, std::int32_t (&delays)[3]) {
+    for (int z = 0; z < 3; ++z) {
+        const auto ms = parseDecimal(c.text(vn::inputDelay(z + 1)));
+        if (ms && *ms >= 0 && *ms / 100 <= INT32_MAX) delays[z] = std::int32_t(*ms / 100);
+    }
+}
+
+void controller_sections::savePulse(ControlAccess& c, const QString& box, std::int32_t& pulse) {
+    const QString text = c.text(box).trimmed();
+    if (text.isEmpty()) pulse = 2;
+    else if (const auto n = parseDecimal(text); n && *n >= 0 && *n <= INT32_MAX) pulse = std::int32_t(*n);
+}
+
+void controller_sections::saveTimeSync(ControlAccess& c, std::int32_t& frequency, std::int8_t& callBackPeriod) {
+    const auto f = parseDecimal(c.text(vn::kTimeSyncFrequency));
+    if (f && *f > 0 && *f <= INT32_MAX) frequency = std::int32_t(*f);
+    else c.setText(vn::kTimeSyncFrequency, QString::number(frequency));
+    const auto p = parseDecimal(c.text(vn::kCallBackPeriod).trimmed());
+    if (p && *p > 127) {
+        callBackPeriod = 127;
+        c.setText(vn::kCallBackPeriod, QStringLiteral("127"));
+    } else if (p && *p >= 0) {
+        callBackPeriod = std::int8_t(*p);
+    } else {
+        c.setText(vn::kCallBackPeriod, QString::number(callBackPeriod));
+    }
+}
+
+void controller_sections::loadCloud(ControlAccess& c, const QString& shownServer, std::int8_t timeZone,
+                                    int pcOffsetSeconds) {
+    c.setText(vn::kCloudServer, shownServer);
+    const int index = timeZone + 12;
+    if (index < 0 || index >= c.items(vn::kCloudTimeZone).size()) c.setIndex(vn::kCloudTimeZone, 12);
+    c.setVisible(vn::kCloudSyncTz, !ValidateGMTbyPC(timeZone, pcOffsetSeconds));
+    const bool on = c.checked(vn::kCloudEnabled);
+    for (const char* name :
+         {"tbVitrolCloudServer", "tbVitrolCloudPort", "tbVitrolCloudPing", "cmbVitrolCloudTimeZone", "btnVitrolCloudGetId"})
+        c.setEnabled(QString::fromLatin1(name), on);
+}
+
+void controller_sections::saveCloudServer(ControlAccess& c, char (&server)[64]) {
+    const QString text = c.text(vn::kCloudServer).trimmed();
+    const bool on = c.checked(vn::kCloudEnabled);
+    if (!text.isEmpty() && !(on && text == QLatin1String("0.0.0.0"))) setText(server, sizeof(server), text);
+}
 
 VitrolPageSections::VitrolPageSections(M& main, ControlAccess& controls, VitrolSchedulerRows& schedulers,
                                        VitrolSectionEnv env)
@@ -177,16 +304,7 @@ void VitrolPageSections::loadMainSettings() {
     if (r < 7) main_.PhoneNumberFormat = 0;
     for (int i = 1; i <= 5; ++i) c_.setVisible(QStringLiteral("lblVitrolPlus%1").arg(i), r < 7);
     loadRowsOf(kMain);
-    // Periodic test.
-    const int days = main_.PeriodicTestDays, hours = main_.PeriodicTestHours;
-    c_.setChecked(vn::kTestDisabled, days == 0 && hours == 0);
-    c_.setChecked(vn::kTestHourly, days == 0 && hours != 0);
-    c_.setChecked(vn::kTestDaily, days != 0);
-    if (days == 0) c_.setText(vn::kTestHours, QString::number(hours >= 1 && hours <= 23 ? hours : 11));
-    else {
-        c_.setText(vn::kTestDays, QString::number(days >= 1 && days <= 124 ? days : 1));
-        c_.setIndex(vn::kTestHour, hours < c_.items(vn::kTestHour).size() ? hours : 11);
-    }
+    loadPeriodicTest(c_, main_.PeriodicTestDays, main_.PeriodicTestHours);
     const QString password = textOf(main_.SmsPassword, sizeof(main_.SmsPassword));
     c_.setText(vn::kSmsPassword, password);
     if (!loading && env_.setFirstPassword) env_.setFirstPassword(password);
@@ -200,32 +318,11 @@ void VitrolPageSections::loadMainSettings() {
 
 void VitrolPageSections::saveMainSettings() {
     saveRowsOf(kMain);
-    const QString entry = c_.text(vn::kSmsPassword);
     const bool usb = !env_.usbPageShown || env_.usbPageShown();
-    if (isFourCharacterSmsPassword(entry) && entry != env_.factorySmsPassword) {
-        setText(main_.SmsPassword, sizeof(main_.SmsPassword), entry);
-        const QByteArray admin1 = QByteArray(main_.AdminNumber[0], qsizetype(strnlen(main_.AdminNumber[0], 20)));
-        main_.SetupState = !admin1.isEmpty() && !admin1.startsWith('#') ? 3 : 2;
-    } else if (entry == env_.factorySmsPassword && usb) {
-        setText(main_.SmsPassword, sizeof(main_.SmsPassword), entry);
-        main_.SetupState = 1;
-    } else {
-        c_.setText(vn::kSmsPassword, textOf(main_.SmsPassword, sizeof(main_.SmsPassword)));
-    }
-    setFieldText(env_.record().TypedPassword, std::string_view(main_.SmsPassword, strnlen(main_.SmsPassword, 5)));
-    // Periodic test.
-    if (c_.checked(vn::kTestHourly)) {
-        main_.PeriodicTestDays = 0;
-        const auto n = parseDecimal(c_.text(vn::kTestHours));
-        if (n && *n >= 1 && *n <= 23) main_.PeriodicTestHours = std::uint8_t(*n);
-    } else if (c_.checked(vn::kTestDaily)) {
-        const auto n = parseDecimal(c_.text(vn::kTestDays));
-        if (n && *n >= 1 && *n <= 124) main_.PeriodicTestDays = std::uint8_t(*n);
-        main_.PeriodicTestHours = std::uint8_t(std::max(0, c_.index(vn::kTestHour)));
-    } else {
-        main_.PeriodicTestDays = 0;
-        main_.PeriodicTestHours = 0;
-    }
+    saveSmsPassword(c_, main_.SmsPassword, main_.SetupState,
+                    QByteArray(main_.AdminNumber[0], qsizetype(strnlen(main_.AdminNumber[0], 20))), usb,
+                    env_.factorySmsPassword, env_.record());
+    savePeriodicTest(c_, main_.PeriodicTestDays, main_.PeriodicTestHours);
     main_.SmsLanguage = std::uint8_t(std::max(0, c_.index(vn::kLanguage)));
 }
 
@@ -240,14 +337,9 @@ void VitrolPageSections::loadInputsOutputs() {
 
 void VitrolPageSections::saveInputsOutputs() {
     saveRowsOf(kIo);
-    for (int z = 0; z < 3; ++z) {
-        const auto ms = parseDecimal(c_.text(vn::inputDelay(z + 1)));
-        if (ms && *ms >= 0 && *ms / 100 <= INT32_MAX) main_.InputDelay[z] = std::int32_t(*ms / 100);
-    }
+    saveInputDelays(c_, main_.InputDelay);
     main_.OutputStartup = c_.index(vn::kOutputStartup) == 1 ? 8 : 0;
-    const QString pulse = c_.text(vn::kOutputPulse).trimmed();
-    if (pulse.isEmpty()) main_.OutputPulseDuration = 2;
-    else if (const auto n = parseDecimal(pulse); n && *n >= 0 && *n <= INT32_MAX) main_.OutputPulseDuration = std::int32_t(*n);
+    savePulse(c_, vn::kOutputPulse, main_.OutputPulseDuration);
 }
 
 // ---- 3. GPRS ----
@@ -286,40 +378,13 @@ void VitrolPageSections::loadSchedulers() {
     const int r = row();
     if (env_.showTab) env_.showTab(QStringLiteral("tpVitrolSchedulers"), r >= 2);
     if (r < 2) return;
-    std::vector<VitrolSchedulerRow> rows;
-    for (const VitrolScheduler& s : main_.Schedulers) {
-        VitrolSchedulerRow out;
-        out.startHour = twoDigits(s.StartHour);
-        out.startMin = twoDigits(s.StartMin);
-        out.endHour = twoDigits(s.EndHour);
-        out.endMin = twoDigits(s.EndMin);
-        for (int d = 0; d < 7; ++d) out.days[std::size_t(d)] = (s.Days >> d) & 1;
-        out.always = (s.Days & 0x80) != 0;
-        rows.push_back(out);
-    }
-    schedulers_.setRows(rows);
+    schedulers_.setRows(schedulerRowsOf(main_.Schedulers));
     if (env_.schedulerSummaries) env_.schedulerSummaries();
 }
 
 void VitrolPageSections::saveSchedulers() {
     if (row() < 2) return;
-    const std::vector<VitrolSchedulerRow> rows = schedulers_.rows();
-    for (std::size_t i = 0; i < rows.size() && i < 8; ++i) {
-        VitrolScheduler& s = main_.Schedulers[i];
-        auto cell = [](const QString& t, std::uint8_t& b) {
-            if (t.trimmed().isEmpty()) b = 0;
-            else if (const auto n = parseDecimal(t); n && *n >= 0 && *n <= 255) b = std::uint8_t(*n);
-        };
-        cell(rows[i].startHour, s.StartHour);
-        cell(rows[i].startMin, s.StartMin);
-        cell(rows[i].endHour, s.EndHour);
-        cell(rows[i].endMin, s.EndMin);
-        std::uint8_t days = 0;
-        for (int d = 0; d < 7; ++d)
-            if (rows[i].days[std::size_t(d)]) days |= std::uint8_t(1u << d);
-        if (rows[i].always) days |= 0x80;
-        s.Days = days;
-    }
+    storeSchedulerRows(schedulers_.rows(), main_.Schedulers);
 }
 
 // ---- 5. System ----
@@ -339,40 +404,12 @@ void VitrolPageSections::loadSystem() {
         c_.setText(vn::kTimeSyncFrequency, QString::number(main_.TimeSyncFrequency));
         c_.setText(vn::kCallBackPeriod, QString::number(main_.CallBackPeriod));
     }
-    if (cloud) {
-        c_.setText(vn::kCloudServer, textOf(main_.CloudServer, sizeof(main_.CloudServer)));
-        const int index = main_.CloudTimeZone + 12;
-        if (index < 0 || index >= c_.items(vn::kCloudTimeZone).size()) c_.setIndex(vn::kCloudTimeZone, 12);
-        c_.setVisible(vn::kCloudSyncTz, !ValidateGMTbyPC(main_.CloudTimeZone, env_.pcOffsetSeconds));
-        const bool on = c_.checked(vn::kCloudEnabled);
-        for (const char* name : {"tbVitrolCloudServer", "tbVitrolCloudPort", "tbVitrolCloudPing", "cmbVitrolCloudTimeZone",
-                                 "btnVitrolCloudGetId"})
-            c_.setEnabled(QString::fromLatin1(name), on);
-    }
+    if (cloud) loadCloud(c_, textOf(main_.CloudServer, sizeof(main_.CloudServer)), main_.CloudTimeZone, env_.pcOffsetSeconds);
 }
 
 void VitrolPageSections::saveSystem() {
     const int r = row();
     saveRowsOf(kSystem);
-    if (r >= 5) {
-        const auto f = parseDecimal(c_.text(vn::kTimeSyncFrequency));
-        if (f && *f > 0 && *f <= INT32_MAX) main_.TimeSyncFrequency = std::int32_t(*f);
-        else c_.setText(vn::kTimeSyncFrequency, QString::number(main_.TimeSyncFrequency));
-        const QString period = c_.text(vn::kCallBackPeriod).trimmed();
-        const auto p = parseDecimal(period);
-        if (p && *p > 127) {
-            main_.CallBackPeriod = 127;
-            c_.setText(vn::kCallBackPeriod, QStringLiteral("127"));
-        } else if (p && *p >= 0) {
-            main_.CallBackPeriod = std::int8_t(*p);
-        } else {
-            c_.setText(vn::kCallBackPeriod, QString::number(main_.CallBackPeriod));
-        }
-    }
-    if (r == 4 || r == 6) {
-        const QString server = c_.text(vn::kCloudServer).trimmed();
-        const bool on = c_.checked(vn::kCloudEnabled);
-        if (!server.isEmpty() && !(on && server == QLatin1String("0.0.0.0")))
-            setText(main_.CloudServer, sizeof(main_.CloudServer), server);
-    }
+    if (r >= 5) saveTimeSync(c_, main_.TimeSyncFrequency, main_.CallBackPeriod);
+    if (r == 4 || r == 6) saveCloudServer(c_, main_.CloudServer);
 }

@@ -73,6 +73,38 @@ inline const QString kCloudSyncTz = QStringLiteral("lnkVitrolCloudSyncTz");
 inline const QString kTimeSyncFrequency = QStringLiteral("tbVitrolTimeSyncFrequency");
 } // namespace vitrol_names
 
+// Rules the controller pages (Vitrol, Sarnet/Pemalo, Jastel) share, on their own fields.
+namespace controller_sections {
+QString textOf(const char* field, std::size_t size);
+void setText(char* field, std::size_t size, const QString& value);
+// An empty DNS box, or an address of 7 to 15 characters with a dot, is stored; others are left.
+bool dnsStorable(const QString& text);
+// The periodic-test radio buttons and boxes from the days and hours bytes, and back.
+void loadPeriodicTest(ControlAccess& c, std::uint8_t days, std::uint8_t hours);
+void savePeriodicTest(ControlAccess& c, std::uint8_t& days, std::uint8_t& hours);
+// The SMS password saver: a 4-character entry other than the factory value is stored (setup state
+// 3 with Admin1 filled, else 2); the factory value on the USB page stores setup state 1; anything
+// else puts the stored password back. The stored password goes into the record's TypedPassword.
+void saveSmsPassword(ControlAccess& c, char (&password)[5], std::uint8_t& setupState, QByteArray admin1, bool usbPage,
+                     const QString& factory, DevicePageRecord& record);
+// The scheduler table rows of eight schedulers, and back (time cells: empty stores 0, a
+// non-number leaves the byte).
+std::vector<VitrolSchedulerRow> schedulerRowsOf(const VitrolScheduler (&schedulers)[8]);
+void storeSchedulerRows(const std::vector<VitrolSchedulerRow>& rows, VitrolScheduler (&schedulers)[8]);
+// Input delays shown in ms (stored in units of 100 ms; a non-number leaves the field) and a pulse
+// duration box (empty stores 2, a non-number leaves it).
+void saveInputDelays(ControlAccess& c, std::int32_t (&delays)[3]);
+void savePulse(ControlAccess& c, const QString& box, std::int32_t& pulse);
+// Frequency (a number > 0, else the stored value comes back) and call-back period (above 127
+// stores 127; a non-number shows the stored value).
+void saveTimeSync(ControlAccess& c, std::int32_t& frequency, std::int8_t& callBackPeriod);
+// The cloud box, time zone and the PC-zone link; the cloud controls enabled while the box is
+// ticked. `shownServer` is the address as the box shows it.
+void loadCloud(ControlAccess& c, const QString& shownServer, std::int8_t timeZone, int pcOffsetSeconds);
+// The cloud server address: an empty box, or "0.0.0.0" while the cloud box is ticked, leaves it.
+void saveCloudServer(ControlAccess& c, char (&server)[64]);
+} // namespace controller_sections
+
 // The fixed SMS-language list of the Vitrol.
 inline constexpr const char* kVitrolLanguages = ":lt,ru,en,ee,de,fr,sk,pt,cz";
 

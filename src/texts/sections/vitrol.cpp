@@ -132,6 +132,28 @@ constexpr NamedText kNamedTexts[] = {
     {"Set Clock"},
     // the Sarnet/Pemalo and Jastel pages
     {"Configuration file is corrupted / "},
+    {"Output No."},
+    {"Admin1"},
+    {"Admin2"},
+    {"Admin3"},
+    {"Admin4"},
+    {"Admin5"},
+    {"BOTH"},
+    {"SMS Forward"},
+    {"to Admin1"},
+    {"to Admin2"},
+    {"to Admin3"},
+    {"to Admin4"},
+    {"to Admin5"},
+    {"Diagnostic Log"},
+    {"System Settings"},
+    {"Call Drop Delay Enabled"},
+    {"Delay, sec."},
+    {"Output 2"},
+    {"SMS Notifications"},
+    {"Day Limit"},
+    {"Month Limit"},
+    {"ID"},
 };
 
 } // namespace

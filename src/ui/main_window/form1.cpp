@@ -132,8 +132,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
         ConfigLorvik = std::make_unique<OpaqueMain<1248>>();
         ConfigDustan = std::make_unique<OpaqueMain<1296>>();
         ConfigHolmira = std::make_unique<OpaqueMain<440>>();
-        ConfigSarnet = std::make_unique<OpaqueMain<876>>();
-        ConfigJastel = std::make_unique<OpaqueMain<896>>();
         ContactIDObject = std::make_unique<OpaqueMain<1124>>();
 
         Paramslist.assign(200, {});

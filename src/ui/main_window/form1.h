@@ -269,8 +269,6 @@ private:
     std::unique_ptr<OpaqueMain<1248>> ConfigLorvik;
     std::unique_ptr<OpaqueMain<1296>> ConfigDustan;
     std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
-    std::unique_ptr<OpaqueMain<876>> ConfigSarnet;
-    std::unique_ptr<OpaqueMain<896>> ConfigJastel;
     std::unique_ptr<OpaqueMain<1124>> ContactIDObject; // the Ubrel image, also the current Contact ID object
 
     std::unique_ptr<update::UpdatePrompts> m_updatePrompts;

@@ -220,11 +220,17 @@ TEST(UsersDatabase, ConflictsBusyPasswordAndRefusals) {
             for (const QByteArray& p : pieces("rfc:", 0, c.deviceCopy)) rig.answer(p);
         EXPECT_EQ(rig.dwrites(), c.dwrites);
         EXPECT_EQ(rig.conflicts, c.dialogs);
-        if (c.box.isEmpty()) EXPECT_TRUE(rig.boxes.isEmpty()) << rig.boxes.join('\n').toStdString();
-        else EXPECT_EQ(rig.boxes, QStringList{c.box});
-        if (c.answers.front() == "dwrite:pass") EXPECT_TRUE(rig.sent.contains("writeparam:1,4321\r"));
-        if (c.dwrites == 2 && c.answers.front() == "dwrite:error:crc")
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(rig.boxes.isEmpty()) << rig.boxes.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(rig.boxes, QStringList{c.box});
+        }
+        if (c.answers.front() == "dwrite:pass") {
+            EXPECT_TRUE(rig.sent.contains("writeparam:1,4321\r"));
+        }
+        if (c.dwrites == 2 && c.answers.front() == "dwrite:error:crc") {
             EXPECT_EQ(rig.sent.last(), dwriteLine(0, recordCrc(encode(hash)), edited));
+        }
     }
 }
 

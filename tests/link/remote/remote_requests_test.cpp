@@ -1,6 +1,8 @@
 // Requests by id, their time-outs and polling on the fake clock, and the reply parser: its prefix
 // table against a fake link, and configuration reads against the simulated relay and device.
 #include "core/page_state.h"
+#include "devsim/remote/sim_users_file.h"
+#include "features/users_db/users_database.h"
 #include "link/remote/remote_chunks.h"
 #include "link/remote/remote_parser.h"
 #include "remote_loopback.h"
@@ -34,10 +36,26 @@ struct Events final : RemoteParserEvents {
     void SetIndications(bool notify, int state, bool, int, int) override {
         if (notify) states << state;
     }
-    void SetDatabaseBusy() override { ++busy; }
-    void ProvideDatabaseInfo(bool, int recordLength, int) override { databaseInfo << recordLength; }
-    void ProvideDatabaseDeleteStatus(bool ok) override { deleteStatus << ok; }
-    void ProvideDatabaseWriteStatus(bool ok) override { writeStatus << ok; }
+    users_db::UDatabaseManagement* db = nullptr;  // the users database the replies go to
+    void SetDatabaseBusy() override {
+        ++busy;
+        if (db) db->SetRemoteDatabaseBusy();
+    }
+    void ProvideDatabaseInfo(bool any, int recordLength, int maxRecords) override {
+        databaseInfo << recordLength;
+        if (db) db->UploadRemoteDatabaseInfo(any, recordLength, maxRecords);
+    }
+    void ProvideDatabaseData(bool complete, const QByteArray& bytes) override {
+        if (db) db->UploadRemoteDatabaseData(complete, bytes);
+    }
+    void ProvideDatabaseDeleteStatus(bool ok) override {
+        deleteStatus << ok;
+        if (db) db->SetRemoteDatabaseDeleteState(ok);
+    }
+    void ProvideDatabaseWriteStatus(bool ok) override {
+        writeStatus << ok;
+        if (db) db->SetRemoteDatabaseWriteState(ok);
+    }
     void AskConnectionExtend() override { ++extendQuestions; }
     void ReadCIDlog(int server) override { servers << server; }
 };
@@ -438,6 +456,67 @@ TEST_F(RemoteRequests, DataErrorsResendTheChunkUntilTheThirdInARow) {
             EXPECT_EQ(device.image, original);
         }
     }
+}
+
+// The users database over the relay: "GETDATABASE:ALL" brings the announcement and the chunks
+// of entries, a lost chunk is asked for as "GETDATABASE:" n at the time-out; ten edited records
+// go back as two "WRITEDATABASE:" packets and the device's file holds them.
+TEST_F(RemoteRequests, UsersDatabaseReadAndWrittenOverTheRelay) {
+    devsim::SimUsersFile file;
+    for (int i = 0; i < 30; ++i) {
+        users_db::UserRecord r;
+        r.phone = "3706100" + QByteArray::number(1000 + i);
+        r.name = "User" + QByteArray::number(i);
+        file.records[i] = r;
+    }
+    file.dropChunk = 2;
+    device.usersFile = &file;
+    struct View final : users_db::UsersDatabaseView {
+        QList<int> states;
+        QStringList boxes;
+        void message(const QString& t, const QString& m, MsgIcon) override { boxes << t + "|" + m; }
+        void pageState(int s) override { states << s; }
+    } view;
+    users_db::UsersDatabaseEnv env;
+    env.view = &view;
+    env.remoteRead = [this] { return manager->SendMessageToRemote(57); };
+    env.remoteWrite = [this](int length, const QByteArray& entries) {
+        manager->RequestInfo(QString::number(length) + ':');
+        manager->RequestInfoArr(entries);
+        return manager->SendMessageToRemote(59);
+    };
+    users_db::UDatabaseManagement db(env);
+    events.db = &db;
+    start();
+    ASSERT_TRUE(runUntil([&] { return !events.images.isEmpty(); }));
+    ASSERT_TRUE(db.RemoteRead());
+    settle(300);
+    EXPECT_TRUE(db.records().isEmpty());
+    clock.advance(40000);
+    ASSERT_TRUE(waitFor([&] { return db.records().size() == 30; })) << db.records().size();
+    EXPECT_EQ(commands().last(), "GETDATABASE:2");
+    EXPECT_EQ(db.records()[7].device.name, "User7");
+    EXPECT_EQ(db.MaxRecordsCount, 2000);
+
+    for (int i = 0; i < 10; ++i) {
+        users_db::UserRecord r = db.records()[i].device;
+        r.name = "Edited" + QByteArray::number(i);
+        db.edit(i, r);
+    }
+    ASSERT_TRUE(db.RemoteWriteChanges());
+    ASSERT_TRUE(waitFor([&] { return file.writes == 2 && view.states.contains(28); })) << file.writes;
+    int packets = 0;
+    for (const QByteArray& c : device.requests) packets += c.startsWith("WRITEDATABASE:") ? 1 : 0;
+    EXPECT_EQ(packets, 2);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(file.records[i].name, "Edited" + QByteArray::number(i)) << i;
+    EXPECT_EQ(file.records[10].name, "User10");
+    EXPECT_TRUE(view.boxes.isEmpty()) << view.boxes.join('\n').toStdString();
+
+    // Busy: the box and state 23.
+    file.busy = true;
+    ASSERT_TRUE(db.RemoteRead());
+    ASSERT_TRUE(waitFor([&] { return !view.boxes.isEmpty(); }));
+    EXPECT_EQ(view.boxes, QStringList{"Error|Someone is already configuring database. Please try again later."});
 }
 
 } // namespace

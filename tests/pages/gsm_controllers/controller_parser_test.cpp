@@ -1,6 +1,8 @@
 #include "controller_rig.h"
 
+#include "devsim/models/sarnet_model.h"
 #include "devsim/models/vitrol_model.h"
+#include "pages/gsm_controllers/sarnet_versions.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +341,79 @@ TEST(ControllerSimRead, ReadFromIdentificationToLanguages) {
     EXPECT_FALSE(log.contains("3333"));
     EXPECT_TRUE(log.contains("getdata:***"));
     EXPECT_TRUE(log.contains("getdata:wrong psw"));
+}
+
+} // namespace
+
+namespace {
+
+// The two-output controllers with their real version parsers and a recording read copy.
+class FakeSarnetModel : public ControllerModel {
+public:
+    explicit FakeSarnetModel(int code) : code_(code) {}
+    QList<int> copies;
+    QByteArray copied;
+    int uDatabaseEnabled = -1, modified = -1;
+    DevicePageRecord* record = nullptr;
+    const std::uint8_t* receiveArea = nullptr;
+    int deviceCode() const override { return code_; }
+    QString displayName() const override { return code_ == 21 ? QStringLiteral("Jastel") : QStringLiteral("Sarnet"); }
+    bool versionParser(std::string_view answer, DevicePageRecord& r) override {
+        return code_ == 21 ? VersionParserJastel(answer, r, true, uDatabaseEnabled, modified)
+                           : VersionParserSarnet(answer, r, true, uDatabaseEnabled, modified);
+    }
+    int readCopy(int row) override {
+        copies << row;
+        copied = QByteArray(reinterpret_cast<const char*>(receiveArea), record->AnnouncedSize);
+        return 0;
+    }
+    QString mainSmsPassword() const override { return QStringLiteral("4321"); }
+
+private:
+    int code_;
+};
+
+// Nubero identifies under its own name and is read as a Sarnet; a 12.0 Sarnet reads the C10
+// image; a Jastel_2G is a Jastel with its variant; each read ends with the language list handed
+// to the page (where the cloud-server replacement runs).
+TEST(ControllerSimRead, SarnetNuberoAndJastelAnswersReachTheirModels) {
+    struct Case {
+        const char* sim;
+        int code, row;
+        QByteArray image;
+        const char* shown;
+    } cases[] = {
+        {"nubero", 13, 13, devsim::sarnetConfiguredImage(13), "Sarnet"},
+        {"sarnet-12.0", 13, 11, devsim::sarnetConfiguredImage(10), "Sarnet"},
+        {"jastel-2g", 21, 2, devsim::jastelConfiguredImage(1), "Jastel 2G"},
+    };
+    for (const Case& c : cases) {
+        usbtest::LinkRig link(devsim::createSimModel(c.sim));
+        FakePageHost host;
+        FakeControllerView view;
+        FakeSarnetModel sarnet(13), jastel(21);
+        for (FakeSarnetModel* m : {&sarnet, &jastel}) {
+            m->record = &link.rec();
+            m->receiveArea = link.buf->ReceiveArea;
+        }
+        ControllerParser parser(ControllerParser::Variant::Pemalo, *link.usbLink, host, view);
+        parser.addModel(sarnet);
+        parser.addModel(jastel);
+        for (int code : {13, 21}) registerControllerParser(*link.usbLink, parser, code, nullptr, nullptr);
+        link.rec().PageDeviceCode = std::uint8_t(c.code);
+        link.usbLink->ReadSettingsFromDevice();
+        link.settle();
+        ASSERT_EQ(host.prompts.size(), 1u) << c.sim;
+        host.pendingPrompt(PasswordAnswer{"4321", {}});
+        link.settle();
+        FakeSarnetModel& m = c.code == 21 ? jastel : sarnet;
+        EXPECT_EQ(link.rec().DeviceCode, c.code) << c.sim;
+        EXPECT_EQ(m.copies, QList<int>{c.row}) << c.sim;
+        EXPECT_EQ(m.copied, c.image) << c.sim;
+        EXPECT_EQ(view.afterLanguage, 1) << c.sim;
+        EXPECT_EQ(host.startPageName, c.shown) << c.sim;
+        EXPECT_TRUE(link.commands().contains("getlanguage")) << c.sim;
+    }
 }
 
 } // namespace

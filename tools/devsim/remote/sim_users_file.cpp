@@ -70,7 +70,8 @@ QByteArray SimUsersFile::remoteChunk(int n) const {
 QList<QByteArray> SimUsersFile::remoteRead() const {
     if (busy) return {"GETDATABASE:BUSY"};
     QList<QByteArray> out = {"DATABASEINFO:" + QByteArray::number(chunkCount()) + ":52:" + QByteArray::number(maxRecords)};
-    for (int n = 0; n < chunkCount(); ++n) out << remoteChunk(n);
+    for (int n = 0; n < chunkCount(); ++n)
+        if (n != dropChunk) out << remoteChunk(n);
     return out;
 }
 

@@ -29,6 +29,7 @@ public:
     int maxRecords = 2000;
     int entriesPerChunk = 9;
     bool busy = false;
+    int dropChunk = -1;  // chunk n left out of "GETDATABASE:ALL" (sent on "GETDATABASE:" n)
     int writes = 0;
 
 private:

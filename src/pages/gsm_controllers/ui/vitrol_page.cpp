@@ -110,22 +110,25 @@ DevicePageRecord& VitrolPage::rec() const {
 
 void VitrolPage::setTabShown(const QString& page, bool shown) { setTabPagePresent(control<QWidget>(page), shown); }
 
-void VitrolPage::fixedLists() {
+void fillControllerLists(QtControlAccess& c) {
     for (int z = 1; z <= 3; ++z)
-        if (controls_.items(vn::inputState(z)).isEmpty())
-            controls_.setItems(vn::inputState(z), {texts::translate("Disabled"), texts::translate("Enabled")});
-    if (controls_.items(vn::kOutputStartup).isEmpty())
-        controls_.setItems(vn::kOutputStartup, {texts::translate("ON"), texts::translate("OFF")});
-    if (controls_.items(vn::kTestHour).isEmpty()) {
+        if (c.items(vn::inputState(z)).isEmpty())
+            c.setItems(vn::inputState(z), {texts::translate("Disabled"), texts::translate("Enabled")});
+    for (const QString& startup : {vn::kOutputStartup, QStringLiteral("cmbSarnetOutput2Startup")})
+        if (c.has(startup) && c.items(startup).isEmpty())
+            c.setItems(startup, {texts::translate("ON"), texts::translate("OFF")});
+    if (c.items(vn::kTestHour).isEmpty()) {
         QStringList hours;
         for (int h = 0; h < 24; ++h) hours << QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
-        controls_.setItems(vn::kTestHour, hours);
+        c.setItems(vn::kTestHour, hours);
     }
-    if (controls_.items(vn::kCloudTimeZone).size() != 26) controls_.setItems(vn::kCloudTimeZone, timeZones());
+    if (c.items(vn::kCloudTimeZone).size() != 26) c.setItems(vn::kCloudTimeZone, timeZones());
     for (int a = 1; a <= 5; ++a)
-        if (auto* e = control<QLineEdit>(vn::admin(a))) e->setMaxLength(14);
-    if (auto* e = control<QLineEdit>(vn::kSmsPassword)) e->setMaxLength(4);
+        if (auto* e = qobject_cast<QLineEdit*>(c.widget(vn::admin(a)))) e->setMaxLength(14);
+    if (auto* e = qobject_cast<QLineEdit*>(c.widget(vn::kSmsPassword))) e->setMaxLength(4);
 }
+
+void VitrolPage::fixedLists() { fillControllerLists(controls_); }
 
 void VitrolPage::connectHandlers() {
     auto onClick = [this](const char* name, std::function<void()> fn) {
@@ -135,13 +138,9 @@ void VitrolPage::connectHandlers() {
     // Get Log / Clear Log need a connected record first.
     auto connectedThen = [this](void (ControllerParser::*op)()) {
         return [this, op] {
-            if (rec().ConnState != 1) {
-                if (w_.parts.host)
-                    w_.parts.host->showMessage(pumpText("Comunication with Board Not Set! Check connection."),
-                                               pumpText("Information"), MsgIcon::Information);
-                return;
-            }
-            if (w_.parser) (w_.parser->*op)();
+            whenConnected(w_.parts, rec(), [this, op] {
+                if (w_.parser) (w_.parser->*op)();
+            })();
         };
     };
     onClick("btnVitrolGetLog", connectedThen(&ControllerParser::GetLogHIDVitrol));
@@ -194,7 +193,10 @@ void VitrolPage::vitrol_page() {
                          w_.parts.state->SelectedDevicePage == kRemoteRecord);
     }
     fixedLists();
-    for (const char* hidden : {"gbVitrolDiagnosticLog"}) controls_.setVisible(QString::fromLatin1(hidden), false);
+    // The groups of the two-output controllers sharing the tab control.
+    for (const char* hidden : {"gbVitrolDiagnosticLog", "gbSarnetAdminOutputs", "gbSarnetSmsForward", "gbSarnetSystemSettings",
+                               "gbSarnetOutput2", "gbSarnetSmsNotifications"})
+        controls_.setVisible(QString::fromLatin1(hidden), false);
     for (const char* shown : {"chkVitrolStartupSms", "gbVitrolEventLog", "chkVitrolUsersDatabase", "gbVitrolControl"})
         controls_.setVisible(QString::fromLatin1(shown), true);
     setTabShown(QStringLiteral("tpVitrolSchedulers"), true);
@@ -205,25 +207,17 @@ void VitrolPage::vitrol_page() {
                           VitrolPageSections::systemRows()})
             applyVisibility(rows, controls_, where);
     }
-    // The controller tab control is the page shown; the shell and the other families' are not.
-    if (ControlBuilder* b = w_.parts.builder) {
-        for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
-            if (QWidget* other = b->widget(QString::fromLatin1(name)); other && other != w_.parts.tabs) other->setVisible(false);
-        if (QWidget* strip = b->widget(QStringLiteral("toolStrip1"))) strip->setVisible(true);
-    }
-    if (w_.parts.tabs) {
-        w_.parts.tabs->setVisible(true);
-        w_.parts.tabs->setUpdatesEnabled(true);
-    }
+    showControllerTabControl(w_.parts);
     selectMainSettingsTab();
 }
 
-void VitrolPage::refreshSmsLanguages() {
-    const QStringList items = usb::smsLanguageNames(fieldText(rec().SmsLanguageList));
-    const int keep = main_.SmsLanguage < items.size() ? main_.SmsLanguage : 0;
-    controls_.setItems(vn::kLanguage, items);
-    controls_.setIndex(vn::kLanguage, items.isEmpty() ? -1 : keep);
+void refillControllerLanguages(ControlAccess& c, const DevicePageRecord& record, int selected) {
+    const QStringList items = usb::smsLanguageNames(fieldText(record.SmsLanguageList));
+    c.setItems(vn::kLanguage, items);
+    c.setIndex(vn::kLanguage, items.isEmpty() ? -1 : (selected < items.size() ? selected : 0));
 }
+
+void VitrolPage::refreshSmsLanguages() { refillControllerLanguages(controls_, rec(), main_.SmsLanguage); }
 
 bool VitrolPage::validate() {
     SmsPasswordCheck check{controls_.text(vn::kSmsPassword), smsPasswordLabel(), usb::factoryPasswords().sms};
@@ -241,7 +235,11 @@ QString VitrolPage::smsPasswordLabel() const {
 }
 
 void VitrolPage::openClockPrompt(std::function<void(std::optional<ClockEntry>)> onAnswer) {
-    auto* d = new QDialog(w_.parts.window);
+    openControllerClockPrompt(w_.parts.window, std::move(onAnswer));
+}
+
+void openControllerClockPrompt(QWidget* parent, std::function<void(std::optional<ClockEntry>)> onAnswer) {
+    auto* d = new QDialog(parent);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(texts::translate("Time Options"));
     auto* layout = new QVBoxLayout(d);
@@ -263,15 +261,40 @@ void VitrolPage::openClockPrompt(std::function<void(std::optional<ClockEntry>)> 
         *answered = true;
         onAnswer(e);
     };
-    connect(set, &QPushButton::clicked, d, [d, when, done] {
+    QObject::connect(set, &QPushButton::clicked, d, [d, when, done] {
         const QDateTime t = when->dateTime();
         done(ClockEntry{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute()});
         d->accept();
     });
-    connect(skip, &QPushButton::clicked, d, [d, done] {
+    QObject::connect(skip, &QPushButton::clicked, d, [d, done] {
         done(std::nullopt);
         d->reject();
     });
-    connect(d, &QDialog::rejected, d, [done] { done(std::nullopt); });
+    QObject::connect(d, &QDialog::rejected, d, [done] { done(std::nullopt); });
     d->open();
+}
+
+void showControllerTabControl(const FamilyWindowParts& parts) {
+    if (ControlBuilder* b = parts.builder) {
+        for (const char* name : {"tabControl8", "tabControl12", "tabControl17", "tabControl9", "tabControl4", "tabControl5"})
+            if (QWidget* other = b->widget(QString::fromLatin1(name)); other && other != parts.tabs) other->setVisible(false);
+        if (QWidget* strip = b->widget(QStringLiteral("toolStrip1"))) strip->setVisible(true);
+    }
+    if (parts.tabs) {
+        parts.tabs->setVisible(true);
+        parts.tabs->setUpdatesEnabled(true);
+    }
+}
+
+std::function<void()> whenConnected(const FamilyWindowParts& parts, const DevicePageRecord& record,
+                                    std::function<void()> action) {
+    return [&parts, &record, action = std::move(action)] {
+        if (record.ConnState != 1) {
+            if (parts.host)
+                parts.host->showMessage(pumpText("Comunication with Board Not Set! Check connection."),
+                                        pumpText("Information"), MsgIcon::Information);
+            return;
+        }
+        action();
+    };
 }

@@ -31,6 +31,19 @@ private:
     DataSet* ds_;
 };
 
+// What the controller pages on tabControl4 (Vitrol, Sarnet/Pemalo, Jastel) share of the page.
+// The fixed choice lists of the shared controls and the boxes' lengths.
+void fillControllerLists(QtControlAccess& controls);
+// The controller tab control is the one shown; the shell and the other families' are hidden.
+void showControllerTabControl(const FamilyWindowParts& parts);
+// The clock prompt ("Device clock is not set!!"): the entry on Set Clock, nullopt on Skip.
+void openControllerClockPrompt(QWidget* parent, std::function<void(std::optional<ClockEntry>)> onAnswer);
+// The SMS-language choice from the record's list, the stored index kept when it exists.
+void refillControllerLanguages(ControlAccess& controls, const DevicePageRecord& record, int selected);
+// Get Log / Clear Log buttons: connected first, else "Comunication with Board Not Set!".
+std::function<void()> whenConnected(const FamilyWindowParts& parts, const DevicePageRecord& record,
+                                    std::function<void()> action);
+
 class VitrolPage final : public QObject {
     Q_OBJECT
 public:
