@@ -85,7 +85,10 @@ int gridKind(ZoneGrid g) {
 bool isKeypad(ZoneGrid g) { return gridKind(g) == 1; }
 int keypadOf(ZoneGrid g) { return int(g) - int(ZoneGrid::Keypad1); }
 
+} // namespace
+
 QString wirelessId(const Main& m, int slot) {
+    if (slot < 0 || slot >= 32) return {};
     const std::uint8_t* id = m.WirelessDevices[slot];
     if (id[0] == 0) return {};
     return QStringLiteral("%1%2%3%4")
@@ -95,8 +98,6 @@ QString wirelessId(const Main& m, int slot) {
         .arg(id[3], 2, 16, QLatin1Char('0'))
         .toUpper();
 }
-
-} // namespace
 
 int zoneCount(int layout) { return layout < 2 ? 44 : 76; }
 int wirelessSlots(int layout) { return layout < 2 ? 16 : 32; }
@@ -534,6 +535,47 @@ void TalvaneTables::zoneTypeChanged(ZoneGrid grid, int r) {
         follow(zoneColumnName(grid, ZoneColumn::AlarmCount), typeHasAlarmCount(type), QString::number(z.AlarmCount));
 }
 
+// ---- voice tracks ----
+
+namespace {
+constexpr ZoneGrid kTrackGrids[] = {ZoneGrid::OnBoard, ZoneGrid::Wireless, ZoneGrid::Module1, ZoneGrid::Module2,
+                                    ZoneGrid::Keypad1, ZoneGrid::Keypad2, ZoneGrid::Keypad3, ZoneGrid::Keypad4};
+} // namespace
+
+void TalvaneTables::setTrackChoices(const QStringList& numbers) {
+    env_ = envFn_();
+    env_.tracks = numbers;
+    for (ZoneGrid g : kTrackGrids)
+        for (ZoneColumn c : {ZoneColumn::Track, ZoneColumn::TamperTrack})
+            grids_.setChoices(zoneTable(g), zoneColumnName(g, c), trackChoices(env_));
+}
+
+void TalvaneTables::clearTrack(const QString& number) {
+    env_ = envFn_();
+    for (ZoneGrid g : kTrackGrids) {
+        const QString table = zoneTable(g);
+        const std::vector<GridRow> rows = grids_.rows(table);
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (ZoneColumn c : {ZoneColumn::Track, ZoneColumn::TamperTrack}) {
+                const QString column = zoneColumnName(g, c);
+                if (rows[std::size_t(r)].value(column).value.toString() == number)
+                    grids_.setCell(table, r, column, choice(env_.noneText, 0));
+            }
+    }
+}
+
+std::vector<int> TalvaneTables::zonesUsingTrack(const QString& number) const {
+    std::vector<int> zones;
+    for (ZoneGrid g : kTrackGrids)
+        for (const GridRow& row : grids_.rows(zoneTable(g))) {
+            const bool uses = row.value(zoneColumnName(g, ZoneColumn::Track)).value.toString() == number ||
+                              row.value(zoneColumnName(g, ZoneColumn::TamperTrack)).value.toString() == number;
+            const auto zone = afterLetter(row.value(zoneColumnName(g, ZoneColumn::Number)).value.toString(), QLatin1Char('Z'));
+            if (uses && zone) zones.push_back(*zone);
+        }
+    return zones;
+}
+
 // ---- the sections ----
 
 void TalvaneTables::SecTalvane_ZonesOnBoard() { loadZones(ZoneGrid::OnBoard); }
@@ -587,6 +629,8 @@ bool TalvaneTables::runSection(const QString& name) {
         {QStringLiteral("SecTalvane_OutputsBelvunSAVE"), &TalvaneTables::SecTalvane_OutputsBelvunSAVE},
         {QStringLiteral("SecTalvane_OutputsWireless"), &TalvaneTables::SecTalvane_OutputsWireless},
         {QStringLiteral("SecTalvane_OutputsWirelessSAVE"), &TalvaneTables::SecTalvane_OutputsWirelessSAVE},
+        {QStringLiteral("SecTalvane_Wireless"), &TalvaneTables::RFtablesRefreshTalvane},
+        {QStringLiteral("SecTalvane_WirelessSAVE"), &TalvaneTables::SaveRFinfoTalvane},
     };
     const auto fn = kSections.value(name);
     if (!fn) return false;
@@ -823,6 +867,375 @@ std::vector<int> TalvaneTables::removeKeypadZones(int keypad) {
     }
     loadZones(grid);
     return freed;
+}
+
+} // namespace talvane_tables
+
+// ---- wireless ----
+
+namespace talvane_tables {
+
+namespace {
+
+constexpr int kBlock = 8;  // the settings block follows the id and the period
+
+QString kindOf(const Main& m, int slot) { return wirelessId(m, slot).left(2); }
+
+struct KindColumn {
+    const char* column;
+    GridCell (*load)(const std::uint8_t* rec, const QString& kind);
+    // Stores the cell; false: not a value for the field (the cell gets the stored value back).
+    bool (*save)(std::uint8_t* rec, const QString& kind, const GridCell& cell);
+};
+
+struct KindGrid {
+    const char* table;
+    const char* idColumn;
+    std::vector<const char*> kinds;
+    int fromLayout;
+    std::vector<KindColumn> columns;
+};
+
+bool saveByte(std::uint8_t& b, const GridCell& c, int max = 255) {
+    const auto v = number(c);
+    if (!v || *v < 0 || *v > max) return false;
+    b = std::uint8_t(*v);
+    return true;
+}
+
+const QStringList& expansionSensorTypes() {
+    static const QStringList k = {texts::tool(164), QStringLiteral("NTC"), QStringLiteral("PT1000")};
+    return k;
+}
+
+const std::vector<KindGrid>& kindGrids() {
+    static const std::vector<KindGrid> k = {
+        {"Table29", "DeviceIdTab29", {"02", "10", "1B"}, 0,
+         {{"pirSensTab29", [](const std::uint8_t* r, const QString&) { return text(QString::number(r[kBlock + 1])); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) { return saveByte(r[kBlock + 1], c); }},
+          {"ledIndicTab29", [](const std::uint8_t* r, const QString&) { return check(r[kBlock + 6] != 0); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               r[kBlock + 6] = yes(c) ? 1 : 0;
+               return true;
+           }}}},
+        {"Table41", "DeviceIdT41", {"0B", "15"}, 6,
+         {{"SirenaTimeT41",
+           [](const std::uint8_t* r, const QString& kind) {
+               return text(QString::number(kind == QLatin1String("0B") ? r[kBlock + 2] | (r[kBlock + 3] << 8) : r[kBlock + 19]));
+           },
+           [](std::uint8_t* r, const QString& kind, const GridCell& c) {
+               if (kind != QLatin1String("0B")) return saveByte(r[kBlock + 19], c);
+               const auto v = number(c);
+               if (!v || *v < 0 || *v > 65535) return false;
+               r[kBlock + 2] = std::uint8_t(*v & 0xFF);
+               r[kBlock + 3] = std::uint8_t(*v >> 8);
+               return true;
+           }}}},
+        {"Table35", "DeviceIdT35", {"13"}, 0,
+         {{"TempCfgT35",
+           [](const std::uint8_t* r, const QString&) {
+               const int t = r[kBlock + 17] <= 2 ? r[kBlock + 17] : 0;
+               return choice(expansionSensorTypes()[t], t);
+           },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               const int t = choiceIndex(c, expansionSensorTypes());
+               if (t < 0) return false;
+               r[kBlock + 17] = std::uint8_t(t);
+               return true;
+           }},
+          {"TempBetaT35",
+           [](const std::uint8_t* r, const QString&) {
+               return text(r[kBlock + 17] == 1 ? QString::number(r[kBlock + 3] | (r[kBlock + 4] << 8)) : QStringLiteral("--"));
+           },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               if (r[kBlock + 17] != 1) return true;
+               const auto v = number(c);
+               if (!v || *v < 0 || *v > 65535) return false;
+               r[kBlock + 3] = std::uint8_t(*v & 0xFF);
+               r[kBlock + 4] = std::uint8_t(*v >> 8);
+               return true;
+           }}}},
+        {"Table31", "DeviceIdT31", {"11"}, 0,
+         {{"RepeaterOnT31", [](const std::uint8_t* r, const QString&) { return check(r[kBlock + 2] & 1); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               r[kBlock + 2] = std::uint8_t(yes(c) ? (r[kBlock + 2] | 1) : (r[kBlock + 2] & ~1));
+               return true;
+           }},
+          {"DallasOnT31", [](const std::uint8_t* r, const QString&) { return check(r[kBlock + 2] & 4); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               r[kBlock + 2] = std::uint8_t(yes(c) ? (r[kBlock + 2] | 4) : (r[kBlock + 2] & ~4));
+               return true;
+           }},
+          {"DallasPeriodT31",
+           [](const std::uint8_t* r, const QString&) { return text(QString::number(repeaterPeriodSeconds(r[kBlock + 5]))); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               // Seconds back to the byte: 10..60 s in steps of 10, then whole minutes.
+               const auto s = number(c);
+               if (!s || *s < 0) return false;
+               if (*s <= 60 && *s % 10 == 0) r[kBlock + 5] = std::uint8_t(*s / 10);
+               else if (*s % 60 == 0 && *s / 60 + 5 <= 255) r[kBlock + 5] = std::uint8_t(*s / 60 + 5);
+               else return false;
+               return true;
+           }}}},
+    };
+    return k;
+}
+
+bool kindIn(const QString& kind, const std::vector<const char*>& kinds) {
+    for (const char* k : kinds)
+        if (kind == QLatin1String(k)) return true;
+    return false;
+}
+
+} // namespace
+
+std::uint32_t wirelessPeriodMs(const Main& m, int slot) {
+    if (slot < 0 || slot >= 32) return 0;
+    const std::uint8_t* r = m.WirelessDevices[slot];
+    return std::uint32_t(r[4]) | std::uint32_t(r[5]) << 8 | std::uint32_t(r[6]) << 16 | std::uint32_t(r[7]) << 24;
+}
+
+int repeaterPeriodSeconds(int v) { return v <= 6 ? v * 10 : (v - 5) * 60; }
+
+std::optional<QByteArray> supervisionHandOff(const HandOff& h, const std::function<void(const QString&)>& log) {
+    constexpr std::int32_t kGrade2Ms = 3'600'000;
+    if (h.purpose != 2 || !h.usb || h.layout < 10 || h.lostTimeoutMs == kGrade2Ms) return std::nullopt;
+    const std::int64_t largestSeconds = h.largestPeriodMs / 1000;
+    const std::int64_t storedSeconds = h.lostTimeoutMs / 1000;
+    if (storedSeconds >= 3 * largestSeconds) return std::nullopt;
+    const std::int64_t timeoutMs = 3 * largestSeconds * 1000;
+    if (timeoutMs > INT32_MAX) {
+        if (log) log(QStringLiteral("usernst: supervision time-out %1 ms beyond the field, not sent").arg(timeoutMs));
+        return std::nullopt;
+    }
+    // The digits follow the last password directly, as the panel reads them.
+    QByteArray line = "usernst:" + h.firstPass.toLatin1();
+    if (h.secondPassword) line += ';' + h.secondPass.toLatin1();
+    return line + QByteArray::number(timeoutMs) + '\r';
+}
+
+QStringList TalvaneTables::slotIds() const {
+    QStringList ids;
+    for (int s = 0; s < wirelessSlots(envFn_().layout); ++s) ids << wirelessId(main_, s);
+    return ids;
+}
+
+std::optional<int> TalvaneTables::wirelessSlotOf(const QString& id) const {
+    if (id.isEmpty()) return std::nullopt;
+    const QStringList ids = slotIds();
+    const int s = int(ids.indexOf(id.toUpper()));
+    return s < 0 ? std::nullopt : std::optional<int>(s);
+}
+
+TalvaneTables::DeviceEntries TalvaneTables::deviceEntries(const QString& id) const {
+    DeviceEntries e;
+    const auto slot = wirelessSlotOf(id);
+    if (!slot) return e;
+    const TableEnv env = envFn_();
+    e.periodSeconds = int(wirelessPeriodMs(main_, *slot) / 1000);
+    const QStringList types = zoneTypeChoices(env.layout);
+    for (int i = 0; i < zoneCount(env.layout); ++i) {
+        const TalvaneZoneRecord& z = main_.Zones[i];
+        if (i < onBoardZones(main_) || z.Module[2] != KindWireless || z.Module[0] != *slot) continue;
+        e.zones << QStringLiteral("Z%1: %2").arg(i + 1).arg(deviceText(z.Name, 17, env.unicodeBase));
+        e.zoneTypes << types.value(z.ZoneType, types[0]);
+    }
+    for (int i = 0; i < zoneCount(env.layout); ++i) {
+        const TalvaneOutputRecord& o = main_.Outputs[i];
+        if (i < onBoardOutputs(main_) || o.Module[2] != KindWireless || o.Module[0] != *slot) continue;
+        e.outputs << QStringLiteral("C%1: %2").arg(i + 1).arg(deviceText(o.Name, 17, env.unicodeBase));
+    }
+    return e;
+}
+
+std::uint32_t TalvaneTables::largestPeriodMs() const {
+    std::uint32_t largest = 0;
+    for (int s = 0; s < wirelessSlots(envFn_().layout); ++s)
+        if (!wirelessId(main_, s).isEmpty()) largest = std::max(largest, wirelessPeriodMs(main_, s));
+    return largest;
+}
+
+void TalvaneTables::loadKindGrids() {
+    for (const KindGrid& g : kindGrids()) {
+        const QString table = QString::fromLatin1(g.table);
+        std::vector<GridRow> rows;
+        QHash<int, GridRow>& shown = shown_[table];
+        shown.clear();
+        if (env_.layout >= g.fromLayout)
+            for (int s = 0; s < wirelessSlots(env_.layout); ++s) {
+                const QString kind = kindOf(main_, s);
+                if (!kindIn(kind, g.kinds)) continue;
+                GridRow row;
+                row[QString::fromLatin1(g.idColumn)] = text(wirelessId(main_, s));
+                for (const KindColumn& c : g.columns) row[QString::fromLatin1(c.column)] = c.load(main_.WirelessDevices[s], kind);
+                rows.push_back(row);
+            }
+        grids_.setRows(table, rows);
+        for (const GridRow& row : grids_.rows(table))
+            if (const auto s = wirelessSlotOf(row.value(QString::fromLatin1(g.idColumn)).value.toString())) shown.insert(*s, row);
+    }
+    grids_.setColumnShown(QStringLiteral("Table29"), QStringLiteral("powerT29"), false);
+    grids_.setChoices(QStringLiteral("Table35"), QStringLiteral("TempCfgT35"), expansionSensorTypes());
+    // The 1-Wire sensors a repeater reads (from layout 13): of the sensor-name records, those of
+    // kind 4 whose device record is the repeater and whose id is not free.
+    const QString t31 = QStringLiteral("Table31");
+    std::vector<GridRow> repeaters = grids_.rows(t31);
+    for (int n = 1; n <= 8; ++n) grids_.setColumnShown(t31, QStringLiteral("Temp%1NameT31").arg(n), env_.layout >= 13);
+    if (env_.layout < 13) return;
+    for (int r = 0; r < int(repeaters.size()); ++r) {
+        const auto slot = wirelessSlotOf(repeaters[std::size_t(r)].value(QStringLiteral("DeviceIdT31")).value.toString());
+        QStringList names;
+        for (int k = 0; k < 32 && slot; ++k) {
+            const std::uint8_t* rec = main_.SensorNames[k];
+            if (rec[0] != 4 || rec[2] == 255) continue;
+            if (rec[1] >= wirelessSlots(env_.layout)) {
+                log(QStringLiteral("Talvane sensor name %1: device record %2 out of range").arg(k + 1).arg(rec[1]));
+                continue;
+            }
+            if (rec[1] == *slot) names << deviceText(rec + 10, 16, env_.unicodeBase);
+        }
+        for (int n = 0; n < 8; ++n)
+            grids_.setCell(t31, r, QStringLiteral("Temp%1NameT31").arg(n + 1), text(n < names.size() ? names[n] : QStringLiteral("--")));
+    }
+}
+
+void TalvaneTables::saveKindGrids() {
+    for (const KindGrid& g : kindGrids()) {
+        const QString table = QString::fromLatin1(g.table);
+        const QHash<int, GridRow>& shown = shown_[table];
+        const std::vector<GridRow> rows = grids_.rows(table);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const GridRow& row = rows[std::size_t(r)];
+            const auto slot = wirelessSlotOf(row.value(QString::fromLatin1(g.idColumn)).value.toString());
+            if (!slot) continue;
+            const QString kind = kindOf(main_, *slot);
+            if (!kindIn(kind, g.kinds)) continue;
+            const GridRow before = shown.value(*slot);
+            for (const KindColumn& c : g.columns) {
+                const QString column = QString::fromLatin1(c.column);
+                if (before.contains(column) && row.value(column) == before.value(column)) continue;
+                if (!c.save(main_.WirelessDevices[*slot], kind, row.value(column)))
+                    grids_.setCell(table, r, column, c.load(main_.WirelessDevices[*slot], kind));
+            }
+        }
+        QHash<int, GridRow>& now = shown_[table];
+        now.clear();
+        for (const GridRow& row : grids_.rows(table))
+            if (const auto s = wirelessSlotOf(row.value(QString::fromLatin1(g.idColumn)).value.toString())) now.insert(*s, row);
+    }
+}
+
+void TalvaneTables::RFtablesRefreshTalvane() {
+    loadZones(ZoneGrid::Wireless);
+    loadOutputs(OutputGrid::Wireless);
+    loadKindGrids();
+}
+
+void TalvaneTables::SaveRFinfoTalvane() {
+    env_ = envFn_();
+    saveKindGrids();
+}
+
+int TalvaneTables::releaseDevice(const QString& id) {
+    env_ = envFn_();
+    const auto slot = wirelessSlotOf(id);
+    if (!slot) return 0;
+    int freed = 0;
+    for (int i = 0; i < zoneCount(env_.layout); ++i) {
+        for (std::uint8_t* m : {main_.Zones[i].Module, main_.Outputs[i].Module}) {
+            if (m[2] != KindWireless || m[0] != *slot) continue;
+            m[0] = kFree;
+            m[2] = kFree;
+            ++freed;
+        }
+    }
+    if (freed > 0) {
+        saveZones(ZoneGrid::Wireless);
+        saveOutputs(OutputGrid::Wireless);
+        RFtablesRefreshTalvane();
+    }
+    return freed;
+}
+
+std::vector<int> TalvaneTables::TalvaneRFlistRefresh(int purpose, const QString& activeId) {
+    env_ = envFn_();
+    std::vector<int> freed;
+    if (purpose == 2 || purpose == 5) {
+        // Virtual rows whose zone has become a wireless zone go before the edits are kept.
+        const QString table = zoneTable(ZoneGrid::Virtual);
+        std::vector<GridRow> rows = grids_.rows(table);
+        const QString num = zoneColumnName(ZoneGrid::Virtual, ZoneColumn::Number);
+        const auto before = rows.size();
+        std::erase_if(rows, [&](const GridRow& r) {
+            const auto z = afterLetter(r.value(num).value.toString(), QLatin1Char('Z'));
+            return z && *z >= 1 && *z <= zoneCount(env_.layout) && main_.Zones[*z - 1].Module[2] == KindWireless;
+        });
+        if (rows.size() != before) grids_.setRows(table, rows);
+        saveZones(ZoneGrid::Virtual);
+        loadZones(ZoneGrid::Virtual);
+        SaveRFinfoTalvane();
+    } else if (purpose == 3 && !activeId.isEmpty()) {
+        // The removed device's rows name it by id: their records are freed.
+        const QString id = activeId.toUpper();
+        auto freeRows = [&](const QString& table, const QString& number, QChar letter, bool zones) {
+            std::vector<GridRow> rows = grids_.rows(table);
+            std::erase_if(rows, [&](const GridRow& r) {
+                if (r.value(QStringLiteral("Device ID")).value.toString().toUpper() != id) return false;
+                const auto n = afterLetter(r.value(number).value.toString(), letter);
+                if (!n || *n < 1 || *n > zoneCount(env_.layout)) return true;
+                std::uint8_t* m = zones ? main_.Zones[*n - 1].Module : main_.Outputs[*n - 1].Module;
+                m[0] = kFree;
+                m[2] = kFree;
+                if (zones) freed.push_back(*n);
+                return true;
+            });
+            grids_.setRows(table, rows);
+        };
+        freeRows(zoneTable(ZoneGrid::Wireless), zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Number), QLatin1Char('Z'), true);
+        freeRows(outputTable(OutputGrid::Wireless), QStringLiteral("Output Number"), QLatin1Char('C'), false);
+        if (RemoveTempSensorByRfid) RemoveTempSensorByRfid(id);
+        SaveRFinfoTalvane();
+    }
+    RFtablesRefreshTalvane();
+    return freed;
+}
+
+// ---- wireless options ----
+
+namespace {
+const QString kRfChannel = QStringLiteral("tbAlarmRfChannel");
+const QString kNoArmAfterLoss = QStringLiteral("chkAlarmNoArmAfterWirelessLoss");
+} // namespace
+
+void TalvaneTables::loadWirelessOptions(ControlAccess& c) {
+    env_ = envFn_();
+    c.setText(kRfChannel, QString::number(main_.RfChannel));
+    c.setEnabled(kRfChannel, true);
+    shownOptions_[kRfChannel] = c.text(kRfChannel);
+    if (c.has(kNoArmAfterLoss)) {
+        c.setVisible(kNoArmAfterLoss, env_.layout >= 15);
+        c.setChecked(kNoArmAfterLoss, main_.ArmingRuleAfterWirelessLoss & 1);
+        shownOptions_[kNoArmAfterLoss] = c.checked(kNoArmAfterLoss) ? QStringLiteral("1") : QStringLiteral("0");
+    }
+}
+
+void TalvaneTables::saveWirelessOptions(ControlAccess& c) {
+    env_ = envFn_();
+    if (c.text(kRfChannel) != shownOptions_.value(kRfChannel)) {
+        // Channels 0..5; anything else is the first.
+        const auto v = parseDecimal(c.text(kRfChannel).trimmed());
+        main_.RfChannel = v && *v >= 0 && *v <= 5 ? std::uint8_t(*v) : 0;
+        c.setText(kRfChannel, QString::number(main_.RfChannel));
+        shownOptions_[kRfChannel] = c.text(kRfChannel);
+    }
+    if (env_.layout >= 15 && c.has(kNoArmAfterLoss)) {
+        const QString on = c.checked(kNoArmAfterLoss) ? QStringLiteral("1") : QStringLiteral("0");
+        if (on != shownOptions_.value(kNoArmAfterLoss)) {
+            std::uint8_t& b = main_.ArmingRuleAfterWirelessLoss;
+            b = std::uint8_t(on == QLatin1String("1") ? (b | 1) : (b & ~1));
+            shownOptions_[kNoArmAfterLoss] = on;
+        }
+    }
 }
 
 } // namespace talvane_tables

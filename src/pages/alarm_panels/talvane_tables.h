@@ -6,6 +6,7 @@
 // saved: its bytes stay as read, so a display-only fallback (a type outside the list shows
 // "follow", a track the list lacks shows none) is written back unchanged. No widgets: the window
 // supplies TalvaneTableGrids; tests use MemoryTalvaneTableGrids.
+#include "core/helpers/control_access.h"
 #include "pages/alarm_panels/talvane_main.h"
 
 #include <QHash>
@@ -110,6 +111,25 @@ QStringList zoneTypeChoices(int layout);
 // The circuit types offered: with ATZ type4/type5 (codes 3, 4), without type1..type3 (0..2).
 QStringList circuitChoices(bool atz);
 
+// The id of a wireless device record ("{0:X2}{1:X2}{2:X2}{3:X2}"), "" for an empty record.
+QString wirelessId(const ConfigStructureMAIN_Talvane& main, int slot);
+// The supervision period of a record in milliseconds.
+std::uint32_t wirelessPeriodMs(const ConfigStructureMAIN_Talvane& main, int slot);
+// A repeater's temperature-check period (block byte 5) in seconds: v x 10 up to 6, then (v - 5) x 60.
+int repeaterPeriodSeconds(int v);
+
+// The supervision time-out hand-off after an enrolment: the "usernst:" line, or nothing.
+struct HandOff {
+    int purpose = 0;              // the read purpose (2 add)
+    bool usb = true;
+    int layout = 0;
+    std::int32_t lostTimeoutMs = 0;  // the stored wireless-lost time-out
+    std::uint32_t largestPeriodMs = 0;
+    bool secondPassword = false;  // bit 0 of the option word
+    QString firstPass, secondPass;
+};
+std::optional<QByteArray> supervisionHandOff(const HandOff& h, const std::function<void(const QString&)>& log);
+
 class TalvaneTables {
 public:
     TalvaneTables(ConfigStructureMAIN_Talvane& main, TalvaneTableGrids& grids, std::function<TableEnv()> env);
@@ -161,6 +181,42 @@ public:
     QStringList zoneList() const;
     QStringList outputList() const;
 
+    // The track columns of every zone grid offer none and `numbers`.
+    void setTrackChoices(const QStringList& numbers);
+    // Every alarm-track and tamper-track cell holding `number` shows none.
+    void clearTrack(const QString& number);
+    // The zones whose alarm or tamper track cell holds `number`, grid by grid (on board,
+    // wireless, modules 1 and 2, keypads 1-4).
+    std::vector<int> zonesUsingTrack(const QString& number) const;
+
+    // ---- wireless ----
+    QStringList slotIds() const;
+    std::optional<int> wirelessSlotOf(const QString& id) const;
+    // What a device holds: zones "Z<n>: name", outputs "C<n>: name", zone types, period.
+    struct DeviceEntries {
+        QStringList zones, outputs, zoneTypes;
+        int periodSeconds = 0;
+    };
+    DeviceEntries deviceEntries(const QString& id) const;
+    // The largest supervision period of the devices listed, in ms.
+    std::uint32_t largestPeriodMs() const;
+    // The wireless grids from MAIN (zones, outputs and the per-kind grids), and back.
+    void RFtablesRefreshTalvane();
+    void SaveRFinfoTalvane();
+    // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the virtual rows of
+    // zones that became wireless go, the removed device's zones and outputs are freed (their
+    // list entries empty), then the wireless grids are refilled. Returns the zones and outputs freed.
+    std::vector<int> TalvaneRFlistRefresh(int purpose, const QString& activeId);
+    // The device is gone: its zone and output records are freed; returns how many.
+    int releaseDevice(const QString& id);
+    // Called for a removed device's temperature sensors (the sensor window fills it).
+    std::function<void(const QString& id)> RemoveTempSensorByRfid;
+
+    // The wireless options of the page: "RF Channel" (above 5 stores 0), smoke interconnection
+    // (from layout 6), no arming after 20 min. of lost communication (from layout 15).
+    void loadWirelessOptions(ControlAccess& c);
+    void saveWirelessOptions(ControlAccess& c);
+
     // Entry and alarm-count cells of a row after its type cell changed (grid row index).
     void zoneTypeChanged(ZoneGrid grid, int row);
 
@@ -176,6 +232,8 @@ private:
     void remember(const QString& table, const QString& numberColumn, QChar letter);
     bool inGrid(ZoneGrid grid, int zone, bool logBounds) const;
     bool inOutputGrid(OutputGrid grid, int output) const;
+    void loadKindGrids();
+    void saveKindGrids();
 
     ConfigStructureMAIN_Talvane& main_;
     TalvaneTableGrids& grids_;
@@ -183,6 +241,7 @@ private:
     TableEnv env_;
     // The loader's rows by table and zone or output number: what the saver compares with.
     QHash<QString, QHash<int, GridRow>> shown_;
+    QHash<QString, QString> shownOptions_;
 };
 
 } // namespace talvane_tables

@@ -1,6 +1,7 @@
 #include "pages/families/device_families.h"
 
 #include "core/device_code.h"
+#include "pages/alarm_panels/talvane_audio.h"
 #include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/communicators/ui/communicator_family.h"
 #include "pages/device_windows/ui/device_windows_family.h"
@@ -19,4 +20,9 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         // Sarnet/Pemalo and Jastel: one family, both codes (the Vitrol's controls first).
         {devcode::SarnetPemalo, &SarnetFamily::buildControls, [] { return std::make_unique<SarnetFamily>(); }},
     };
+}
+
+void createVoiceTrackLists() {
+    talvaneAudioLists().PrepareFullAudioList(TalvaneAudioLists::kUsb);
+    talvaneAudioLists().PrepareFullAudioList(TalvaneAudioLists::kRemote);
 }

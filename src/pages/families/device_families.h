@@ -8,3 +8,6 @@
 #include <vector>
 
 std::vector<DeviceFamilyRow> deviceFamilyTable();
+
+// The start-up step of the Talvane's two voice-track lists (USB and remote): every message present.
+void createVoiceTrackLists();

@@ -238,6 +238,7 @@ constexpr NamedText kNamedTexts[] = {
     {"Encryption Enabled"}, {"Encryption Key"}, {"Show in Hex"}, {"Use Time Stamp"}, {"Contact ID Ping"},
     {"Ping Account"}, {"Ping Code"}, {"Ping Zone"}, {"Time Synchronization from MS"}, {"over GSM Network"},
     {"from loop SMS"},
+    {"This voice message is used by zones", "audioIsUsed_str"}, {"Do you want to proceed?", "proceed_str"},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/main_window/form1.h"
 
 #include "core/device_code.h"
+#include "pages/families/device_families.h"
 #include "texts/text_tables.h"
 #include "ui/dialogs/device_info/device_info_window.h"
 
@@ -45,8 +46,8 @@ private:
 // Steps of the start-up and shut-down order that belong to other parts of the program. Each is
 // empty until its part lands; the comment says what it will do.
 
-// The Talvane page's two voice-track lists (USB and remote connection).
-void Form1::createVoiceTrackLists() {}
+// The Talvane page's two voice-track lists (USB and remote connection): every message present.
+void Form1::createVoiceTrackLists() { ::createVoiceTrackLists(); }
 
 // The start-page and header indication manager on ConfigDraft and panel103, stored under key 2.
 // Its USB events reach the USB link once the initial set-up created it; the remote ones go to the

@@ -2,6 +2,8 @@
 // zones of every origin placed in it, the grids in memory.
 #include "pages/alarm_panels/talvane_tables.h"
 
+#include "pages/alarm_panels/talvane_audio.h"
+
 #include "devsim/models/talvane_image.h"
 #include "pages/alarm_panels/talvane_layouts.h"
 #include "texts/text_tables.h"
@@ -310,6 +312,267 @@ TEST(TalvaneTables, OutputEditsAreSaved) {
     EXPECT_EQ(rig.main->Outputs[1].InitialState, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->Outputs[2].Name), "Siren");
     EXPECT_EQ(rig.main->Outputs[3].Flag != 0, flag == 0);
+}
+
+// The voice-track lists over the tables of the page shown.
+struct TrackRig {
+    Rig rig{18};
+    TalvaneAudioLists lists;
+    bool talvaneShown = true;
+    int usbDeviceCode = 14;
+    QStringList asked;
+    bool answer = true;
+    TrackRig() {
+        rig.main->AlarmVoiceTracks[0] = 3;     // zone 1
+        rig.main->TamperVoiceTracks[4] = 3;    // zone 5
+        rig.main->AlarmVoiceTracks[14] = 3;    // zone 15, module 1
+        rig.main->AlarmVoiceTracks[1] = 2;
+        rig.main->TamperVoiceTracks[0] = 20;
+        TalvaneAudioLists::Page p;
+        p.deviceCode = [this](int c) { return c == 0 ? usbDeviceCode : 14; };
+        p.shownConnection = [] { return 0; };
+        p.talvaneShown = [this] { return talvaneShown; };
+        p.columns = [this](int c, const QStringList& numbers) {
+            if (c == 0) rig.tables->setTrackChoices(numbers);
+        };
+        p.clearCells = [this](const QString& n) { rig.tables->clearTrack(n); };
+        p.zonesUsing = [this](const QString& n) { return rig.tables->zonesUsingTrack(n); };
+        p.askYesNo = [this](const QString& text, const QString& title) {
+            asked << title + "|" + text;
+            return answer;
+        };
+        lists.setPage(p);
+        lists.PrepareFullAudioList(0);
+        lists.PrepareFullAudioList(1);
+        rig.loadAll();
+    }
+    QStringList trackCells(ZoneGrid g, int zone) {
+        return {rig.cell(g, zone, ZoneColumn::Track).value.toString(), rig.cell(g, zone, ZoneColumn::TamperTrack).value.toString()};
+    }
+};
+
+const ZoneGrid kTrackGrids[] = {ZoneGrid::OnBoard, ZoneGrid::Wireless, ZoneGrid::Module1, ZoneGrid::Module2,
+                                ZoneGrid::Keypad1, ZoneGrid::Keypad2, ZoneGrid::Keypad3, ZoneGrid::Keypad4};
+
+TEST(TalvaneTracks, AfterAFullReadEveryTrackColumnOffersNoneAndAllMessages) {
+    TrackRig t;
+    QStringList all{"None"};
+    for (int n = 1; n <= 16; ++n) all << QString::number(n);
+    for (ZoneGrid g : kTrackGrids)
+        for (ZoneColumn c : {ZoneColumn::Track, ZoneColumn::TamperTrack})
+            EXPECT_EQ(t.rig.grids.choices.value(zoneTable(g) + "/" + zoneColumnName(g, c)), all)
+                << zoneColumnName(g, c).toStdString();
+    // A stored track outside 1..16 shows none and is kept while the cell is not edited.
+    EXPECT_EQ(t.trackCells(ZoneGrid::OnBoard, 1), (QStringList{"3", "None"}));
+    t.rig.saveAll();
+    EXPECT_EQ(t.rig.main->TamperVoiceTracks[0], 20);
+}
+
+TEST(TalvaneTracks, AMessageGoneClearsTheCellsOfThePageShownOnly) {
+    TrackRig t;
+    // The remote list changes; the USB page's cells stay.
+    t.lists.RenewAudioList(0, 2, 1);
+    EXPECT_FALSE(t.lists.list(1).contains("3"));
+    EXPECT_TRUE(t.lists.list(0).contains("3"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Track).value.toString(), QStringLiteral("3"));
+    // Gone on the USB panel: every cell that held it shows none and saves 0.
+    t.lists.RenewAudioList(0, 2, 0);
+    EXPECT_FALSE(t.lists.list(0).contains("3"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Track).value.toString(), QStringLiteral("None"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 5, ZoneColumn::TamperTrack).value.toString(), QStringLiteral("None"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::Module1, 15, ZoneColumn::Track).value.toString(), QStringLiteral("None"));
+    EXPECT_EQ(t.rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::Track).value.toString(), QStringLiteral("2"));
+    EXPECT_FALSE(t.rig.grids.choices.value("Table4/TrackNo").contains("3"));
+    t.rig.saveAll();
+    EXPECT_EQ(t.rig.main->AlarmVoiceTracks[0], 0);
+    EXPECT_EQ(t.rig.main->TamperVoiceTracks[4], 0);
+    EXPECT_EQ(t.rig.main->AlarmVoiceTracks[1], 2);
+    // Present again, it is sorted in as a number.
+    t.lists.RenewAudioList(1, 2, 0);
+    t.lists.RenewAudioList(0, 9, 0);
+    t.lists.RenewAudioList(1, 9, 0);
+    EXPECT_EQ(t.lists.list(0).mid(0, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(t.lists.list(0).mid(8, 2), (QStringList{"9", "10"}));
+    // Not a Talvane on the connection: nothing changes.
+    t.usbDeviceCode = 7;
+    t.lists.RenewAudioList(0, 1, 0);
+    EXPECT_TRUE(t.lists.list(0).contains("2"));
+}
+
+TEST(TalvaneTracks, DeletingAMessageInUseAsksFirst) {
+    TrackRig t;
+    const QString expected = texts::field("information_str") + "|" + texts::field("audioIsUsed_str") + ": 1, 5, 15. \n\n" +
+                             texts::field("proceed_str");
+    EXPECT_EQ(t.lists.LetAudioToDelete(2), 1);
+    ASSERT_EQ(t.asked.size(), 1);
+    EXPECT_EQ(t.asked[0], expected);
+    t.answer = false;
+    EXPECT_EQ(t.lists.LetAudioToDelete(2), 0);
+    EXPECT_EQ(t.lists.LetAudioToDelete(15), 1);  // no zone uses message 16
+    EXPECT_EQ(t.asked.size(), 2);
+    t.talvaneShown = false;                       // a Morvik page
+    EXPECT_EQ(t.lists.LetAudioToDelete(2), 1);
+    EXPECT_EQ(t.asked.size(), 2);
+}
+
+// ---- wireless ----
+
+void enrol(M& m, int slot, std::array<std::uint8_t, 4> id, std::uint32_t periodMs) {
+    std::uint8_t* r = m.WirelessDevices[slot];
+    std::memcpy(r, id.data(), 4);
+    for (int k = 0; k < 4; ++k) r[4 + k] = std::uint8_t(periodMs >> (8 * k));
+}
+
+TEST(TalvaneWireless, PerKindGridsShowTheSettingsBlocks) {
+    Rig rig(18);
+    enrol(*rig.main, 5, {0x13, 0x00, 0x00, 0x01}, 60000);  // expansion module
+    std::uint8_t* em = rig.main->WirelessDevices[5] + 8;
+    em[17] = 1;
+    em[3] = 0x88;
+    em[4] = 0x13;  // beta 5000
+    struct Repeater {
+        int slot;
+        std::uint8_t v;
+        const char* seconds;
+    };
+    const Repeater repeaters[] = {{6, 1, "10"}, {7, 6, "60"}, {8, 7, "120"}};
+    for (const Repeater& r : repeaters) {
+        enrol(*rig.main, r.slot, {0x11, 0x00, 0x00, std::uint8_t(r.slot)}, 60000);
+        rig.main->WirelessDevices[r.slot][8 + 5] = r.v;
+        rig.main->WirelessDevices[r.slot][8 + 2] = 0x05;  // repeater on, 1-Wire on
+    }
+    // Two 1-Wire sensors on the first repeater, one free record, one naming a record out of range.
+    auto sensor = [&](int k, std::uint8_t kind, std::uint8_t device, std::uint8_t id0, const char* name) {
+        std::uint8_t* rec = rig.main->SensorNames[k];
+        std::memset(rec, 0, 26);
+        rec[0] = kind;
+        rec[1] = device;
+        rec[2] = id0;
+        std::memcpy(rec + 10, name, std::strlen(name));
+    };
+    for (int k = 0; k < 32; ++k) rig.main->SensorNames[k][0] = 0;
+    sensor(0, 4, 6, 0x28, "Attic");
+    sensor(1, 4, 6, 255, "Gone");
+    sensor(2, 4, 6, 0x28, "Cellar");
+    sensor(3, 4, 40, 0x28, "Nowhere");
+    rig.loadAll();
+    rig.tables->RFtablesRefreshTalvane();
+    auto& t35 = rig.grids.tables["Table35"];
+    ASSERT_EQ(t35.size(), 1u);
+    EXPECT_EQ(t35[0]["TempCfgT35"].value.toString(), QStringLiteral("NTC"));
+    EXPECT_EQ(t35[0]["TempBetaT35"].value.toString(), QStringLiteral("5000"));
+    auto& t31 = rig.grids.tables["Table31"];
+    ASSERT_EQ(t31.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(t31[i]["DallasPeriodT31"].value.toString(), QString::fromLatin1(repeaters[i].seconds));
+        EXPECT_TRUE(t31[i]["RepeaterOnT31"].value.toBool());
+        EXPECT_TRUE(t31[i]["DallasOnT31"].value.toBool());
+    }
+    EXPECT_EQ(t31[0]["Temp1NameT31"].value.toString(), QStringLiteral("Attic"));
+    EXPECT_EQ(t31[0]["Temp2NameT31"].value.toString(), QStringLiteral("Cellar"));
+    EXPECT_EQ(t31[0]["Temp3NameT31"].value.toString(), QStringLiteral("--"));
+    EXPECT_TRUE(rig.logged.join(" ").contains("device record 40"));
+    // Unedited, nothing is written; edited, the block follows.
+    const auto before = std::make_unique<M>(*rig.main);
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(std::memcmp(rig.main.get(), before.get(), sizeof(M)), 0);
+    t31[1]["DallasPeriodT31"] = GridCell{"180", {}};
+    t31[2]["DallasPeriodT31"] = GridCell{"25", {}};
+    t35[0]["TempBetaT35"] = GridCell{"3950", {}};
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(rig.main->WirelessDevices[7][8 + 5], 8);
+    EXPECT_EQ(rig.main->WirelessDevices[8][8 + 5], 7);  // 25 s is no period: kept and shown again
+    EXPECT_EQ(t31[2]["DallasPeriodT31"].value.toString(), QStringLiteral("120"));
+    EXPECT_EQ(em[3] | (em[4] << 8), 3950);
+}
+
+TEST(TalvaneWireless, RfChannelAboveFiveSavesZero) {
+    Rig rig(18);
+    rig.main->RfChannel = 3;
+    MapControlAccess c;
+    c.add("tbAlarmRfChannel");
+    rig.tables->loadWirelessOptions(c);
+    EXPECT_EQ(c.text("tbAlarmRfChannel"), QStringLiteral("3"));
+    rig.tables->saveWirelessOptions(c);
+    EXPECT_EQ(rig.main->RfChannel, 3);
+    for (const char* typed : {"7", "x", "-1"}) {
+        rig.main->RfChannel = 3;
+        rig.tables->loadWirelessOptions(c);
+        c.setText("tbAlarmRfChannel", typed);
+        rig.tables->saveWirelessOptions(c);
+        EXPECT_EQ(rig.main->RfChannel, 0) << typed;
+    }
+    c.setText("tbAlarmRfChannel", "5");
+    rig.tables->saveWirelessOptions(c);
+    EXPECT_EQ(rig.main->RfChannel, 5);
+}
+
+TEST(TalvaneWireless, ARemovedDeviceFreesItsZonesAndOutputs) {
+    Rig rig(18);
+    rig.loadAll();
+    ASSERT_EQ(rig.numbers(ZoneGrid::Wireless), (QStringList{"Z18", "Z19"}));
+    const auto entries = rig.tables->deviceEntries("02123456");
+    EXPECT_EQ(entries.zones.size(), 2);
+    EXPECT_TRUE(entries.zones[0].startsWith("Z18: "));
+    EXPECT_EQ(entries.outputs.size(), 1);
+    EXPECT_TRUE(entries.outputs[0].startsWith("C21: "));
+    QStringList removedSensors;
+    rig.tables->RemoveTempSensorByRfid = [&](const QString& id) { removedSensors << id; };
+    // The panel's image no longer holds the device; the grids still name it.
+    std::memset(rig.main->WirelessDevices[3], 0, 32);
+    const std::vector<int> freed = rig.tables->TalvaneRFlistRefresh(3, "02123456");
+    EXPECT_EQ(freed, (std::vector<int>{18, 19}));
+    EXPECT_EQ(rig.main->Zones[17].Module[2], kFree);
+    EXPECT_EQ(rig.main->Zones[18].Module[0], kFree);
+    EXPECT_EQ(rig.main->Outputs[20].Module[2], kFree);
+    EXPECT_TRUE(rig.rows(ZoneGrid::Wireless).empty());
+    EXPECT_TRUE(rig.grids.tables["Table6"].empty());
+    EXPECT_EQ(rig.tables->zoneList().value(18), QString());
+    EXPECT_EQ(rig.tables->outputList().value(21), QString());
+    EXPECT_EQ(removedSensors, QStringList{"02123456"});
+}
+
+TEST(TalvaneWireless, AnEnrolmentDropsVirtualRowsOfZonesNowWireless) {
+    Rig rig(18);
+    rig.loadAll();
+    rig.cell(ZoneGrid::Virtual, 17, ZoneColumn::Name) = GridCell{"Stale", {}};
+    // The panel gave zone 17 and output 30 to the device in slot 3.
+    place(*rig.main, 17, KindWireless, 3);
+    rig.tables->TalvaneRFlistRefresh(2, "02123456");
+    EXPECT_TRUE(rig.numbers(ZoneGrid::Virtual).isEmpty());
+    EXPECT_EQ(rig.numbers(ZoneGrid::Wireless), (QStringList{"Z17", "Z18", "Z19"}));
+    EXPECT_NE(rig.cell(ZoneGrid::Wireless, 17, ZoneColumn::Name).value.toString(), QStringLiteral("Stale"));
+}
+
+TEST(TalvaneWireless, SupervisionTimeOutHandOff) {
+    struct Case {
+        const char* what;
+        int purpose;
+        int layout;
+        bool usb;
+        std::int32_t lostMs;
+        std::uint32_t periodMs;
+        bool second;
+        const char* line;  // nullptr: nothing sent
+    };
+    const Case cases[] = {
+        {"custom 3600 s, 30 min", 2, 10, true, 3'600'000 + 1, 1'800'000, false, "usernst:pw15400000\r"},
+        {"with the second password", 2, 18, true, 3'000'000, 1'800'000, true, "usernst:pw1;pw25400000\r"},
+        {"custom 5400 s", 2, 18, true, 5'400'000, 1'800'000, false, nullptr},
+        {"radar", 5, 18, true, 3'000'000, 1'800'000, false, nullptr},
+        {"remote", 2, 18, false, 3'000'000, 1'800'000, false, nullptr},
+        {"before layout 10", 2, 9, true, 3'000'000, 1'800'000, false, nullptr},
+        {"grade 2", 2, 18, true, 3'600'000, 1'800'000, false, nullptr},
+        {"beyond 2^31 - 1", 2, 18, true, 3'000'000, 4'000'000'000u, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        QStringList logged;
+        HandOff h{c.purpose, c.usb, c.layout, c.lostMs, c.periodMs, c.second, "pw1", "pw2"};
+        const auto line = supervisionHandOff(h, [&](const QString& s) { logged << s; });
+        if (c.line) EXPECT_EQ(line.value_or("-"), QByteArray(c.line)) << c.what;
+        else EXPECT_FALSE(line) << c.what;
+        EXPECT_EQ(logged.size(), std::string(c.what) == "beyond 2^31 - 1" ? 1 : 0) << c.what;
+    }
 }
 
 } // namespace

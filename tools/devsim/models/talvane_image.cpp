@@ -116,6 +116,77 @@ QByteArray talvaneImage(int layoutIndex) {
     return img;
 }
 
+int talvaneZoneNamesOffset(int layoutIndex) {
+    static constexpr int k[] = {-1,   -1,   -1,   6408, 6600, 6688, 6712, 6788, 7064, 7204,
+                                7208, 7520, 7528, 7652, 7764, 7772, 7804, 7808, 7808};
+    return layoutIndex >= 0 && layoutIndex < kTalvaneLayouts ? k[layoutIndex] : -1;
+}
+
+int talvaneWirelessOffset(int layoutIndex) {
+    static constexpr int k[] = {3148, 3144, 5056, 3116, 3212, 3212, 3212, 3212, 3488, 3460,
+                                3460, 3596, 3604, 3604, 3604, 3604, 3604, 3604, 3604};
+    return layoutIndex >= 0 && layoutIndex < kTalvaneLayouts ? k[layoutIndex] : -1;
+}
+
+int talvaneOutputModuleOffset(int layoutIndex, int& stride) {
+    static constexpr int k[] = {-1,   -1,   -1,   4142, 4238, 4238, 4238, 4238, 4514, 4486,
+                                4486, 4622, 4630, 4631, 4631, 4631, 4631, 4631, 4631};
+    stride = layoutIndex >= 13 ? 6 : 5;
+    return layoutIndex >= 0 && layoutIndex < kTalvaneLayouts ? k[layoutIndex] : -1;
+}
+
+namespace {
+
+// Zones of every origin, a wireless PIR and a module output (from C4).
+void placeZoneOrigins(QByteArray& img, int layoutIndex) {
+    constexpr char kFree = char(0xFF);
+    const int names = talvaneZoneNamesOffset(layoutIndex);
+    for (int z = 0; z < 76; ++z) {
+        const int r = z * 20;
+        img[r] = 1;                        // enabled
+        img[r + 1] = char(z % 6);          // follow .. silent
+        for (int k = 4; k < 12; ++k) img[r + k] = 0;
+        img[r + 4] = 30;                   // entry delay 30 s
+        img[r + 12] = 1;                   // partition 1
+        img[r + 13] = kFree;               // index
+        img[r + 15] = kFree;               // kind
+        const QByteArray name = "Zone " + QByteArray::number(z + 1);
+        for (int k = 0; k < 25; ++k) img[names + z * 42 + k] = k < name.size() ? name[k] : '\0';
+        const QByteArray tamper = "Tamper " + QByteArray::number(z + 1);
+        for (int k = 0; k < 17; ++k) img[names + z * 42 + 25 + k] = k < tamper.size() ? tamper[k] : '\0';
+    }
+    auto place = [&](int zone, int kind, int index, int owner) {
+        const int r = (zone - 1) * 20;
+        img[r + 13] = char(index);
+        img[r + 14] = char(owner);
+        img[r + 15] = char(kind);
+    };
+    place(13, 4, 2, 0);
+    place(14, 3, 0, 6);
+    place(15, 3, 1, 6);
+    place(16, 3, 0, 7);
+    place(17, 5, 0, 0);
+    place(18, 2, 0, 0);
+    place(19, 2, 0, 0);
+    const int wireless = talvaneWirelessOffset(layoutIndex);
+    for (int slot = 0; slot < 32; ++slot) img[wireless + slot * 32] = 0;
+    const char pir[] = {0x02, char(0xC0), char(0xFF), char(0xEE)};
+    for (int k = 0; k < 4; ++k) img[wireless + k] = pir[k];
+    const std::uint32_t period = 1'800'000;
+    for (int k = 0; k < 4; ++k) img[wireless + 4 + k] = char(period >> (8 * k));
+    int stride = 0;
+    const int outputs = talvaneOutputModuleOffset(layoutIndex, stride);
+    for (int o = 4; o < 76; ++o) {
+        img[outputs + o * stride] = kFree;
+        img[outputs + o * stride + 2] = kFree;
+    }
+    img[outputs + 12 * stride] = 0;
+    img[outputs + 12 * stride + 1] = 6;
+    img[outputs + 12 * stride + 2] = 3;
+}
+
+} // namespace
+
 namespace {
 
 // Offsets by layout C1..C19 (index 0..18), -1 where the layout lacks the field.
@@ -178,6 +249,7 @@ QByteArray talvaneConfiguredImage(int layoutIndex) {
         for (int k = 0; k < 4; ++k) img[o.lostTimeout + k] = char((grade2 >> (8 * k)) & 0xFF);
     }
     if (o.cloudEnabled >= 0) img[o.cloudEnabled] = 0;
+    if (layoutIndex >= 3) placeZoneOrigins(img, layoutIndex);
     writeTalvaneTrailer(img, layoutIndex);
     return img;
 }

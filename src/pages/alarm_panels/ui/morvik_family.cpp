@@ -56,6 +56,41 @@ private:
     MorvikFamily& family_;
 };
 
+// The Talvane page as the wireless window sees it: 16 slots before layout 2, else 32; each
+// device's zones and outputs; the release of a removed device. Live zone states and repeater
+// answers are not followed yet.
+class TalvaneRfPort final : public rf::RfFamilyPort {
+public:
+    explicit TalvaneRfPort(MorvikFamily& family) : family_(family) {}
+    QStringList slotIds() const override { return tables() ? tables()->slotIds() : QStringList{}; }
+    rf::DeviceInfo deviceInfo(const QString& id) const override {
+        rf::DeviceInfo info;
+        if (!tables()) return info;
+        const auto e = tables()->deviceEntries(id);
+        info.lostSeconds = e.periodSeconds;
+        info.zones = e.zones;
+        info.outputs = e.outputs;
+        info.zoneTypes = e.zoneTypes;
+        return info;
+    }
+    QString GetRfidByIndex(int index) const override {
+        const QStringList ids = slotIds();
+        return index >= 0 && index < ids.size() ? ids[index] : QString();
+    }
+    void releaseDevice(const QString& id) override {
+        if (TalvanePage* p = family_.builtTalvanePage()) p->releaseWirelessDevice(id);
+    }
+    void zoneStatus(const QByteArray&) override {}
+
+private:
+    // A page not built yet shows no configuration: there is nothing to tell.
+    talvane_tables::TalvaneTables* tables() const {
+        TalvanePage* p = family_.builtTalvanePage();
+        return p ? &p->tables().tables() : nullptr;
+    }
+    MorvikFamily& family_;
+};
+
 // What the parser needs of the alarm-panel pages. Answers whose views arrive with later features
 // (voice messages, wireless devices, keypad status views) keep AlarmPanelView's defaults.
 class MorvikPanelView final : public AlarmPanelView {
@@ -180,6 +215,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     w.write = parts.write;
     w.message = [host](const QString& text, const QString& title, MsgIcon icon) { host->showMessage(text, title, icon); };
     w.askOkCancel = [host](const QString& text, const QString& title) { return host->askOkCancel(text, title); };
+    w.askYesNo = [host](const QString& text, const QString& title) { return host->askYesNo(text, title); };
     w.valueChanged = parts.valueChanged;
     w.headerFirmware = [host](const QString& version) { host->headerFirmware(version); };
     w.showHeader = [host](const QString& name, const QString& firmware, int connState, bool remote) {
@@ -222,7 +258,10 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         rfPort_ = std::make_unique<MorvikRfPort>(*main_, *this);
         // Its tab page joins when the page is built.
         wireless->registerFamily(devcode::Morvik, rfPort_.get(), nullptr);
+        talvaneRfPort_ = std::make_unique<TalvaneRfPort>(*this);
+        wireless->registerFamily(devcode::Talvane, talvaneRfPort_.get(), nullptr);
     }
+    link_ = link;
     parser_ = std::make_unique<AlarmPanelParser>(*link, *ctx_, *host, *view_, state_);
     registerAlarmPanelParser(*link, *parser_);
     talvane_ = std::make_unique<TalvaneModule>(*parts.buffer, *host, *link);
@@ -284,6 +323,20 @@ TalvanePage* MorvikFamily::talvanePage() {
     if (!page()) return nullptr;
     talvanePage_ = std::make_unique<TalvanePage>(talvane_->main(), *window_, parent_);
     talvanePage_->syncFormLabels = [this] { page()->syncFormLabels(); };
+    TalvaneWirelessHooks& hooks = talvanePage_->wireless;
+    const auto conn = [this] { return window_->state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord; };
+    if (wireless_) {
+        WirelessWindows* wireless = wireless_;
+        hooks.activeRfId = [wireless] { return wireless->activeRfId(); };
+        hooks.listRefreshed = [wireless, conn](int purpose) { wireless->RFlistRefresh(devcode::Talvane, conn(), purpose); };
+        hooks.listsChanged = [wireless, conn] { wireless->deviceListsChanged(devcode::Talvane, conn()); };
+        wireless->registerFamily(devcode::Talvane, talvaneRfPort_.get(),
+                                 parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
+    }
+    if (usb::UsbLink* link = link_) {
+        hooks.firstPass = [link] { return link->FirstPassHID; };
+        hooks.secondPass = [link] { return link->SecondPassHID; };
+    }
     return talvanePage_.get();
 }
 

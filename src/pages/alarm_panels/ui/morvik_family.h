@@ -16,11 +16,13 @@ class TalvaneModule;
 class TalvanePage;
 class TalvaneSections;
 class MorvikRfPort;
+class TalvaneRfPort;
 struct MorvikPageWindow;
 class QWidget;
 class WirelessWindows;
 namespace usb {
 class SharedAnswerView;
+class UsbLink;
 }
 
 class MorvikFamily final : public DeviceFamily {
@@ -67,4 +69,6 @@ private:
     std::unique_ptr<TalvanePage> talvanePage_;
     std::unique_ptr<TalvaneSections> talvaneSections_;    // the Talvane model's way to its page
     std::unique_ptr<MorvikRfPort> rfPort_;
+    std::unique_ptr<TalvaneRfPort> talvaneRfPort_;
+    usb::UsbLink* link_ = nullptr;
 };

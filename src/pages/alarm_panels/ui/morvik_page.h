@@ -60,6 +60,7 @@ struct MorvikPageWindow {
     std::function<void()> write;                       // the window's write of the shown page
     std::function<void(const QString& text, const QString& title, MsgIcon icon)> message;
     std::function<bool(const QString& text, const QString& title)> askOkCancel;
+    std::function<bool(const QString& text, const QString& title)> askYesNo;
     std::function<void()> valueChanged;                // a user's change of the page (Write blinks)
     std::function<void(const QString& version)> headerFirmware; // the header strip's firmware line
     // The header strip above the page: name, firmware version (empty: none), state, remote icon.

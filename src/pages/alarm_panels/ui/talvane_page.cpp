@@ -1,6 +1,9 @@
 #include "pages/alarm_panels/ui/talvane_page.h"
 
 #include "core/dataset/data_table.h"
+#include "core/error_log.h"
+#include "core/pump/pending_action.h"
+#include "pages/alarm_panels/talvane_audio.h"
 #include "pages/common/later_features.h"
 #include "texts/text_tables.h"
 #include "texts/ui/caption_texts.h"
@@ -111,6 +114,9 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
         main_, w_, controls_, [this]() -> DevicePageRecord& { return rec(); },
         [this] { return grids_.partitionChoices(); }, this);
     env.tableSection = [this](const QString& section) { tables_->section(section); };
+    tables_->listsChanged = [this] {
+        if (wireless.listsChanged) wireless.listsChanged();
+    };
     sections_ = std::make_unique<TalvanePageSections>(main_, controls_, grids_, env,
                                                       [this]() -> DevicePageRecord& { return rec(); });
     wireRules();
@@ -164,7 +170,41 @@ void TalvanePage::changed() {
     if (w_.valueChanged) w_.valueChanged();
 }
 
+void TalvanePage::TalvaneRFlistRefresh(int purpose) {
+    try {
+        const QString active = wireless.activeRfId ? wireless.activeRfId() : QString();
+        tables_->tables().TalvaneRFlistRefresh(purpose, active);
+        tables_->refreshLists();
+        if (wireless.listRefreshed) wireless.listRefreshed(purpose);
+        const DevicePageRecord& r = rec();
+        talvane_tables::HandOff h;
+        h.purpose = purpose;
+        h.usb = w_.state->SelectedDevicePage != kRemoteRecord;
+        h.layout = r.LayoutIndex;
+        h.lostTimeoutMs = main_.WirelessLostTimeout;
+        h.largestPeriodMs = tables_->tables().largestPeriodMs();
+        h.secondPassword = (main_.OptionWord & 1) != 0;
+        h.firstPass = wireless.firstPass ? wireless.firstPass() : QString();
+        h.secondPass = wireless.secondPass ? wireless.secondPass() : QString();
+        const auto line = talvane_tables::supervisionHandOff(h, [](const QString& s) { ErrorToFile(s); });
+        if (line && w_.send && w_.send(*line)) w_.state->FlagReadOrWrite = kActNstWrite;
+    } catch (const std::exception& e) {
+        ErrorToFile(QStringLiteral("TalvaneRFlistRefresh: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TalvanePage::releaseWirelessDevice(const QString& id) {
+    if (tables_->tables().releaseDevice(id) == 0) return;
+    tables_->refreshLists();
+}
+
 void TalvanePage::loadAll(int readPurpose) {
+    if (readPurpose == 2 || readPurpose == 3 || readPurpose == 5) {
+        TalvaneRFlistRefresh(readPurpose);
+        return;
+    }
+    // A full read offers every voice message until the voice window has checked the flash.
+    if (readPurpose == 1) talvaneAudioLists().PrepareFullAudioList(tables_->connection());
     sections_->loadAll(readPurpose);
     if (readPurpose == 1) refreshSectionDisplay();
 }
@@ -304,6 +344,7 @@ void TalvanePage::talvane_page() {
                     if (row.flags & NotKrastel) controls_.setVisible(row.control, false);
         }
     }
+    talvaneAudioLists().RenewColumnAudioList(tables_->connection());
     openCompanions();
     showAlarmPanelTabs(w_);
     if (QWidget* main = control<QWidget>(QStringLiteral("tpAlarmMainSettings"))) w_.tabs->setCurrentWidget(main);

@@ -42,6 +42,15 @@ private:
     int notificationColumns_ = 0;
 };
 
+// What the page's wireless follow-up needs of the window: the wireless window of code 14 and
+// the USB link's passwords.
+struct TalvaneWirelessHooks {
+    std::function<QString()> activeRfId;              // the device of the last add or remove
+    std::function<void(int readPurpose)> listRefreshed;  // the wireless window follows the list
+    std::function<void()> listsChanged;               // the window's zone and output lists
+    std::function<QString()> firstPass, secondPass;   // FirstPassHID, SecondPassHID
+};
+
 // The windows the page opens or creates for device code 14 and its connection. Each belongs to
 // another feature; one not wired yet is counted as not available yet (later_features.h).
 struct TalvaneCompanions {
@@ -72,6 +81,14 @@ public:
     ControlAccess& controls() { return controls_; }
     // The zone, output and wireless tables of the page.
     TalvaneTablesPage& tables() { return *tables_; }
+
+    TalvaneWirelessHooks wireless;
+    // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the tables follow,
+    // the wireless window is rebuilt and, after an enrolment, the supervision time-out may go to
+    // the panel ("usernst:", pending action 21).
+    void TalvaneRFlistRefresh(int readPurpose);
+    // The wireless window released a removed device.
+    void releaseWirelessDevice(const QString& id);
 
     // The page entry: the record's page is the Talvane's, its sub-pages, choices and header.
     void talvane_page();

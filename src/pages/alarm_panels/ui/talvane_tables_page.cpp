@@ -1,6 +1,7 @@
 #include "pages/alarm_panels/ui/talvane_tables_page.h"
 
 #include "core/error_log.h"
+#include "pages/alarm_panels/talvane_audio.h"
 #include "pages/alarm_panels/morvik_section_maps.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
@@ -33,12 +34,36 @@ TalvaneTablesPage::TalvaneTablesPage(ConfigStructureMAIN_Talvane& main, const Mo
         e.partitionNames = partitions_ ? partitions_() : QStringList{};
         const int count = e.layout >= 3 ? 4 : 2;
         while (e.partitionNames.size() < count) e.partitionNames << QStringLiteral("PART%1").arg(e.partitionNames.size() + 1);
-        for (int t = 1; t <= 16; ++t) e.tracks << QString::number(t);
+        e.tracks = talvaneAudioLists().list(connection());
         e.noneText = texts::field("none_str");
         e.log = [](const QString& s) { ErrorToFile(s); };
         return e;
     });
     wire();
+    TalvaneAudioLists::Page audio;
+    audio.owner = this;
+    audio.deviceCode = [this](int c) { return int(w_.buffer->records[c == TalvaneAudioLists::kRemote ? kRemoteRecord : kUsbRecord].DeviceCode); };
+    audio.shownConnection = [this] { return connection(); };
+    audio.talvaneShown = [this] { return shown(); };
+    audio.columns = [this](int c, const QStringList& numbers) {
+        if (c == connection()) tables_->setTrackChoices(numbers);
+    };
+    audio.clearCells = [this](const QString& number) {
+        tables_->clearTrack(number);
+        changed();
+    };
+    audio.zonesUsing = [this](const QString& number) { return tables_->zonesUsingTrack(number); };
+    audio.askYesNo = [this](const QString& text, const QString& title) {
+        if (w_.askYesNo) return w_.askYesNo(text, title);
+        return w_.askOkCancel && w_.askOkCancel(text, title);
+    };
+    talvaneAudioLists().setPage(std::move(audio));
+}
+
+TalvaneTablesPage::~TalvaneTablesPage() { talvaneAudioLists().clearPage(this); }
+
+int TalvaneTablesPage::connection() const {
+    return w_.state && w_.state->SelectedDevicePage == kRemoteRecord ? TalvaneAudioLists::kRemote : TalvaneAudioLists::kUsb;
 }
 
 DataGridView* TalvaneTablesPage::grid(const QString& table) const {
@@ -65,6 +90,11 @@ void TalvaneTablesPage::handle(const char* name, const std::function<void()>& ac
 void TalvaneTablesPage::section(const QString& name) {
     if (name == QLatin1String("SecTalvane_ZonesOnBoard")) loadOptions();
     if (name == QLatin1String("SecTalvane_ZonesOnBoardSAVE")) saveOptions();
+    if (name == QLatin1String("SecTalvane_Wireless")) {
+        tables_->loadWirelessOptions(controls_);
+        for (const char* c : {"tbAlarmRfChannel", "lblAlarmRfChannel"}) controls_.setVisible(QString::fromLatin1(c), true);
+    }
+    if (name == QLatin1String("SecTalvane_WirelessSAVE")) tables_->saveWirelessOptions(controls_);
     if (tables_->runSection(name) && !name.endsWith(QLatin1String("SAVE"))) refreshLists();
 }
 
@@ -74,6 +104,8 @@ void TalvaneTablesPage::loadOptions() {
     controls_.setChecked(kChime, main_.Chime != 0);
     controls_.setChecked(kInstantInStay, main_.DelayInstantInStay != 0);
     for (const QString& box : {kChime, kInstantInStay}) shownOptions_[box] = controls_.checked(box);
+    // The on-board options are the Talvane's too; its connection types are per zone.
+    for (const QString& box : {n::atzMode, n::usingNerako, kChime, kInstantInStay}) controls_.setVisible(box, true);
     controls_.setVisible(QStringLiteral("gbAlarmConnectionZone"), false);
 }
 
@@ -99,7 +131,7 @@ void TalvaneTablesPage::refreshLists() {
         controls_.setItems(n::armDisarmZone, zones);
         controls_.setIndex(n::armDisarmZone, std::max<int>(0, int(zones.indexOf(current))));
     }
-    if (w_.seams.keyfobListsChanged && record_().LayoutIndex >= 7) w_.seams.keyfobListsChanged();
+    if (listsChanged && record_().LayoutIndex >= 7) listsChanged();
 }
 
 void TalvaneTablesPage::wire() {

@@ -20,12 +20,17 @@ public:
     TalvaneTablesPage(ConfigStructureMAIN_Talvane& main, const MorvikPageWindow& window, QtControlAccess& controls,
                       std::function<DevicePageRecord&()> record, std::function<QStringList()> partitions,
                       QObject* parent = nullptr);
+    ~TalvaneTablesPage() override;
 
     talvane_tables::TalvaneTables& tables() { return *tables_; }
     // The tables' part of a section of the page's order tables.
     void section(const QString& name);
     // The zone-list choices that follow the records ("Arm-Disarm by Zone").
     void refreshLists();
+    // The wireless window's zone and output lists follow (set by the page).
+    std::function<void()> listsChanged;
+    // The connection (0 USB, 1 remote) the page shows.
+    int connection() const;
 
 private:
     bool shown() const;
