@@ -122,7 +122,10 @@ WirelessPage* WirelessPanelFamily::page() {
     if (page_ || !created_ || buildingPage_ || !parts_.builder) return page_.get();
     buildingPage_ = true;
     if (parts_.buildPages) parts_.buildPages();
-    page_ = std::make_unique<WirelessPage>(*module_, parts_, parts_.window);
+    page_ = std::make_unique<WirelessPage>(
+        *module_, parts_, [this](bool on) {
+            if (state_) state_->RestartNotificationOn = on;
+        }, parts_.window);
     buildingPage_ = false;
     page_->velmora_pradiniai_nustatymai();
     return page_.get();

@@ -49,7 +49,8 @@ const char* const kSokiraOnly[] = {"gbWlIndication", "tbWlMsMicGain", "lblWlMsMi
 
 } // namespace
 
-WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts, QObject* parent)
+WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts,
+                           std::function<void(bool)> restartNotice, QObject* parent)
     : QObject(parent), module_(module), parts_(parts),
       controls_([b = parts.builder](const QString& name) { return b ? b->widget(name) : nullptr; }) {
     WirelessSectionEnv env;
@@ -62,6 +63,7 @@ WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts&
     env.refillLanguages = [this] { refreshSmsLanguages(); };
     env.showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
     env.factorySmsPassword = usb::factoryPasswords().sms;
+    env.restartNotification = std::move(restartNotice);
     velmora_ = std::make_unique<VelmoraPageSections>(module_.velmoraMain(), controls_, parts_.dataSet, env);
     sokira_ = std::make_unique<SokiraPageSections>(module_.sokiraMain(), controls_, parts_.dataSet, env);
     fixedLists();

@@ -15,7 +15,9 @@
 class WirelessPage final : public QObject {
     Q_OBJECT
 public:
-    WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts, QObject* parent = nullptr);
+    // `restartNotice` sets the parser's RestartNotificationOn (the MS saver's protocol change).
+    WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts, std::function<void(bool)> restartNotice,
+                 QObject* parent = nullptr);
     ~WirelessPage() override;
 
     VelmoraPageSections& velmoraSections() { return *velmora_; }
