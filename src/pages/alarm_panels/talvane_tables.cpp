@@ -34,11 +34,21 @@ void saveDeviceText(std::uint8_t* p, const QString& text, int base) {
 bool typeHasEntryDelay(int type) { return type == kTypeDelay; }
 bool typeHasAlarmCount(int type) { return type == 0 || type == 1 || type == 3 || type == 8; }
 
-bool maskBit(const std::uint32_t (&words)[3], int i) { return (words[i / 32] >> (i % 32)) & 1u; }
-void setMaskBit(std::uint32_t (&words)[3], int i, bool on) {
+// The masks sit unaligned in the packed MAIN, so each word is copied out and back, never
+// referenced in place.
+bool maskBit(const void* words, int i) {
+    std::uint32_t w;
+    std::memcpy(&w, static_cast<const char*>(words) + (i / 32) * 4, 4);
+    return (w >> (i % 32)) & 1u;
+}
+void setMaskBit(void* words, int i, bool on) {
+    char* at = static_cast<char*>(words) + (i / 32) * 4;
+    std::uint32_t w;
+    std::memcpy(&w, at, 4);
     const std::uint32_t bit = 1u << (i % 32);
-    if (on) words[i / 32] |= bit;
-    else words[i / 32] &= ~bit;
+    if (on) w |= bit;
+    else w &= ~bit;
+    std::memcpy(at, &w, 4);
 }
 
 GridCell text(const QString& t) { return {t, {}}; }

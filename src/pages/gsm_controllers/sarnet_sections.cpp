@@ -266,11 +266,11 @@ void SarnetPageSections::loadInputsOutputs() {
 
 void SarnetPageSections::saveInputsOutputs() {
     saveRowsOf(kIo);
-    saveInputDelays(c_, f_.InputDelay);
+    for (int z = 0; z < 3; ++z) f_.InputDelay[z] = savedInputDelay(c_, z, f_.InputDelay[z]);
     f_.OutputStartup[0] = c_.index(vn::kOutputStartup) == 1 ? 8 : 0;
     f_.OutputStartup[1] = c_.index(sn::kOutput2Startup) == 1 ? 8 : 0;
-    savePulse(c_, vn::kOutputPulse, f_.OutputPulseDuration[0]);
-    savePulse(c_, sn::kOutput2Pulse, f_.OutputPulseDuration[1]);
+    f_.OutputPulseDuration[0] = savedPulse(c_, vn::kOutputPulse, f_.OutputPulseDuration[0]);
+    f_.OutputPulseDuration[1] = savedPulse(c_, sn::kOutput2Pulse, f_.OutputPulseDuration[1]);
 }
 
 // ---- 3. GPRS ----
@@ -334,7 +334,7 @@ void SarnetPageSections::loadSystem() {
 void SarnetPageSections::saveSystem() {
     const int r = ruleRow();
     saveRowsOf(kSystem);
-    if (r >= 3) saveTimeSync(c_, f_.TimeSyncFrequency, f_.CallBackPeriod);
+    if (r >= 3) f_.TimeSyncFrequency = saveTimeSync(c_, f_.TimeSyncFrequency, f_.CallBackPeriod);
     if (rec().Family2x != 0) {
         saveRowsOf(kCloud);
         saveCloudServer(c_, f_.CloudServer);

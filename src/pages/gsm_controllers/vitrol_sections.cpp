@@ -209,20 +209,19 @@ void controller_sections::storeSchedulerRows(const std::vector<VitrolSchedulerRo
     }
 }
 
-void controller_sections::saveInputDelays(ControlAccess& c, std::int32_t (&delays)[3]) {
-    for (int z = 0; z < 3; ++z) {
-        const auto ms = parseDecimal(c.text(vn::inputDelay(z + 1)));
-        if (ms && *ms >= 0 && *ms / 100 <= INT32_MAX) delays[z] = std::int32_t(*ms / 100);
-    }
+std::int32_t controller_sections::savedInputDelay(ControlAccess& c, int z, std::int32_t stored) {
+    const auto ms = parseDecimal(c.text(vn::inputDelay(z + 1)));
+    return ms && *ms >= 0 && *ms / 100 <= INT32_MAX ? std::int32_t(*ms / 100) : stored;
 }
 
-void controller_sections::savePulse(ControlAccess& c, const QString& box, std::int32_t& pulse) {
+std::int32_t controller_sections::savedPulse(ControlAccess& c, const QString& box, std::int32_t stored) {
     const QString text = c.text(box).trimmed();
-    if (text.isEmpty()) pulse = 2;
-    else if (const auto n = parseDecimal(text); n && *n >= 0 && *n <= INT32_MAX) pulse = std::int32_t(*n);
+    if (text.isEmpty()) return 2;
+    if (const auto n = parseDecimal(text); n && *n >= 0 && *n <= INT32_MAX) return std::int32_t(*n);
+    return stored;
 }
 
-void controller_sections::saveTimeSync(ControlAccess& c, std::int32_t& frequency, std::int8_t& callBackPeriod) {
+std::int32_t controller_sections::saveTimeSync(ControlAccess& c, std::int32_t frequency, std::int8_t& callBackPeriod) {
     const auto f = parseDecimal(c.text(vn::kTimeSyncFrequency));
     if (f && *f > 0 && *f <= INT32_MAX) frequency = std::int32_t(*f);
     else c.setText(vn::kTimeSyncFrequency, QString::number(frequency));
@@ -235,6 +234,7 @@ void controller_sections::saveTimeSync(ControlAccess& c, std::int32_t& frequency
     } else {
         c.setText(vn::kCallBackPeriod, QString::number(callBackPeriod));
     }
+    return frequency;
 }
 
 void controller_sections::loadCloud(ControlAccess& c, const QString& shownServer, std::int8_t timeZone,
@@ -337,9 +337,9 @@ void VitrolPageSections::loadInputsOutputs() {
 
 void VitrolPageSections::saveInputsOutputs() {
     saveRowsOf(kIo);
-    saveInputDelays(c_, main_.InputDelay);
+    for (int z = 0; z < 3; ++z) main_.InputDelay[z] = savedInputDelay(c_, z, main_.InputDelay[z]);
     main_.OutputStartup = c_.index(vn::kOutputStartup) == 1 ? 8 : 0;
-    savePulse(c_, vn::kOutputPulse, main_.OutputPulseDuration);
+    main_.OutputPulseDuration = savedPulse(c_, vn::kOutputPulse, main_.OutputPulseDuration);
 }
 
 // ---- 3. GPRS ----
@@ -410,6 +410,6 @@ void VitrolPageSections::loadSystem() {
 void VitrolPageSections::saveSystem() {
     const int r = row();
     saveRowsOf(kSystem);
-    if (r >= 5) saveTimeSync(c_, main_.TimeSyncFrequency, main_.CallBackPeriod);
+    if (r >= 5) main_.TimeSyncFrequency = saveTimeSync(c_, main_.TimeSyncFrequency, main_.CallBackPeriod);
     if (r == 4 || r == 6) saveCloudServer(c_, main_.CloudServer);
 }

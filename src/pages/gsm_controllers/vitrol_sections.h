@@ -91,13 +91,14 @@ void saveSmsPassword(ControlAccess& c, char (&password)[5], std::uint8_t& setupS
 // non-number leaves the byte).
 std::vector<VitrolSchedulerRow> schedulerRowsOf(const VitrolScheduler (&schedulers)[8]);
 void storeSchedulerRows(const std::vector<VitrolSchedulerRow>& rows, VitrolScheduler (&schedulers)[8]);
-// Input delays shown in ms (stored in units of 100 ms; a non-number leaves the field) and a pulse
-// duration box (empty stores 2, a non-number leaves it).
-void saveInputDelays(ControlAccess& c, std::int32_t (&delays)[3]);
-void savePulse(ControlAccess& c, const QString& box, std::int32_t& pulse);
-// Frequency (a number > 0, else the stored value comes back) and call-back period (above 127
-// stores 127; a non-number shows the stored value).
-void saveTimeSync(ControlAccess& c, std::int32_t& frequency, std::int8_t& callBackPeriod);
+// Input delay z (0-based) shown in ms (stored in units of 100 ms; a non-number keeps `stored`) and
+// a pulse duration box (empty gives 2, a non-number keeps `stored`). Values go in and out by copy:
+// the fields sit unaligned in the packed MAIN structures.
+std::int32_t savedInputDelay(ControlAccess& c, int z, std::int32_t stored);
+std::int32_t savedPulse(ControlAccess& c, const QString& box, std::int32_t stored);
+// Returns the frequency (a number > 0, else the stored value comes back) and sets the call-back
+// period (above 127 stores 127; a non-number shows the stored value).
+std::int32_t saveTimeSync(ControlAccess& c, std::int32_t frequency, std::int8_t& callBackPeriod);
 // The cloud box, time zone and the PC-zone link; the cloud controls enabled while the box is
 // ticked. `shownServer` is the address as the box shows it.
 void loadCloud(ControlAccess& c, const QString& shownServer, std::int8_t timeZone, int pcOffsetSeconds);

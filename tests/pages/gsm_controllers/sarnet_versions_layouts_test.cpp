@@ -206,8 +206,8 @@ TEST(SarnetLayouts, KeepingTheCloudBlockLeavesItsBytesOnly) {
     sarnetImageToMain(10, img, *main, true);
     for (std::size_t b = 0; b < 85; ++b) EXPECT_EQ(reinterpret_cast<std::uint8_t*>(main->f.CloudServer)[b], 0xCD) << b;
     EXPECT_EQ(std::uint8_t(main->f.CloudTimeZone), img[751]);
-    EXPECT_EQ(main->f.SmsForward, 0xCD);  // not in C10
-    EXPECT_EQ(main->f.SmsPassword[0], char(img[182]));
+    EXPECT_EQ(+main->f.SmsForward, 0xCD);  // not in C10
+    EXPECT_EQ(+main->f.SmsPassword[0], char(img[182]));
 }
 
 // The simulator's images are built from the tables independently: a read of them shows their values.
@@ -217,17 +217,17 @@ TEST(SarnetLayouts, SimulatorImagesReadAsTheirFields) {
     auto main = std::make_unique<S>();
     sarnetImageToMain(13, {reinterpret_cast<const std::uint8_t*>(c13.constData()), 794}, *main);
     EXPECT_STREQ(main->f.OutputName[1], "Pump");
-    EXPECT_EQ(main->f.AdminOutput[2], 3);
-    EXPECT_EQ(main->f.OutputPulseDuration[1], 5);
-    EXPECT_EQ(main->f.OutputSchedulers[1], 0x0A);
+    EXPECT_EQ(+main->f.AdminOutput[2], 3);
+    EXPECT_EQ(+main->f.OutputPulseDuration[1], 5);
+    EXPECT_EQ(+main->f.OutputSchedulers[1], 0x0A);
     EXPECT_STREQ(main->f.CloudServer, devsim::kSimCloudServer);
-    EXPECT_EQ(main->f.CloudPort, 7000);
-    EXPECT_EQ(main->f.SmsDayLimit, 50u);
-    EXPECT_EQ(main->CallDropDelay, 5);
+    EXPECT_EQ(+main->f.CloudPort, 7000);
+    EXPECT_EQ(+main->f.SmsDayLimit, 50u);
+    EXPECT_EQ(+main->CallDropDelay, 5);
     const QByteArray c9 = devsim::sarnetConfiguredImage(9);
     sarnetImageToMain(9, {reinterpret_cast<const std::uint8_t*>(c9.constData()), 565}, *main);
-    EXPECT_EQ(main->f.OutputSchedulers[1], 0x0A);
-    EXPECT_EQ(main->f.PhoneNumberFormat, 33);
+    EXPECT_EQ(+main->f.OutputSchedulers[1], 0x0A);
+    EXPECT_EQ(+main->f.PhoneNumberFormat, 33);
     const QByteArray j = devsim::jastelConfiguredImage(1);
     auto jm = std::make_unique<J>();
     jastelImageToMain(1, {reinterpret_cast<const std::uint8_t*>(j.constData()), 815}, *jm);
