@@ -185,7 +185,7 @@ TEST(TalvaneTables, SaveRulesOfEditedCells) {
     rig.cell(ZoneGrid::OnBoard, 6, ZoneColumn::Track) = GridCell{"17", {}};
     const std::uint8_t timeout6 = rig.main->ZoneConfirmation[5][0];
     rig.saveAll();
-    EXPECT_EQ(rig.main->Zones[0].Partitions & 0x0F, 1);
+    EXPECT_EQ(+rig.main->Zones[0].Partitions & 0x0F, 1);
     EXPECT_TRUE(rig.cell(ZoneGrid::OnBoard, 1, ZoneColumn::Part1).value.toBool());
     EXPECT_EQ(+rig.main->Zones[13].ZoneType, 3);
     EXPECT_EQ(+rig.main->Zones[13].EntryDelay, 15);
@@ -237,14 +237,14 @@ TEST(TalvaneTables, AtzModeChangesCircuitTypesAndTheOnBoardZones) {
     rig.loadAll();
     rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::Name) = GridCell{"Hall", {}};
     rig.tables->ATZmode_SelectedTalvane(true);
-    EXPECT_EQ(rig.main->AtzMode, 2);
+    EXPECT_EQ(+rig.main->AtzMode, 2);
     EXPECT_EQ(rig.rows(ZoneGrid::OnBoard).size(), 12u);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(+rig.main->Zones[i].CircuitType, 3) << i;
     EXPECT_EQ(rig.cell(ZoneGrid::OnBoard, 2, ZoneColumn::Name).value.toString(), QStringLiteral("Hall"));
     EXPECT_EQ(rig.tables->zoneList().value(12), QStringLiteral("Z12"));
     rig.main->Zones[4].CircuitType = 4;
     rig.tables->ATZmode_SelectedTalvane(false);
-    EXPECT_EQ(rig.main->AtzMode, 1);
+    EXPECT_EQ(+rig.main->AtzMode, 1);
     EXPECT_EQ(rig.rows(ZoneGrid::OnBoard).size(), 6u);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(+rig.main->Zones[i].CircuitType, 0) << i;
     for (int i = 6; i < 12; ++i) EXPECT_EQ(+rig.main->Zones[i].Module[2], kFree);
@@ -257,11 +257,11 @@ TEST(TalvaneTables, NerakoModuleSetsTheOnBoardOutputs) {
     rig.main->Outputs[6].Module[2] = KindModule;
     rig.loadAll();
     rig.tables->SkorvelModule_SelectedTalvane(true);
-    EXPECT_EQ(rig.main->OnBoardOutputCount, 12);
+    EXPECT_EQ(+rig.main->OnBoardOutputCount, 12);
     EXPECT_EQ(rig.grids.tables["Table7"].size(), 12u);
     EXPECT_EQ(rig.tables->outputList().mid(1, 12).join(","), QStringLiteral("C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12"));
     rig.tables->SkorvelModule_SelectedTalvane(false);
-    EXPECT_EQ(rig.main->OnBoardOutputCount, 4);
+    EXPECT_EQ(+rig.main->OnBoardOutputCount, 4);
     for (int i = 4; i < 12; ++i) EXPECT_EQ(+rig.main->Outputs[i].Module[2], kFree) << i;
     EXPECT_EQ(rig.tables->outputList().value(5), QString());
 }
@@ -278,10 +278,10 @@ TEST(TalvaneTables, VirtualZonesTakeTheFirstFreeRecordFromZone13) {
         ASSERT_TRUE(zone);
         EXPECT_EQ(*zone, 13);
         const TalvaneZoneRecord& z = rig.main->Zones[12];
-        EXPECT_EQ(z.Module[2], KindVirtual);
-        EXPECT_EQ(z.ZoneType, 0);
-        EXPECT_EQ(z.EntryDelay, 15);
-        EXPECT_EQ(z.Flags, 0);
+        EXPECT_EQ(+z.Module[2], KindVirtual);
+        EXPECT_EQ(+z.ZoneType, 0);
+        EXPECT_EQ(+z.EntryDelay, 15);
+        EXPECT_EQ(+z.Flags, 0);
         EXPECT_EQ(rig.numbers(ZoneGrid::Virtual).first(), QStringLiteral("Z13"));
         for (int n = 13; n <= 76; ++n)
             if (rig.main->Zones[n - 1].Module[2] == kFree) place(*rig.main, n, KindVirtual, 0);
@@ -291,7 +291,7 @@ TEST(TalvaneTables, VirtualZonesTakeTheFirstFreeRecordFromZone13) {
         rig.cell(ZoneGrid::Virtual, 13, ZoneColumn::Selected) = GridCell{true, {}};
         rig.cell(ZoneGrid::Virtual, c.last, ZoneColumn::Selected) = GridCell{true, {}};
         EXPECT_EQ(rig.tables->DeleteVirtualZTalvane(), (std::vector<int>{13, c.last}));
-        EXPECT_EQ(rig.main->Zones[12].Module[2], kFree);
+        EXPECT_EQ(+rig.main->Zones[12].Module[2], kFree);
         EXPECT_EQ(rig.tables->zoneList().value(13), QString());
         EXPECT_EQ(rig.tables->AddVirtualZTalvane(), 13);
     }
@@ -309,9 +309,9 @@ TEST(TalvaneTables, OutputEditsAreSaved) {
     table[3]["EnabledT7"] = GridCell{!table[3]["EnabledT7"].value.toBool(), {}};
     const std::uint8_t flag = rig.main->Outputs[3].Flag;
     rig.saveAll();
-    EXPECT_EQ(rig.main->Outputs[1].InitialState, 0);
+    EXPECT_EQ(+rig.main->Outputs[1].InitialState, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(rig.main->Outputs[2].Name), "Siren");
-    EXPECT_EQ(rig.main->Outputs[3].Flag != 0, flag == 0);
+    EXPECT_EQ(+rig.main->Outputs[3].Flag != 0, flag == 0);
 }
 
 // The voice-track lists over the tables of the page shown.
@@ -480,8 +480,8 @@ TEST(TalvaneWireless, PerKindGridsShowTheSettingsBlocks) {
     t31[2]["DallasPeriodT31"] = GridCell{"25", {}};
     t35[0]["TempBetaT35"] = GridCell{"3950", {}};
     rig.tables->SaveRFinfoTalvane();
-    EXPECT_EQ(rig.main->WirelessDevices[7][8 + 5], 8);
-    EXPECT_EQ(rig.main->WirelessDevices[8][8 + 5], 7);  // 25 s is no period: kept and shown again
+    EXPECT_EQ(+rig.main->WirelessDevices[7][8 + 5], 8);
+    EXPECT_EQ(+rig.main->WirelessDevices[8][8 + 5], 7);  // 25 s is no period: kept and shown again
     EXPECT_EQ(t31[2]["DallasPeriodT31"].value.toString(), QStringLiteral("120"));
     EXPECT_EQ(em[3] | (em[4] << 8), 3950);
 }
@@ -494,17 +494,17 @@ TEST(TalvaneWireless, RfChannelAboveFiveSavesZero) {
     rig.tables->loadWirelessOptions(c);
     EXPECT_EQ(c.text("tbAlarmRfChannel"), QStringLiteral("3"));
     rig.tables->saveWirelessOptions(c);
-    EXPECT_EQ(rig.main->RfChannel, 3);
+    EXPECT_EQ(+rig.main->RfChannel, 3);
     for (const char* typed : {"7", "x", "-1"}) {
         rig.main->RfChannel = 3;
         rig.tables->loadWirelessOptions(c);
         c.setText("tbAlarmRfChannel", typed);
         rig.tables->saveWirelessOptions(c);
-        EXPECT_EQ(rig.main->RfChannel, 0) << typed;
+        EXPECT_EQ(+rig.main->RfChannel, 0) << typed;
     }
     c.setText("tbAlarmRfChannel", "5");
     rig.tables->saveWirelessOptions(c);
-    EXPECT_EQ(rig.main->RfChannel, 5);
+    EXPECT_EQ(+rig.main->RfChannel, 5);
 }
 
 TEST(TalvaneWireless, ARemovedDeviceFreesItsZonesAndOutputs) {
@@ -522,9 +522,9 @@ TEST(TalvaneWireless, ARemovedDeviceFreesItsZonesAndOutputs) {
     std::memset(rig.main->WirelessDevices[3], 0, 32);
     const std::vector<int> freed = rig.tables->TalvaneRFlistRefresh(3, "02123456");
     EXPECT_EQ(freed, (std::vector<int>{18, 19}));
-    EXPECT_EQ(rig.main->Zones[17].Module[2], kFree);
-    EXPECT_EQ(rig.main->Zones[18].Module[0], kFree);
-    EXPECT_EQ(rig.main->Outputs[20].Module[2], kFree);
+    EXPECT_EQ(+rig.main->Zones[17].Module[2], kFree);
+    EXPECT_EQ(+rig.main->Zones[18].Module[0], kFree);
+    EXPECT_EQ(+rig.main->Outputs[20].Module[2], kFree);
     EXPECT_TRUE(rig.rows(ZoneGrid::Wireless).empty());
     EXPECT_TRUE(rig.grids.tables["Table6"].empty());
     EXPECT_EQ(rig.tables->zoneList().value(18), QString());

@@ -148,7 +148,9 @@ TEST_P(Form1Sarnet, ReadEditWriteAndAnUnchangedRoundTrip) {
     EXPECT_EQ(c.visible("gbSarnetSystemSettings"), f.row == 13 && f.code == 13);
     EXPECT_EQ(c.visible("gbVitrolDiagnosticLog"), f.code == 21);
     EXPECT_TRUE(c.visible("gbSarnetOutput2"));
-    if (f.code == 21 || f.row == 13) EXPECT_EQ(c.text("tbVitrolCloudServer"), devsim::kSimCloudServer);
+    if (f.code == 21 || f.row == 13) {
+        EXPECT_EQ(c.text("tbVitrolCloudServer"), devsim::kSimCloudServer);
+    }
     DataTable* schedulers = w.components().NewDataSet->table("Table20");
     ASSERT_NE(schedulers, nullptr);
     ASSERT_EQ(schedulers->rowCount(), 8);

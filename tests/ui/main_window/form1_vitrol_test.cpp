@@ -121,7 +121,9 @@ TEST_P(Form1Vitrol, ReadEditWriteAndAnUnchangedRoundTrip) {
     const QByteArray written = locked([](devsim::SimDevice& d) { return d.image; });
     ASSERT_EQ(written.size(), original.size());
     for (qsizetype b = 0; b < written.size(); ++b) EXPECT_EQ(written[b], expected[b]) << "byte " << b;
-    if (f.row >= 5) EXPECT_EQ(c.text("tbVitrolCallBackPeriod"), "127");
+    if (f.row >= 5) {
+        EXPECT_EQ(c.text("tbVitrolCallBackPeriod"), "127");
+    }
     const QByteArrayList cmds = locked([](devsim::SimDevice& d) { return d.receivedCommands(); });
     // The write opens with the password the device holds, before the first image line (the
     // window's own polls may come between).
