@@ -82,6 +82,8 @@ struct DisplayControls {
 
 const DisplayControls kDisplayControls[] = {
     {devcode::Vitrol, "Main Settings > Event Log", {"gbVitrolEventLog"}},
+    {devcode::SarnetPemalo, "Main Settings > Event Log", {"gbVitrolEventLog"}},
+    {devcode::Jastel, "Main Settings > Event Log", {"gbVitrolEventLog"}},
 };
 
 void applyDisplayControls(Form1Ui& u, const DisplayChange& ch) {

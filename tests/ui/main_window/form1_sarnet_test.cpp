@@ -16,6 +16,7 @@
 #include "pages/gsm_controllers/ui/sarnet_page.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/dialogs/form4.h"
+#include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 
@@ -148,6 +149,13 @@ TEST_P(Form1Sarnet, ReadEditWriteAndAnUnchangedRoundTrip) {
     EXPECT_EQ(c.visible("gbSarnetSystemSettings"), f.row == 13 && f.code == 13);
     EXPECT_EQ(c.visible("gbVitrolDiagnosticLog"), f.code == 21);
     EXPECT_TRUE(c.visible("gbSarnetOutput2"));
+    // The standard display mode hides the event-log box, the advanced mode shows it.
+    QWidget* eventLog = w.components().control("gbVitrolEventLog");
+    ASSERT_NE(eventLog, nullptr);
+    w.components().handlers->commands.setDisplayMode(0);
+    EXPECT_TRUE(eventLog->isHidden());
+    w.components().handlers->commands.setDisplayMode(1);
+    EXPECT_FALSE(eventLog->isHidden());
     if (f.code == 21 || f.row == 13) {
         EXPECT_EQ(c.text("tbVitrolCloudServer"), devsim::kSimCloudServer);
     }
