@@ -51,7 +51,6 @@ protected:
         qputenv("TARVIK_SIMULATED_DEVICE", "morvik");
     }
     void TearDown() override {
-        setFileDialogHookForTests({});
         qunsetenv("TARVIK_SIMULATED_DEVICE");
         WindowTest::TearDown();
     }

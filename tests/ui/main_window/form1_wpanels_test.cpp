@@ -120,13 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, Form1WirelessPanels,
                                     std::to_string(info.param.layoutIndex);
                          });
 
-class Form1WirelessFiles : public form1test::WindowTest<> {
-protected:
-    void TearDown() override {
-        setFileDialogHookForTests({});
-        form1test::WindowTest<>::TearDown();
-    }
-};
+class Form1WirelessFiles : public form1test::WindowTest<> {};
 
 // The Files menu's Save and Load on a read Velmora (the page sets its code; the page itself
 // comes later): the saved file is the device's image as read, and a file of another layout asks
