@@ -4,6 +4,7 @@
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wireless_model.h"
+#include "devsim/models/tundel_model.h"
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/sarnet_model.h"
 #include "devsim/models/wendar_model.h"
@@ -29,6 +30,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addMorvikModels(m);
         addTalvaneModels(m);
         addWirelessPanelModels(m);
+        addTundelModels(m);
         addVitrolModels(m);
         addSarnetModels(m);
         addKorvinModels(m);

@@ -1,0 +1,84 @@
+#include "devsim/models/tundel_model.h"
+
+#include "devsim/models/tundel_image.h"
+
+namespace devsim {
+
+TundelModel::TundelModel(QByteArray version, int layout, int nst)
+    : nstMs(nst), version_(std::move(version)), layout_(layout) {}
+
+QByteArray TundelModel::initialImage() const { return tundelConfiguredImage(layout_, nstMs); }
+
+bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
+    if (command == "uptime") {
+        device.answer("UPT " + QByteArray::number(uptimeSeconds++));
+        return true;
+    }
+    if (command == "getlanguage") {
+        device.answer(languages);
+        return true;
+    }
+    if (command == "getgprscfgstatus") {
+        if (answerGate) device.answer("getgprscfgstatus:" + QByteArray::number(gprsCfgStatus));
+        return true;
+    }
+    if (command == "getbruvaskstatus") {
+        device.answer("bruvaskstatus:" + QByteArray::number(bruvaskStatus));
+        return true;
+    }
+    if (command.startsWith("usernst:")) {
+        lastNstCommand = command;
+        if (nstError) {
+            device.answer("usernst:Err");
+            return true;
+        }
+        // The password is glued to the digits: the device knows its length.
+        const QByteArray rest = command.mid(8);
+        const int pw = int(device.configPassword.size());
+        if (!rest.startsWith(device.configPassword) || rest.size() <= pw) {
+            device.answer("usernst:Err");
+            return true;
+        }
+        bool ok = false;
+        const int ms = rest.mid(pw).toInt(&ok);
+        if (!ok) {
+            device.answer("usernst:Err");
+            return true;
+        }
+        lostTimeoutMs = ms;
+        const int at = tundelOffsetIn(layout_, 5416);
+        if (at >= 0 && device.image.size() == tundelImageSize(layout_)) {
+            for (int k = 0; k < 4; ++k) device.image[at + k] = char(std::uint32_t(ms) >> (8 * k));
+            tundelSeal(device.image, layout_);
+        }
+        device.answer("usernst:" + QByteArray::number(ms));
+        return true;
+    }
+    if (command != "writeiapbuf" || (device.requirePassword && !device.authorised)) return false;
+    if (!tundelImagePasses(layout_, device.pendingImage)) {
+        ++rejectedWrites;
+        device.pendingImage.clear();
+        device.answer("CRC ERROR");
+        return true;
+    }
+    return false;  // kept: "Irasem Sekmingai"
+}
+
+void addTundelModels(QMap<QByteArray, SimModelFactory>& registry) {
+    struct Firmware {
+        const char* name;
+        const char* version;
+        int layout;
+    };
+    static constexpr Firmware kFirmwares[] = {
+        {"tundel", "Tundel V2.5.03", 10},
+        {"tundel-2.1", "Tundel V2.1.04", 7},
+        {"tundel-2.0", "Tundel V2.0.06", 5},
+        {"tundel-1.0", "Tundel V1.0.02", 0},
+        {"tundel-bruvask", "Tundel V2.5.03 Bruvask.20", 10},
+    };
+    for (const Firmware& f : kFirmwares)
+        registry.insert(f.name, [f] { return std::make_unique<TundelModel>(f.version, f.layout); });
+}
+
+} // namespace devsim

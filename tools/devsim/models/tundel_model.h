@@ -1,0 +1,43 @@
+#pragma once
+// The simulated Tundel panel: "tundel" (Tundel V2.5.03, row 13, C11), "tundel-2.1" (row 8, C8),
+// "tundel-2.0" (V2.0.06, row 5, C6), "tundel-1.0" (row 0, C1) and "tundel-bruvask" (the variant,
+// "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
+// Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
+// and CRC, and keeps the supervision time a "usernst:" command sets.
+#include "devsim/sim_device.h"
+
+#include <QByteArray>
+#include <QMap>
+
+namespace devsim {
+
+class TundelModel final : public SimModel {
+public:
+    TundelModel(QByteArray version, int layout, int nstMs = 60000);
+    QByteArray versionAnswer() const override { return version_; }
+    QByteArray initialImage() const override;
+    bool handle(SimDevice& device, const QByteArray& command) override;
+
+    int layout() const { return layout_; }
+
+    // State a test may change.
+    int gprsCfgStatus = 1;              // the digit after "getgprscfgstatus:" (0: GPRS is active)
+    bool answerGate = true;             // false: the gate request goes unanswered
+    int bruvaskStatus = 0;              // the digit after "bruvaskstatus:"
+    int uptimeSeconds = 8;
+    QByteArray languages = "language:lt,ru,en,ee,lv";
+    int nstMs;                          // the supervision time of wireless device 0 in the image
+    int rejectedWrites = 0;             // written images refused for their size, marker or CRC
+    QByteArray lastNstCommand;          // the last "usernst:" line received
+    int lostTimeoutMs = -1;             // what the last "usernst:" set (-1: none)
+    bool nstError = false;              // answer "usernst:Err" instead of the new time-out
+
+private:
+    QByteArray version_;
+    int layout_;
+};
+
+// Registers the Tundel models under their names.
+void addTundelModels(QMap<QByteArray, SimModelFactory>& registry);
+
+} // namespace devsim
