@@ -42,7 +42,7 @@ struct DevicePageRecord {
     std::int32_t HwVariant;
     std::uint8_t SlFlag;
     std::int32_t AudioVariant;
-    std::int32_t ModelVariant;
+    std::int32_t ModelVariant;         // the model's variant (the Krastel, the Bruvask Tundel, the 2G forms)
     std::int32_t SingleItemWrite;
     std::int32_t UnicodeBase;
     std::int32_t LongWrite;
@@ -59,7 +59,6 @@ struct DevicePageRecord {
     std::int32_t Family2x;
     std::uint8_t ServiceMode;
     std::uint8_t PhoneFormatMode;
-    std::uint8_t BruvaskVariant;
     std::int32_t WriteProtocol;        // -1 "PFW:" lines, 0 "DSC:" blocks, 1 "icfg" blocks
     std::uint32_t ParamListTag;
 

@@ -89,7 +89,7 @@ void UsbLink::UpdateStatus(bool present) {
         timers_.stop(TimerId::WriteHid);
         timers_.stop(TimerId::ClockRefresh);
         r.ConnState = 2;
-        r.BruvaskVariant = 0;
+        if (r.DeviceCode == kTundel) r.ModelVariant = 0;  // the Bruvask variant was the gone panel's
         r.BlockedAction = 0;
         r.WriteProtocol = kHexLines;
         ProceedFromStartHidEnabled = false;

@@ -325,12 +325,13 @@ void WirelessPanelParser::identified(const QString& displayName, bool tundel) {
     const QString fw = latin(fieldText(r.FwVersionText));
     host_.startPageDevice(displayName, fw, r.ConnState);
     if (host_.selectedDevicePage() == kUsbRecord && host_.isDevicePageShown()) host_.headerFirmware(fw);
+    // The read waits in FlagReadOrWrite: the newer Tundel answers its GPRS configuration state
+    // first, and that answer proceeds with it.
+    link_.FlagReadOrWrite = usb::kActRead;
     if (tundel && r.LayoutIndex >= 7) {
-        // The newer Tundel asks for its GPRS configuration state first.
         if (send("getgprscfgstatus\r")) link_.timers().start(TimerId::RequestBusy, 1000);
         return;
     }
-    link_.FlagReadOrWrite = usb::kActRead;
     if (send("getdatadump\r")) link_.timers().start(TimerId::ReadWatchdog, 2000);
 }
 

@@ -126,7 +126,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                                              : WindowMessageIcon::Information);
             });
 
-        ConfigTundel = std::make_unique<OpaqueMain<5484>>();
         ConfigZerkin = std::make_unique<OpaqueMain<5744>>();
         ConfigGandor = std::make_unique<OpaqueMain<556>>();
         ConfigLorvik = std::make_unique<OpaqueMain<1248>>();

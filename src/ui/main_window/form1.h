@@ -263,7 +263,6 @@ private:
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
     QPointer<AdminPanel> adminPanel_;
-    std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<5744>> ConfigZerkin;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;
     std::unique_ptr<OpaqueMain<1248>> ConfigLorvik;

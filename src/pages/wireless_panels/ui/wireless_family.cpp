@@ -8,6 +8,8 @@
 #include "pages/wireless_panels/ui/wireless_page.h"
 #include "pages/wireless_panels/wireless_module.h"
 #include "pages/wireless_panels/wireless_panel_parser.h"
+#include "pages/tundel/tundel_module.h"
+#include "pages/tundel/tundel_rows.h"
 
 // A model's sections as its context reaches them: the page, built on first use.
 class WirelessLazySections final : public WirelessSections {
@@ -95,11 +97,15 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     auto pageCheck = [this] { return !page() || page()->QuentaConfigValidation(); };
     registerVelmoraRows(*parts.dispatch, module_->velmora(), pageCheck);
     registerSokiraRows(*parts.dispatch, module_->sokira(), pageCheck);
+    tundel_ = std::make_unique<TundelModule>(*parts.buffer, *parts.host);
+    registerTundelRows(*parts.dispatch, tundel_->context());
     if (WirelessWindows* wireless = parts.wireless) {
         velmoraRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Velmora>>(module_->velmoraMain(), *this);
         sokiraRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Sokira>>(module_->sokiraMain(), *this);
         wireless->registerFamily(std::uint8_t(kDeviceCodeVelmora), velmoraRf_.get(), nullptr);
         wireless->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraRf_.get(), nullptr);
+        tundelRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Tundel>>(tundel_->main(), *this);
+        wireless->registerFamily(std::uint8_t(kDeviceCodeTundel), tundelRf_.get(), nullptr);
     }
     parts.dispatch->registerAction(std::uint8_t(kDeviceCodeVelmora), "velmora_page", [this](DispatchContext&) {
         if (WirelessPage* p = page()) p->velmora_page();
@@ -110,6 +116,7 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     timers_ = std::make_unique<usb::QtTimerFactory>();
     state_ = std::make_unique<WirelessPanelState>();
     parser_ = std::make_unique<WirelessPanelParser>(*parts.link, *module_, *parts.host, *timers_, *state_);
+    parser_->setTundelBranch(tundel_.get());
     // The wireless-device answers ("zstatus:" among them) go to the wireless windows first.
     parser_->setSharedParsers([wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
         if (wireless) wireless->ParseRFpacket(line, kUsbRecord);

@@ -1,6 +1,6 @@
 #pragma once
-// The wireless alarm panels in the main window (device codes 6 and 16, a Ferlan served as 16):
-// the Velmora and Sokira MAIN structures and contexts, their dispatch rows and page entries, their
+// The wireless alarm panels in the main window (device codes 6, 16 and 19, a Ferlan served as 16):
+// the Velmora, Sokira and Tundel MAIN structures and contexts, their dispatch rows and page entries, their
 // answer parser on the USB link, and the shared pages on tabControl8, built the first time
 // something reaches them.
 #include "pages/common/device_family.h"
@@ -12,6 +12,7 @@ class WirelessPanelModule;
 class WirelessPanelParser;
 class WirelessPage;
 class WirelessLazySections;
+class TundelModule;
 struct WirelessPanelState;
 namespace rf {
 class RfFamilyPort;
@@ -28,6 +29,7 @@ public:
     void create(const FamilyWindowParts& parts) override;
 
     WirelessPanelModule* module() const { return module_.get(); }  // nullptr before create
+    TundelModule* tundel() const { return tundel_.get(); }
     WirelessPanelParser* parser() const { return parser_.get(); }
     // The pages, built on first use; nullptr before create.
     WirelessPage* page();
@@ -39,12 +41,15 @@ private:
     FamilyWindowParts parts_;
     std::unique_ptr<WirelessLazySections> velmoraSections_;
     std::unique_ptr<WirelessLazySections> sokiraSections_;
+    std::unique_ptr<WirelessLazySections> tundelSections_;
     std::unique_ptr<WirelessPanelModule> module_;
+    std::unique_ptr<TundelModule> tundel_;
     std::unique_ptr<usb::TimerFactory> timers_;
     std::unique_ptr<WirelessPanelState> state_;
     std::unique_ptr<WirelessPanelParser> parser_;
     std::unique_ptr<rf::RfFamilyPort> velmoraRf_;
     std::unique_ptr<rf::RfFamilyPort> sokiraRf_;
+    std::unique_ptr<rf::RfFamilyPort> tundelRf_;
     std::unique_ptr<WirelessPage> page_;
     bool buildingPage_ = false;
     bool created_ = false;
