@@ -190,7 +190,6 @@ constexpr NamedText kNamedTexts[] = {
     {"Database Upload from File is canceled."},
     {"[Device Database Record: XX] The specified record has already been modified by other person. Please choose appropriate action"},
     {"Schedulers No."},
-    {"Output No."},
     {"N/A"},
     {"Overwrite Device record"},
     {"Overwrite Tarvik record"},
