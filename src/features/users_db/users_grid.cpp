@@ -159,8 +159,8 @@ FindResult findUsers(const QList<UserRow>& rows, const QString& text, bool byNam
         const QString field = QString::fromUtf8(byName ? rows[i].record.name : rows[i].record.phone);
         if (field.contains(what, byName ? Qt::CaseInsensitive : Qt::CaseSensitive)) f.rows << i;
     }
-    f.text = tr_("Results") + QStringLiteral(": ") +
-             (f.rows.isEmpty() ? tr_("No values was found") : QString::number(f.rows.size()) + QStringLiteral(" ") + tr_("values"));
+    f.text = f.rows.isEmpty() ? tr_("Results: No values was found")
+                              : tr_("Results") + QStringLiteral(": ") + QString::number(f.rows.size()) + QStringLiteral(" ") + tr_("values");
     return f;
 }
 
