@@ -138,6 +138,17 @@ constexpr NamedText kNamedTexts[] = {
     // Ferlan page
     {"Corrupted structure. ", "corruptedStructureFerlan_str"},
     {"Fehler: Umlaut und scharfes s nicht verwendbar. Bitte ae, oe, ue oder ss eingeben.", "umlautFerlan_str"},
+    // Tundel page
+    {"Alarm Call"}, {"Call All Users in case of Alarm"}, {"Alarm Call Repeat Count"},
+    {"Wireless Device Lost Timeout"}, {"Grade 2"}, {"Custom"}, {"sec."}, {"Device"}, {"Device Name"},
+    {"Tamper Enabled"}, {"Force"}, {"STAY"}, {"Alarm Count to Bypass [0...255]"},
+    {"Parallel data transfer via IP Network Enabled"}, {"Retry after delay (Primary)"},
+    {"Retry after delay (Backup1)"}, {"Retry after delay (Backup2)"}, {"Retry after delay (Backup3)"}, {"Account"},
+    {"SMS Forwarding"}, {"Forward all received SMS"}, {"Forward all received SMS from unknown users"},
+    {"Forward all received SMS from registered users with wrong syntax or wrong password"},
+    {"Forward all received SMS from specified Phone Number"}, {"SMS Notification Limit per Day"},
+    {"SMS Notification Limit per Month"}, {"Arming is not allowed after 20min. of Wireless communication lost"},
+    {"Check for Firmware Updates..."}, {"PIR Detector Level (20...200)"}, {"Firmware update"},
 };
 
 } // namespace

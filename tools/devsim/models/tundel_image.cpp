@@ -146,7 +146,7 @@ private:
 QByteArray phoneOf(int user) {
     if (user == 0) return "37060012345";
     if (user == 1) return "37060054321";
-    return "";
+    return "#";
 }
 
 void configure(QByteArray& img, int layout, int nstMs) {
@@ -188,8 +188,8 @@ void configure(QByteArray& img, int layout, int nstMs) {
     w.u8(2959, 5);
     w.u8(2960, 2);
     w.text(2968, 20, "37061111111");
-    w.text(2988, 20, "");
-    w.text(3008, 20, "");
+    w.text(2988, 20, "#");
+    w.text(3008, 20, "#");
     w.text(3028, 5, "12AB");
     w.text(3033, 5, "34CD");
     w.text(3038, 5, "56EF");
@@ -262,7 +262,7 @@ void configure(QByteArray& img, int layout, int nstMs) {
     for (int u = 0; u < 10; ++u) w.text(4948 + 17 * u, 17, "User " + QByteArray::number(u + 1));
     for (int u = 0; u < 10; ++u) w.u32(5120 + 4 * u, 0x00000F0Fu << (u % 3));
     w.u32(5160, 0x3);
-    w.u32(5164, 0x4000FFFFu);  // the Bruvask-status bit among the report bits
+    w.u32(5164, 0x0000FFFFu);  // bit 30, the Bruvask status, as the panel reports it (0)
     for (int e = 0; e < 28; ++e) {
         w.u8(5171 + 4 * e + 1, (e + 1) % 10);
         w.u8(5171 + 4 * e + 2, (e * 3) % 10);
@@ -271,7 +271,7 @@ void configure(QByteArray& img, int layout, int nstMs) {
     w.u8(5283, 0);
     w.u16(5284, std::uint16_t(-10));
     w.u16(5286, 40);
-    for (int i = 0; i < 5; ++i) w.text(5288 + 20 * i, 20, i == 0 ? QByteArray("37063333333") : QByteArray());
+    for (int i = 0; i < 5; ++i) w.text(5288 + 20 * i, 20, i == 0 ? QByteArray("37063333333") : QByteArray("#"));
     w.u8(5388, 2);
     w.u8(5389, 1);
     w.text(5396, 18, "Tundel Home");

@@ -10,11 +10,14 @@
 #include "pages/wireless_panels/wireless_panel_parser.h"
 #include "pages/tundel/tundel_module.h"
 #include "pages/tundel/tundel_rows.h"
+#include "pages/tundel/ui/tundel_controls.h"
+#include "pages/tundel/ui/tundel_page.h"
 
 // A model's sections as its context reaches them: the page, built on first use.
 class WirelessLazySections final : public WirelessSections {
 public:
-    WirelessLazySections(WirelessPanelFamily& family, bool sokira) : family_(family), sokira_(sokira) {}
+    enum class Model { Velmora, Sokira, Tundel };
+    WirelessLazySections(WirelessPanelFamily& family, Model model) : family_(family), model_(model) {}
     void saveAll() override {
         if (WirelessSections* s = target()) s->saveAll();
     }
@@ -26,10 +29,14 @@ private:
     WirelessSections* target() {
         WirelessPage* p = family_.page();
         if (!p) return nullptr;
-        return sokira_ ? static_cast<WirelessSections*>(&p->sokiraSections()) : &p->velmoraSections();
+        switch (model_) {
+        case Model::Sokira: return &p->sokiraSections();
+        case Model::Tundel: return p->tundelPage() ? &p->tundelPage()->sections() : nullptr;
+        default: return &p->velmoraSections();
+        }
     }
     WirelessPanelFamily& family_;
-    bool sokira_;
+    Model model_;
 };
 
 // A wireless-panel page as the wireless window sees it: the 16-slot table of the model's MAIN,
@@ -85,20 +92,25 @@ private:
 WirelessPanelFamily::WirelessPanelFamily() = default;
 WirelessPanelFamily::~WirelessPanelFamily() = default;
 
-void WirelessPanelFamily::buildControls(ControlBuilder& builder) { builder.build(wirelessSectionControls()); }
+void WirelessPanelFamily::buildControls(ControlBuilder& builder) {
+    builder.build(wirelessSectionControls());
+    builder.build(tundelSectionControls());
+}
 
 void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     if (!parts.link || !parts.host || !parts.buffer || !parts.dispatch || created_) return;
     created_ = true;
     parts_ = parts;
-    velmoraSections_ = std::make_unique<WirelessLazySections>(*this, false);
-    sokiraSections_ = std::make_unique<WirelessLazySections>(*this, true);
+    using Model = WirelessLazySections::Model;
+    velmoraSections_ = std::make_unique<WirelessLazySections>(*this, Model::Velmora);
+    sokiraSections_ = std::make_unique<WirelessLazySections>(*this, Model::Sokira);
+    tundelSections_ = std::make_unique<WirelessLazySections>(*this, Model::Tundel);
     module_ = std::make_unique<WirelessPanelModule>(*parts.buffer, *parts.host, velmoraSections_.get(), sokiraSections_.get());
     auto pageCheck = [this] { return !page() || page()->QuentaConfigValidation(); };
     registerVelmoraRows(*parts.dispatch, module_->velmora(), pageCheck);
     registerSokiraRows(*parts.dispatch, module_->sokira(), pageCheck);
-    tundel_ = std::make_unique<TundelModule>(*parts.buffer, *parts.host);
-    registerTundelRows(*parts.dispatch, tundel_->context());
+    tundel_ = std::make_unique<TundelModule>(*parts.buffer, *parts.host, tundelSections_.get());
+    registerTundelRows(*parts.dispatch, tundel_->context(), pageCheck);
     if (WirelessWindows* wireless = parts.wireless) {
         velmoraRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Velmora>>(module_->velmoraMain(), *this);
         sokiraRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Sokira>>(module_->sokiraMain(), *this);
@@ -113,14 +125,20 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     parts.dispatch->registerAction(std::uint8_t(kDeviceCodeSokira), "sokira_page", [this](DispatchContext&) {
         if (WirelessPage* p = page()) p->sokira_page();
     });
+    parts.dispatch->registerAction(std::uint8_t(kDeviceCodeTundel), "tundel_page", [this](DispatchContext&) {
+        if (WirelessPage* p = page()) p->tundel_page();
+    });
     timers_ = std::make_unique<usb::QtTimerFactory>();
     state_ = std::make_unique<WirelessPanelState>();
     parser_ = std::make_unique<WirelessPanelParser>(*parts.link, *module_, *parts.host, *timers_, *state_);
     parser_->setTundelBranch(tundel_.get());
     // The wireless-device answers ("zstatus:" among them) go to the wireless windows first.
-    parser_->setSharedParsers([wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
+    parser_->setSharedParsers([this, wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
         if (wireless) wireless->ParseRFpacket(line, kUsbRecord);
         if (shared) shared(line);
+        // The Tundel's answer to the supervision hand-off fills its lost-timeout box.
+        if (line.contains("usernst:") && parts_.buffer->records[kUsbRecord].DeviceCode == kDeviceCodeTundel)
+            if (WirelessPage* p = page(); p && p->tundelPage()) p->tundelPage()->nstReply(line);
     });
     registerWirelessPanelParser(*parts.link, *parser_);
 }
@@ -132,7 +150,7 @@ WirelessPage* WirelessPanelFamily::page() {
     page_ = std::make_unique<WirelessPage>(
         *module_, parts_, [this](bool on) {
             if (state_) state_->RestartNotificationOn = on;
-        }, parts_.window);
+        }, parts_.window, tundel_.get());
     buildingPage_ = false;
     page_->velmora_pradiniai_nustatymai();
     return page_.get();

@@ -8,6 +8,8 @@
 #include "link/usb/usb_link.h"
 #include "pages/common/page_helpers.h"
 #include "pages/wireless_panels/wireless_validation.h"
+#include "pages/tundel/tundel_module.h"
+#include "pages/tundel/ui/tundel_page.h"
 #include "pages/wireless_panels/wireless_zone_status.h"
 #include "core/dispatch/dispatch_table.h"
 #include "ui/controls/data_grid_view.h"
@@ -50,7 +52,7 @@ const char* const kSokiraOnly[] = {"gbWlIndication", "tbWlMsMicGain", "lblWlMsMi
 } // namespace
 
 WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts,
-                           std::function<void(bool)> restartNotice, QObject* parent)
+                           std::function<void(bool)> restartNotice, QObject* parent, TundelModule* tundel)
     : QObject(parent), module_(module), parts_(parts),
       controls_([b = parts.builder](const QString& name) { return b ? b->widget(name) : nullptr; }) {
     WirelessSectionEnv env;
@@ -66,6 +68,16 @@ WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts&
     env.restartNotification = std::move(restartNotice);
     velmora_ = std::make_unique<VelmoraPageSections>(module_.velmoraMain(), controls_, parts_.dataSet, env);
     sokira_ = std::make_unique<SokiraPageSections>(module_.sokiraMain(), controls_, parts_.dataSet, env);
+    if (tundel) {
+        TundelSectionEnv t;
+        t.sendUsb = [this](const QByteArray& line) { return parts_.link && parts_.link->WriteToHid(line) == 1; };
+        t.configPassword = [this] { return parts_.link ? parts_.link->FirstPassHID : QString(); };
+        t.setFlagReadOrWrite = [this](int action) {
+            if (parts_.link) parts_.link->FlagReadOrWrite = action;
+        };
+        tundel_ = std::make_unique<TundelPage>(tundel->context(), controls_, parts_.builder, parts_.dataSet, env,
+                                               std::move(t), parts_.host, this);
+    }
     fixedLists();
     connectHandlers();
 }
@@ -85,8 +97,10 @@ void WirelessPage::fixedLists() {
         controls_.setItems(wn::kTestHour, hours);
     }
     if (controls_.items(wn::kTimeZone).size() != 26) controls_.setItems(wn::kTimeZone, timeZones());
+    // The Tundel's zone types are its loader's (more of them).
     for (int z = 1; z <= 2; ++z)
-        if (controls_.items(wn::zoneType(z)).size() != 6) controls_.setItems(wn::zoneType(z), zoneTypes());
+        if (rec().PageDeviceCode != kDeviceCodeTundel && controls_.items(wn::zoneType(z)).size() != 6)
+            controls_.setItems(wn::zoneType(z), zoneTypes());
     if (controls_.items(QStringLiteral("cmbWlProtocolSelection")).isEmpty())
         controls_.setItems(QStringLiteral("cmbWlProtocolSelection"), {QStringLiteral("TCP"), QStringLiteral("UDP")});
     for (const QString& box : {wn::kSmsPassword, wn::kAdminPassword})
@@ -140,7 +154,9 @@ void WirelessPage::zoneTypeChanged(int zone) {
     const DevicePageRecord& r = rec();
     QString stored = QStringLiteral("15");
     if (r.ConfigPresent) {
-        stored = r.PageDeviceCode == kDeviceCodeSokira ? QString::number(module_.sokiraMain().Zones[zone - 1].EntryDelay)
+        stored = r.PageDeviceCode == kDeviceCodeTundel && tundel_
+                     ? QString::number(tundel_->sections().zoneDelay(zone - 1))
+                 : r.PageDeviceCode == kDeviceCodeSokira ? QString::number(module_.sokiraMain().Zones[zone - 1].EntryDelay)
                                                        : QString::number(module_.velmoraMain().Zones[zone - 1].EntryDelay);
     }
     controls_.setText(wn::zoneDelay(zone), delay ? stored : QStringLiteral("-"));
@@ -195,16 +211,19 @@ QString WirelessPage::smsPasswordLabel() const {
 
 void WirelessPage::velmora_page() { showPage(kDeviceCodeVelmora); }
 void WirelessPage::sokira_page() { showPage(kDeviceCodeSokira); }
+void WirelessPage::tundel_page() { showPage(kDeviceCodeTundel); }
 
 void WirelessPage::showPage(int code) {
     DevicePageRecord& r = rec();
-    const bool sokira = code == kDeviceCodeSokira;
+    // The Tundel's page is the Sokira's with more: the Sokira's controls and its own.
+    const bool tundel = code == kDeviceCodeTundel;
+    const bool sokira = code == kDeviceCodeSokira || tundel;
     if (parts_.tabs) parts_.tabs->setUpdatesEnabled(false);
     r.PageDeviceCode = std::uint8_t(code);
     if (PageHost* host = parts_.host) {
         host->pageMenuItems(code);
         const std::string_view fw = fieldText(r.FwVersionText);
-        host->showHeader(texts::field(sokira ? "Sokira_str" : "Quenta_str"),
+        host->showHeader(texts::field(tundel ? "Tundel_str" : sokira ? "Sokira_str" : "Quenta_str"),
                          r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QStringLiteral("--"),
                          r.ConnState, remote());
     }
@@ -214,7 +233,7 @@ void WirelessPage::showPage(int code) {
     setTabShown(QStringLiteral("tpWirelessPeripheralTemperature"), sokira);
     setTabShown(QStringLiteral("tpWirelessManagementNotifications"), sokira);
     setTabShown(QStringLiteral("tpWirelessPeripheralSmoke"), sokira);
-    setTabShown(QStringLiteral("tpWirelessMsStationCsd"), sokira && r.LayoutIndex >= 1);
+    setTabShown(QStringLiteral("tpWirelessMsStationCsd"), sokira && (tundel || r.LayoutIndex >= 1));
     setTabShown(QStringLiteral("tpWirelessMsIpServer2"), false);
     setTabShown(QStringLiteral("tpWirelessMsIpServer3"), false);
     setTabShown(QStringLiteral("tpWirelessMsEventsLogServer2"), false);
@@ -228,7 +247,9 @@ void WirelessPage::showPage(int code) {
             const int col = m->gridColumn(m->table()->columnIndex("UserNameT37"));
             if (col >= 0) g->setColumnHidden(col, !sokira);
         }
-    if (r.ConfigPresent) {
+    if (tundel_) tundel_->showOwnControls(tundel);
+    if (tundel && tundel_) tundel_->pageShown(r.ConfigPresent != 0);
+    else if (r.ConfigPresent) {
         if (sokira) sokira_->applyLayout();
         else velmora_->applyLayout();
     }
@@ -375,7 +396,7 @@ void WirelessPage::UpdatingRFZstatusVelmora(const QByteArray& answer, int connec
     // Only the shown page's connection, and only while a wireless-panel page is shown.
     if (!parts_.state || connection != parts_.state->SelectedDevicePage) return;
     const int code = rec().PageDeviceCode;
-    if (code != kDeviceCodeVelmora && code != kDeviceCodeSokira) return;
+    if (code != kDeviceCodeVelmora && code != kDeviceCodeSokira && code != kDeviceCodeTundel) return;
     const auto zones = parseWirelessZoneStatus(answer);
     if (!zones || !parts_.dataSet) return;
     DataTable* t = parts_.dataSet->table(QStringLiteral("Table2"));
@@ -405,13 +426,17 @@ void WirelessPage::UpdatingRFZstatusVelmora(const QByteArray& answer, int connec
 void WirelessPage::button156_Click() {
     const DevicePageRecord& r = rec();
     if (!r.ConfigPresent) return;
-    const bool added = r.DeviceCode == kDeviceCodeSokira ? sokira_->AddVirtualZSokira() : velmora_->AddVirtualZVelmora();
+    const bool added = r.DeviceCode == kDeviceCodeTundel ? tundel_ && tundel_->sections().AddVirtualZTundel()
+                       : r.DeviceCode == kDeviceCodeSokira ? sokira_->AddVirtualZSokira()
+                                                           : velmora_->AddVirtualZVelmora();
     if (added && parts_.valueChanged) parts_.valueChanged();
 }
 
 void WirelessPage::button157_Click() {
     const DevicePageRecord& r = rec();
     if (!r.ConfigPresent) return;
-    const int removed = r.DeviceCode == kDeviceCodeSokira ? sokira_->DeleteVirtualZSokira() : velmora_->DeleteVirtualZVelmora();
+    const int removed = r.DeviceCode == kDeviceCodeTundel ? (tundel_ ? tundel_->sections().DeleteVirtualZTundel() : 0)
+                        : r.DeviceCode == kDeviceCodeSokira ? sokira_->DeleteVirtualZSokira()
+                                                            : velmora_->DeleteVirtualZVelmora();
     if (removed > 0 && parts_.valueChanged) parts_.valueChanged();
 }

@@ -12,20 +12,26 @@
 
 #include <memory>
 
+class TundelModule;
+class TundelPage;
+
 class WirelessPage final : public QObject {
     Q_OBJECT
 public:
     // `restartNotice` sets the parser's RestartNotificationOn (the MS saver's protocol change).
+    // `tundel`: the Tundel model whose sections the page also serves (none: no Tundel page).
     WirelessPage(WirelessPanelModule& module, const FamilyWindowParts& parts, std::function<void(bool)> restartNotice,
-                 QObject* parent = nullptr);
+                 QObject* parent = nullptr, TundelModule* tundel = nullptr);
     ~WirelessPage() override;
 
     VelmoraPageSections& velmoraSections() { return *velmora_; }
     SokiraPageSections& sokiraSections() { return *sokira_; }
+    TundelPage* tundelPage() { return tundel_.get(); }
     ControlAccess& controls() { return controls_; }
 
     void velmora_page();
     void sokira_page();
+    void tundel_page();
     void velmora_pradiniai_nustatymai();
     void refreshSmsLanguages();
     void selectMainSettingsTab();
@@ -68,5 +74,6 @@ private:
     QtControlAccess controls_;
     std::unique_ptr<VelmoraPageSections> velmora_;
     std::unique_ptr<SokiraPageSections> sokira_;
+    std::unique_ptr<TundelPage> tundel_;
     bool bootModeOn_ = false;
 };

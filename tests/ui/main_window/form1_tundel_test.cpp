@@ -1,0 +1,171 @@
+// End to end through the main window: simulated Tundel panels (C11, C8, C6, C1 and the variant).
+// Read fills the wireless-panel page with the Tundel sections; an unedited write keeps the image;
+// one edit per section and Write change exactly the expected bytes and the CRC; Save and Load
+// Config carry the page's configuration.
+#include "core/dataset/data_table.h"
+#include "core/device_code.h"
+#include "devsim/models/tundel_image.h"
+#include "devsim/models/tundel_model.h"
+#include "devsim/sim_hid_backend.h"
+#include "form1_sim_support.h"
+#include "pages/tundel/tundel_module.h"
+#include "pages/tundel/ui/tundel_page.h"
+#include "pages/wireless_panels/ui/wireless_family.h"
+#include "pages/wireless_panels/ui/wireless_page.h"
+#include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_ui.h"
+#include "ui/status/status_pump_binding.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+namespace wn = wl_names;
+namespace tn = td_names;
+
+struct Firmware {
+    const char* model;
+    int row;
+    int layout;
+};
+
+class Form1Tundel : public form1test::WindowTest<::testing::TestWithParam<Firmware>> {};
+
+TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) {
+    const Firmware f = GetParam();
+    devsim::SimHidBackend sim(devsim::createSimModel(f.model));
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    const QByteArray original = locked([](devsim::SimDevice& d) { return d.image; });
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 19; }, 20000))
+        << messages.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    EXPECT_EQ(rec.LayoutIndex, f.row);
+    EXPECT_EQ(rec.PageDeviceCode, 19);
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->tundelPage(), nullptr);
+    ControlAccess& c = page->controls();
+    // A sample per section.
+    EXPECT_EQ(c.text(wn::kSmsPassword), "4321");
+    EXPECT_EQ(c.text(wn::kAdminPassword), "1357");
+    EXPECT_EQ(c.text(tn::kDeviceName), "Tundel Home");
+    EXPECT_EQ(c.text(wn::zoneName(1)), "Zone 1");
+    EXPECT_EQ(c.text(wn::msPhone(1)), "37061111111");
+    EXPECT_EQ(c.text("tbWlPirLevel"), "50");
+    EXPECT_EQ(c.text("tbWlGsmTimeout"), "60");
+    if (f.row >= 2) {
+        EXPECT_TRUE(c.checked(tn::kLostCustom));
+        EXPECT_EQ(c.text(tn::kLostSeconds), "600");
+    }
+    DataTable* users = w.components().NewDataSet->table("Table37");
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(users->value(0, "UserPhoneT37").toString(), "37060012345");
+    EXPECT_EQ(users->value(1, "UserNameT37").toString(), "User 2");
+
+    auto writeAndWait = [&] {
+        locked([](devsim::SimDevice& d) {
+            d.clearReceived();
+            return 0;
+        });
+        const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
+        w.dispatch().commands().CommandWRITE();
+        return form1test::waitFor(
+            [&] {
+                return locked([](devsim::SimDevice& d) { return d.writesCommitted; }) > before &&
+                       rec.PageState == int(PageStateCode::WriteOk);
+            },
+            40000);
+    };
+
+    // An unedited write keeps the image byte for byte.
+    ASSERT_TRUE(writeAndWait()) << messages.join("\n").toStdString() << " state " << rec.PageState;
+    EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), original);
+    const QList<QByteArray> sent = locked([](devsim::SimDevice& d) { return d.receivedCommands(); });
+    QList<QByteArray> pfw;
+    for (const QByteArray& l : sent)
+        if (l.startsWith("PFW:")) pfw << l;
+    if (f.row >= 7) EXPECT_TRUE(sent.contains("getgprscfgstatus"));
+    if (f.row >= 5) EXPECT_TRUE(sent.contains("getbruvaskstatus"));
+    if (f.row == 13) {
+        EXPECT_EQ(pfw.size(), 343);
+        if (!pfw.isEmpty()) EXPECT_EQ(pfw.last(), QByteArray("PFW:5472>4<223355AA"));
+    }
+
+    // One edit per section.
+    std::map<int, QByteArray> edits;
+    auto at = [&](int c11) { return devsim::tundelOffsetIn(f.layout, c11); };
+    c.setText(wn::kSmsPassword, "9876");
+    edits[at(2754)] = QByteArray("9876");
+    c.setText(tn::kDeviceName, "Garage");
+    edits[at(5396)] = QByteArray("Garage\0\0\0\0\0\0", 12);
+    c.setText(wn::zoneName(1), "Hall");
+    edits[0] = QByteArray("Hall\0\0", 6);
+    c.setText(wn::msPhone(1), "37069999999");
+    edits[at(2968)] = QByteArray("37069999999");
+    c.setText("tbWlGsmTimeout", "75");
+    edits[at(3060)] = QByteArray(1, 75);
+    if (f.row >= 2) {
+        c.setChecked(tn::kLostCustom, true);
+        c.setText(tn::kLostSeconds, "900");
+        edits[at(5416)] = QByteArray("\xA0\xBB\x0D\x00", 4);  // 900,000 ms
+    }
+    QByteArray expected = original;
+    for (const auto& [offset, bytes] : edits) {
+        ASSERT_GE(offset, 0);
+        expected.replace(offset, bytes.size(), bytes);
+    }
+    devsim::tundelSeal(expected, f.layout);
+    ASSERT_TRUE(writeAndWait()) << messages.join("\n").toStdString() << " state " << rec.PageState;
+    const QByteArray written = locked([](devsim::SimDevice& d) { return d.image; });
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype b = 0; b < written.size(); ++b) EXPECT_EQ(written[b], expected[b]) << "byte " << b;
+
+    // Save Config writes the page's row; loading it back onto the page keeps every byte.
+    const QString path = folder.filePath("tundel.CFG");
+    setFileDialogHookForTests([&](QFileDialog&) { return path; });
+    w.dispatch().commands().CommandSAVEFILE();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::CfgSaved); }, 5000))
+        << messages.join("\n").toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    const QByteArray head = "dev=19;\nver=" + QByteArray::number(f.row) + ";\nverFw=";
+    EXPECT_TRUE(saved.startsWith(head)) << saved.left(40).toStdString();
+    EXPECT_TRUE(saved.endsWith(expected)) << "the saved image is the written one";
+    c.setText(tn::kDeviceName, "Other");
+    w.dispatch().commands().CommandLOADFILE();
+    EXPECT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::CfgLoaded); }, 5000))
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(c.text(tn::kDeviceName), "Garage");
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, Form1Tundel,
+                         ::testing::Values(Firmware{"tundel", 13, 10}, Firmware{"tundel-2.1", 8, 7},
+                                           Firmware{"tundel-2.0", 5, 5}, Firmware{"tundel-1.0", 0, 0},
+                                           Firmware{"tundel-bruvask", 13, 10}),
+                         [](const auto& info) {
+                             std::string name = info.param.model;
+                             for (char& ch : name)
+                                 if (ch == '-' || ch == '.') ch = '_';
+                             return name;
+                         });
+
+} // namespace
