@@ -8,6 +8,7 @@
 #include "devsim/models/lorvik_model.h"
 #include "devsim/models/sarnet_model.h"
 #include "devsim/models/wendar_model.h"
+#include "devsim/models/zerkin_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -35,6 +36,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addLorvikModels(m);
         addKorvinModels(m);
         addWendarModels(m);
+        addZerkinModels(m);
         return m;
     }();
     return r;
