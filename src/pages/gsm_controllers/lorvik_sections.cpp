@@ -177,6 +177,39 @@ void LorvikPageSections::saveAll() {
     saveMsSettings();
 }
 
+void fillLorvikLists(ControlAccess& c) {
+    const QStringList users = {"User1", "User2", "User3", "User4", "User5"};
+    const QStringList zones = {"Z1", "Z2", "Z3", "Z4", "Z5"};
+    QStringList hours;
+    for (int h = 0; h < 24; ++h) hours << hour00(h);
+    for (int z = 1; z <= 5; ++z) c.setItems(QStringLiteral("cmbLrvInputLevel%1").arg(z), {"NC", "NO"});
+    for (int o = 1; o <= 2; ++o) {
+        c.setItems(QStringLiteral("cmbLrvOutStartup%1").arg(o), {"ON", "OFF"});
+        c.setItems(QStringLiteral("cmbLrvSchState%1").arg(o), {"ON", "OFF"});
+        for (int u = 1; u <= 5; ++u)
+            c.setItems(QStringLiteral("cmbLrvCallAction%1_%2").arg(o).arg(u),
+                               {pumpText("Turn ON"), pumpText("Turn OFF"), pumpText("TOGGLE")});
+    }
+    c.setItems(ln::kReportMode, {"PERIOD", "HOUR", "THRESHOLD ONLY"});
+    c.setItems(ln::kClearMode, {"DISABLE", "AUTO", "SMS", "CALL"});
+    c.setItems(ln::kClearUser, users);
+    for (int h = 1; h <= 4; ++h) c.setItems(QStringLiteral("cmbLrvReportHour%1").arg(h), hours);
+    for (int k = 1; k <= 3; ++k) {
+        c.setItems(ln::actionFirst(k), zones);
+        c.setItems(ln::actionSecond(k), zones);
+    }
+    QStringList testHours;
+    for (int h = 0; h < 24; ++h) testHours << QString::number(h);
+    c.setItems(QStringLiteral("cmbLrvTestHour"), testHours);
+    c.setItems(QStringLiteral("cmbLrvCommProtocol"), {pumpText("Raroru IP Protocol"), pumpText("Navro IP Protocol")});
+    c.setItems(QStringLiteral("cmbLrvChannel1"), {pumpText("GPRS Network"), pumpText("Voice Calls")});
+    c.setItems(QStringLiteral("cmbLrvChannel2"),
+                       {pumpText("GPRS Network"), pumpText("Voice Calls"), pumpText("N/A")});
+    c.setItems(ln::kLanguage, {QStringLiteral("Lietuviškai"), QStringLiteral("Русский"), QStringLiteral("English"),
+                               QStringLiteral("Eesti"), QStringLiteral("Latviešu"), QStringLiteral("Český"),
+                               QStringLiteral("Slovenský")});
+}
+
 // ---- main settings ----
 
 std::vector<ControlMapRow> LorvikPageSections::mainRows() const {

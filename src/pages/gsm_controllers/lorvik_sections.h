@@ -167,6 +167,10 @@ private:
     int loadedProtocol_ = -1;
 };
 
+// The fixed lists of the page's choices (input levels, actions, report and clear modes, hours,
+// zones, channels, protocols, SMS languages).
+void fillLorvikLists(ControlAccess& c);
+
 // LorvikConfigValidation: the eight ordered rules; the first failure selects its tab, shows its
 // message and returns false. Hours above 23 of the report period are normalised in the boxes.
 bool LorvikConfigValidation(LorvikPageSections& sections, ControlAccess& c, PageHost& host,

@@ -24,16 +24,6 @@ namespace {
 constexpr int kLorvikCode = 9;
 constexpr int kDustanCode = 12;
 
-const QStringList kSmsLanguages = {QStringLiteral("Lietuviškai"), QStringLiteral("Русский"), QStringLiteral("English"),
-                                   QStringLiteral("Eesti"),       QStringLiteral("Latviešu"), QStringLiteral("Český"),
-                                   QStringLiteral("Slovenský")};
-
-QStringList zones() { return {"Z1", "Z2", "Z3", "Z4", "Z5"}; }
-QStringList hours() {
-    QStringList out;
-    for (int h = 0; h < 24; ++h) out << QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
-    return out;
-}
 
 } // namespace
 
@@ -56,31 +46,7 @@ LorvikPage::LorvikPage(ConfigStructureLorvik_MAIN& lorvik, ConfigStructureDustan
     lorvikSections_ = std::make_unique<LorvikPageSections>(lorvik_, controls_, env);
     dustanSections_ = std::make_unique<LorvikPageSections>(dustan_, controls_, env);
 
-    const QStringList users = {"User1", "User2", "User3", "User4", "User5"};
-    for (int z = 1; z <= 5; ++z) controls_.setItems(QStringLiteral("cmbLrvInputLevel%1").arg(z), {"NC", "NO"});
-    for (int o = 1; o <= 2; ++o) {
-        controls_.setItems(QStringLiteral("cmbLrvOutStartup%1").arg(o), {"ON", "OFF"});
-        controls_.setItems(QStringLiteral("cmbLrvSchState%1").arg(o), {"ON", "OFF"});
-        for (int u = 1; u <= 5; ++u)
-            controls_.setItems(QStringLiteral("cmbLrvCallAction%1_%2").arg(o).arg(u),
-                               {texts::translate("Turn ON"), texts::translate("Turn OFF"), texts::translate("TOGGLE")});
-    }
-    controls_.setItems(ln::kReportMode, {"PERIOD", "HOUR", "THRESHOLD ONLY"});
-    controls_.setItems(ln::kClearMode, {"DISABLE", "AUTO", "SMS", "CALL"});
-    controls_.setItems(ln::kClearUser, users);
-    for (int h = 1; h <= 4; ++h) controls_.setItems(QStringLiteral("cmbLrvReportHour%1").arg(h), hours());
-    for (int k = 1; k <= 3; ++k) {
-        controls_.setItems(ln::actionFirst(k), zones());
-        controls_.setItems(ln::actionSecond(k), zones());
-    }
-    QStringList testHours;
-    for (int h = 0; h < 24; ++h) testHours << QString::number(h);
-    controls_.setItems(QStringLiteral("cmbLrvTestHour"), testHours);
-    controls_.setItems(QStringLiteral("cmbLrvCommProtocol"), {texts::translate("Raroru IP Protocol"), texts::translate("Navro IP Protocol")});
-    controls_.setItems(QStringLiteral("cmbLrvChannel1"), {texts::translate("GPRS Network"), texts::translate("Voice Calls")});
-    controls_.setItems(QStringLiteral("cmbLrvChannel2"),
-                       {texts::translate("GPRS Network"), texts::translate("Voice Calls"), texts::translate("N/A")});
-    controls_.setItems(ln::kLanguage, kSmsLanguages);
+    fillLorvikLists(controls_);
     if (auto* e = control<QLineEdit>(ln::kSmsPassword)) e->setMaxLength(4);
     for (int i = 0; i < 8; ++i)
         if (auto* e = control<QLineEdit>(ln::liveCounter(i))) e->setReadOnly(true);
