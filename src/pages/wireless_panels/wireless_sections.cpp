@@ -1452,5 +1452,5 @@ void loadSokiraWirelessTables(DataSet* ds, const ConfigStructureMAIN_Sokira& mai
 }
 
 void saveSokiraWirelessTables(DataSet* ds, ConfigStructureMAIN_Sokira& main) {
-    saveWirelessTables(ds, main, kSokiraLayoutCount - 1, false);
+    saveWirelessTables(ds, main, kSokiraLayoutCount - 1, false, NstSource{});
 }
