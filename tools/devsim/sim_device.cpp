@@ -6,8 +6,10 @@
 #include "devsim/models/wireless_model.h"
 #include "devsim/models/tundel_model.h"
 #include "devsim/models/vitrol_model.h"
+#include "devsim/models/lorvik_model.h"
 #include "devsim/models/sarnet_model.h"
 #include "devsim/models/wendar_model.h"
+#include "devsim/models/zerkin_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -33,8 +35,10 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addTundelModels(m);
         addVitrolModels(m);
         addSarnetModels(m);
+        addLorvikModels(m);
         addKorvinModels(m);
         addWendarModels(m);
+        addZerkinModels(m);
         return m;
     }();
     return r;

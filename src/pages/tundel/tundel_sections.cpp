@@ -562,6 +562,8 @@ void TundelPageSections::RFtablesRefreshTundel() {
             zones->setValue(i, "ForceTab", bool((main_.ForceArm[z / 32] >> (z % 32)) & 1));
             zones->setValue(i, "TamperStateT2", bool((r.Enabled >> 1) & 1));
             zones->setValue(i, "AlarmCountT2", QString::number(r.BypassCount));
+            putChoice(*zones, i, "Partition", r.Partition == 1 ? QStringLiteral("Partition 2") : QStringLiteral("Partition 1"),
+                      r.Partition == 1 ? 1 : 0);
         }
     }
     if (DataTable* outputs = table("Table3")) {
@@ -603,6 +605,10 @@ void TundelPageSections::RF_modul_save_Tundel() {
                 if (d && *d >= 0 && *d <= 65535) r.EntryDelay = std::uint16_t(*d);
             }
             r.Stay = t->isYes(i, t->columnIndex("StayTab")) ? 1 : 0;
+            // Partition: 1 the second; a stored value other than 0 or 1 stays for the first.
+            const int partition = choiceOf(*t, i, "Partition", {QStringLiteral("Partition 1"), QStringLiteral("Partition 2")});
+            if (partition == 1) r.Partition = 1;
+            else if (partition == 0 && r.Partition == 1) r.Partition = 0;
             std::uint32_t& force = main_.ForceArm[(n - 1) / 32];
             putBit(force, (n - 1) % 32, t->isYes(i, t->columnIndex("ForceTab")));
             if (row() >= 3) {

@@ -78,11 +78,43 @@ void TundelPage::pageShown(bool configPresent) {
         maxLength(tn::unitId(s), 4);
     }
     c_.setText(QStringLiteral("lblWlPirLevel"), texts::translate("PIR Detector Level (20...200)"));
+    gridColumns(row);
     if (configPresent) sections_->applyLayout();
     sections_->lostTimeoutChanged();
     sections_->forwardingChanged();
     for (int s = 0; s < 3; ++s) sections_->serverEnabledChanged(s);
     variantUserRow();
+}
+
+// The columns and choices the Tundel's grids show for its row.
+void TundelPage::gridColumns(int row) {
+    const QStringList types = tundelZoneTypes(row);
+    struct Column {
+        const char* grid;
+        const char* column;
+        bool shown;
+        QStringList items;
+        int maxLength;
+    };
+    const Column columns[] = {
+        {"dataGridView45", "AllowArmT37", row >= 7, {}, 0},
+        {"dataGridView45", "AllowDisarmT37", row >= 7, {}, 0},
+        {"dataGridView2", "Zone Type", true, types, 0},
+        {"dataGridView2", "TamperStateT2", row >= 7, {}, 0},
+        {"dataGridView2", "AlarmCountT2", row >= 3, {}, 3},
+        {"dataGridView2", "Tamper Name", true, {}, row >= 5 ? 24 : 16},
+        {"dataGridView26", "Type", true, types, 0},
+    };
+    for (const Column& c : columns) {
+        auto* g = control<DataGridView>(QString::fromLatin1(c.grid));
+        GridColumnModel* m = g ? g->columns() : nullptr;
+        if (!m || !m->table()) continue;
+        const int col = m->gridColumn(m->table()->columnIndex(QString::fromLatin1(c.column)));
+        if (col < 0) continue;
+        g->setColumnHidden(col, !c.shown);
+        if (!c.items.isEmpty() && m->items(col) != c.items) m->setItems(col, c.items);
+        if (c.maxLength > 0) m->setMaxLength(col, c.maxLength);
+    }
 }
 
 // The variant's user 10 is reserved: grey and read-only.

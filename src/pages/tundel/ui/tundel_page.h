@@ -36,6 +36,7 @@ private:
     template <class T> T* control(const QString& name) const;
     void connectHandlers();
     void variantUserRow();
+    void gridColumns(int row);
 
     ControlAccess& c_;
     ControlBuilder* builder_;
