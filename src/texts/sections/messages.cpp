@@ -375,6 +375,10 @@ constexpr NamedText kNamedTexts[] = {
     {"Database is empty."},
     {"Failed to clear database."},
     {"Failed to delete specified records."},
+    // legacy transports: the USB disk of the oldest models, the serial port's "Setup" dialog
+    {"Tarvik cant define the connected device automatically. Please select device in File->Select Device->[device] and try to connect anew."},
+    {"Baud rate"},
+    {"CANCEL"},
 };
 
 } // namespace
