@@ -132,7 +132,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
         ConfigLorvik = std::make_unique<OpaqueMain<1248>>();
         ConfigDustan = std::make_unique<OpaqueMain<1296>>();
         ConfigHolmira = std::make_unique<OpaqueMain<440>>();
-        ContactIDObject = std::make_unique<OpaqueMain<1124>>();
 
         Paramslist.assign(200, {});
         Commandslist.assign(200, {});
@@ -320,6 +319,7 @@ void Form1::PradiniaiNustatymai() {
     showStartPage();
     if (!controlsList.contains(kQuickStartGuide)) createStartupWizard();
     createHidTransport();
+    createLegacyTransports();
     windowState().writeDelay = 18;
     windowState().writeBuffer.clear();
     if (!controlsList.contains(kRemoteManager)) createRemoteManager();
