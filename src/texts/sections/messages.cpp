@@ -387,10 +387,6 @@ constexpr NamedText kNamedTexts[] = {
     {"Database Management"},
     {"Please enter following information to create new database record"},
     {"[Device Database Record: XX] The specified record has already been modified by other person. Please choose appropriate action"},
-    // legacy transports: the USB disk of the oldest models, the serial port's "Setup" dialog
-    {"Tarvik cant define the connected device automatically. Please select device in File->Select Device->[device] and try to connect anew."},
-    {"Baud rate"},
-    {"CANCEL"},
 };
 
 } // namespace
