@@ -102,10 +102,14 @@ public:
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
     // The wireless-device answers go to the wireless windows, the device-file and log answers to
-    // the event log; the Ethernet-module, user-time and sensor parsers join with their pages.
+    // the event log, the NST time to the USB link; the Ethernet-module, user-time and sensor
+    // parsers join with their pages.
     void runSharedParsers(const QByteArray& line) override {
         if (wireless_) wireless_->ParseRFpacket(line, kUsb);
-        if (line.contains("Plumet ID:")) link_.ParseSmartId(std::string_view(line.constData(), std::size_t(line.size())));
+        const std::string_view text(line.constData(), std::size_t(line.size()));
+        if (line.contains("Plumet ID:")) link_.ParseSmartId(text);
+        // The panel's answer to the supervision time-out the Talvane page sent.
+        if (line.contains("usernst:")) link_.ParseNstPacket(text);
         if (shared_) shared_(line);
     }
     void setImei(const QString& imei) override { page().setImei(imei); }

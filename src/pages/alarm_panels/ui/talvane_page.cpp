@@ -206,6 +206,8 @@ void TalvanePage::loadAll(int readPurpose) {
     // A full read offers every voice message until the voice window has checked the flash.
     if (readPurpose == 1) talvaneAudioLists().PrepareFullAudioList(tables_->connection());
     sections_->loadAll(readPurpose);
+    // The wireless window follows the device list the configuration brought.
+    if (wireless.listRefreshed) wireless.listRefreshed(readPurpose);
     if (readPurpose == 1) refreshSectionDisplay();
 }
 
