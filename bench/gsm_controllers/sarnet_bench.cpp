@@ -1,15 +1,19 @@
-// The Sarnet C13 page fill without a window: the 794-byte dump through the dump reader, decoded and
-// copied into MAIN, then the five section loaders of the Sarnet page on headless controls.
+// The Sarnet C13 read: the 794-byte dump through the dump reader, decoded and copied into MAIN,
+// then the Sarnet page of the main window (offscreen) filled from it.
 #include "devsim/models/sarnet_model.h"
 #include "link/usb/dump_reader.h"
 #include "pages/gsm_controllers/sarnet_layouts.h"
 #include "pages/gsm_controllers/sarnet_sections.h"
+#include "pages/gsm_controllers/ui/sarnet_family.h"
+#include "pages/gsm_controllers/ui/sarnet_page.h"
+#include "core/device_code.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
+#include "bench_program.h"
 
 #include <memory>
 #include <string>
@@ -46,35 +50,32 @@ void BM_SarnetC13DumpToMain(benchmark::State& state) {
 }
 BENCHMARK(BM_SarnetC13DumpToMain);
 
-struct NoSchedulers : VitrolSchedulerRows {
-    std::vector<VitrolSchedulerRow> r;
-    void setRows(const std::vector<VitrolSchedulerRow>& rows) override { r = rows; }
-    std::vector<VitrolSchedulerRow> rows() const override { return r; }
-};
-
+// The Sarnet page of the main window, offscreen: the five section loaders filling its controls
+// from a C13 read already copied into MAIN, in CPU time of the UI thread.
 void BM_SarnetC13PageFill(benchmark::State& state) {
-    auto main = std::make_unique<ConfigStructureSarnet_MAIN>();
-    const QByteArray img = devsim::sarnetConfiguredImage(13);
-    sarnetImageToMain(kRow, std::span(reinterpret_cast<const std::uint8_t*>(img.constData()), std::size_t(img.size())),
-                      *main);
-    DevicePageRecord rec{};
+    BenchProgram program;
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<SarnetFamily*>(w.family(devcode::SarnetPemalo));
+    SarnetPage* page = family ? family->page() : nullptr;
+    if (!page) return state.SkipWithError("no Sarnet page");
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    rec.DeviceCode = rec.PageDeviceCode = std::uint8_t(devcode::SarnetPemalo);
     rec.LayoutIndex = kRow;
     rec.Family2x = 1;
-    MapControlAccess controls;
-    for (auto rows : {SarnetPageSections::mainRows(), SarnetPageSections::ioRows(), SarnetPageSections::gprsRows(),
-                      SarnetPageSections::systemRows(), SarnetPageSections::cloudRows()})
-        for (const ControlMapRow& r : rows) controls.add(r.control);
-    NoSchedulers schedulers;
-    SarnetSectionEnv env;
-    env.base.record = [&rec]() -> DevicePageRecord& { return rec; };
-    SarnetPageSections sections(SarnetPageSections::Model::Sarnet, main->f, &main->CallDropDelay, controls, schedulers, env);
-    for (auto _ : state) {
-        sections.loadAll();
-        benchmark::DoNotOptimize(schedulers.r.data());
-    }
+    rec.ConfigPresent = 1;
+    rec.ReadPurpose = 1;
+    const QByteArray img = devsim::sarnetConfiguredImage(kRow);
+    sarnetImageToMain(kRow, std::span(reinterpret_cast<const std::uint8_t*>(img.constData()), std::size_t(img.size())),
+                      *family->sarnetMain());
+    page->pemalo_page();
+    for (auto _ : state) page->sections(devcode::SarnetPemalo).loadAll();
 }
-BENCHMARK(BM_SarnetC13PageFill);
+BENCHMARK(BM_SarnetC13PageFill)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
-int main(int argc, char** argv) { return runQtBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runQtBenchmarks<QApplication>(argc, argv);
+}

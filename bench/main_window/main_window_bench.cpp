@@ -9,8 +9,6 @@
 //   the simulator included) over 10 s, on the start page with no device and, with the
 //   in-program simulator (TARVIK_SIMULATED_DEVICE=morvik), on the Morvik page's keypad tab
 //   (polled every second), as % of one core.
-#include "core/paths.h"
-#include "core/site_settings.h"
 #include "devsim/report_server.h"
 #include "devsim/sim_hid_backend.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -23,13 +21,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include "bench_program.h"
 
 #include <cstdio>
 #include <ctime>
@@ -77,35 +74,6 @@ void runFor(int ms) {
     loop.exec();
 }
 
-// The shipped settings without the automatic update check (nothing waits on the network);
-// the window's messages are printed, its questions answered Yes.
-struct Program {
-    QTemporaryDir folder;
-    explicit Program(const char* simulatedDevice) {
-        if (simulatedDevice)
-            qputenv("TARVIK_SIMULATED_DEVICE", simulatedDevice);
-        else
-            qunsetenv("TARVIK_SIMULATED_DEVICE");
-        QDir().mkpath(folder.path() + "/Resources");
-        for (const char* name : {"res.dat", "site.dat"})
-            QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder.path() + "/Resources/" + name);
-        QFile bin(folder.path() + "/Resources/bin.dat");
-        bin.open(QIODevice::WriteOnly);
-        bin.write("AutoUpdateCheck=off\r\n");
-        bin.close();
-        paths::setProgramFolder(folder.path());
-        SiteSettings::reload();
-        setWindowMessageHookForTests([](const QString& title, const QString& text, WindowMessageIcon) {
-            std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
-        });
-        setWindowQuestionHookForTests([](const QString&, const QString&) { return true; });
-    }
-    ~Program() {
-        setWindowMessageHookForTests({});
-        setWindowQuestionHookForTests({});
-        qunsetenv("TARVIK_SIMULATED_DEVICE");
-    }
-};
 
 // UI-thread CPU of the phases of a read.
 struct ReadCost {
@@ -174,7 +142,7 @@ private:
 };
 
 void BM_MorvikPageFill(benchmark::State& state) {
-    Program program(nullptr);
+    BenchProgram program(nullptr);
     InstantMorvik morvik(program.folder.path());
     qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + program.folder.path() + "/sim.sock").toLocal8Bit());
     Form1 w;
@@ -207,7 +175,7 @@ BENCHMARK(BM_MorvikPageFill)->Iterations(10)->UseManualTime()->Unit(benchmark::k
 // The Talvane page on the C19 simulator (read once): the page filled from MAIN (the purpose-1
 // loaders on the real widgets) and, for a write, the savers and the image build with its CRC.
 struct TalvaneOnPage {
-    Program program{"talvane"};
+    BenchProgram program{"talvane"};
     Form1 w;
     TalvaneModule* module = nullptr;
     TalvanePage* page = nullptr;
@@ -252,7 +220,7 @@ BENCHMARK(BM_TalvaneWriteBuild)->Unit(benchmark::kMillisecond);
 
 void BM_Idle(benchmark::State& state) {
     const bool withDevice = state.range(0) != 0;
-    Program program(withDevice ? "morvik" : nullptr);
+    BenchProgram program(withDevice ? "morvik" : nullptr);
     Form1 w;
     w.show();
     if (withDevice) {

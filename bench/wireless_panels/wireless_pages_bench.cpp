@@ -4,8 +4,6 @@
 // - BM_SokiraSaveAndBuild: a write's savers, the layout-3 build with its CRC and the reload of the
 //   built image into the page.
 // - BM_VelmoraSaveAndBuild: the same for a Velmora layout 10 (no reload).
-#include "core/paths.h"
-#include "core/site_settings.h"
 #include "devsim/models/wireless_image.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 #include "pages/wireless_panels/ui/wireless_page.h"
@@ -13,36 +11,19 @@
 #include "ui/main_window/form1.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
+#include "bench_program.h"
 
 #include <memory>
 
 namespace {
 
-struct Program {
-    QTemporaryDir folder;
-    Program() {
-        qunsetenv("TARVIK_SIMULATED_DEVICE");
-        QDir().mkpath(folder.path() + "/Resources");
-        for (const char* name : {"res.dat", "site.dat"})
-            QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder.path() + "/Resources/" + name);
-        QFile bin(folder.path() + "/Resources/bin.dat");
-        bin.open(QIODevice::WriteOnly);
-        bin.write("AutoUpdateCheck=off\r\n");
-        bin.close();
-        paths::setProgramFolder(folder.path());
-        SiteSettings::reload();
-    }
-};
 
 // A window whose USB record holds a read panel of the model and layout.
 struct Window {
-    Program program;
+    BenchProgram program;
     Form1 w;
     WirelessPanelFamily* family = nullptr;
     WirelessPage* page = nullptr;

@@ -4,6 +4,7 @@
 #include "core/pump/pump_texts.h"
 #include "pages/alarm_panels/alarm_cfg_save.h"
 #include "pages/wireless_panels/wireless_versions.h"
+#include "pages/wireless_panels/ferlan_model.h"
 
 #include <cstring>
 
@@ -29,6 +30,10 @@ const FileModel<ConfigStructureMAIN_Velmora> kVelmora{
 const FileModel<ConfigStructureMAIN_Sokira> kSokira{
     kDeviceCodeSokira, "save_config_Sokira", "load_config_Sokira", sokiraCfgRules(), &sokiraLayoutSize,
     &sokiraVersionLabel, &sokira_RefreshValues, &ConfigToDataBufSokira, true};
+
+const FileModel<ConfigStructureMAIN_Ferlan> kFerlan{
+    kDeviceCodeFerlan, "save_config_Ferlan", "load_config_Ferlan", ferlanCfgRules(), &ferlanLayoutSize,
+    &ferlanVersionLabel, &ferlanRefreshValues, &ConfigToDataBufFerlan, false};
 
 DevicePageRecord& recordOf(SharedBuffer& buf, int connection) {
     return buf.records[connection == kRemoteRecord ? kRemoteRecord : kUsbRecord];
@@ -130,4 +135,20 @@ void save_config_Sokira(SokiraContext& ctx, int connection) {
 void load_config_Sokira(SokiraContext& ctx, int connection) {
     loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QString::fromLatin1(kSokira.loadLog),
                          [&](const QByteArray& bytes, qint64) { loadSokiraConfigBytes(ctx, connection, bytes); });
+}
+
+bool saveFerlanConfigTo(FerlanContext& ctx, int connection, const QString& path, QString* error) {
+    return saveTo(kFerlan, ctx, connection, path, error);
+}
+void loadFerlanConfigBytes(FerlanContext& ctx, int connection, const QByteArray& bytes) {
+    loadBytes(kFerlan, ctx, connection, bytes);
+}
+void save_config_Ferlan(FerlanContext& ctx, int connection) {
+    saveAlarmPanelConfig(ctx.host, QString::fromLatin1(kFerlan.saveLog), [&](const QString& path, QString* error) {
+        return saveFerlanConfigTo(ctx, connection, path, error);
+    });
+}
+void load_config_Ferlan(FerlanContext& ctx, int connection) {
+    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QString::fromLatin1(kFerlan.loadLog),
+                         [&](const QByteArray& bytes, qint64) { loadFerlanConfigBytes(ctx, connection, bytes); });
 }

@@ -1130,3 +1130,11 @@ bool VelmoraPageSections::AddVirtualZVelmora() { return addVirtualZone(ds_, main
 int VelmoraPageSections::DeleteVirtualZVelmora() { return deleteVirtualZones(ds_, main_, layout() == 0 ? 17 : layout() == 1 ? 33 : 34); }
 bool SokiraPageSections::AddVirtualZSokira() { return addVirtualZone(ds_, main_, 34); }
 int SokiraPageSections::DeleteVirtualZSokira() { return deleteVirtualZones(ds_, main_, 34); }
+
+void loadSokiraWirelessTables(DataSet* ds, const ConfigStructureMAIN_Sokira& main) {
+    loadWirelessTables(ds, main, kSokiraLayoutCount - 1, false);
+}
+
+void saveSokiraWirelessTables(DataSet* ds, ConfigStructureMAIN_Sokira& main) {
+    saveWirelessTables(ds, main, kSokiraLayoutCount - 1, false);
+}

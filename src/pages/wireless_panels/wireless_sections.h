@@ -210,3 +210,8 @@ private:
     bool nationalPhones() const override { return true; }
     ConfigStructureMAIN_Sokira& main_;
 };
+
+// The Sokira's wireless tables (zones, outputs, virtual zones) from and into a Sokira MAIN, for
+// pages that edit it outside SokiraPageSections.
+void loadSokiraWirelessTables(DataSet* ds, const ConfigStructureMAIN_Sokira& main);
+void saveSokiraWirelessTables(DataSet* ds, ConfigStructureMAIN_Sokira& main);

@@ -17,8 +17,10 @@ int velmoraFeatureLevel(int row, std::uint32_t build) {
 
 int sokiraFeatureLevel(int row, std::uint32_t build) { return row == 1 && build >= 15 ? 1 : 0; }
 
-bool parseInto(std::string_view answer, DevicePageRecord& record, bool usbConnection, std::span<const Ver> table,
-               int (*featureLevel)(int, std::uint32_t)) {
+} // namespace
+
+bool parsePanelVersion(std::string_view answer, DevicePageRecord& record, bool usbConnection, std::span<const Ver> table,
+                       int (*featureLevel)(int row, std::uint32_t build)) {
     if (usbConnection) {
         record.PasswordPending = 0;
         record.BlockedAction = 0;
@@ -37,8 +39,6 @@ bool parseInto(std::string_view answer, DevicePageRecord& record, bool usbConnec
     return matched;
 }
 
-} // namespace
-
 std::string_view velmoraVersionLabel(int layoutIndex) {
     if (layoutIndex < 0 || layoutIndex >= 11) return {};
     return kVelmoraLabels[layoutIndex];
@@ -50,9 +50,9 @@ std::string_view sokiraVersionLabel(int layoutIndex) {
 }
 
 bool VersionParserVelmora(std::string_view answer, DevicePageRecord& record, bool usbConnection) {
-    return parseInto(answer, record, usbConnection, Vertions_Velmora, velmoraFeatureLevel);
+    return parsePanelVersion(answer, record, usbConnection, Vertions_Velmora, velmoraFeatureLevel);
 }
 
 bool VersionParserSokira(std::string_view answer, DevicePageRecord& record, bool usbConnection) {
-    return parseInto(answer, record, usbConnection, Vertions_Sokira, sokiraFeatureLevel);
+    return parsePanelVersion(answer, record, usbConnection, Vertions_Sokira, sokiraFeatureLevel);
 }

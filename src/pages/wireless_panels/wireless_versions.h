@@ -4,6 +4,8 @@
 #include "pages/common/ver.h"
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 // Row index = layout index; stored in configuration files, never renumbered. Velmora row 8 has
@@ -39,3 +41,7 @@ std::string_view sokiraVersionLabel(int layoutIndex);
 // characters). For the USB record PasswordPending and BlockedAction are cleared. True on a match.
 bool VersionParserVelmora(std::string_view answer, DevicePageRecord& record, bool usbConnection);
 bool VersionParserSokira(std::string_view answer, DevicePageRecord& record, bool usbConnection);
+
+// The steps both parsers share, over a model's table and feature rule.
+bool parsePanelVersion(std::string_view answer, DevicePageRecord& record, bool usbConnection, std::span<const Ver> table,
+                       int (*featureLevel)(int row, std::uint32_t build));

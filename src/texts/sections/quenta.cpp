@@ -135,6 +135,9 @@ constexpr NamedText kNamedTexts[] = {
     {"Default Text"}, {"Editor"}, {"Update folder:"}, {"Release date:"}, {"Relay server:"},
     {"Help version:"}, {"Help release date:"}, {"Language:"}, {"Test update folder"}, {"Browse..."},
     {"Preview"}, {"Quick Start Guides"}, {"main"}, {"messages"}, {"Help Files"}, {"Data Files"},
+    // Ferlan page
+    {"Corrupted structure. ", "corruptedStructureFerlan_str"},
+    {"Fehler: Umlaut und scharfes s nicht verwendbar. Bitte ae, oe, ue oder ss eingeben.", "umlautFerlan_str"},
 };
 
 } // namespace

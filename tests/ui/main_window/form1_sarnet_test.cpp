@@ -303,6 +303,8 @@ TEST_F(Form1SarnetCloud, JastelDiagnosticLogGetAndClear) {
     ASSERT_TRUE(form1test::waitFor([&] { return clear->isEnabled() && rec.PageState == int(PageStateCode::LogReadOk); }, 5000));
     form1test::waitFor([] { return false; }, 100);
     ASSERT_TRUE(clear->isEnabled());
+    // Nothing is pending after the transfer, so the pollers that wait for a free link go on.
+    EXPECT_EQ(w.windowState().FlagReadOrWrite, 0);
     clearReceived();
     clear->click();
     ASSERT_TRUE(form1test::waitFor([&] { return received().contains("diag_log_clear:" + factory); }, 5000))

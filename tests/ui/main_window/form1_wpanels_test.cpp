@@ -114,8 +114,9 @@ TEST_P(Form1WirelessPanels, ReadFillsMainAndAnUnchangedWriteKeepsTheImage) {
 INSTANTIATE_TEST_SUITE_P(Panels, Form1WirelessPanels,
                          ::testing::Values(Firmware{"velmora", 6, 10, "Quenta"}, Firmware{"velmora-5.5", 6, 6, "Quenta"},
                                            Firmware{"velmora-4.3", 6, 0, "Quenta"}, Firmware{"sokira", 16, 3, "Sokira"},
-                                           Firmware{"sokira-1.0", 16, 0, "Sokira"}),
+                                           Firmware{"sokira-1.0", 16, 0, "Sokira"}, Firmware{"ferlan", 16, 3, "Sokira"}),
                          [](const auto& info) {
+                             if (info.param.model == std::string_view("ferlan")) return std::string("FerlanAsSokira3");
                              return std::string(info.param.deviceCode == 6 ? "Velmora" : "Sokira") +
                                     std::to_string(info.param.layoutIndex);
                          });

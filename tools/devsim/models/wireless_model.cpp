@@ -64,6 +64,7 @@ void addWirelessPanelModels(QMap<QByteArray, SimModelFactory>& registry) {
         {"sokira", "Sokira V1.3.05", WirelessModel::Sokira, 3},
         {"sokira-1.0", "Sokira V1.0.05", WirelessModel::Sokira, 0},
         {"bruvask-pro", "Bruvask-PRO V2.1.04", WirelessModel::Sokira, 3},
+        {"ferlan", "Ferlan V1.3.05", WirelessModel::Sokira, 3},
     };
     for (const Firmware& f : kFirmwares)
         registry.insert(f.name, [f] { return std::make_unique<WirelessPanelModel>(f.version, f.model, f.layout); });

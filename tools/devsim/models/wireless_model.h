@@ -1,7 +1,8 @@
 #pragma once
 // Simulated wireless alarm panels: "velmora" (Ostrel V15.6.05, layout 10), "velmora-5.5" (layout
 // 6), "velmora-4.3" (layout 0), "sokira" (Sokira V1.3.05, layout 3), "sokira-1.0" (layout 0),
-// and "bruvask-pro" (a variant the program does not configure).
+// "bruvask-pro" (a variant the program does not configure) and "ferlan" (Ferlan V1.3.05, served as
+// a Sokira of layout 3).
 #include "devsim/models/wireless_image.h"
 #include "devsim/sim_device.h"
 

@@ -194,6 +194,10 @@ void LogAnswerParser::uploadChunk(const Chunk& chunk, const QString& failure) {
 }
 
 void LogAnswerParser::finishTransfer(const Chunk& chunk, PageStateCode done, const QString& failure) {
+    // A log or image transfer is over either way: nothing waits for an answer any more, so the
+    // pollers that stand back while an action is pending (wireless window, module status) may go
+    // on. A users-file read goes on with the database's own exchange, which keeps its action.
+    if (state_.FlagReadOrWrite != kActUsersDbRead) state_.FlagReadOrWrite = 0;
     if (transfer_->UploadData(true, chunk.offset, chunk.count, chunk.hex)) {
         postPageState(usb(), done);
     } else {
