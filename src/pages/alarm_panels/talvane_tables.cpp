@@ -1207,6 +1207,19 @@ std::vector<int> TalvaneTables::TalvaneRFlistRefresh(int purpose, const QString&
         SaveRFinfoTalvane();
     }
     RFtablesRefreshTalvane();
+    if (purpose == 2 && activeId.startsWith(QLatin1String("14"))) {
+        // The device's zones are on when its event is notified to any user.
+        const bool on = notificationRowTicked && notificationRowTicked(env_.layout >= 13 ? 21 : 20);
+        const QString table = zoneTable(ZoneGrid::Wireless);
+        const QString id = zoneColumnName(ZoneGrid::Wireless, ZoneColumn::DeviceId);
+        const std::vector<GridRow> rows = grids_.rows(table);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            if (rows[std::size_t(r)].value(id).value.toString().compare(activeId, Qt::CaseInsensitive) != 0) continue;
+            grids_.setCell(table, r, zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Status), check(on));
+            // The tamper state has its bit from layout 11.
+            if (env_.layout >= 11) grids_.setCell(table, r, zoneColumnName(ZoneGrid::Wireless, ZoneColumn::TamperState), check(on));
+        }
+    }
     return freed;
 }
 

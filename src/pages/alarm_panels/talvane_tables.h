@@ -205,12 +205,16 @@ public:
     void SaveRFinfoTalvane();
     // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the virtual rows of
     // zones that became wireless go, the removed device's zones and outputs are freed (their
-    // list entries empty), then the wireless grids are refilled. Returns the zones and outputs freed.
+    // list entries empty), then the wireless grids are refilled. A device of kind 14 just added
+    // has its zones' "Status" and tamper-state cells follow the SMS-notification row of its
+    // event (row 20, from layout 13 row 21). Returns the zones freed.
     std::vector<int> TalvaneRFlistRefresh(int purpose, const QString& activeId);
     // The device is gone: its zone and output records are freed; returns how many.
     int releaseDevice(const QString& id);
     // Called for a removed device's temperature sensors (the sensor window fills it).
     std::function<void(const QString& id)> RemoveTempSensorByRfid;
+    // Whether any user column of a row of the SMS-notification grid is ticked (the page's grid).
+    std::function<bool(int row)> notificationRowTicked;
 
     // The wireless options of the page: "RF Channel" (above 5 stores 0), smoke interconnection
     // (from layout 6), no arming after 20 min. of lost communication (from layout 15).

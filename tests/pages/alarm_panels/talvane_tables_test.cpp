@@ -544,6 +544,51 @@ TEST(TalvaneWireless, AnEnrolmentDropsVirtualRowsOfZonesNowWireless) {
     EXPECT_NE(rig.cell(ZoneGrid::Wireless, 17, ZoneColumn::Name).value.toString(), QStringLiteral("Stale"));
 }
 
+TEST(TalvaneWireless, AJustAddedKind14DeviceFollowsItsNotificationRow) {
+    struct Case {
+        const char* name;
+        int layout;
+        const char* activeId;
+        std::vector<int> tickedRows;
+        bool on;
+        int askedRow;
+    };
+    const Case cases[] = {
+        {"notified, layout 13", 13, "14AB0001", {21}, true, 21},
+        {"another row only, layout 13", 13, "14AB0001", {20}, false, 21},
+        {"notified, layout 12", 12, "14AB0001", {20}, true, 20},
+        {"nothing ticked, layout 18", 18, "14ab0001", {}, false, 21},
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.layout);
+        enrol(*rig.main, 6, {0x14, 0xAB, 0x00, 0x01}, 60000);
+        place(*rig.main, 30, KindWireless, 6);
+        rig.main->Zones[29].Flags = c.on ? 0 : 3;  // the opposite of what the rule sets
+        rig.loadAll();
+        std::vector<int> asked;
+        rig.tables->notificationRowTicked = [&](int row) {
+            asked.push_back(row);
+            return std::find(c.tickedRows.begin(), c.tickedRows.end(), row) != c.tickedRows.end();
+        };
+        rig.tables->TalvaneRFlistRefresh(2, QString::fromLatin1(c.activeId));
+        EXPECT_EQ(asked, std::vector<int>{c.askedRow}) << c.name;
+        EXPECT_EQ(rig.cell(ZoneGrid::Wireless, 30, ZoneColumn::Status).value.toBool(), c.on) << c.name;
+        if (c.layout >= 11) EXPECT_EQ(rig.cell(ZoneGrid::Wireless, 30, ZoneColumn::TamperState).value.toBool(), c.on) << c.name;
+        // The other device's zones are left as they are; the cells reach MAIN on save.
+        EXPECT_TRUE(rig.cell(ZoneGrid::Wireless, 18, ZoneColumn::Status).value.isValid()) << c.name;
+        rig.tables->SecTalvane_ZonesWirelessSAVE();
+        EXPECT_EQ(rig.main->Zones[29].Flags & 1, c.on ? 1 : 0) << c.name;
+    }
+    // Not kind 14, or not an enrolment: the rule does not run.
+    Rig rig(18);
+    rig.loadAll();
+    int asked = 0;
+    rig.tables->notificationRowTicked = [&](int) { return ++asked, true; };
+    rig.tables->TalvaneRFlistRefresh(2, "02123456");
+    rig.tables->TalvaneRFlistRefresh(5, "14AB0001");
+    EXPECT_EQ(asked, 0);
+}
+
 TEST(TalvaneWireless, SupervisionTimeOutHandOff) {
     struct Case {
         const char* what;

@@ -117,6 +117,13 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
     tables_->listsChanged = [this] {
         if (wireless.listsChanged) wireless.listsChanged();
     };
+    tables_->tables().notificationRowTicked = [this](int row) {
+        const std::vector<TalvaneNotificationRow> rows = grids_.notifications();
+        if (row < 0 || row >= int(rows.size())) return false;
+        const std::vector<bool>& c = rows[std::size_t(row)].columns;
+        // The user columns: ten from layout 9, the single column before.
+        return std::any_of(c.begin(), c.begin() + std::min<std::ptrdiff_t>(10, std::ptrdiff_t(c.size())), [](bool on) { return on; });
+    };
     sections_ = std::make_unique<TalvanePageSections>(main_, controls_, grids_, env,
                                                       [this]() -> DevicePageRecord& { return rec(); });
     wireRules();
