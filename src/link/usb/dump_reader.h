@@ -36,8 +36,8 @@ inline constexpr DumpFamily kPanelDump{false, 5000, "223355AA", false, false, fa
 inline constexpr DumpFamily kControllerDump{false, 5000, "223355AA", false, false, false, false, false};
 // Velmora, Sokira, Tundel as their answer parser reads them.
 inline constexpr DumpFamily kWirelessPanelDump{false, 5000, "223355AA", false, false, false, false, true, "", true};
-// Lorvik, Dustan.
-inline constexpr DumpFamily kLorvikDump{false, 5000, "023355AA", false, false, false, false};
+// Lorvik, Dustan: the controllers' rule, no automatic re-read of an incomplete dump.
+inline constexpr DumpFamily kLorvikDump{false, 5000, "023355AA", false, false, false, false, false};
 // Wendar, Yarlo, Zerkin.
 inline constexpr DumpFamily kCommunicatorDump{false, 5000, "0488151A", false, true, false, false};
 

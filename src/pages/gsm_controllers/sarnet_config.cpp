@@ -3,6 +3,7 @@
 #include "core/error_log.h"
 #include "core/pump/pump_texts.h"
 #include "pages/alarm_panels/alarm_cfg_save.h"
+#include "pages/gsm_controllers/controller_files.h"
 #include "pages/gsm_controllers/sarnet_versions.h"
 
 #include <QByteArray>
@@ -65,83 +66,9 @@ bool receivedImageFits(PageHost& host, SharedBuffer& buf, DevicePageRecord& reco
     return true;
 }
 
-QString labelText(std::string_view l) { return QString::fromLatin1(l.data(), qsizetype(l.size())); }
-
-// What the shared file load needs of a model.
-struct FileModel {
-    int deviceCode;
-    const CfgFamilyRules& rules;
-    std::optional<std::size_t> (*rowSize)(int row);
-    std::string_view (*label)(int row);
-    const char* routine;
-    std::function<int(int row)> read;            // the row's reader over ReceiveArea
-    std::function<void(int fileRow)> otherRow;   // the loading-other-version marker (255 = none)
-    std::function<void(int row)> markOffline;    // Family2x of an offline load
-    std::function<void()> replaceCloudServer;    // in the box, without a write
-};
-
-void loadControllerBytes(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, const FileModel& m,
-                         const QByteArray& bytes, qint64 fileSize) {
-    const CfgContents file = parseCfgFile(bytes);
-    if (file.hasHeader && (!file.deviceCode || *file.deviceCode != m.deviceCode)) {
-        host.showMessage(pumpText("Config File is not suitable for specified device configuration."), pumpText("Error"),
-                         MsgIcon::Error);
-        return;
-    }
-    const auto row = findCfgLayout(m.rules, file);
-    if (refuseOverlongAlarmPanelConfig(host, m.rules, file, fileSize < 0 ? bytes.size() : fileSize,
-                                       row ? m.rowSize(*row) : std::nullopt, QLatin1String(m.routine)))
-        return;
-    if (!row) {
-        host.showMessage(pumpText("Configuration file is corrupted / ") + pumpText("Version Not supported!!!"),
-                         pumpText("Error"), MsgIcon::Error);
-        return;
-    }
-    const std::size_t size = *m.rowSize(*row);
-    const bool connected = record.ConnState == 1;
-    const bool otherRow = connected && record.LayoutIndex != *row;
-    if (otherRow) {
-        const QString q = pumpText("Uploading config ({0}) for device firmware version ({1}).")
-                              .replace(QStringLiteral("{0}"), labelText(m.label(*row)))
-                              .replace(QStringLiteral("{1}"), labelText(m.label(record.LayoutIndex))) +
-                          "\n" + pumpText("Possible data loss.") + "\n\n" + pumpText("Proceed?");
-        if (!host.askYesNo(q, pumpText("Information"))) return;
-    }
-    std::memset(buf.ReceiveArea, 0, kAreaSize);
-    std::memcpy(buf.ReceiveArea, file.image.constData(), size);
-    if (!connected) {
-        record.ConfigPresent = 1;
-        record.LayoutIndex = *row;
-        if (m.markOffline) m.markOffline(*row);
-        QString fw = labelText(m.label(*row));
-        fw[0] = QLatin1Char('v');
-        setFieldText(record.FwVersionText, fw.toStdString());
-    }
-    const bool loading = host.loadingConfig();
-    host.setLoadingConfig(true);
-    if (otherRow && m.otherRow) m.otherRow(*row);
-    int result = 1;
-    try {
-        result = m.read(*row);
-    } catch (...) {
-        // Never leave the marker of another version set: a later read would keep a stale block.
-        if (m.otherRow) m.otherRow(kNotLoadingOtherVersion);
-        host.setLoadingConfig(loading);
-        throw;
-    }
-    if (m.otherRow) m.otherRow(kNotLoadingOtherVersion);
-    host.setLoadingConfig(loading);
-    if (result != 0) return;
-    postPageState(record, PageStateCode::CfgLoaded);
-    if (!connected) {
-        host.setLanguageMenusEnabled(false);
-        if (m.replaceCloudServer) m.replaceCloudServer();
-    }
-}
-
-FileModel sarnetFileModel(SarnetContext& ctx, int connection) {
+ControllerFileModel sarnetFileModel(SarnetContext& ctx, int connection) {
     DevicePageRecord& record = recordOf(ctx.buf, connection);
-    return FileModel{kDeviceCodeSarnet,
+    return ControllerFileModel{kDeviceCodeSarnet,
                      kSarnetRules,
                      &sarnetRowSize,
                      &sarnetVersionLabel,
@@ -152,9 +79,9 @@ FileModel sarnetFileModel(SarnetContext& ctx, int connection) {
                      ctx.replaceCloudServerInBox};
 }
 
-FileModel jastelFileModel(JastelContext& ctx, int connection) {
+ControllerFileModel jastelFileModel(JastelContext& ctx, int connection) {
     DevicePageRecord& record = recordOf(ctx.buf, connection);
-    return FileModel{kDeviceCodeJastel,
+    return ControllerFileModel{kDeviceCodeJastel,
                      kJastelRules,
                      &jastelRowSize,
                      &jastelVersionLabel,

@@ -4,14 +4,13 @@
 #include "core/device_page_record.h"
 #include "pages/common/cfg_file.h"
 #include "pages/common/page_host.h"
+#include "pages/gsm_controllers/controller_files.h"
 #include "pages/gsm_controllers/sarnet_layouts.h"
 #include "pages/gsm_controllers/vitrol_config.h"
 
 #include <QString>
 
 #include <functional>
-
-inline constexpr int kNotLoadingOtherVersion = 255;
 
 struct SarnetContext {
     SharedBuffer& buf;

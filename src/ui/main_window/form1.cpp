@@ -129,8 +129,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
         ConfigZerkin = std::make_unique<OpaqueMain<5744>>();
         ConfigGandor = std::make_unique<OpaqueMain<556>>();
-        ConfigLorvik = std::make_unique<OpaqueMain<1248>>();
-        ConfigDustan = std::make_unique<OpaqueMain<1296>>();
         ConfigHolmira = std::make_unique<OpaqueMain<440>>();
         ContactIDObject = std::make_unique<OpaqueMain<1124>>();
 

@@ -266,8 +266,6 @@ private:
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<5744>> ConfigZerkin;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;
-    std::unique_ptr<OpaqueMain<1248>> ConfigLorvik;
-    std::unique_ptr<OpaqueMain<1296>> ConfigDustan;
     std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
     std::unique_ptr<OpaqueMain<1124>> ContactIDObject; // the Ubrel image, also the current Contact ID object
 
