@@ -73,7 +73,7 @@ void UDatabaseManagement::fail(const QString& text, MsgIcon icon) {
     disarm();
     commands_.clear();
     bracketOpening_ = false;
-    const bool bracket = env_.mode == 3 && DBstatus == WritingChanges;
+    const bool bracket = env_.mode == 3 && (DBstatus == WritingChanges || DBstatus == WritingFile);
     DBstatus = Idle;
     if (bracket && env_.sendUsb) env_.sendUsb("dmb_wr_end\r");
     message(tr_(icon == MsgIcon::Warning ? "Warning" : "Error"), text, icon);
@@ -250,7 +250,7 @@ void UDatabaseManagement::onDwrite(const QByteArray& text) {
     }
 }
 
-bool UDatabaseManagement::WriteChanges() {
+bool UDatabaseManagement::WriteChanges(bool loadedFile) {
     commands_.clear();
     inFlight_.clear();
     for (auto it = records_.cbegin(); it != records_.cend(); ++it)
@@ -262,7 +262,7 @@ bool UDatabaseManagement::WriteChanges() {
         message(tr_("Information"), tr_("There are no modifications"), MsgIcon::Information);
         return false;
     }
-    DBstatus = WritingChanges;
+    DBstatus = loadedFile ? WritingFile : WritingChanges;
     if (env_.view) env_.view->progress(int(inFlight_.size()), 0);
     state(1);
     if (env_.mode == 3) {
@@ -297,6 +297,23 @@ int UDatabaseManagement::add(const UserRecord& record, bool connected) {
     return index;
 }
 
+bool UDatabaseManagement::DeleteAll() {
+    DBstatus = Deleting;
+    if (!send("writeparam:0," + (env_.password ? env_.password() : QString()).toLatin1() + '\r')) return false;
+    arm();
+    return true;
+}
+
+bool UDatabaseManagement::DeleteRecords(const QList<int>& indexes) {
+    for (int index : indexes)
+        if (records_.contains(index)) records_[index].pending = kEmpty;
+    return WriteChanges();
+}
+
+void UDatabaseManagement::forget(const QList<int>& indexes) {
+    for (int index : indexes) records_.remove(index);
+}
+
 void UDatabaseManagement::sendNext() {
     if (commands_.empty()) return finishWrite();
     const QByteArray line = commands_.front();
@@ -307,7 +324,8 @@ void UDatabaseManagement::sendNext() {
 
 void UDatabaseManagement::finishWrite() {
     disarm();
-    if (DBstatus == WritingChanges && env_.mode == 3 && env_.sendUsb) env_.sendUsb("dmb_wr_end\r");
+    if ((DBstatus == WritingChanges || DBstatus == WritingFile) && env_.mode == 3 && env_.sendUsb)
+        env_.sendUsb("dmb_wr_end\r");
     DBstatus = Idle;
     if (env_.view) env_.view->showRecords();
     state(28);

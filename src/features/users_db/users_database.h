@@ -70,8 +70,15 @@ public:
 
     // ---- USB, modes 1-3 ----
     bool Read();
-    // Writes every record whose pending copy differs; false (with the text) when none does.
-    bool WriteChanges();
+    // Writes every record whose pending copy differs; false (with the text) when none does. A
+    // loaded file (state 5) resolves conflicts in favour of the file.
+    bool WriteChanges(bool loadedFile = false);
+    // "writeparam:0," + password: every record deleted on "writeparam:delete".
+    bool DeleteAll();
+    // Marked rows written as empty records with their device CRC.
+    bool DeleteRecords(const QList<int>& indexes);
+    // Drops records from the list without writing (not connected).
+    void forget(const QList<int>& indexes);
     // Edits (the window's grid).
     void edit(int index, const UserRecord& record);
     // A new record at the lowest free index, written at once when connected.

@@ -115,6 +115,10 @@ constexpr NamedText kNamedTexts[] = {
     {"Config File is corrupted or not suitable with specified device."},
     {"Config File is not suitable with specified device."},
     {"Please reload or choose appropriate device page on Tarvik."},
+    // the users-database window's load-from-file choice (the users-database sections are full)
+    {"Records in File"},
+    {"Database Records"},
+    {"Database Upload from File is canceled."},
 };
 
 } // namespace

@@ -375,6 +375,18 @@ constexpr NamedText kNamedTexts[] = {
     {"Database is empty."},
     {"Failed to clear database."},
     {"Failed to delete specified records."},
+    // users database: the window, its dialogs and the list files
+    {"File is empty or corrupted."},
+    {"Can not upload database for current device version."},
+    {"Loading database from file: corrupted record no."},
+    {"It is necessarry to enter Telephone number"},
+    {"Wrong Telephone number format."},
+    {"Specified Telephone number is already in use."},
+    {"Results"},
+    {"values"},
+    {"Database Management"},
+    {"Please enter following information to create new database record"},
+    {"[Device Database Record: XX] The specified record has already been modified by other person. Please choose appropriate action"},
 };
 
 } // namespace

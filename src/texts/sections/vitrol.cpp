@@ -154,6 +154,25 @@ constexpr NamedText kNamedTexts[] = {
     {"Day Limit"},
     {"Month Limit"},
     {"ID"},
+    // the users-database window
+    {"Read"},
+    {"Remove All"},
+    {"Load From File"},
+    {"Save To File"},
+    {"Find"},
+    {"Valid Until"},
+    {"Valid From"},
+    {"Ring Counter"},
+    {"Ring Counter Status"},
+    {"Device Database"},
+    {"Tel. Number"},
+    {"Schedulers No."},
+    {"Overwrite Database"},
+    {"Add As New Records"},
+    {"Overwrite Device record"},
+    {"Overwrite Tarvik record"},
+    {"Delete Device record also"},
+    {"Load Device record"},
 };
 
 } // namespace
