@@ -12,6 +12,7 @@
 #include "pages/alarm_panels/talvane_module.h"
 #include "pages/alarm_panels/talvane_layouts.h"
 #include "pages/alarm_panels/ui/talvane_page.h"
+#include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
 #include <QCheckBox>
@@ -232,6 +233,59 @@ TEST_F(Form1TalvaneWireless, EnrolmentSendsACustomLostTimeOutBelowThreePeriods) 
     EXPECT_TRUE(locked([&](devsim::SimDevice& d) { return d.receivedCommands().contains("usernst:" + passwords + "5400000"); }))
         << locked([](devsim::SimDevice& d) { return d.receivedCommands().join(" | ").toStdString(); });
     EXPECT_EQ(w.windowState().FlagReadOrWrite, kActNstWrite);
+}
+
+TEST_F(Form1TalvaneWireless, KindsPresentShowTheirPagesAndLiveZoneStatesColourTheGrids) {
+    // A repeater (temperature period byte 7: two minutes) and a Tilvor keypad join the PIR.
+    locked([this](devsim::SimDevice& d) {
+        model(d).radio.broadcastIntervalMs = 0;
+        model(d).radio.alarmZones = {18};
+        model(d).radio.tamperedZones = {2};
+        const int table = devsim::talvaneWirelessOffset(18);
+        const char repeater[] = {0x11, char(0xAA), 0x00, 0x02};
+        const char keypad[] = {0x03, char(0xAB), 0x00, 0x01};
+        for (int k = 0; k < 4; ++k) {
+            d.image[table + 2 * 32 + k] = repeater[k];
+            d.image[table + 3 * 32 + k] = keypad[k];
+        }
+        d.image[table + 2 * 32 + 8 + 2] = 0x05;
+        d.image[table + 2 * 32 + 8 + 5] = 7;
+        devsim::writeTalvaneTrailer(d.image, 18);
+        return 0;
+    });
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == 14; }, 8000));
+    ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
+    DataSet* ds = w.components().NewDataSet.get();
+    auto present = [&](const char* page) { return tabPagePresent(form1test::child<QWidget>(w, page)); };
+    EXPECT_TRUE(present("tpAlarmPeripheralPir"));
+    EXPECT_TRUE(present("tpAlarmPeripheralRepeaters"));
+    EXPECT_TRUE(present("tpAlarmPeripheralKeyboardsTilvor"));
+    EXPECT_FALSE(present("tpAlarmPeripheralKeyfobs"));
+    EXPECT_FALSE(present("tpAlarmPeripheralCamera"));
+    EXPECT_FALSE(present("tpAlarmPeripheralKeyboardsRentol"));
+    ASSERT_EQ(ds->table("Table31")->rowCount(), 1);
+    EXPECT_EQ(ds->table("Table31")->value(0, "DallasPeriodT31").toString(), QStringLiteral("120"));
+    EXPECT_EQ(column(ds->table("Table27"), "DeviceIDtab"), QStringList{"03AB0001"});
+
+    // The wireless window polls; the panel's bitmask answer reaches the zone grids.
+    RFManagement* rf = wirelessWindow(w);
+    ASSERT_NE(rf, nullptr);
+    DataTable* t5 = ds->table("Table5");
+    ASSERT_TRUE(form1test::waitFor([&] { return t5->value(0, "ZoneStatus").toString() == QLatin1String("ALARM"); }, 15000))
+        << locked([](devsim::SimDevice& d) { return d.receivedCommands().join(" | ").toStdString(); });
+    EXPECT_EQ(t5->value(1, "ZoneStatus").toString(), QStringLiteral("OK"));
+    EXPECT_EQ(t5->value(1, "Tamper Status").toString(), QStringLiteral("OK"));
+    auto* grid4 = form1test::child<DataGridView>(w, "gridAlarmZonesOnBoard");
+    const int tamperName = grid4->columns()->gridColumn(ds->table("Table4")->columnIndex("Tamper Name"));
+    const QModelIndex zone2Tamper = grid4->model()->index(1, tamperName);
+    EXPECT_EQ(grid4->model()->data(zone2Tamper, Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xB6, 0xC1));
+    ASSERT_NE(rf->manager().tile("02C0FFEE"), nullptr);
+    EXPECT_TRUE(rf->manager().tile("02C0FFEE")->zoneAlarm);
 }
 
 } // namespace

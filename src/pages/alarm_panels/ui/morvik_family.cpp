@@ -57,8 +57,8 @@ private:
 };
 
 // The Talvane page as the wireless window sees it: 16 slots before layout 2, else 32; each
-// device's zones and outputs; the release of a removed device. Live zone states and repeater
-// answers are not followed yet.
+// device's zones and outputs; the repeater mode; the release of a removed device; the live zone
+// states.
 class TalvaneRfPort final : public rf::RfFamilyPort {
 public:
     explicit TalvaneRfPort(MorvikFamily& family) : family_(family) {}
@@ -77,10 +77,13 @@ public:
         const QStringList ids = slotIds();
         return index >= 0 && index < ids.size() ? ids[index] : QString();
     }
+    bool GetRepeaterMode() const override { return tables() && tables()->repeaterMode(); }
     void releaseDevice(const QString& id) override {
         if (TalvanePage* p = family_.builtTalvanePage()) p->releaseWirelessDevice(id);
     }
-    void zoneStatus(const QByteArray&) override {}
+    void zoneStatus(const QByteArray& answer) override {
+        if (TalvanePage* p = family_.builtTalvanePage()) p->tables().UpdatingRFZstatusV2(answer);
+    }
 
 private:
     // A page not built yet shows no configuration: there is nothing to tell.
@@ -339,6 +342,9 @@ TalvanePage* MorvikFamily::talvanePage() {
         hooks.activeRfId = [wireless] { return wireless->activeRfId(); };
         hooks.listRefreshed = [wireless, conn](int purpose) { wireless->RFlistRefresh(devcode::Talvane, conn(), purpose); };
         hooks.listsChanged = [wireless, conn] { wireless->deviceListsChanged(devcode::Talvane, conn()); };
+        talvanePage_->tables().wirelessZoneState = [wireless, conn](const QString& id, bool zone, bool tamper) {
+            wireless->SetZoneState(devcode::Talvane, conn(), id, zone, tamper);
+        };
         wireless->registerFamily(devcode::Talvane, talvaneRfPort_.get(),
                                  parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
     }

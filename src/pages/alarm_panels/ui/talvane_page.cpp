@@ -114,6 +114,7 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
         main_, w_, controls_, [this]() -> DevicePageRecord& { return rec(); },
         [this] { return grids_.partitionChoices(); }, this);
     env.tableSection = [this](const QString& section) { tables_->section(section); };
+    tables_->showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
     tables_->listsChanged = [this] {
         if (wireless.listsChanged) wireless.listsChanged();
     };
@@ -182,6 +183,7 @@ void TalvanePage::TalvaneRFlistRefresh(int purpose) {
         const QString active = wireless.activeRfId ? wireless.activeRfId() : QString();
         tables_->tables().TalvaneRFlistRefresh(purpose, active);
         tables_->refreshLists();
+        tables_->showKindPages();
         if (wireless.listRefreshed) wireless.listRefreshed(purpose);
         const DevicePageRecord& r = rec();
         talvane_tables::HandOff h;
@@ -353,6 +355,8 @@ void TalvanePage::talvane_page() {
                     if (row.flags & NotKrastel) controls_.setVisible(row.control, false);
         }
     }
+    // The peripheral pages of the wireless kinds the configuration holds.
+    if (r.ConfigPresent) tables_->showKindPages();
     talvaneAudioLists().RenewColumnAudioList(tables_->connection());
     openCompanions();
     showAlarmPanelTabs(w_);

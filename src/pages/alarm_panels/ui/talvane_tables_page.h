@@ -31,9 +31,19 @@ public:
     std::function<void()> listsChanged;
     // The connection (0 USB, 1 remote) the page shows.
     int connection() const;
+    // Shows or hides a tab page (set by the page).
+    std::function<void(const QString& page, bool shown)> showTab;
+    // The peripheral pages and siren options follow the wireless kinds enrolled.
+    void showKindPages();
+    // A "zstatus:" answer of the USB link (the page shown only): from layout 3 the bitmask form
+    // over every zone grid, before it the record form over the wireless zones.
+    void UpdatingRFZstatusV2(const QByteArray& answer);
+    // The wireless window gets a wireless zone's states by device id (set by the family).
+    std::function<void(const QString& id, bool zone, bool tamper)> wirelessZoneState;
 
 private:
     bool shown() const;
+    bool confirm(const QString& text);
     void wire();
     void handle(const char* name, const std::function<void()>& action);
     void changed();
