@@ -870,6 +870,8 @@ void TalvaneTables::ATZmode_SelectedTalvane(bool on) {
             for (int i = 0; i < count; ++i)
                 if (main_.Zones[i].CircuitType == 3 || main_.Zones[i].CircuitType == 4) main_.Zones[i].CircuitType = 0;
         main_.AtzMode = 1;
+        // Zones 7..12 leave the "Arm/Disarm Zone" choice with their records.
+        if (main_.ArmDisarmZone >= 6 && main_.ArmDisarmZone < 12) main_.ArmDisarmZone = kFree;
         for (int i = 6; i < 12; ++i) {
             main_.Zones[i].Module[0] = kFree;
             main_.Zones[i].Module[2] = kFree;
@@ -1430,6 +1432,27 @@ TalvaneTables::KindsPresent TalvaneTables::kindsPresent() const {
     return k;
 }
 
+std::optional<std::pair<int, bool>> TalvaneTables::harvoskStatus(const QString& id, const QString& status) {
+    const QString table = QStringLiteral("TableHarvosk"), column = QStringLiteral("PictureCounterTharvosk");
+    const auto slot = wirelessSlotOf(id);
+    if (!slot) return std::nullopt;
+    const std::vector<GridRow> rows = grids_.rows(table);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        if (wirelessSlotOf(rows[std::size_t(r)].value(QStringLiteral("DeviceIdTharvosk")).value.toString()) != slot) continue;
+        const QString s = status.trimmed();
+        const bool locked = s == QLatin1String("0") || s == QLatin1String("1");
+        const QString shown = rows[std::size_t(r)].value(column).value.toString();
+        GridCell cell = text(locked ? QStringLiteral("1*") : QString::number(main_.WirelessDevices[*slot][kBlock + 8]));
+        if (locked || shown == QLatin1String("1*")) {
+            grids_.setCell(table, r, column, cell);
+            // What the saver compares with: the counter is not an edit.
+            shown_[table][*slot][column] = cell;
+        }
+        return std::make_pair(r, locked);
+    }
+    return std::nullopt;
+}
+
 bool TalvaneTables::repeaterMode() const {
     const QStringList ids = slotIds();
     for (int s = 0; s < ids.size(); ++s)
@@ -1455,6 +1478,91 @@ std::vector<TalvaneTables::ZoneStatusCell> TalvaneTables::zoneStatusCells(const 
         }
     }
     return out;
+}
+
+// ---- zone and keypad options ----
+
+namespace {
+const QString kConnectionType = QStringLiteral("cmbAlarmConnectionZoneType");
+const QString kArmDisarmZone = QStringLiteral("cmbAlarmArmDisarmZone");
+const QString kPartitionSwitch = QStringLiteral("chkAlarmKeypadPartitionSwitch");
+QString keypadPartitionBox(int k) { return QStringLiteral("cmbAlarmKeypadPartition%1").arg(k + 1); }
+QString showArmedBox(int k) { return QStringLiteral("chkAlarmShowArmed%1").arg(k + 1); }
+QString yesNo(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+} // namespace
+
+void TalvaneTables::loadZoneOptions(ControlAccess& c) {
+    env_ = envFn_();
+    const bool atz = main_.AtzMode == 2;
+    c.setVisible(kConnectionType, env_.layout < 13);
+    c.setVisible(QStringLiteral("lblAlarmConnectionZoneType"), env_.layout < 13);
+    if (env_.layout < 13) {
+        const QStringList types = circuitChoices(atz);
+        c.setItems(kConnectionType, types);
+        const int v = atz ? main_.ConnTypeWithAtz : main_.ConnTypeWithoutAtz;
+        c.setIndex(kConnectionType, v < types.size() ? v : 0);
+        shownOptions_[kConnectionType] = c.text(kConnectionType);
+    }
+    c.setVisible(kArmDisarmZone, env_.layout < 9);
+    c.setVisible(QStringLiteral("lblAlarmArmDisarmZone"), env_.layout < 9);
+    if (env_.layout < 9) {
+        QStringList zones{QStringLiteral("N/A")};
+        for (int z = 1; z <= onBoardZones(main_); ++z) zones << QStringLiteral("Z%1").arg(z);
+        c.setItems(kArmDisarmZone, zones);
+        const int v = main_.ArmDisarmZone;
+        c.setIndex(kArmDisarmZone, v == kFree || v + 1 >= zones.size() ? 0 : v + 1);
+        shownOptions_[kArmDisarmZone] = c.text(kArmDisarmZone);
+    }
+}
+
+void TalvaneTables::saveZoneOptions(ControlAccess& c) {
+    env_ = envFn_();
+    if (env_.layout < 13 && c.text(kConnectionType) != shownOptions_.value(kConnectionType)) {
+        const int i = c.index(kConnectionType);
+        // The choice lists the types of the ATZ state it was built for.
+        if (i >= 0 && c.items(kConnectionType).size() == 2) main_.ConnTypeWithAtz = std::uint8_t(i);
+        else if (i >= 0) main_.ConnTypeWithoutAtz = std::uint8_t(i);
+        shownOptions_[kConnectionType] = c.text(kConnectionType);
+    }
+    if (env_.layout < 9 && c.text(kArmDisarmZone) != shownOptions_.value(kArmDisarmZone)) {
+        const auto z = afterLetter(c.text(kArmDisarmZone), QLatin1Char('Z'));
+        main_.ArmDisarmZone = z && *z >= 1 && *z <= 12 ? std::uint8_t(*z - 1) : kFree;
+        shownOptions_[kArmDisarmZone] = c.text(kArmDisarmZone);
+    }
+}
+
+void TalvaneTables::loadKeypadOptions(ControlAccess& c) {
+    env_ = envFn_();
+    for (int k = 0; k < kKeypads; ++k) {
+        const QString box = keypadPartitionBox(k);
+        c.setItems(box, env_.partitionNames);
+        const int v = main_.KeypadPartitions[k];
+        c.setIndex(box, v < env_.partitionNames.size() ? v : 0);
+        shownOptions_[box] = c.text(box);
+        c.setChecked(showArmedBox(k), (main_.ShowArmedStatus >> k) & 1);
+        shownOptions_[showArmedBox(k)] = yesNo(c.checked(showArmedBox(k)));
+    }
+    c.setChecked(kPartitionSwitch, main_.KeypadPartitionSwitch != 0);
+    shownOptions_[kPartitionSwitch] = yesNo(c.checked(kPartitionSwitch));
+}
+
+void TalvaneTables::saveKeypadOptions(ControlAccess& c) {
+    env_ = envFn_();
+    auto edited = [&](const QString& box, const QString& now) {
+        if (shownOptions_.value(box) == now) return false;
+        shownOptions_[box] = now;
+        return true;
+    };
+    for (int k = 0; k < kKeypads; ++k) {
+        const QString box = keypadPartitionBox(k);
+        // A choice that is none of the partitions falls back to the first.
+        if (edited(box, c.text(box))) main_.KeypadPartitions[k] = std::uint8_t(std::max(0, int(env_.partitionNames.indexOf(c.text(box)))));
+        if (edited(showArmedBox(k), yesNo(c.checked(showArmedBox(k))))) {
+            const std::uint8_t bit = std::uint8_t(1u << k);
+            main_.ShowArmedStatus = std::uint8_t(c.checked(showArmedBox(k)) ? (main_.ShowArmedStatus | bit) : (main_.ShowArmedStatus & ~bit));
+        }
+    }
+    if (edited(kPartitionSwitch, yesNo(c.checked(kPartitionSwitch)))) main_.KeypadPartitionSwitch = c.checked(kPartitionSwitch) ? 1 : 0;
 }
 
 // ---- wireless options ----

@@ -241,6 +241,10 @@ public:
              expansion = false, camera = false, vesnorSiren = false, palvekSiren = false, doorSensors = false;
     };
     KindsPresent kindsPresent() const;
+    // A camera's memory-card status (its live data): with status 0 or 1 its picture counter shows
+    // "1*" and is not edited (nor saved); otherwise the counter shows its byte again. The row of
+    // the camera in TableHarvosk and whether its counter is locked; nothing for an unknown id.
+    std::optional<std::pair<int, bool>> harvoskStatus(const QString& id, const QString& status);
     // A repeater works in repeater mode: a kind-11 record whose block byte 2 has bit 1 set.
     bool repeaterMode() const;
 
@@ -253,6 +257,17 @@ public:
         bool zoneAlarm, tamperAlarm;
     };
     std::vector<ZoneStatusCell> zoneStatusCells(const QByteArray& answer) const;
+
+    // The on-board zone options before the per-zone circuit types and the four arm-disarm lists:
+    // the "Zone Connection Type" choice (before layout 13, of the ATZ state shown) and the
+    // "Arm/Disarm Zone" choice ("N/A" and the on-board zones; before layout 9). A choice the user
+    // left as shown keeps its byte.
+    void loadZoneOptions(ControlAccess& c);
+    void saveZoneOptions(ControlAccess& c);
+    // The keypads' options: partition choice (a stored index out of the list shows the first),
+    // "Show ARMED status in keyboard" (one bit per keypad), "Keyboard Partition Switch Enabled".
+    void loadKeypadOptions(ControlAccess& c);
+    void saveKeypadOptions(ControlAccess& c);
 
     // The wireless options of the page: "RF Channel" (above 5 stores 0), smoke interconnection
     // (from layout 6), no arming after 20 min. of lost communication (from layout 15).

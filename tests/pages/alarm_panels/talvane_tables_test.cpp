@@ -253,6 +253,88 @@ TEST(TalvaneTables, AtzModeChangesCircuitTypesAndTheOnBoardZones) {
     EXPECT_EQ(rig.tables->zoneList().value(8), QString());
 }
 
+TEST(TalvaneTables, AtzOffDropsZones7To12FromTheArmDisarmChoice) {
+    Rig rig(8);
+    MapControlAccess c;
+    c.addChoice("cmbAlarmArmDisarmZone", {});
+    c.addChoice("cmbAlarmConnectionZoneType", {});
+    rig.main->AtzMode = 2;
+    rig.main->ArmDisarmZone = 8;  // Z9
+    rig.main->ConnTypeWithAtz = 1;
+    rig.main->ConnTypeWithoutAtz = 2;
+    rig.loadAll();
+    rig.tables->loadZoneOptions(c);
+    EXPECT_EQ(c.items("cmbAlarmArmDisarmZone").size(), 13);
+    EXPECT_EQ(c.text("cmbAlarmArmDisarmZone"), QStringLiteral("Z9"));
+    EXPECT_EQ(c.index("cmbAlarmConnectionZoneType"), 1);
+    // Unchanged, the bytes stay.
+    rig.tables->saveZoneOptions(c);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 8);
+    // ATZ off: the choice offers Z1..Z6 and shows "N/A", the byte is none; the connection type is
+    // the one without ATZ.
+    rig.tables->saveZoneOptions(c);
+    rig.tables->ATZmode_SelectedTalvane(false);
+    rig.tables->loadZoneOptions(c);
+    EXPECT_EQ(c.items("cmbAlarmArmDisarmZone"), (QStringList{"N/A", "Z1", "Z2", "Z3", "Z4", "Z5", "Z6"}));
+    EXPECT_EQ(c.text("cmbAlarmArmDisarmZone"), QStringLiteral("N/A"));
+    EXPECT_EQ(+rig.main->ArmDisarmZone, kFree);
+    EXPECT_EQ(c.index("cmbAlarmConnectionZoneType"), 2);
+    // A user's choice is stored; a zone still on board survives ATZ off.
+    c.setIndex("cmbAlarmArmDisarmZone", 4);
+    c.setIndex("cmbAlarmConnectionZoneType", 0);
+    rig.tables->saveZoneOptions(c);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 3);
+    EXPECT_EQ(+rig.main->ConnTypeWithoutAtz, 0);
+    EXPECT_EQ(+rig.main->ConnTypeWithAtz, 1);
+    rig.tables->ATZmode_SelectedTalvane(false);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 3);
+    // A stored zone beyond the list shows "N/A" and is kept unless edited.
+    rig.main->ArmDisarmZone = 40;
+    rig.tables->loadZoneOptions(c);
+    EXPECT_EQ(c.text("cmbAlarmArmDisarmZone"), QStringLiteral("N/A"));
+    rig.tables->saveZoneOptions(c);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 40);
+    // From layout 9 the single choice is not the panel's; from layout 13 neither is the type.
+    Rig newer(13);
+    newer.tables->loadZoneOptions(c);
+    EXPECT_FALSE(c.control("cmbAlarmArmDisarmZone")->visible);
+    EXPECT_FALSE(c.control("cmbAlarmConnectionZoneType")->visible);
+}
+
+TEST(TalvaneTables, KeypadOptionsFollowTheirBytes) {
+    Rig rig(18);
+    MapControlAccess c;
+    for (int k = 1; k <= 4; ++k) {
+        c.addChoice(QStringLiteral("cmbAlarmKeypadPartition%1").arg(k), {});
+        c.add(QStringLiteral("chkAlarmShowArmed%1").arg(k));
+    }
+    c.add("chkAlarmKeypadPartitionSwitch");
+    const std::uint8_t partitions[4] = {0, 3, 9, 1};
+    std::memcpy(rig.main->KeypadPartitions, partitions, 4);
+    rig.main->ShowArmedStatus = 0x0A;
+    rig.main->KeypadPartitionSwitch = 1;
+    rig.tables->loadKeypadOptions(c);
+    EXPECT_EQ(c.text("cmbAlarmKeypadPartition2"), QStringLiteral("P4"));
+    EXPECT_EQ(c.text("cmbAlarmKeypadPartition3"), QStringLiteral("P1")) << "out of the list";
+    EXPECT_FALSE(c.checked("chkAlarmShowArmed1"));
+    EXPECT_TRUE(c.checked("chkAlarmShowArmed2"));
+    EXPECT_TRUE(c.checked("chkAlarmKeypadPartitionSwitch"));
+    const auto before = std::make_unique<M>(*rig.main);
+    rig.tables->saveKeypadOptions(c);
+    EXPECT_EQ(std::memcmp(rig.main.get(), before.get(), sizeof(M)), 0);
+    c.setIndex("cmbAlarmKeypadPartition1", 2);
+    c.setIndex("cmbAlarmKeypadPartition4", -1);
+    c.setChecked("chkAlarmShowArmed1", true);
+    c.setChecked("chkAlarmShowArmed4", false);
+    c.setChecked("chkAlarmKeypadPartitionSwitch", false);
+    rig.tables->saveKeypadOptions(c);
+    EXPECT_EQ(+rig.main->KeypadPartitions[0], 2);
+    EXPECT_EQ(+rig.main->KeypadPartitions[2], 9) << "unedited";
+    EXPECT_EQ(+rig.main->KeypadPartitions[3], 0) << "no choice: the first";
+    EXPECT_EQ(+rig.main->ShowArmedStatus, 0x03);
+    EXPECT_EQ(+rig.main->KeypadPartitionSwitch, 0);
+}
+
 TEST(TalvaneTables, NerakoModuleSetsTheOnBoardOutputs) {
     Rig rig(18);
     rig.main->Outputs[6].Module[0] = 2;
@@ -588,6 +670,25 @@ TEST(TalvaneWireless, KeypadAndCameraGridsAndTheKeypadPartitions) {
         EXPECT_EQ(+cam[9], 0x01);
         EXPECT_EQ(+cam[10], 0x0F);
     }
+}
+
+TEST(TalvaneWireless, ACameraWithoutMemoryCardLocksItsPictureCounter) {
+    Rig rig(18);
+    enrol(*rig.main, 6, {0x16, 0x00, 0x00, 0x06}, 60000);
+    rig.main->WirelessDevices[6][8 + 8] = 12;
+    rig.loadAll();
+    rig.tables->RFtablesRefreshTalvane();
+    auto counter = [&] { return rig.grids.tables["TableHarvosk"][0]["PictureCounterTharvosk"].value.toString(); };
+    EXPECT_EQ(rig.tables->harvoskStatus("16000006", "1"), std::make_optional(std::make_pair(0, true)));
+    EXPECT_EQ(counter(), QStringLiteral("1*"));
+    // Locked, the counter is no edit: the byte stays.
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(+rig.main->WirelessDevices[6][8 + 8], 12);
+    EXPECT_EQ(rig.tables->harvoskStatus("16000006", "2"), std::make_optional(std::make_pair(0, false)));
+    EXPECT_EQ(counter(), QStringLiteral("12"));
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(+rig.main->WirelessDevices[6][8 + 8], 12);
+    EXPECT_FALSE(rig.tables->harvoskStatus("16FFFFFF", "1"));
 }
 
 TEST(TalvaneWireless, KindsPresentAndRepeaterMode) {

@@ -78,6 +78,9 @@ public:
         return index >= 0 && index < ids.size() ? ids[index] : QString();
     }
     bool GetRepeaterMode() const override { return tables() && tables()->repeaterMode(); }
+    void harvoskStatus(const QString& id, const QString& status) override {
+        if (TalvanePage* p = family_.builtTalvanePage()) p->tables().harvoskStatus(id, status);
+    }
     void releaseDevice(const QString& id) override {
         if (TalvanePage* p = family_.builtTalvanePage()) p->releaseWirelessDevice(id);
     }

@@ -355,8 +355,9 @@ void TalvanePage::talvane_page() {
                     if (row.flags & NotKrastel) controls_.setVisible(row.control, false);
         }
     }
-    // The peripheral pages of the wireless kinds the configuration holds.
+    // The peripheral pages of the wireless kinds the configuration holds; the tables' controls.
     if (r.ConfigPresent) tables_->showKindPages();
+    tables_->showControls();
     talvaneAudioLists().RenewColumnAudioList(tables_->connection());
     openCompanions();
     showAlarmPanelTabs(w_);

@@ -95,6 +95,8 @@ void TalvaneTablesPage::handle(const char* name, const std::function<void()>& ac
 void TalvaneTablesPage::section(const QString& name) {
     if (name == QLatin1String("SecTalvane_ZonesOnBoard")) loadOptions();
     if (name == QLatin1String("SecTalvane_ZonesOnBoardSAVE")) saveOptions();
+    if (name == QLatin1String("SecTalvane_Keyboards")) tables_->loadKeypadOptions(controls_);
+    if (name == QLatin1String("SecTalvane_KeyboardsSAVE")) tables_->saveKeypadOptions(controls_);
     if (name == QLatin1String("SecTalvane_Wireless")) {
         tables_->loadWirelessOptions(controls_);
         for (const char* c : {"tbAlarmRfChannel", "lblAlarmRfChannel"}) controls_.setVisible(QString::fromLatin1(c), true);
@@ -123,6 +125,17 @@ void TalvaneTablesPage::showKindPages() {
             const int c = g->columns()->gridColumn(g->table()->columnIndex(QStringLiteral("User%1Tharvosk").arg(u)));
             if (c >= 0) g->setColumnHidden(c, g->columns()->headerText(c).trimmed() == QLatin1String("--"));
         }
+}
+
+void TalvaneTablesPage::harvoskStatus(const QString& id, const QString& status) {
+    if (!shown()) return;
+    const auto row = tables_->harvoskStatus(id, status);
+    DataGridView* g = grid(QStringLiteral("TableHarvosk"));
+    if (!row || !g || !g->table()) return;
+    const int c = g->columns()->gridColumn(g->table()->columnIndex(QStringLiteral("PictureCounterTharvosk")));
+    if (c < 0) return;
+    g->columns()->setCellReadOnly(row->first, c, row->second);
+    g->columns()->setCellBackground(row->first, c, row->second ? QColor(Qt::lightGray) : QColor());
 }
 
 void TalvaneTablesPage::UpdatingRFZstatusV2(const QByteArray& answer) {
@@ -185,9 +198,29 @@ void TalvaneTablesPage::loadOptions() {
     controls_.setChecked(kChime, main_.Chime != 0);
     controls_.setChecked(kInstantInStay, main_.DelayInstantInStay != 0);
     for (const QString& box : {kChime, kInstantInStay}) shownOptions_[box] = controls_.checked(box);
-    // The on-board options are the Talvane's too; its connection types are per zone.
+    tables_->loadZoneOptions(controls_);
+    showControls();
+}
+
+void TalvaneTablesPage::showControls() {
+    // The on-board, module and keypad options are the Talvane's too; from layout 13 its
+    // connection types are per zone and from layout 9 the arm-disarm choices are four.
     for (const QString& box : {n::atzMode, n::usingNerako, kChime, kInstantInStay}) controls_.setVisible(box, true);
-    controls_.setVisible(QStringLiteral("gbAlarmConnectionZone"), false);
+    const int layout = record_().LayoutIndex;
+    controls_.setVisible(QStringLiteral("gbAlarmConnectionZone"), layout < 13);
+    for (const QString& box : {QStringLiteral("lblAlarmConnectionZoneType"), QStringLiteral("cmbAlarmConnectionZoneType")})
+        controls_.setVisible(box, layout < 13);
+    for (const QString& box : {QStringLiteral("lblAlarmArmDisarmZone"), QStringLiteral("cmbAlarmArmDisarmZone")})
+        controls_.setVisible(box, layout < 9);
+    for (bool outputs : {false, true}) {
+        const n::ModuleControls names = n::moduleControls(outputs);
+        for (const QString& c : {names.remove, names.entries, names.removeAll, names.inactive, names.restore}) controls_.setVisible(c, true);
+    }
+    for (int k = 0; k < kKeypads; ++k)
+        for (const QString& box : {QStringLiteral("cmbAlarmKeypadPartition%1").arg(k + 1), QStringLiteral("lblAlarmKeypadPartition%1").arg(k + 1),
+                                   QStringLiteral("chkAlarmShowArmed%1").arg(k + 1)})
+            controls_.setVisible(box, true);
+    controls_.setVisible(QStringLiteral("chkAlarmKeypadPartitionSwitch"), true);
 }
 
 void TalvaneTablesPage::saveOptions() {
@@ -200,18 +233,10 @@ void TalvaneTablesPage::saveOptions() {
     };
     save(kChime, main_.Chime);
     save(kInstantInStay, main_.DelayInstantInStay);
+    tables_->saveZoneOptions(controls_);
 }
 
 void TalvaneTablesPage::refreshLists() {
-    // The "Arm-Disarm by Zone" choice offers the zones in use; a zone no longer there shows "N/A".
-    QStringList zones;
-    for (const QString& z : tables_->zoneList())
-        if (!z.isEmpty()) zones << z;
-    const QString current = controls_.text(n::armDisarmZone);
-    if (controls_.items(n::armDisarmZone) != zones) {
-        controls_.setItems(n::armDisarmZone, zones);
-        controls_.setIndex(n::armDisarmZone, std::max<int>(0, int(zones.indexOf(current))));
-    }
     // The module page's choices: the module's entries and its inactive inputs.
     for (bool outputs : {false, true}) {
         const n::ModuleControls names = n::moduleControls(outputs);
@@ -232,7 +257,9 @@ void TalvaneTablesPage::wire() {
     };
     button(n::atzMode, [this](bool on) {
         handle("ATZmode_SelectedTalvane", [this, on] {
+            tables_->saveZoneOptions(controls_);
             tables_->ATZmode_SelectedTalvane(on);
+            tables_->loadZoneOptions(controls_);
             refreshLists();
             changed();
         });
