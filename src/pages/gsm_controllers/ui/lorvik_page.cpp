@@ -1,6 +1,7 @@
 #include "pages/gsm_controllers/ui/lorvik_page.h"
 
 #include "core/dataset/data_table.h"
+#include "core/dispatch/dispatch_table.h"
 #include "core/pump/pending_action.h"
 #include "core/pump/pump_texts.h"
 #include "link/usb/site_values.h"
@@ -105,6 +106,11 @@ void LorvikPage::connectHandlers() {
     onClick(QStringLiteral("btnLrvGetLog"), [this] { button192_Click(); });
     onClick(QStringLiteral("btnLrvClearLog"), [this] { button191_Click(); });
     onClick(QStringLiteral("btnLrvCounterRefresh"), [this] { button252_Click(); });
+    // The voice-message window comes with its own issue.
+    onClick(QStringLiteral("btnLrvVoice"), [this] {
+        if (w_.parts.host)
+            w_.parts.host->showMessage(notAvailableYetText("Voice Messages"), pumpText("Information"), MsgIcon::Information);
+    });
     onClick(QStringLiteral("btnLrvCounterClear"), [this] { button253_Click(); });
     for (int k = 1; k <= 3; ++k) {
         onClick(ln::actionApply(k), [shown, k] { shown().applyAction(k); });
@@ -174,6 +180,9 @@ void LorvikPage::showPage(int code) {
     setTabPagePresent(control<QWidget>(tabs::kAudio), true);
     setTabPagePresent(control<QWidget>(tabs::kCounter), false);
     setTabPagePresent(control<QWidget>(tabs::kMs), true);
+    if (w_.parts.tabs)
+        if (QWidget* main = control<QWidget>(tabs::kMain))
+            w_.parts.tabs->setTabText(w_.parts.tabs->indexOf(main), texts::translate("Main Settings"));
     if (w_.parts.tabs)
         if (QWidget* out = control<QWidget>(tabs::kOutput1))
             w_.parts.tabs->setTabText(w_.parts.tabs->indexOf(out),
