@@ -259,11 +259,11 @@ void LorvikPage::button253_Click() {
 
 bool LorvikPage::counterAnswer(const QByteArray& line) { return lorvikSections_->counterAnswer(line); }
 
-void LorvikPage::FillCIDdataTableLorvik(int list, int count) {
-    DataTable* t = w_.parts.dataSet ? w_.parts.dataSet->table(QStringLiteral("Table23")) : nullptr;
+void fillLorvikCidLogTable(DataSet* dataSet, const DevicePageRecord& r, int list, int count) {
+    DataTable* t = dataSet ? dataSet->table(QStringLiteral("Table23")) : nullptr;
     if (!t || list < 0 || list > 2) return;
-    const DevicePageRecord& r = rec();
     const auto rows = ::FillCIDdataTableLorvik(std::span<const ContactIdLogRecord>(r.ContactIdLists[list]), count, r.LayoutIndex);
+    // The table keeps its 100 rows; another size is laid anew.
     if (t->rowCount() != 100) {
         t->clear();
         for (std::size_t i = 0; i < rows.size(); ++i) t->addRow();
@@ -280,6 +280,8 @@ void LorvikPage::FillCIDdataTableLorvik(int list, int count) {
         t->setValue(i, "CIDdescription", row.description);
     }
 }
+
+void LorvikPage::FillCIDdataTableLorvik(int list, int count) { fillLorvikCidLogTable(w_.parts.dataSet, rec(), list, count); }
 
 void LorvikPage::setCidRows(const std::vector<LorvikCidRow>& rows, bool codesShown) {
     DataTable* t = w_.parts.dataSet ? w_.parts.dataSet->table(QStringLiteral("Table42")) : nullptr;
