@@ -19,22 +19,19 @@ public:
     enum class Model { Velmora, Sokira, Tundel };
     WirelessLazySections(WirelessPanelFamily& family, Model model) : family_(family), model_(model) {}
     void saveAll() override {
-        if (WirelessSections* s = target()) s->saveAll();
+        WirelessPage* p = family_.page();
+        if (!p) return;
+        if (model_ == Model::Tundel) p->saveTundelSections();
+        else p->saveSections(model_ == Model::Sokira);
     }
     void loadAll(int readPurpose) override {
-        if (WirelessSections* s = target()) s->loadAll(readPurpose);
+        WirelessPage* p = family_.page();
+        if (!p) return;
+        if (model_ == Model::Tundel) p->loadTundelSections(readPurpose);
+        else p->loadSections(model_ == Model::Sokira, readPurpose);
     }
 
 private:
-    WirelessSections* target() {
-        WirelessPage* p = family_.page();
-        if (!p) return nullptr;
-        switch (model_) {
-        case Model::Sokira: return &p->sokiraSections();
-        case Model::Tundel: return p->tundelPage() ? &p->tundelPage()->sections() : nullptr;
-        default: return &p->velmoraSections();
-        }
-    }
     WirelessPanelFamily& family_;
     Model model_;
 };
