@@ -18,6 +18,7 @@ class UbrelPage;
 struct UbrelRoutines;
 class WendarPage;
 class YarloPage;
+class ZerkinPage;
 struct WendarPageWindow;
 
 class CommunicatorFamily final : public DeviceFamily {
@@ -37,6 +38,7 @@ public:
     UbrelPage* ubrelPage();
     // The Ubrel image, the window's Contact ID object.
     CIDMsgObj& ContactIDObject() { return *ContactIDObject_; }
+    ZerkinPage* zerkinPage();
     CommunicatorParser* parser() const { return parser_.get(); }
     CIDMsgObjWendar_MAIN& ConfigWendar() { return *main_; }
     CIDMsgObjYarlo_MAIN& ConfigYarlo() { return *yarloMain_; }
@@ -67,6 +69,9 @@ private:
     std::unique_ptr<YarloContext> yarloCtx_;
     std::unique_ptr<CIDMsgObjZerkin_MAIN> zerkinMain_;
     std::unique_ptr<ZerkinContext> zerkinCtx_;
+    std::unique_ptr<ZerkinPage> zerkinPage_;
+    class LazyZerkinSections;
+    std::unique_ptr<LazyZerkinSections> zerkinSections_;
     std::function<void()> buildPages_;
     bool buildingPage_ = false;
     std::unique_ptr<LazySections> sections_;
