@@ -159,6 +159,7 @@ void Form1::renewLanguageDependents() {
     if (auto* indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
         indication->RenewTexts();
     if (RFlist_) RFlist_->retranslate();
+    if (sensorWindows_) sensorWindows_->retranslate();
     if (m_settingsShown) renewSettingsTexts();
 }
 

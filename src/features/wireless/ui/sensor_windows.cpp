@@ -64,39 +64,50 @@ KeyfobWindow::KeyfobWindow(std::uint8_t deviceCode, int conn, SensorFamilyPort& 
     auto* fullLayout = new QVBoxLayout(full);
     grid_ = new QTableWidget(0, ColCount, full);
     grid_->setObjectName(QStringLiteral("gridKeyfobBindings"));
-    grid_->setHorizontalHeaderLabels({tr_("No."), tr_("Keyfob"), tr_("Button"), tr_("Action"), tr_("Output"),
-                                      tr_("Zone"), tr_("ON/OFF"), tr_("Pulse, s"), QStringLiteral("P1"),
-                                      QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"), tr_("Stay")});
     grid_->verticalHeader()->hide();
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     fullLayout->addWidget(grid_);
     auto* buttons = new QHBoxLayout;
-    auto* add = new QPushButton(tr_("Add New..."), full);
-    add->setObjectName(QStringLiteral("btnKeyfobAdd"));
-    auto* remove = new QPushButton(tr_("Remove Selected"), full);
-    remove->setObjectName(QStringLiteral("btnKeyfobRemove"));
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
+    add_ = new QPushButton(full);
+    add_->setObjectName(QStringLiteral("btnKeyfobAdd"));
+    remove_ = new QPushButton(full);
+    remove_->setObjectName(QStringLiteral("btnKeyfobRemove"));
+    buttons->addWidget(add_);
+    buttons->addWidget(remove_);
     buttons->addStretch();
     fullLayout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, &KeyfobWindow::addRow);
-    connect(remove, &QPushButton::clicked, this, &KeyfobWindow::removeSelected);
-    tabs_->addTab(full, tr_("Full View"));
+    connect(add_, &QPushButton::clicked, this, &KeyfobWindow::addRow);
+    connect(remove_, &QPushButton::clicked, this, &KeyfobWindow::removeSelected);
+    tabs_->addTab(full, QString());
 
     auto* brivel = new QWidget;
     auto* brivelLayout = new QVBoxLayout(brivel);
     brivel_ = new QTableWidget(0, 4, brivel);
     brivel_->setObjectName(QStringLiteral("gridBrivelSettings"));
-    brivel_->setHorizontalHeaderLabels({tr_("Keyfob"), tr_("Buzzer Enabled"), tr_("Press Delay Enabled"), tr_("Delay, ms")});
     brivel_->verticalHeader()->hide();
     brivelLayout->addWidget(brivel_);
-    notice_ = new QLabel(tr_("Wireless keyfob is not authorized yet. Please, press any button on it. Otherwise, "
-                             "specified settings may not be applied for this keyfob."),
-                         brivel);
+    notice_ = new QLabel(brivel);
     notice_->setWordWrap(true);
     notice_->hide();
     brivelLayout->addWidget(notice_);
-    tabs_->addTab(brivel, tr_("Brivel Additional Settings"));
+    tabs_->addTab(brivel, QString());
+    tabs_->setTabVisible(1, false);
+    retranslate();
+}
+
+void KeyfobWindow::retranslate() {
+    grid_->setHorizontalHeaderLabels({tr_("No."), tr_("Keyfob"), tr_("Button"), tr_("Action"), tr_("Output"),
+                                      tr_("Zone"), tr_("ON/OFF"), tr_("Pulse, s"), QStringLiteral("P1"),
+                                      QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"), tr_("Stay")});
+    brivel_->setHorizontalHeaderLabels({tr_("Keyfob"), tr_("Buzzer Enabled"), tr_("Press Delay Enabled"), tr_("Delay, ms")});
+    add_->setText(tr_("Add New..."));
+    remove_->setText(tr_("Remove Selected"));
+    tabs_->setTabText(0, tr_("Full View"));
+    tabs_->setTabText(1, tr_("Brivel Additional Settings"));
+    notice_->setText(tr_("Wireless keyfob is not authorized yet. Please, press any button on it. Otherwise, "
+                         "specified settings may not be applied for this keyfob."));
+    // The rows' choices again, in the new language.
+    RenewWolmerkOutputs();
 }
 
 QStringList KeyfobWindow::keyfobItems() const {
@@ -301,29 +312,31 @@ DoorSensorWindow::DoorSensorWindow(std::uint8_t deviceCode, int conn, SensorFami
     : QWidget(parent), code_(deviceCode), conn_(conn), port_(port), env_(std::move(env)) {
     setObjectName(QStringLiteral("porvel_management"));
     auto* form = new QFormLayout(this);
+    form_ = form;
     auto choice = [&](const char* name, const char* caption) {
         auto* box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
-        form->addRow(tr_(caption), box);
+        form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
         return box;
     };
     sensor_ = choice("cmbDoorSensor", "Door Sensor");
     zone1_ = choice("cmbDoorZone1", "Zone 1");
     for (auto z : {door::Zone1::MagneticContact, door::Zone1::ExternalSensor, door::Zone1::DigitalZone, door::Zone1::EolZone})
-        zone1_->addItem(tr_(door::zone1Text(z).toLatin1().constData()), int(z));
+        zone1_->addItem(QString(), int(z));
     zone2_ = choice("cmbDoorZone2", "Zone 2");
     contact_ = choice("cmbDoorContact", "Contact");
     contact_->addItems({QStringLiteral("NO"), QStringLiteral("NC")});
     preset_ = choice("cmbDoorSensitivity", "Sensitivity");
-    preset_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), tr_("Custom")});
+    preset_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QString()});
     accelChoice_ = choice("cmbDoorAccelOption", "Accelerometer Option");
     accelChoice_->addItems({QStringLiteral("1"), QStringLiteral("2")});
     for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(kBoxes[i]));
-        form->addRow(tr_(kBoxCaptions[i]), box);
+        form->addRow(new QLabel(QString::fromLatin1(kBoxCaptions[i]), this), box);
         boxes_[box->objectName()] = box;
     }
+    retranslate();
     connect(sensor_, &QComboBox::currentTextChanged, this, [this](const QString& id) {
         if (filling_) return;
         LoadParamsToRecord();
@@ -337,6 +350,20 @@ DoorSensorWindow::DoorSensorWindow(std::uint8_t deviceCode, int conn, SensorFami
         LoadParamsToRecord();
         showRecord(records_[shown_]);
     });
+}
+
+void DoorSensorWindow::retranslate() {
+    // The captions keep their English default as a property, the language's text shown.
+    for (int r = 0; r < form_->rowCount(); ++r)
+        if (auto* label = qobject_cast<QLabel*>(form_->itemAt(r, QFormLayout::LabelRole) ? form_->itemAt(r, QFormLayout::LabelRole)->widget() : nullptr)) {
+            if (!label->property("english").isValid()) label->setProperty("english", label->text());
+            label->setText(tr_(label->property("english").toString().toLatin1().constData()));
+        }
+    for (int i = 0; i < zone1_->count(); ++i)
+        zone1_->setItemText(i, tr_(door::zone1Text(door::Zone1(zone1_->itemData(i).toInt())).toLatin1().constData()));
+    for (int i = 0; i < zone2_->count(); ++i)
+        zone2_->setItemText(i, tr_(door::zone2Text(door::Zone2(zone2_->itemData(i).toInt())).toLatin1().constData()));
+    preset_->setItemText(3, tr_("Custom"));
 }
 
 QLineEdit* DoorSensorWindow::box(const QString& name) const {
@@ -574,6 +601,15 @@ void SensorWindows::ShowDoorSensor(std::uint8_t code, int conn, const QString& i
     const auto f = families_.find(code);
     if (f->second.doorTabs && f->second.doorPage) f->second.doorTabs->setCurrentWidget(f->second.doorPage);
     w->showSensor(id);
+}
+
+void SensorWindows::retranslate() {
+    for (auto& [key, w] : keyfobs_)
+        if (w) w->retranslate();
+    for (auto& [key, w] : doors_)
+        if (w) w->retranslate();
+    for (auto& [code, f] : families_)
+        if (f.doorTabs && f.doorPage) f.doorTabs->setTabText(f.doorTabs->indexOf(f.doorPage), tr_("Wireless Door Sensors"));
 }
 
 void SensorWindows::nodeAnswer(std::uint8_t code, int conn, const QString& id, const QByteArray& payload) {

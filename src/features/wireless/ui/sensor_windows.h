@@ -18,6 +18,8 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QTableWidget;
+class QPushButton;
+class QFormLayout;
 
 namespace sensors {
 
@@ -63,6 +65,8 @@ public:
     void nodeAnswer(const QString& id, const QByteArray& payload);
     // RequestRfNodeInfo: over USB, the node information of the first Brivel not yet known.
     void RequestRfNodeInfo();
+    // The captions and choices in the active language.
+    void retranslate();
 
     // The full view's controls (tests reach them).
     QTableWidget* grid() const { return grid_; }
@@ -95,6 +99,8 @@ private:
     QTableWidget* brivel_ = nullptr;
     QLabel* notice_ = nullptr;
     QTabWidget* tabs_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
     bool asking_ = false;
 };
 
@@ -118,6 +124,7 @@ public:
     QComboBox* presetChoice() const { return preset_; }
     QLineEdit* box(const QString& name) const;
     bool accelerometer(const QString& id) const;
+    void retranslate();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -152,6 +159,7 @@ private:
     QComboBox* preset_ = nullptr;
     QComboBox* accelChoice_ = nullptr;
     std::map<QString, QLineEdit*> boxes_;
+    QFormLayout* form_ = nullptr;
 };
 
 // The main window's two lists and what the pages call.
@@ -181,6 +189,8 @@ public:
     void ShowDoorSensor(std::uint8_t deviceCode, int conn, const QString& id);
     // Node answers of the wireless parser.
     void nodeAnswer(std::uint8_t deviceCode, int conn, const QString& id, const QByteArray& payload);
+    // A language was chosen: every window's captions follow.
+    void retranslate();
 
 private:
     struct Family {
