@@ -98,6 +98,8 @@ public:
 
     // ---- UsersDatabaseLink (the USB answers through the event-log parser) ----
     int UDatabaseEnabled() const override { return env_.mode; }
+    // The protocol of the device's firmware (the page's version parser decides it).
+    void setMode(int mode) { env_.mode = mode; }
     void handleAnswer(const QString& text, int answerDelayMs) override;
     void setMaxRecordsForDatabase(int count) override;
     void provideRecords(std::span<const std::uint8_t> bytes) override;

@@ -39,6 +39,9 @@ namespace usb {
 class UsbLink;
 class TimerFactory;
 } // namespace usb
+namespace users_db {
+class UsersDatabaseWindow;
+}
 
 // The window's shared rules of the configuration controls, with which a page registers its pairs.
 struct ControlRules {
@@ -87,6 +90,8 @@ struct FamilyWindowParts {
     // A command button's request to the remote device while the remote page shows, by the
     // button's name; false: not sent (the page says it is not available remotely).
     std::function<bool(const QString& control)> remoteCommand;
+    // The controllers' users tab (its managers by device code and connection).
+    users_db::UsersDatabaseWindow* usersDatabase = nullptr;
 };
 
 struct DevicePageRecord;

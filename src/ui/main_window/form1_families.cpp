@@ -16,6 +16,8 @@
 #include "core/dispatch/hook_dispatch_host.h"
 
 #include "core/dataset/data_table.h"
+#include "features/users_db/ui/users_db_window.h"
+#include "link/remote/remote_manager.h"
 #include "ui/controls/data_grid_view.h"
 
 #include <QApplication>
@@ -87,6 +89,40 @@ void Form1::buildModelOutline(QTabWidget* tabs) {
     }
 }
 
+// The controllers' users tab: its grid and page on tabControl4, the USB link, and the remote
+// database requests (57 read, 59 write, 60 delete) of the remote record.
+void Form1::createUsersDatabaseWindow() {
+    users_db::UsersDbWindowParts up;
+    up.window = this;
+    up.host = pageHost_.get();
+    up.link = usbLink();
+    up.state = &windowState();
+    up.buffer = buf99.get();
+    up.usersPage = [this] {
+        buildModelOutline(ui->tabControl4);
+        return ui->control("tpVitrolUsersDatabase");
+    };
+    up.grid = [this] {
+        buildModelOutline(ui->tabControl4);
+        return qobject_cast<DataGridView*>(ui->control("gridVitrolUsers"));
+    };
+    up.dualFormat = [this] { return userSettings.PhoneFormatON; };
+    const auto request = [this](int id, const QString& arg, const QByteArray& data) {
+        ConnectionManagement::RemoteManager* m = remoteManager();
+        if (!m || !m->linkActive()) return false;
+        m->RequestInfo(arg);
+        m->RequestInfoArr(data);
+        m->SetNewRequest(id);
+        return true;
+    };
+    up.remoteRead = [request] { return request(57, {}, {}); };
+    up.remoteWrite = [request](int length, const QByteArray& entries) {
+        return request(59, QString::number(length) + QStringLiteral(":"), entries);
+    };
+    up.remoteDelete = [request] { return request(60, {}, {}); };
+    usersDb_ = std::make_unique<users_db::UsersDatabaseWindow>(std::move(up));
+}
+
 void Form1::buildModelOutlines() {
     if (!ui) return;
     for (Form1Ui::DeferredOutline& o : ui->deferredOutlines) buildModelOutline(o.tabs);
@@ -105,6 +141,7 @@ void Form1::prepareModelPages() {
     hidePowerColumns(ui->grids);
     powerColumnsHidden_ = true;
     pageHost_ = std::make_unique<WindowPageHost>(*this);
+    createUsersDatabaseWindow();
     for (const DeviceFamilyRow& row : familyRows_) {
         if (!row.make) continue;
         std::unique_ptr<DeviceFamily> f = row.make();
@@ -146,6 +183,7 @@ void Form1::prepareModelPages() {
                 ind->DeviceTime(text);
         };
         parts.remoteCommand = [this](const QString& control) { return remoteCommand(control); };
+        parts.usersDatabase = usersDb_.get();
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }

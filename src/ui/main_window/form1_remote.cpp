@@ -14,6 +14,7 @@
 #include "texts/text_tables.h"
 #include "features/diagnostics/diag_transport.h"
 #include "ui/main_window/form1.h"
+#include "features/users_db/ui/users_db_window.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/dialogs/form4.h"
@@ -253,6 +254,7 @@ void Form1::createRemoteManager() {
                                                                   : WindowMessageIcon::Information);
     };
     parts.eventLog = [this] { return eventLog(); };
+    parts.usersDatabase = [this] { return usersDb_ ? usersDb_->manager(kRemoteRecord) : nullptr; };
     parts.deviceTime = [this](const QString& text) {
         if (IndicationManagement* i = statusPump_->widgets().indication) i->DeviceTime(text);
     };

@@ -108,9 +108,32 @@ QByteArray vitrolConfiguredImage(int row) {
     return img;
 }
 
-VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) {}
+namespace {
+// The users a simulated controller starts with.
+void seedUsers(SimUsersFile& users) {
+    const struct {
+        int index;
+        const char* phone;
+        const char* name;
+        std::uint8_t relay;
+        std::uint32_t schedulers;
+    } seed[] = {{0, "37060012345", "Jonas", 1, 0x03}, {1, "37069900037", "Ona", 1, 0x00}, {3, "861237000", "Gate Keeper", 1, 0x81}};
+    for (const auto& s : seed) {
+        users_db::UserRecord r;
+        r.phone = s.phone;
+        r.name = s.name;
+        r.relay = s.relay;
+        r.schedulers = s.schedulers;
+        users.records[s.index] = r;
+    }
+}
+} // namespace
+
+VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) { seedUsers(users); }
 VitrolModel::VitrolModel(QByteArray version, int row, QByteArray image)
-    : version_(std::move(version)), row_(row), image_(std::move(image)) {}
+    : version_(std::move(version)), row_(row), image_(std::move(image)) {
+    seedUsers(users);
+}
 
 int VitrolModel::imageSize() const { return image_.isEmpty() ? vitrolImageSize(row_) : int(image_.size()); }
 
@@ -184,6 +207,10 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         const QByteArray pw = comma < 0 ? QByteArray() : command.mid(6, comma - 6);
         if (!passwordOk(device, "ropen", pw)) return true;
         const QByteArray name = command.mid(comma + 1);
+        if (name == "telnum.dbm") {
+            for (const QByteArray& line : users.answer(command)) device.answer(line);
+            return true;
+        }
         if (name == "system.log") sendFile(device, name, systemLog);
         else if (name == "diag_log.log") sendFile(device, name, diagnosticLog);
         return true;
@@ -198,6 +225,15 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         if (!passwordOk(device, "clearlog", command.mid(9))) return true;
         systemLog.clear();
         device.answer("clearlog:ok");
+        return true;
+    }
+    if (command.startsWith("dwrite:") || command.startsWith("dmb_wr_")) {
+        for (const QByteArray& line : users.answer(command)) device.answer(line);
+        return true;
+    }
+    if (command.startsWith("writeparam:0,")) {
+        if (passwordOk(device, "writeparam", command.mid(13)))
+            for (const QByteArray& line : users.answer(command)) device.answer(line);
         return true;
     }
     if (command.startsWith("writeparam:")) {
