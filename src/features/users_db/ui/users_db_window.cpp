@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,8 +186,19 @@ bool UsersDatabaseWindow::ensureControls() {
         from.columns << col(QString::fromLatin1(c));
     groups << sch << until << from;
     header_->setGroups(groups);
+    // Widths that show a whole number, a whole name and each sub-caption.
+    const QFontMetrics fm = header_->fontMetrics();
     for (const GroupedHeader::Group& gr : groups)
-        for (int c : gr.columns) g->setColumnWidth(c, gr.caption == QLatin1String("Schedulers No.") ? 25 : 42);
+        for (qsizetype i = 0; i < gr.columns.size(); ++i)
+            g->setColumnWidth(gr.columns[i], std::max(25, fm.horizontalAdvance(texts::translate(gr.subCaptions[i])) + 12));
+    const QFontMetrics cells = g->fontMetrics();
+    g->setColumnWidth(col(QStringLiteral("No.")), std::max(36, fm.horizontalAdvance(tr_("No.")) + 16));
+    g->setColumnWidth(col(QStringLiteral("UserName")), cells.horizontalAdvance(QStringLiteral("WWWWWWWWWWWW")) + 12);
+    g->setColumnWidth(col(QStringLiteral("Tel Number")), cells.horizontalAdvance(QStringLiteral("+00000000000000")) + 16);
+    for (const char* c : {"RingCounter", "RingCounterStatus"}) {
+        const int gc = col(QString::fromLatin1(c));
+        g->setColumnWidth(gc, fm.horizontalAdvance(m->headerText(gc)) + 20);
+    }
     setValidFromShown(validFrom_);
     connect(g, &DataGridView::cellValueChanged, this, &UsersDatabaseWindow::onCellChanged);
 
