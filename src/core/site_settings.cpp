@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -107,6 +108,19 @@ QStringList SiteSettings::missingKeys() const {
 
 QString SiteSettings::value(const QString& key, const QString& fallback) const {
     return m_values.value(key, fallback);
+}
+
+QByteArray SiteSettings::defaultEncryptionKey() const {
+    const QString text = value("DefaultEncryptionKey");
+    static const QRegularExpression hex32(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    if (!hex32.match(text).hasMatch()) return {};
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+std::uint32_t SiteSettings::zerkinOldListTag() const {
+    bool ok = false;
+    const std::uint32_t tag = value("ZerkinOldListTag").toUInt(&ok, 16);
+    return ok ? tag : 0;
 }
 
 QByteArray SiteSettings::updatePublicKeyPem() const {

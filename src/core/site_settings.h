@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class SiteSettings {
 public:
     // Parses key=value lines (UTF-8, optional byte-order mark, CR LF or LF, '#' comments).
@@ -38,6 +40,11 @@ public:
     QString navroPid() const { return value("NavroPid"); }
     QString firstPassHid() const { return value("FirstPassHID"); }
     QString secondPassHid() const { return value("SecondPassHID"); }
+    // The communicators' default SIA IP key (16 characters from 32 hex digits); empty when the
+    // value is not that.
+    QByteArray defaultEncryptionKey() const;
+    // The tag of a Zerkin old-format list write; 0 when not given.
+    std::uint32_t zerkinOldListTag() const;
     // The update-signing public key as PEM text (the file holds its base64 body on one line).
     QByteArray updatePublicKeyPem() const;
 

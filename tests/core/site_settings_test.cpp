@@ -32,6 +32,8 @@ TEST(SiteSettings, ShippedFileHoldsEveryInstallationValue) {
         EXPECT_TRUE(digits4.match(s.value(key)).hasMatch()) << key;
     for (const char* key : {"FirstPassHID6", "SecondPassHID6"})
         EXPECT_TRUE(digits6.match(s.value(key)).hasMatch()) << key;
+    EXPECT_EQ(s.defaultEncryptionKey(), QByteArray("5827364918273645"));
+    EXPECT_NE(s.zerkinOldListTag(), 0u);
     const QByteArray pem = s.updatePublicKeyPem();
     EXPECT_TRUE(pem.startsWith("-----BEGIN PUBLIC KEY-----\n"));
     EXPECT_FALSE(pem.contains("PRIVATE"));

@@ -7,6 +7,7 @@
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/sarnet_model.h"
 #include "devsim/models/wendar_model.h"
+#include "devsim/models/zerkin_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -33,6 +34,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addSarnetModels(m);
         addKorvinModels(m);
         addWendarModels(m);
+        addZerkinModels(m);
         return m;
     }();
     return r;

@@ -17,13 +17,20 @@ QList<QByteArray> encodeHexLines(const std::uint8_t* image, int size) {
 }
 
 QList<int> blockSizes(const std::uint8_t* image, int size) {
+    // The escaped bytes are walked token by token from the start: an escape byte and the byte
+    // after it are one token, so a block ends only between tokens.
     QList<int> sizes;
+    int n = 0;
     for (int pos = 0; pos < size;) {
-        int n = std::min(kBlockBytes, size - pos);
-        if (n == kBlockBytes && image[pos + 31] == kEscapeByte && image[pos + 30] != kEscapeByte) n = kBlockBytes - 1;
-        sizes.append(n);
-        pos += n;
+        const int token = image[pos] == kEscapeByte && pos + 1 < size ? 2 : 1;
+        if (n + token > kBlockBytes) {
+            sizes.append(n);
+            n = 0;
+        }
+        n += token;
+        pos += token;
     }
+    if (n > 0) sizes.append(n);
     return sizes;
 }
 

@@ -3,8 +3,9 @@
 //   -1  hex lines:  "PFW:" start ">" count "<" hex "\r" per 16 bytes, then "writeiapbuf\r"
 //    0  raw blocks: "DSC_START\r", "DSC:" n ":" <n bytes> "\r" ..., "writeiapbuf\r"
 //    1  raw blocks: "icfgws\r", "icfgwa:" n ":" <n bytes> "\r" ..., "icfgwe\r"
-// Blocks hold 32 bytes, or 31 when the 32nd would be 0xF5 and the 31st is not (a 0xF5 escape
-// pair is never split between two blocks); the last block holds the rest.
+// Blocks hold 32 bytes, or 31 when the 32nd would start an escape pair (0xF5 and the byte after
+// it, found by walking the pairs from the start): a pair is never split between two blocks; the
+// last block holds the rest.
 #include <QByteArray>
 #include <QList>
 

@@ -128,7 +128,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
             });
 
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
-        ConfigZerkin = std::make_unique<OpaqueMain<5744>>();
         ConfigGandor = std::make_unique<OpaqueMain<556>>();
         ConfigHolmira = std::make_unique<OpaqueMain<440>>();
         ContactIDObject = std::make_unique<OpaqueMain<1124>>();
@@ -143,8 +142,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
         InitializeComponentMine();
 
         controlsList.clear();
-        m_usbParamList.clear();
-        m_remoteParamList.clear();
 
         m_fileOpener = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
         m_updatePrompts = std::make_unique<WindowUpdatePrompts>(this);

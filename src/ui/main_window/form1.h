@@ -3,7 +3,6 @@
 // controls, runs the load sequence and the shut-down order. Steps that belong to other parts of
 // the program are seams (form1_seams.cpp): each says what it will do once its part exists.
 #include "core/device_page_record.h"
-#include "core/helpers/param_item.h"
 #include "core/pump/window_state.h"
 #include "core/settings.h"
 #include "core/settings_presentation.h"
@@ -195,8 +194,6 @@ public:
 
     // Objects that live as long as the window.
     QMap<int, QObject*> controlsList;
-    std::map<std::uint32_t, ParamItem> m_usbParamList;
-    std::map<std::uint32_t, ParamItem> m_remoteParamList;
     QStringList KeyWord;
     using TextTable = std::vector<std::array<QString, 4>>;
     TextTable Paramslist;
@@ -272,7 +269,6 @@ private:
     std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
     QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
-    std::unique_ptr<OpaqueMain<5744>> ConfigZerkin;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;
     std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
     std::unique_ptr<OpaqueMain<1124>> ContactIDObject; // the Ubrel image, also the current Contact ID object

@@ -68,6 +68,12 @@ const BlockCase kBlocks[] = {
     {{{30, 0xF5}, {31, 0xF5}}, 70, {32, 32, 6}}, // 31st is 0xF5 too: the pair is whole
     {{{63, 0xF5}}, 70, {32, 31, 7}},             // counted within each block
     {{{19, 0xF5}}, 20, {20}},
+    // The pairs are found from the start: F5 F5 | F5 F6 across byte 32 is two whole pairs.
+    {{{29, 0xF5}, {30, 0xF5}, {31, 0xF5}, {32, 0xF6}}, 70, {31, 32, 7}},
+    {{{29, 0xF5}, {30, 0xF5}, {31, 0xF5}, {32, 0xF5}}, 70, {31, 32, 7}},
+    {{{28, 0xF5}, {29, 0xF5}, {30, 0xF5}, {31, 0xF5}}, 70, {32, 32, 6}},
+    {{{30, 0xF5}, {31, 0xF6}}, 70, {32, 32, 6}},
+    {{{0, 0xF5}, {1, 0xF5}, {2, 0xF5}, {3, 0xF5}, {31, 0xF5}, {32, 0xF6}}, 40, {31, 9}},
 };
 
 TEST(WriteEncoding, BlocksNeverSplitAnEscapePair) {

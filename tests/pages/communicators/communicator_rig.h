@@ -51,8 +51,9 @@ struct CommunicatorRig {
     QByteArray listSeen;       // what the list form's decoder got
     std::unique_ptr<CommunicatorParser> parser;
 
+    // `models` replaces routines of the recording set (a model's real ones).
     explicit CommunicatorRig(std::unique_ptr<devsim::SimModel> model = devsim::createSimModel("wendar"),
-                             bool withListSeams = false) {
+                             bool withListSeams = false, std::function<void(CommunicatorModels&)> models = {}) {
         SiteSettings::setInstance(SiteSettings::parse(
             "NavroVid=1209\nNavroPid=0001\nFirstPassHID=8253\nSecondPassHID=2222\nFirstPassHID6=825300\n"
             "SecondPassHID6=222222\nSmsPassDefault=3333\nOldVelmoraPassHID=6194\n"));
@@ -82,6 +83,7 @@ struct CommunicatorRig {
             m.parseParamConfigData = [](int) { return true; };
             m.loadParamList = [](int) { return true; };
         }
+        if (models) models(m);
         parser = std::make_unique<CommunicatorParser>(*link, host, view, std::move(m));
         parser->now = [] { return QDateTime(QDate(2026, 12, 26), QTime(23, 40, 5)); };
         registerCommunicatorParser(*link, *parser);

@@ -8,17 +8,6 @@ namespace {
 
 constexpr int kSizes[12] = {1532, 1776, 1904, 2216, 2236, 2236, 2276, 0, 2296, 2540, 2544, 2544};
 
-// A device that answers its identification only.
-class IdentOnlyModel final : public SimModel {
-public:
-    explicit IdentOnlyModel(QByteArray version) : version_(std::move(version)) {}
-    QByteArray versionAnswer() const override { return version_; }
-    QByteArray initialImage() const override { return wendarImage(10); }
-
-private:
-    QByteArray version_;
-};
-
 } // namespace
 
 int wendarImageSize(int layoutIndex) { return layoutIndex < 0 || layoutIndex > 11 ? 0 : kSizes[layoutIndex]; }
@@ -153,7 +142,6 @@ void addWendarModels(QMap<QByteArray, SimModelFactory>& registry) {
     registry.insert("yarlo", [] { return std::make_unique<WendarModel>("Yarlo V1.19.2", 19, true); });
     registry.insert("yarlo-1.12", [] { return std::make_unique<WendarModel>("Yarlo V1.12.1", 12, true); });
     registry.insert("yarlo-1.0", [] { return std::make_unique<WendarModel>("Yarlo V1.0.4", 0, true); });
-    registry.insert("zerkin", [] { return std::make_unique<IdentOnlyModel>("Zerkin V2.3.1"); });
 }
 
 } // namespace devsim

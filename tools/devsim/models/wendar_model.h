@@ -1,7 +1,8 @@
 #pragma once
 // Simulated USB communicators. "wendar" (V4.9.0, layout 10) and one Wendar per other layout
 // ("wendar-4.0" .. "wendar-4.10"); "yarlo" (V1.19.2, layout 19), "yarlo-1.12" and "yarlo-1.0"
-// with their images; "zerkin" answers its identification only (its page comes later). A Wendar answers the hex dump, the short "cfgpsw:" forms, "PFW:" lines with
+// with their images (the Zerkins are in zerkin_model.h). A Wendar answers the hex dump, the
+// short "cfgpsw:" forms, "PFW:" lines with
 // "writeiapbuf" ("Irasem Sekmingai"), "DSC:" blocks ("DSC_OK"), the event-log file
 // ("ropen:system.log": "rfilesize:", "rfd:", "rfe:"), "formatrecords" and "clearlogfile".
 #include "devsim/sim_device.h"

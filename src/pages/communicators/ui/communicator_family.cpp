@@ -12,8 +12,11 @@
 #include "pages/communicators/ui/yarlo_page.h"
 #include "pages/communicators/wendar_versions.h"
 #include "pages/communicators/yarlo_versions.h"
+#include "pages/communicators/zerkin_versions.h"
 #include "pages/dispatch_rows/wendar_rows.h"
 #include "pages/dispatch_rows/yarlo_rows.h"
+#include "pages/dispatch_rows/zerkin_rows.h"
+#include "core/site_settings.h"
 #include "texts/text_tables.h"
 
 #include <QLabel>
@@ -36,7 +39,9 @@ public:
     // The GSM level pictures and the panel-bus label come with the Yarlo status controls.
     void setGsmLevel(int) override {}
     void setPanelBusStatus(const QString&, const QString&) override {}
-    int panelBusMode(int code) const override { return code == 15 ? f_.yarloMain_->PanelBusMode : 0; }
+    int panelBusMode(int code) const override {
+        return code == 15 ? f_.yarloMain_->PanelBusMode : code == 22 ? f_.zerkinMain_->PanelBusMode : 0;
+    }
     QString passwordLabelCaption() const override {
         WendarPage* p = f_.page();
         return p ? p->passwordCaption() : texts::translate("SMS Password");
@@ -46,8 +51,8 @@ public:
         return p && f_.window_->buffer->records[0].PageDeviceCode == 15 && p->lanChanged();
     }
     QString configPassword(int code) const override {
-        if (code != 15) return {};
-        const char* p = f_.yarloMain_->ConfigPassword;
+        if (code != 15 && code != 22) return {};
+        const char* p = code == 15 ? f_.yarloMain_->ConfigPassword : f_.zerkinMain_->ConfigPassword;
         return QString::fromLatin1(p, qsizetype(strnlen(p, 5)));
     }
     void configurationLoaded(int, int) override { f_.window_->host->setLanguageMenusEnabled(false); }
@@ -147,6 +152,9 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     ctx_ = std::make_unique<WendarContext>(WendarContext{*parts.buffer, *main_, *parts.host, sections_.get()});
     yarloSections_ = std::make_unique<LazyYarloSections>(*this);
     yarloCtx_ = std::make_unique<YarloContext>(YarloContext{*parts.buffer, *yarloMain_, *parts.host, yarloSections_.get()});
+    zerkinMain_ = std::make_unique<CIDMsgObjZerkin_MAIN>();
+    zerkinCtx_ = std::make_unique<ZerkinContext>(ZerkinContext{*parts.buffer, *zerkinMain_, *parts.host});
+    zerkinCtx_->oldFormatTag = SiteSettings::instance().zerkinOldListTag();
     view_ = std::make_unique<View>(*this);
 
     CommunicatorModels models;
@@ -156,6 +164,22 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     models.versionParser[1] = [](std::string_view answer, DevicePageRecord& r) { return VersionParserYarlo(answer, r, true); };
     YarloContext* yctx = yarloCtx_.get();
     models.varOut[1] = [yctx](int layout) { return yarlo_VarOut(*yctx, layout); };
+    models.versionParser[2] = [](std::string_view answer, DevicePageRecord& r) { return VersionParserZerkin(answer, r, true); };
+    ZerkinContext* zctx = zerkinCtx_.get();
+    PageHost* host = parts.host;
+    models.varOut[2] = [zctx, host](int layout) {
+        // The parser's read is the USB record's, whichever page is shown.
+        const int shown = host->selectedDevicePage();
+        host->setSelectedDevicePage(kUsbRecord);
+        const int result = zerkin_VarOut(*zctx, layout, kUsbRecord);
+        host->setSelectedDevicePage(shown);
+        return result;
+    };
+    models.decodeParamConfigData = [zctx](std::span<const std::uint8_t> escaped, std::uint8_t*, std::size_t) {
+        return decodeZerkinChunks(*zctx, escaped);
+    };
+    models.parseParamConfigData = [zctx](int connection) { return parseParamConfigData(*zctx, connection); };
+    models.loadParamList = [zctx](int connection) { return loadParamList(*zctx, connection); };
     parser_ = std::make_unique<CommunicatorParser>(*link, *parts.host, *view_, std::move(models));
     registerCommunicatorParser(*link, *parser_);
     registerWendarRows(
@@ -175,4 +199,5 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     registerYarloRows(*parts.dispatch, *yarloCtx_, [this] {
         if (YarloPage* p = yarloPage()) p->yarlo_page();
     });
+    registerZerkinRows(*parts.dispatch, *zerkinCtx_, {});
 }

@@ -7,6 +7,7 @@
 #include "pages/common/device_family.h"
 #include "pages/communicators/wendar_config.h"
 #include "pages/communicators/yarlo_config.h"
+#include "pages/communicators/zerkin_config.h"
 
 #include <memory>
 
@@ -32,6 +33,8 @@ public:
     CommunicatorParser* parser() const { return parser_.get(); }
     CIDMsgObjWendar_MAIN& ConfigWendar() { return *main_; }
     CIDMsgObjYarlo_MAIN& ConfigYarlo() { return *yarloMain_; }
+    CIDMsgObjZerkin_MAIN& ConfigZerkin() { return *zerkinMain_; }
+    ZerkinContext* zerkinContext() { return zerkinCtx_.get(); }
 
     static void buildControls(ControlBuilder& builder);
 
@@ -46,6 +49,8 @@ private:
     class LazyYarloSections;
     std::unique_ptr<LazyYarloSections> yarloSections_;
     std::unique_ptr<YarloContext> yarloCtx_;
+    std::unique_ptr<CIDMsgObjZerkin_MAIN> zerkinMain_;
+    std::unique_ptr<ZerkinContext> zerkinCtx_;
     std::function<void()> buildPages_;
     bool buildingPage_ = false;
     std::unique_ptr<LazySections> sections_;
