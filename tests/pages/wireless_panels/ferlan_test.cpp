@@ -100,7 +100,9 @@ TEST(Ferlan, VarOutTakesEachLayoutsSizeAndRefusesAnyOther) {
         EXPECT_EQ(ferlan_VarOut(ok.ctx, ok.usb(), layout), 0);
         EXPECT_TRUE(ok.host.messages.empty());
         EXPECT_EQ(std::memcmp(ok.main->Image, img.constData(), size), 0);
-        EXPECT_EQ(ok.main->Image[size], 0) << "past the layout MAIN is cleared";
+        if (size < sizeof(ok.main->Image)) {
+            EXPECT_EQ(ok.main->Image[size], 0) << "past the layout MAIN is cleared";
+        }
         EXPECT_EQ(ok.sections.loads, 1);
         EXPECT_TRUE(ok.ctx.mainChecked);
 

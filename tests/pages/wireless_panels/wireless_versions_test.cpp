@@ -46,7 +46,9 @@ TEST(WirelessVersions, RowsAndFeatureLevelsByModel) {
         EXPECT_EQ(got, c.matched);
         EXPECT_EQ(r.FeatureLevel, c.feature);
         EXPECT_EQ(r.VersionKnown, c.matched ? 1 : 0);
-        if (c.matched) EXPECT_EQ(r.LayoutIndex, c.layout);
+        if (c.matched) {
+            EXPECT_EQ(r.LayoutIndex, c.layout);
+        }
         EXPECT_EQ(r.PasswordPending, 0);
         EXPECT_EQ(r.BlockedAction, 0);
     }
