@@ -135,7 +135,7 @@ constexpr GridRow kGrids[] = {
     {"dataGridView2", "Table2", "tpWirelessZonesWireless", Tracked | Enter,
      "Device ID:r|Zone No.=Zone Number:r|Zone Name|Tamper Name|Zone Status=ZoneStatusT2:r|Tamper Status:r|"
      "Zone Type:c|Entry Delay, sec.=Entry Delay, ms|Status:x|Force=ForceTab:x|STAY=StayTab:x|"
-     "Additional Settings:b|Tamper Enabled=TamperStateT2:x|Alarm Count to Bypass [0...255]=AlarmCountT2"},
+     "Additional Settings:b|Partition:c|Tamper Enabled=TamperStateT2:x|Alarm Count to Bypass [0...255]=AlarmCountT2"},
     {"dataGridView26", "Table18", "tpWirelessZonesVirtual", Tracked | Enter,
      "Zone No.=Number|Zone Name=ZoneName|Status:c|Zone Type=Type:c|Entry Delay, sec.=DelayTime|=Remove:x"},
     {"dataGridView7", "Table3", "tpWirelessOutputsWireless", Tracked | Enter,
@@ -158,6 +158,8 @@ constexpr GridRow kGrids[] = {
      "Device ID=DeviceIDtab28:r|LED Indication Enabled=ledIndicEnabledTab28:x|PIR Sensitivity=pirSensTab28|"
      "Power Saving Mode=powerSaveT28:x"},
     {"gridWirelessSmokeSensors", "Table41", "tpWirelessPeripheralSmoke", Tracked, kSmokeSensors},
+    {"gridWirelessRepeaters", "Table31", "tpWirelessPeripheralRepeaters", Tracked,
+     "Device ID=DeviceIdT31:r|Repeater Enabled=RepeaterOnT31:x"},
     {"gridWirelessFerlanUsers", "Table43", "tpWirelessFerlanSettings", Tracked,
      "No.=NoT43:r|Name=NameT43|Mobile Number=MobileT43|SMS=smsT43:x|RING=ringT43:x"},
 

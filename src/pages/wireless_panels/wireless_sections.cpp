@@ -6,7 +6,9 @@
 #include "pages/common/page_helpers.h"
 #include "texts/text_tables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <limits>
 
 namespace wn = wl_names;
@@ -345,12 +347,154 @@ const char* const kOnOff[2] = {"ON", "OFF"};
 
 template <typename T> constexpr std::int64_t fieldMaxOf(T) { return std::numeric_limits<T>::max(); }
 
+const char* const kPartitions[2] = {"Partition 1", "Partition 2"};
+
+bool forceBit(const std::uint32_t (&words)[2], int zone) {
+    return zone < 32 ? (words[0] >> zone) & 1 : (words[1] >> (zone - 32)) & 1;
+}
+
+void putForceBit(std::uint32_t (&words)[2], int zone, bool on) {
+    std::uint32_t& w = zone < 32 ? words[0] : words[1];
+    const std::uint32_t bit = 1u << (zone < 32 ? zone : zone - 32);
+    w = on ? w | bit : w & ~bit;
+}
+
+// The settings block of a device record: bytes 8-17 on the Velmora, 8-31 on the newer panels.
+inline std::uint8_t* blockOf(WirelessDeviceRecord& d) { return reinterpret_cast<std::uint8_t*>(&d) + 8; }
+inline const std::uint8_t* blockOf(const WirelessDeviceRecord& d) { return reinterpret_cast<const std::uint8_t*>(&d) + 8; }
+
+bool isKind(const WirelessDeviceRecord& d, std::initializer_list<int> kinds) {
+    return std::find(kinds.begin(), kinds.end(), wirelessKind(d)) != kinds.end();
+}
+
+bool emptySlot(const WirelessDeviceRecord& d) { return d.Id[0] == 0; }
+
+int slotOfId(std::span<const WirelessDeviceRecord> devices, const QString& id) {
+    for (std::size_t s = 0; s < devices.size(); ++s)
+        if (!emptySlot(devices[s]) && wirelessDeviceId(devices[s]).compare(id.trimmed(), Qt::CaseInsensitive) == 0)
+            return int(s);
+    return -1;
+}
+
+// A stored flag byte for a box: the stored byte when the box says the same, else 1 or 0.
+std::uint8_t boxByte(std::uint8_t stored, bool on) { return (stored != 0) == on ? stored : std::uint8_t(on ? 1 : 0); }
+
+// The settings grids by wireless kind: motion sensors, keypads, smoke sensors, repeaters.
+struct KindGrid {
+    const char* table;
+    const char* idColumn;
+};
+constexpr KindGrid kMotionGrid{"Table28", "DeviceIDtab28"};
+constexpr KindGrid kKeypadGrid{"Table27", "DeviceIDtab"};
+constexpr KindGrid kSmokeGrid{"Table41", "DeviceIdT41"};
+constexpr KindGrid kRepeaterGrid{"Table31", "DeviceIdT31"};
+
+bool motionKind(const WirelessDeviceRecord& d) { return isKind(d, {0x02, 0x10}); }
+bool keypadKind(const WirelessDeviceRecord& d) { return isKind(d, {0x03}); }
+bool smokeKind(const WirelessDeviceRecord& d, bool newer, int layout) {
+    return newer && layout >= 1 && isKind(d, {0x0B, 0x15});
+}
+bool repeaterKind(const WirelessDeviceRecord& d, bool newer) { return newer && isKind(d, {0x11}); }
+
+template <typename Main>
+void loadKindGrids(DataSet* ds, const Main& m, int layout, bool velmora) {
+    const bool newer = !velmora;
+    auto grid = [&](const KindGrid& g) -> DataTable* {
+        DataTable* t = ds ? ds->table(QString::fromLatin1(g.table)) : nullptr;
+        if (t) t->clear();
+        return t;
+    };
+    DataTable* motion = grid(kMotionGrid);
+    DataTable* keypads = grid(kKeypadGrid);
+    DataTable* smoke = grid(kSmokeGrid);
+    DataTable* repeaters = grid(kRepeaterGrid);
+    for (const WirelessDeviceRecord& d : m.Devices) {
+        if (emptySlot(d)) continue;
+        const std::uint8_t* b = blockOf(d);
+        const QString id = wirelessDeviceId(d);
+        if (motion && motionKind(d)) {
+            const int i = motion->addRow();
+            motion->setValue(i, kMotionGrid.idColumn, id);
+            motion->setValue(i, "pirSensTab28", QString::number(b[1]));
+            motion->setValue(i, "ledIndicEnabledTab28", b[6] != 0);
+        } else if (keypads && keypadKind(d)) {
+            const int i = keypads->addRow();
+            keypads->setValue(i, kKeypadGrid.idColumn, id);
+            keypads->setValue(i, "BackLigthTab", QString::number(b[6]));
+            keypads->setValue(i, "BellTab", b[8] != 0);
+        } else if (smoke && smokeKind(d, newer, layout)) {
+            const int i = smoke->addRow();
+            smoke->setValue(i, kSmokeGrid.idColumn, id);
+            const bool co = wirelessKind(d) == 0x15;
+            smoke->setValue(i, "SirenaTimeT41", QString::number(co ? b[19] : std::uint16_t(b[2] | (b[3] << 8))));
+            smoke->setValue(i, "ppmT41", co ? QStringLiteral("--") : QStringLiteral("N/A"));
+            smoke->setValue(i, "lefttimeT41", co ? QStringLiteral("--") : QStringLiteral("N/A"));
+        } else if (repeaters && repeaterKind(d, newer)) {
+            const int i = repeaters->addRow();
+            repeaters->setValue(i, kRepeaterGrid.idColumn, id);
+            repeaters->setValue(i, "RepeaterOnT31", (b[2] & 1) != 0);
+        }
+    }
+}
+
+// The settings grids back into their device records: only the bytes a grid shows change; a
+// number that does not parse or does not fit keeps the stored value.
+template <typename Main>
+void saveKindGrids(DataSet* ds, Main& m, int layout, bool velmora) {
+    const bool newer = !velmora;
+    auto rows = [&](const KindGrid& g, auto&& fn) {
+        DataTable* t = ds ? ds->table(QString::fromLatin1(g.table)) : nullptr;
+        if (!t) return;
+        for (int i = 0; i < t->rowCount(); ++i) {
+            const int slot = slotOfId(m.Devices, t->value(i, g.idColumn).toString());
+            if (slot < 0) continue;
+            fn(*t, i, m.Devices[slot]);
+        }
+    };
+    auto number = [](const DataTable& t, int row, const char* column, std::int64_t hi) -> std::optional<std::int64_t> {
+        const auto n = parseDecimal(t.value(row, column).toString().trimmed());
+        if (n && *n >= 0 && *n <= hi) return n;
+        return std::nullopt;
+    };
+    rows(kMotionGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
+        if (!motionKind(d)) return;
+        std::uint8_t* b = blockOf(d);
+        if (const auto n = number(t, i, "pirSensTab28", 255)) b[1] = std::uint8_t(*n);
+        else t.setValue(i, "pirSensTab28", QString::number(b[1]));
+        b[6] = boxByte(b[6], t.isYes(i, t.columnIndex("ledIndicEnabledTab28")));
+    });
+    rows(kKeypadGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
+        if (!keypadKind(d)) return;
+        std::uint8_t* b = blockOf(d);
+        if (const auto n = number(t, i, "BackLigthTab", 255)) b[6] = std::uint8_t(*n);
+        else t.setValue(i, "BackLigthTab", QString::number(b[6]));
+        b[8] = boxByte(b[8], t.isYes(i, t.columnIndex("BellTab")));
+    });
+    rows(kSmokeGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
+        if (!smokeKind(d, newer, layout)) return;
+        std::uint8_t* b = blockOf(d);
+        if (wirelessKind(d) == 0x15) {
+            if (const auto n = number(t, i, "SirenaTimeT41", 255)) b[19] = std::uint8_t(*n);
+            else t.setValue(i, "SirenaTimeT41", QString::number(b[19]));
+        } else if (const auto n = number(t, i, "SirenaTimeT41", 65535)) {
+            b[2] = std::uint8_t(*n & 0xFF);
+            b[3] = std::uint8_t(*n >> 8);
+        } else t.setValue(i, "SirenaTimeT41", QString::number(std::uint16_t(b[2] | (b[3] << 8))));
+    });
+    rows(kRepeaterGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
+        if (!repeaterKind(d, newer)) return;
+        std::uint8_t* b = blockOf(d);
+        b[2] = std::uint8_t(t.isYes(i, t.columnIndex("RepeaterOnT31")) ? b[2] | 1 : b[2] & ~1);
+    });
+}
+
 template <typename Main>
 void loadWirelessTables(DataSet* ds_, const Main& m, int layout, bool velmora) {
     DataTable* zones = ds_ ? ds_->table(QStringLiteral("Table2")) : nullptr;
     DataTable* outputs = ds_ ? ds_->table(QStringLiteral("Table3")) : nullptr;
     DataTable* virt = ds_ ? ds_->table(QStringLiteral("Table18")) : nullptr;
     const bool oldest = velmora && layout == 0;
+    const bool partitions = !velmora || layout >= 9;
     const int zoneCount = velmora ? (layout == 0 ? 17 : layout == 1 ? 33 : 34) : 34;
     if (zones) {
         zones->clear();
@@ -368,7 +512,12 @@ void loadWirelessTables(DataSet* ds_, const Main& m, int layout, bool velmora) {
             const int type = r.ZoneType < 6 ? r.ZoneType : 0;
             putChoice(*zones, i, "Zone Type", texts::translate(kZoneTypes[type]), type);
             zones->setValue(i, "Entry Delay, ms", r.ZoneType == 3 ? QString::number(r.EntryDelay) : QStringLiteral("--"));
-            if (!velmora || layout >= 9) zones->setValue(i, "StayTab", r.Stay != 0);
+            if (partitions) {
+                const int p = r.Partition == 1 ? 1 : 0;
+                putChoice(*zones, i, "Partition", texts::translate(kPartitions[p]), p);
+                zones->setValue(i, "ForceTab", forceBit(m.ForceArm, z));
+                zones->setValue(i, "StayTab", r.Stay != 0);
+            }
         }
     }
     if (outputs) {
@@ -401,37 +550,61 @@ void loadWirelessTables(DataSet* ds_, const Main& m, int layout, bool velmora) {
             virt->setValue(i, "Remove", false);
         }
     }
+    loadKindGrids(ds_, m, layout, velmora);
+}
+
+template <typename Main> int zoneCountOf(int layout, bool velmora) {
+    return velmora ? (layout == 0 ? 17 : layout == 1 ? 33 : 34) : 34;
+}
+
+// One zone row back into its record ("Z" + n): names, enabled, type and a Delay's typed delay.
+template <typename Main>
+void saveZoneRow(Main& m, DataTable& t, int i, const char* numberCol, const char* nameCol, const char* tamperCol,
+                 const char* typeCol, const char* delayCol, bool enabled, int layout, bool velmora) {
+    const bool oldest = velmora && layout == 0;
+    const int n = labelNumber(t.value(i, numberCol).toString());
+    if (n < 1 || n > zoneCountOf<Main>(layout, velmora)) return;
+    auto& r = m.Zones[n - 1];
+    putName(r.Name, sizeof(r.Name), t.value(i, nameCol).toString(), !oldest);
+    if (tamperCol) putName(r.TamperName, sizeof(r.TamperName), t.value(i, tamperCol).toString(), !oldest);
+    r.Enabled = enabled ? 1 : 0;
+    if (oldest) return;
+    const int type = choiceOf(t, i, typeCol, kZoneTypes);
+    if (type >= 0 && type < 6) r.ZoneType = std::uint8_t(type);
+    if (r.ZoneType == 3) {
+        const auto d = parseDecimal(t.value(i, delayCol).toString());
+        if (d && *d >= 0 && *d <= fieldMaxOf(r.EntryDelay)) r.EntryDelay = decltype(r.EntryDelay)(*d);
+    }
 }
 
 template <typename Main>
-void saveWirelessTables(DataSet* ds_, Main& m, int layout, bool velmora) {
-    const bool oldest = velmora && layout == 0;
-    const int zoneCount = velmora ? (layout == 0 ? 17 : layout == 1 ? 33 : 34) : 34;
-    auto saveZone = [&](DataTable& t, int i, const char* nameCol, const char* tamperCol, const char* typeCol,
-                        const char* delayCol, bool enabled) {
-        const int n = labelNumber(t.value(i, nameCol == std::string_view("ZoneName") ? "Number" : "Zone Number").toString());
-        if (n < 1 || n > zoneCount) return;
-        auto& r = m.Zones[n - 1];
-        putName(r.Name, sizeof(r.Name), t.value(i, nameCol).toString(), !oldest);
-        if (tamperCol) putName(r.TamperName, sizeof(r.TamperName), t.value(i, tamperCol).toString(), !oldest);
-        r.Enabled = enabled ? 1 : 0;
-        if (oldest) return;
-        const int type = choiceOf(t, i, typeCol, kZoneTypes);
-        if (type >= 0 && type < 6) r.ZoneType = std::uint8_t(type);
-        if (r.ZoneType == 3) {
-            const auto d = parseDecimal(t.value(i, delayCol).toString());
-            if (d && *d >= 0 && *d <= fieldMaxOf(r.EntryDelay)) r.EntryDelay = decltype(r.EntryDelay)(*d);
-        }
-    };
-    if (DataTable* t = ds_ ? ds_->table(QStringLiteral("Table2")) : nullptr)
-        for (int i = 0; i < t->rowCount(); ++i) {
-            saveZone(*t, i, "Zone Name", "Tamper Name", "Zone Type", "Entry Delay, ms", t->isYes(i, t->columnIndex("Status")));
-            const int n = labelNumber(t->value(i, "Zone Number").toString());
-            if ((!velmora || layout >= 9) && n >= 1 && n <= zoneCount) m.Zones[n - 1].Stay = t->isYes(i, t->columnIndex("StayTab")) ? 1 : 0;
-        }
+void saveVirtualZones(DataSet* ds_, Main& m, int layout, bool velmora) {
     if (DataTable* t = ds_ ? ds_->table(QStringLiteral("Table18")) : nullptr)
         for (int i = 0; i < t->rowCount(); ++i)
-            saveZone(*t, i, "ZoneName", nullptr, "Type", "DelayTime", choiceOf(*t, i, "Status", kOnOff) == 0);
+            saveZoneRow(m, *t, i, "Number", "ZoneName", nullptr, "Type", "DelayTime", choiceOf(*t, i, "Status", kOnOff) == 0,
+                        layout, velmora);
+}
+
+template <typename Main>
+void saveWirelessTables(DataSet* ds_, Main& m, int layout, bool velmora, const NstSource& nst) {
+    const bool oldest = velmora && layout == 0;
+    const bool partitions = !velmora || layout >= 9;
+    const int zoneCount = zoneCountOf<Main>(layout, velmora);
+    if (DataTable* t = ds_ ? ds_->table(QStringLiteral("Table2")) : nullptr)
+        for (int i = 0; i < t->rowCount(); ++i) {
+            saveZoneRow(m, *t, i, "Zone Number", "Zone Name", "Tamper Name", "Zone Type", "Entry Delay, ms",
+                        t->isYes(i, t->columnIndex("Status")), layout, velmora);
+            const int n = labelNumber(t->value(i, "Zone Number").toString());
+            if (!partitions || n < 1 || n > zoneCount) continue;
+            auto& r = m.Zones[n - 1];
+            r.Stay = boxByte(r.Stay, t->isYes(i, t->columnIndex("StayTab")));
+            // A first-partition byte other than 0 stays as it is.
+            const int p = choiceOf(*t, i, "Partition", kPartitions);
+            if (p == 1) r.Partition = 1;
+            else if (p == 0 && r.Partition == 1) r.Partition = 0;
+            putForceBit(m.ForceArm, n - 1, t->isYes(i, t->columnIndex("ForceTab")));
+        }
+    saveVirtualZones(ds_, m, layout, velmora);
     if (DataTable* t = ds_ && !oldest ? ds_->table(QStringLiteral("Table3")) : nullptr)
         for (int i = 0; i < t->rowCount(); ++i) {
             const int n = labelNumber(t->value(i, "Output Number").toString());
@@ -441,8 +614,53 @@ void saveWirelessTables(DataSet* ds_, Main& m, int layout, bool velmora) {
             const int type = choiceOf(*t, i, "Type", kOutputTypes);
             if (type >= 0) r.Type = std::uint8_t(type);
             const int state = choiceOf(*t, i, "Status", kOnOff);
-            if (state >= 0) r.State = state == 0 ? 0 : 8;
+            if (state == 0) r.State = 0;
+            else if (state == 1 && r.State == 0) r.State = 8;
         }
+    saveKindGrids(ds_, m, layout, velmora);
+    // Supervision times from the wireless window, but not for key-fobs (not supervised) nor for
+    // the device just enrolled; whole seconds, so a stored time in the same second stays.
+    if (nst.approvedSeconds)
+        for (WirelessDeviceRecord& d : m.Devices) {
+            if (emptySlot(d) || isKind(d, {0x09, 0x0C, 0x12})) continue;
+            const QString id = wirelessDeviceId(d);
+            if (nst.readPurpose == 2 && id.compare(nst.activeId, Qt::CaseInsensitive) == 0) continue;
+            const int seconds = nst.approvedSeconds(id);
+            if (seconds > 0 && seconds != d.SupervisionMs / 1000 && seconds <= std::numeric_limits<std::int32_t>::max() / 1000)
+                d.SupervisionMs = seconds * 1000;
+        }
+}
+
+// The re-read merges: after an enrolment (2) or a radar refresh (5) virtual-zone rows whose record
+// has become a wireless zone go; after a removal (3) the removed device's zone and output records
+// are freed and their rows go. True when the tables were merged (and are to be saved back).
+template <typename Main>
+bool mergeReread(DataSet* ds, Main& m, int layout, bool velmora, int purpose, const QString& activeId) {
+    const int zoneCount = zoneCountOf<Main>(layout, velmora);
+    if (purpose == 2 || purpose == 5) {
+        if (DataTable* t = ds ? ds->table(QStringLiteral("Table18")) : nullptr)
+            for (int i = t->rowCount() - 1; i >= 0; --i) {
+                const int n = labelNumber(t->value(i, "Number").toString());
+                if (n >= 1 && n <= zoneCount && m.Zones[n - 1].Kind == 2) t->removeRow(i);
+            }
+        return true;
+    }
+    if (purpose != 3) return false;
+    const QString id = activeId.trimmed();
+    auto freeRows = [&](const char* table, const char* number, bool zones) {
+        DataTable* t = ds ? ds->table(QString::fromLatin1(table)) : nullptr;
+        if (!t || id.isEmpty()) return;
+        for (int i = t->rowCount() - 1; i >= 0; --i) {
+            if (t->value(i, "Device ID").toString().compare(id, Qt::CaseInsensitive) != 0) continue;
+            const int n = labelNumber(t->value(i, number).toString());
+            if (zones && n >= 1 && n <= zoneCount) m.Zones[n - 1].DeviceSlot = m.Zones[n - 1].Kind = 255;
+            if (!zones && n >= 1 && n <= 32) m.Outputs[n - 1].DeviceSlot = m.Outputs[n - 1].Kind = 255;
+            t->removeRow(i);
+        }
+    };
+    freeRows("Table2", "Zone Number", true);
+    freeRows("Table3", "Output Number", false);
+    return true;
 }
 
 } // namespace
@@ -631,6 +849,25 @@ void WirelessPageSections::floatBox(const QString& box, float value) {
     c_.setText(box, QString::asprintf("%2.1f", double(value)));
 }
 
+NstSource WirelessPageSections::nstSource() const {
+    return {env_.approvedNstSeconds, readPurpose(), env_.activeRfId ? env_.activeRfId() : QString()};
+}
+
+void WirelessPageSections::showPeripheralTabs(std::span<const WirelessDeviceRecord> devices, bool keyfobs, bool sokira) {
+    auto any = [&](std::initializer_list<int> kinds) {
+        return std::any_of(devices.begin(), devices.end(), [&](const WirelessDeviceRecord& d) {
+            return !emptySlot(d) && isKind(d, kinds);
+        });
+    };
+    showTab("tpWirelessPeripheralKeyfobs", keyfobs && any({0x09, 0x0C, 0x12}));
+    showTab("tpWirelessPeripheralKeyboards", any({0x03}));
+    showTab("tpWirelessPeripheralPir", any({0x02, 0x10}));
+    showTab("tpWirelessPeripheralSirens", any({0x06, 0x0A, 0x0D, 0x17}));
+    showTab("tpWirelessPeripheralSmoke", sokira && layout() >= 1 && any({0x0B, 0x15}));
+    showTab("tpWirelessPeripheralRepeaters", sokira && any({0x11}));
+    c_.setEnabled(QStringLiteral("chkWlSirenLed"), any({0x0A}));
+}
+
 // ---------------- Velmora ----------------
 
 VelmoraPageSections::VelmoraPageSections(ConfigStructureMAIN_Velmora& main, ControlAccess& controls, DataSet* dataSet,
@@ -656,8 +893,7 @@ void VelmoraPageSections::applyLayout() {
 
 void VelmoraPageSections::loadAll(int readPurpose) {
     if (readPurpose != 1) {
-        loadWirelessTables(ds_, main_, layout(), true);
-        if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
+        RFlistRefreshVelmora(readPurpose);
         if (layout() >= 9) loadKeypadCodes(main_.KeypadCodes);
         return;
     }
@@ -669,8 +905,7 @@ void VelmoraPageSections::loadAll(int readPurpose) {
     SecVelmora_System();
     SecVelmora_Keyboards();
     SecVelmora_Plumet();
-    loadWirelessTables(ds_, main_, layout(), true);
-    if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
+    RFlistRefreshVelmora(readPurpose);
     applyLayout();
 }
 
@@ -678,13 +913,31 @@ void VelmoraPageSections::saveAll() {
     SecVelmora_MainSettingsSAVE();
     SecVelmora_ManagementSAVE();
     SecVelmora_ZonesOnBoardSAVE();
-    saveWirelessTables(ds_, main_, layout(), true);
+    RF_modul_save();
     if (env_.saveWirelessTables) env_.saveWirelessTables();
     SecVelmora_MSSettingsSAVE();
     SecVelmora_SchedulerSAVE();
     SecVelmora_SystemSAVE();
     SecVelmora_KeyboardsSAVE();
     SecVelmora_PlumetSAVE();
+}
+
+void VelmoraPageSections::RFtablesRefreshVelmora() { loadWirelessTables(ds_, main_, layout(), true); }
+
+void VelmoraPageSections::RF_modul_save() {
+    saveWirelessTables(ds_, main_, layout(), true, nstSource());
+}
+
+void VelmoraPageSections::SaveVirtualZVelmora() { saveVirtualZones(ds_, main_, layout(), true); }
+
+void VelmoraPageSections::RFlistRefreshVelmora(int purpose) {
+    if (mergeReread(ds_, main_, layout(), true, purpose, env_.activeRfId ? env_.activeRfId() : QString())) {
+        SaveVirtualZVelmora();
+        RF_modul_save();
+    }
+    if (env_.loadWirelessTables) env_.loadWirelessTables(purpose);
+    showPeripheralTabs(main_.Devices, layout() >= 4, false);
+    RFtablesRefreshVelmora();
 }
 
 void VelmoraPageSections::SecVelmora_MainSettings() {
@@ -868,8 +1121,7 @@ QStringList SokiraPageSections::channelItems(bool backup) const {
 
 void SokiraPageSections::loadAll(int readPurpose) {
     if (readPurpose != 1) {
-        loadWirelessTables(ds_, main_, layout(), false);
-        if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
+        RFlistRefreshSokira(readPurpose);
         return;
     }
     SecSokira_MainSettings();
@@ -880,8 +1132,7 @@ void SokiraPageSections::loadAll(int readPurpose) {
     SecSokira_System();
     SecSokira_Keyboards();
     SecSokira_Plumet();
-    loadWirelessTables(ds_, main_, layout(), false);
-    if (env_.loadWirelessTables) env_.loadWirelessTables(readPurpose);
+    RFlistRefreshSokira(readPurpose);
     applyLayout();
 }
 
@@ -889,7 +1140,7 @@ void SokiraPageSections::saveAll() {
     SecSokira_MainSettingsSAVE();
     SecSokira_ManagementSAVE();
     SecSokira_ZonesOnBoardSAVE();
-    saveWirelessTables(ds_, main_, layout(), false);
+    RF_modul_save_Sokira();
     if (env_.saveWirelessTables) env_.saveWirelessTables();
     SecSokira_MSSettingsSAVE();
     SecSokira_SchedulerSAVE();
@@ -897,6 +1148,71 @@ void SokiraPageSections::saveAll() {
     SecSokira_KeyboardsSAVE();
     SecSokira_PlumetSAVE();
     main_.SaveBits |= 1;
+}
+
+namespace {
+
+// Wireless kinds that report a temperature (the Sokira's temperature-source list).
+bool temperatureKind(const WirelessDeviceRecord& d) {
+    return isKind(d, {0x02, 0x10, 0x06, 0x0A, 0x0D, 0x17, 0x05, 0x13, 0x0E, 0x19});
+}
+
+} // namespace
+
+// The device id of the stored temperature source's zone, or "" (the panel, disabled, or a zone
+// without a temperature device).
+QString SokiraPageSections::storedTemperatureDevice() const {
+    const std::uint8_t s = main_.TemperatureSource;
+    if (s == 0 || s == 255 || s >= 34) return {};
+    const SokiraZoneRecord& z = main_.Zones[s];
+    if (z.Kind != 2 || z.DeviceSlot >= 16 || !temperatureKind(main_.Devices[z.DeviceSlot])) return {};
+    return wirelessDeviceId(main_.Devices[z.DeviceSlot]);
+}
+
+void SokiraPageSections::RFtablesRefreshSokira() {
+    loadWirelessTables(ds_, main_, layout(), false);
+    QStringList items = {texts::field("disabledTemp_str"), texts::field("Sokira_str")};
+    for (const SokiraZoneRecord& z : main_.Zones) {
+        if (z.Kind != 2 || z.DeviceSlot >= 16 || !temperatureKind(main_.Devices[z.DeviceSlot])) continue;
+        const QString id = wirelessDeviceId(main_.Devices[z.DeviceSlot]);
+        if (!items.contains(id)) items << id;
+    }
+    c_.setItems(wn::kTempSource, items);
+    const std::uint8_t s = main_.TemperatureSource;
+    const int shown = s == 0 ? 1 : s == 255 ? 0 : int(std::max<qsizetype>(0, items.indexOf(storedTemperatureDevice())));
+    c_.setIndex(wn::kTempSource, storedTemperatureDevice().isEmpty() && s != 0 ? 0 : shown);
+}
+
+void SokiraPageSections::RF_modul_save_Sokira() {
+    saveWirelessTables(ds_, main_, layout(), false, nstSource());
+    const int idx = c_.index(wn::kTempSource);
+    if (idx < 0) return;
+    if (idx == 0) main_.TemperatureSource = 255;
+    else if (idx == 1) main_.TemperatureSource = 0;
+    else {
+        const QString id = c_.items(wn::kTempSource).value(idx);
+        // The device shown stays on the zone it was stored with.
+        if (id.isEmpty() || id == storedTemperatureDevice()) return;
+        std::uint8_t source = 255;
+        if (const DataTable* t = table("Table2"))
+            for (int i = 0; i < t->rowCount(); ++i) {
+                const int n = labelNumber(t->value(i, "Zone Number").toString());
+                if (n >= 1 && n <= 34 && t->value(i, "Device ID").toString() == id) source = std::uint8_t(n - 1);
+            }
+        main_.TemperatureSource = source;
+    }
+}
+
+void SokiraPageSections::SaveVirtualZSokira() { saveVirtualZones(ds_, main_, layout(), false); }
+
+void SokiraPageSections::RFlistRefreshSokira(int purpose) {
+    if (mergeReread(ds_, main_, layout(), false, purpose, env_.activeRfId ? env_.activeRfId() : QString())) {
+        SaveVirtualZSokira();
+        RF_modul_save_Sokira();
+    }
+    if (env_.loadWirelessTables) env_.loadWirelessTables(purpose);
+    showPeripheralTabs(main_.Devices, true, true);
+    RFtablesRefreshSokira();
 }
 
 void SokiraPageSections::SecSokira_MainSettings() {
@@ -1136,5 +1452,5 @@ void loadSokiraWirelessTables(DataSet* ds, const ConfigStructureMAIN_Sokira& mai
 }
 
 void saveSokiraWirelessTables(DataSet* ds, ConfigStructureMAIN_Sokira& main) {
-    saveWirelessTables(ds, main, kSokiraLayoutCount - 1, false);
+    saveWirelessTables(ds, main, kSokiraLayoutCount - 1, false, NstSource{});
 }

@@ -19,6 +19,14 @@
 class DataSet;
 class DataTable;
 
+// Where the wireless-table saver takes the supervision times from: the wireless window's time of
+// each device, except for the device just enrolled (read purpose 2, the active id).
+struct NstSource {
+    std::function<int(const QString& id)> approvedSeconds;
+    int readPurpose = 0;
+    QString activeId;
+};
+
 struct WirelessSectionEnv {
     std::function<DevicePageRecord&()> record;           // the shown record
     std::function<bool()> loadingConfig;                 // FlLoadingConfig: the program fills the page
@@ -26,9 +34,13 @@ struct WirelessSectionEnv {
     std::function<void(const QString& password)> setFirstPassword;  // FirstPassHID
     std::function<void()> refillLanguages;               // the language choice from the record's list
     std::function<void(const QString& tabPage, bool shown)> showTab;
-    // The wireless tables of the page (zones, outputs, devices) for a read purpose; empty: none.
+    // The page's wireless-device window follows the slot table after a read (the read purpose).
     std::function<void(int readPurpose)> loadWirelessTables;
     std::function<void()> saveWirelessTables;
+    // The device of the window's last enrolment or removal ("" when none).
+    std::function<QString()> activeRfId;
+    // The lost-device time the window holds for a device, in seconds; 0: none.
+    std::function<int(const QString& id)> approvedNstSeconds;
     std::function<void(bool on)> restartNotification;   // RestartNotificationOn
     QString factorySmsPassword;                          // site.dat SmsPassDefault
 };
@@ -72,6 +84,7 @@ inline const QString kIdetectBat = QStringLiteral("tbWlIdetectBat");
 inline const QString kCloudEnabled = QStringLiteral("checkBox14");
 inline const QString kTimeZone = QStringLiteral("cmbWlTimeZone");
 inline const QString kSyncTimeZone = QStringLiteral("lnkWlSyncTimeZone");
+inline const QString kTempSource = QStringLiteral("cmbWlTempSource");
 } // namespace wl_names
 
 // The SMS-language lists the panels offer.
@@ -80,6 +93,9 @@ inline constexpr const char* kSokiraSmsLanguages = ":lt,ru,en,ee,lv,de,fi,fr,sp,
 
 // A device record's id as eight upper-case hex digits, byte 0 first.
 QString wirelessDeviceId(const WirelessDeviceRecord& d);
+
+// The wireless kind of a device record (the first two hex digits of its id).
+inline int wirelessKind(const WirelessDeviceRecord& d) { return d.Id[0]; }
 
 // The Contact ID code entries the grid shows ("450"), and what a typed code stores: the first
 // three characters as digits (others 0), so "45" is stored 4, 5, 0.
@@ -130,6 +146,10 @@ protected:
     // A typed number within [lo, hi] into `stored`; otherwise the box shows the stored value.
     bool numberBox(const QString& box, std::int64_t lo, std::int64_t hi, std::int64_t& value);
     void floatBox(const QString& box, float value);
+    // The Peripheral Devices tabs follow the kinds of the enrolled devices.
+    void showPeripheralTabs(std::span<const WirelessDeviceRecord> devices, bool keyfobs, bool sokira);
+    int readPurpose() const { return env_.record().ReadPurpose; }
+    NstSource nstSource() const;
 
     ControlAccess& c_;
     DataSet* ds_;
@@ -166,6 +186,12 @@ public:
     // the virtual-zone table are freed (their count).
     bool AddVirtualZVelmora();
     int DeleteVirtualZVelmora();
+    void SaveVirtualZVelmora();
+    // The wireless tables: the fill from the MAIN, the re-read merge of a read purpose (then the
+    // window and the Peripheral Devices tabs), and the save back into the MAIN.
+    void RFtablesRefreshVelmora();
+    void RFlistRefreshVelmora(int readPurpose);
+    void RF_modul_save();
 
 private:
     std::uint8_t* bytes() override { return reinterpret_cast<std::uint8_t*>(&main_); }
@@ -201,11 +227,16 @@ public:
     void SecSokira_PlumetSAVE();
     bool AddVirtualZSokira();
     int DeleteVirtualZSokira();
+    void SaveVirtualZSokira();
+    void RFtablesRefreshSokira();
+    void RFlistRefreshSokira(int readPurpose);
+    void RF_modul_save_Sokira();
 
     // The reporting-channel choices of the layout; "N/A" is the last (3 in layout 0, else 4).
     QStringList channelItems(bool backup) const;
 
 private:
+    QString storedTemperatureDevice() const;
     std::uint8_t* bytes() override { return reinterpret_cast<std::uint8_t*>(&main_); }
     bool nationalPhones() const override { return true; }
     ConfigStructureMAIN_Sokira& main_;

@@ -89,6 +89,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Armed/Disarmed Automatically"},
     // wireless panels: Contact ID events, zone states, messages
     {"Add Virtual Zone"}, {"Delete Selected"},
+    {"Wireless Repeaters"}, {"Repeater Enabled"}, {"Partition"}, {"Partition 1"}, {"Partition 2"},
+    {"Temperature Source"},
     {"OK", "okQuenta_check"},
     {"ALARM", "alarmQuenta_check"},
     {"OUTPUT", "outputQuenta_check"},

@@ -114,6 +114,8 @@ const ControlDesc kWireless[] = {
     {"dataGridView29", GR, "tpWirelessPeripheralPir", -1, "", S},
     {"tpWirelessPeripheralSmoke", TP, "tcWirelessPeripheral", -1, "Wireless Smoke Sensors"},
     {"gridWirelessSmokeSensors", GR, "tpWirelessPeripheralSmoke", -1, "", S},
+    {"tpWirelessPeripheralRepeaters", TP, "tcWirelessPeripheral", -1, "Wireless Repeaters"},
+    {"gridWirelessRepeaters", GR, "tpWirelessPeripheralRepeaters", -1, "", S},
     {"tpWirelessFerlanSettings", TP, "tabControl8", -1, "[ferlan] Settings"},
     {"gridWirelessFerlanUsers", GR, "tpWirelessFerlanSettings", -1, "", S},
     {"tpWirelessFerlanParameters", TP, "tabControl8", -1, "[ferlan] Parameters"},

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -42,6 +44,7 @@ void declareControls(MapControlAccess& c, const std::vector<std::span<const Cont
     for (const QString& n : {wn::kTestDisabled, wn::kTestHourly, wn::kTestHours, wn::kTestDaily, wn::kTestDays,
                              wn::kSyncTimeZone})
         c.add(n);
+    c.addChoice(wn::kTempSource, {});
 }
 
 template <typename Main, typename Sections>
@@ -53,6 +56,10 @@ struct Rig {
     bool loading = false;
     QString firstPass;
     bool restartNotice = false;
+    QString activeId;
+    std::map<QString, int> nst;            // the wireless window's times by id
+    std::map<QString, bool> tabs;          // tab pages shown or removed
+    std::vector<int> windowRefreshes;      // read purposes the window was refreshed for
     std::unique_ptr<Sections> s;
 
     Rig() {
@@ -64,6 +71,10 @@ struct Rig {
         env.setFirstPassword = [this](const QString& p) { firstPass = p; };
         env.restartNotification = [this](bool on) { restartNotice = on; };
         env.factorySmsPassword = "6194";
+        env.activeRfId = [this] { return activeId; };
+        env.approvedNstSeconds = [this](const QString& id) { return nst.count(id) ? nst[id] : 0; };
+        env.showTab = [this](const QString& page, bool shown) { tabs[page] = shown; };
+        env.loadWirelessTables = [this](int purpose) { windowRefreshes.push_back(purpose); };
         s = std::make_unique<Sections>(*main, c, ds.get(), env);
         declareControls(c, s->maps());
     }
@@ -72,9 +83,11 @@ struct Rig {
 
 struct VelmoraRig : Rig<VM, VelmoraPageSections> {
     QByteArray image;
+    std::function<void(QByteArray&)> edit;  // changes to the simulated image before the read
     void read(int layout) {
         rec.LayoutIndex = layout;
         image = devsim::wirelessConfiguredImage(devsim::WirelessModel::Velmora, layout);
+        if (edit) edit(image);
         velmoraImageToMain(layout, bytesOf(image), *main);
         s->loadAll(1);
     }
@@ -88,9 +101,11 @@ struct VelmoraRig : Rig<VM, VelmoraPageSections> {
 
 struct SokiraRig : Rig<SM, SokiraPageSections> {
     QByteArray image;
+    std::function<void(QByteArray&)> edit;
     void read(int layout) {
         rec.LayoutIndex = layout;
         image = devsim::wirelessConfiguredImage(devsim::WirelessModel::Sokira, layout);
+        if (edit) edit(image);
         sokiraImageToMain(layout, bytesOf(image), *main);
         s->loadAll(1);
     }
@@ -404,6 +419,213 @@ TEST(WirelessSections, VirtualZonesAreAddedAndFreed) {
     // With every record taken nothing is added.
     for (auto& z : r.main->Zones) z.Kind = 2;
     EXPECT_FALSE(r.s->AddVirtualZSokira());
+}
+
+// ---- wireless tables: settings grids, partitions, supervision times, temperature source ----
+
+// Device records beside the configured motion sensor (slot 0, 02A1B2C3): a keypad, a smoke
+// sensor, a CO sensor and a repeater; `at` is the first device record of the layout.
+void addDevices(QByteArray& img, int at) {
+    auto put = [&](int slot, std::uint32_t id, std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
+        const int r = at + 32 * slot;
+        for (int k = 0; k < 4; ++k) img[r + k] = char((id >> (8 * k)) & 0xFF);
+        for (auto [o, v] : bytes) img[r + o] = char(v);
+    };
+    put(1, 0x01000003u, {{14, 10}, {16, 1}});            // keypad: backlight 10, bell on
+    put(2, 0x0200000Bu, {{10, 0x2C}, {11, 0x01}});       // smoke sensor: siren time 300
+    put(3, 0x03000015u, {{27, 7}});                      // CO sensor: siren time 7
+    put(4, 0x04000011u, {{10, 0x81}});                   // repeater on, bit 7 kept
+    put(5, 0x05000009u, {{4, 0x10}, {5, 0x27}});         // key-fob, 10 s
+}
+
+constexpr int kSokiraDevices = 2796;
+constexpr int kVelmoraDevices10 = 2844;
+
+struct GridEdit {
+    const char* table;
+    const char* id;      // the row's device id
+    const char* column;
+    QVariant value;
+    std::set<int> bytes;  // image offsets that change (from the first device record)
+};
+
+TEST(WirelessTables, SettingsGridsShowTheirBlockBytesAndSaveOnlyThose) {
+    const GridEdit edits[] = {
+        {"Table28", "02A1B2C3", "pirSensTab28", "9", {9}},
+        {"Table28", "02A1B2C3", "ledIndicEnabledTab28", false, {14}},
+        {"Table27", "03000001", "BackLigthTab", "20", {32 + 14}},
+        {"Table27", "03000001", "BellTab", false, {32 + 16}},
+        {"Table41", "0B000002", "SirenaTimeT41", "301", {64 + 10}},
+        {"Table41", "15000003", "SirenaTimeT41", "8", {96 + 27}},
+        {"Table31", "11000004", "RepeaterOnT31", false, {128 + 10}},
+        {"Table28", "02A1B2C3", "pirSensTab28", "256", {}},  // does not fit a byte: kept
+        {"Table41", "0B000002", "SirenaTimeT41", "x", {}},
+    };
+    for (const GridEdit& e : edits) {
+        SokiraRig r;
+        r.edit = [](QByteArray& img) { addDevices(img, kSokiraDevices); };
+        r.read(3);
+        DataTable* t = r.table(e.table);
+        int row = -1;
+        for (int i = 0; i < t->rowCount(); ++i)
+            if (t->value(i, 0).toString() == QLatin1String(e.id)) row = i;
+        ASSERT_GE(row, 0) << e.table << " " << e.id;
+        const QVariant shown = t->value(row, e.column);
+        t->setValue(row, e.column, e.value);
+        std::set<int> expected;
+        for (int b : e.bytes) expected.insert(kSokiraDevices + b);
+        EXPECT_EQ(sokiraDiff(r.image, r.write(), 3), expected) << e.table << " " << e.column;
+        if (e.bytes.empty()) EXPECT_EQ(t->value(row, e.column), shown) << "the stored value is shown again";
+    }
+    SokiraRig r;
+    r.edit = [](QByteArray& img) { addDevices(img, kSokiraDevices); };
+    r.read(3);
+    EXPECT_EQ(r.table("Table28")->value(0, "pirSensTab28").toString(), "5");
+    EXPECT_EQ(r.table("Table28")->value(0, "ledIndicEnabledTab28").toBool(), true);
+    EXPECT_EQ(r.table("Table27")->value(0, "BackLigthTab").toString(), "10");
+    ASSERT_EQ(r.table("Table41")->rowCount(), 2);
+    EXPECT_EQ(r.table("Table41")->value(0, "SirenaTimeT41").toString(), "300");
+    EXPECT_EQ(r.table("Table41")->value(0, "ppmT41").toString(), "N/A");
+    EXPECT_EQ(r.table("Table41")->value(1, "lefttimeT41").toString(), "--");
+    EXPECT_TRUE(r.table("Table31")->value(0, "RepeaterOnT31").toBool());
+    EXPECT_EQ(sokiraDiff(r.image, r.write(), 3), std::set<int>{});
+    // The Peripheral Devices tabs follow the kinds present.
+    EXPECT_TRUE(r.tabs["tpWirelessPeripheralPir"]);
+    EXPECT_TRUE(r.tabs["tpWirelessPeripheralKeyboards"]);
+    EXPECT_TRUE(r.tabs["tpWirelessPeripheralSmoke"]);
+    EXPECT_TRUE(r.tabs["tpWirelessPeripheralRepeaters"]);
+    EXPECT_TRUE(r.tabs["tpWirelessPeripheralKeyfobs"]);
+    EXPECT_FALSE(r.tabs["tpWirelessPeripheralSirens"]);
+    EXPECT_EQ(r.windowRefreshes, std::vector<int>{1});
+
+    // The Velmora has no smoke-sensor or repeater grids; a layout below 4 no key-fob tab.
+    VelmoraRig v;
+    v.edit = [](QByteArray& img) { addDevices(img, kVelmoraDevices10); };
+    v.read(10);
+    EXPECT_EQ(v.table("Table28")->rowCount(), 1);
+    EXPECT_EQ(v.table("Table27")->rowCount(), 1);
+    EXPECT_EQ(v.table("Table41")->rowCount(), 0);
+    EXPECT_EQ(v.table("Table31")->rowCount(), 0);
+    EXPECT_FALSE(v.tabs["tpWirelessPeripheralRepeaters"]);
+    EXPECT_EQ(diff(v.image, v.write()), std::set<int>{});
+    VelmoraRig old;
+    old.read(3);
+    EXPECT_FALSE(old.tabs["tpWirelessPeripheralKeyfobs"]);
+}
+
+TEST(WirelessTables, PartitionForceAndStayColumnsFromVelmoraLayoutNine) {
+    for (int layout : {6, 10}) {
+        VelmoraRig r;
+        r.read(layout);
+        DataTable* t = r.table("Table2");
+        ASSERT_EQ(t->rowCount(), 1);  // zone 3
+        if (layout < 9) {
+            EXPECT_FALSE(t->value(0, "Partition").isValid() && !t->value(0, "Partition").toString().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(t->value(0, "Partition").toString(), "Partition 2");
+        EXPECT_FALSE(t->value(0, "ForceTab").toBool());
+        t->setValue(0, "ForceTab", true);
+        EXPECT_EQ(diff(r.image, r.write()), (std::set<int>{4300}));
+        EXPECT_TRUE((r.main->ForceArm[0] >> 2) & 1);
+        t->setValue(0, "Partition", "Partition 1");
+        t->setCode(0, t->columnIndex("Partition"), 0);
+        EXPECT_EQ(diff(r.image, r.write()), (std::set<int>{2 * 56 + 52, 4300}));
+    }
+    SokiraRig s;
+    s.read(3);
+    DataTable* t = s.table("Table2");
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->value(0, "Partition").toString(), "Partition 2");
+    t->setValue(0, "StayTab", !t->value(0, "StayTab").toBool());
+    EXPECT_EQ(sokiraDiff(s.image, s.write(), 3), (std::set<int>{2 * 52 + 46}));
+}
+
+TEST(WirelessTables, SupervisionTimesComeFromTheWirelessWindow) {
+    struct Case {
+        int seconds;       // the window's time of the motion sensor
+        int purpose;
+        const char* active;
+        std::int32_t stored;
+    };
+    const Case cases[] = {
+        {45, 1, "", 45000},
+        {60, 1, "", 60000},                 // the same second: the stored time stays
+        {0, 1, "", 60000},                  // the window holds none
+        {45, 2, "02A1B2C3", 60000},         // just enrolled: its own time stays
+        {45, 2, "11000004", 45000},
+    };
+    for (const Case& k : cases) {
+        SokiraRig r;
+        r.edit = [](QByteArray& img) { addDevices(img, kSokiraDevices); };
+        r.read(3);
+        r.nst["02A1B2C3"] = k.seconds;
+        r.nst["09000005"] = 30;  // key-fobs are not supervised
+        r.rec.ReadPurpose = k.purpose;
+        r.activeId = k.active;
+        r.s->saveAll();
+        EXPECT_EQ(r.main->Devices[0].SupervisionMs, k.stored) << k.seconds << " " << k.purpose;
+        EXPECT_EQ(r.main->Devices[5].SupervisionMs, 10000);
+    }
+}
+
+TEST(WirelessTables, SokiraTemperatureSourceList) {
+    SokiraRig r;
+    r.read(3);
+    // Disabled, the panel, then the motion sensor of zone 3.
+    const QStringList items = r.c.items(wn::kTempSource);
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0], "Disabled");
+    EXPECT_EQ(items[1], "Sokira");
+    EXPECT_EQ(items[2], "02A1B2C3");
+    const int at = 4661;
+    const std::uint8_t stored = std::uint8_t(r.image[at]);
+    EXPECT_EQ(r.c.index(wn::kTempSource), stored == 0 ? 1 : stored == 255 ? 0 : 2);
+    struct Case { int choice; std::uint8_t byte; };
+    for (const Case k : {Case{0, 255}, Case{1, 0}, Case{2, 2}}) {
+        r.c.setIndex(wn::kTempSource, k.choice);
+        r.s->saveAll();
+        EXPECT_EQ(+r.main->TemperatureSource, k.byte) << k.choice;
+        r.s->loadAll(1);
+        EXPECT_EQ(r.c.index(wn::kTempSource), k.choice);
+    }
+    // A stored zone without a temperature device shows "Disabled".
+    r.main->TemperatureSource = 7;
+    r.s->loadAll(1);
+    EXPECT_EQ(r.c.index(wn::kTempSource), 0);
+}
+
+TEST(WirelessTables, RereadMergesByReadPurpose) {
+    // After an enrolment the virtual zone 5 has become the new device's wireless zone.
+    SokiraRig r;
+    r.read(3);
+    ASSERT_EQ(r.table("Table18")->rowCount(), 1);
+    r.table("Table2")->setValue(0, "Zone Name", "Kept edit");
+    r.main->Zones[4].Kind = 2;
+    r.main->Zones[4].DeviceSlot = 0;
+    r.rec.ReadPurpose = 2;
+    r.s->loadAll(2);
+    EXPECT_EQ(r.table("Table18")->rowCount(), 0);
+    EXPECT_EQ(+r.main->Zones[4].Kind, 2);
+    ASSERT_EQ(r.table("Table2")->rowCount(), 2);
+    EXPECT_EQ(r.table("Table2")->value(0, "Zone Name").toString(), "Kept edit");  // the grid's edits are kept
+    EXPECT_EQ(r.windowRefreshes.back(), 2);
+
+    // After a removal the removed device's zones and outputs are freed.
+    VelmoraRig v;
+    v.read(10);
+    ASSERT_EQ(v.table("Table2")->rowCount(), 1);
+    ASSERT_EQ(v.table("Table3")->rowCount(), 1);
+    v.activeId = "02A1B2C3";
+    v.rec.ReadPurpose = 3;
+    v.s->loadAll(3);
+    EXPECT_EQ(v.table("Table2")->rowCount(), 0);
+    EXPECT_EQ(v.table("Table3")->rowCount(), 0);
+    EXPECT_EQ(+v.main->Zones[2].Kind, 255);
+    EXPECT_EQ(+v.main->Zones[2].DeviceSlot, 255);
+    EXPECT_EQ(+v.main->Outputs[0].DeviceSlot, 255);
+    EXPECT_EQ(v.table("Table18")->rowCount(), 1);  // the virtual zone stays
+    EXPECT_EQ(v.windowRefreshes.back(), 3);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/device_code.h"
 #include "devsim/models/wireless_model.h"
 #include "devsim/sim_hid_backend.h"
+#include "features/wireless/ui/wireless_windows.h"
 #include "form1_sim_support.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 #include "pages/wireless_panels/ui/wireless_page.h"
@@ -16,6 +17,7 @@
 #include "ui/controls/data_grid_view.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -69,10 +71,18 @@ TEST_P(Form1WirelessPages, ReadFillsThePageAndOneEditPerSectionReachesExactlyIts
     DataTable* users = w.components().NewDataSet->table("Table37");
     ASSERT_NE(users, nullptr);
     EXPECT_EQ(users->value(0, "UserPhoneT37").toString(), "37060012345");
-    if (sokira || f.layout >= 3) EXPECT_EQ(c.text(wn::kServerIp), "192.168.1.10");
-    if (sokira || f.layout >= 9) EXPECT_EQ(c.text(wn::kAdminPassword), "1357");
-    if (sokira) EXPECT_EQ(c.text(wn::kTempMax), "40");
-    if (!sokira || f.layout >= 0) EXPECT_EQ(c.text(wn::kExitDelay), "30");
+    if (sokira || f.layout >= 3) {
+        EXPECT_EQ(c.text(wn::kServerIp), "192.168.1.10");
+    }
+    if (sokira || f.layout >= 9) {
+        EXPECT_EQ(c.text(wn::kAdminPassword), "1357");
+    }
+    if (sokira) {
+        EXPECT_EQ(c.text(wn::kTempMax), "40");
+    }
+    if (!sokira || f.layout >= 0) {
+        EXPECT_EQ(c.text(wn::kExitDelay), "30");
+    }
 
     // One edit per section.
     std::map<int, QByteArray> edits;
@@ -208,6 +218,66 @@ TEST_F(Form1WirelessPage, ButtonsIndicationsAndZoneStatus) {
     const int zoneCol = grid->columns()->gridColumn(zones->columnIndex("Zone Number"));
     EXPECT_EQ(grid->columns()->data(grid->columns()->index(0, zoneCol), Qt::BackgroundRole).value<QColor>(),
               QColor("lightpink"));
+}
+
+// A read Velmora: the wireless window holds the configured device with its supervision time, the
+// settings grid shows the motion sensor, and a zone name typed into the grid but not yet left is
+// what the checks before a write see.
+TEST_F(Form1WirelessPage, WirelessTablesAndAPendingCellEditBeforeTheChecks) {
+    devsim::SimHidBackend sim(devsim::createSimModel("velmora"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 6; }, 15000));
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+
+    // The page's wireless window follows the slot table.
+    ASSERT_NE(w.wirelessWindows(), nullptr);
+    RFManagement* rf = w.wirelessWindows()->window(devcode::Velmora, kUsbRecord);
+    ASSERT_NE(rf, nullptr);
+    const rf::RfTile* tile = rf->manager().tile("02A1B2C3");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->connection, 1);
+    EXPECT_EQ(tile->lostTime, 60);
+    EXPECT_TRUE(tile->zones.join(",").contains("Z3: Zone 3")) << tile->zones.join(",").toStdString();
+    DataTable* motion = w.components().NewDataSet->table("Table28");
+    ASSERT_EQ(motion->rowCount(), 1);
+    EXPECT_EQ(motion->value(0, "pirSensTab28").toString(), "5");
+
+    auto* grid = w.findChild<DataGridView*>("dataGridView2");
+    ASSERT_NE(grid, nullptr);
+    DataTable* zones = grid->table();
+    ASSERT_GE(zones->rowCount(), 1);
+    // The zone grid offers the zone types and, on layout 10, the partitions.
+    const int typeCol = grid->columns()->gridColumn(zones->columnIndex("Zone Type"));
+    EXPECT_EQ(grid->columns()->items(typeCol).size(), 6);
+    const int partCol = grid->columns()->gridColumn(zones->columnIndex("Partition"));
+    ASSERT_GE(partCol, 0);
+    EXPECT_FALSE(grid->isColumnHidden(partCol));
+    EXPECT_TRUE(grid->isColumnHidden(grid->columns()->gridColumn(zones->columnIndex("AlarmCountT2"))));
+
+    QTabWidget* tabs = w.findChild<QTabWidget*>("tcWirelessZones");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(w.findChild<QWidget*>("tpWirelessZonesWireless"));
+    const QModelIndex cell = grid->columns()->index(0, grid->columns()->gridColumn(zones->columnIndex("Zone Name")));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("ab");
+    messages.clear();
+    EXPECT_FALSE(page->QuentaConfigValidation());
+    EXPECT_EQ(zones->value(0, "Zone Name").toString(), "ab");
+    EXPECT_TRUE(messages.join("\n").contains("Specified Zone name is restricted (Zone: Z3)")) << messages.join("\n").toStdString();
 }
 
 } // namespace

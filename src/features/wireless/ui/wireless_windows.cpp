@@ -65,9 +65,15 @@ void WirelessWindows::message(const QString& title, const QString& text, MsgIcon
 }
 
 bool WirelessWindows::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show) {
-        for (const auto& [code, f] : families_)
-            if (f.page == watched && env_.state) PrepareAndShowRFManagement(env_.state->SelectedDevicePage, code);
+    if (event->type() == QEvent::Show && env_.state) {
+        // Families sharing one tab page: the window of the page shown, else each in turn.
+        const int conn = env_.state->SelectedDevicePage;
+        const std::uint8_t shownCode = env_.buffer ? record(conn).PageDeviceCode : 0;
+        const auto own = families_.find(shownCode);
+        if (own != families_.end() && own->second.page == watched) PrepareAndShowRFManagement(conn, shownCode);
+        else
+            for (const auto& [code, f] : families_)
+                if (f.page == watched) PrepareAndShowRFManagement(conn, code);
     }
     return QObject::eventFilter(watched, event);
 }

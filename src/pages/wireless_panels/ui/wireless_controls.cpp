@@ -259,6 +259,8 @@ const ControlDesc kWireless[] = {
     {"tbWlTempMin", TB, "pnlWlTemperature", -1, "", T},
     {"lblWlTempMax", LB, "pnlWlTemperature", -1, "MAX"},
     {"tbWlTempMax", TB, "pnlWlTemperature", -1, "", T},
+    {"lblWlTempSource", LB, "pnlWlTemperature", -1, "Temperature Source"},
+    {"cmbWlTempSource", CO, "pnlWlTemperature", -1, "", T},
 };
 
 } // namespace

@@ -128,5 +128,11 @@ WirelessPage* WirelessPanelFamily::page() {
         }, parts_.window);
     buildingPage_ = false;
     page_->velmora_pradiniai_nustatymai();
+    // The wireless-device windows of both models live on the page's device-management tab.
+    if (parts_.wireless) {
+        QWidget* tab = parts_.builder->widget(QStringLiteral("tpWirelessDeviceManagement"));
+        parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeVelmora), velmoraRf_.get(), tab);
+        parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraRf_.get(), tab);
+    }
     return page_.get();
 }

@@ -4,6 +4,7 @@
 #include "core/pump/pump_ports.h"
 #include "core/pump/pump_texts.h"
 #include "core/pump/window_state.h"
+#include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/site_values.h"
 #include "link/usb/usb_link.h"
 #include "pages/common/page_helpers.h"
@@ -15,6 +16,8 @@
 #include "ui/controls/control_builder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -64,8 +67,23 @@ WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts&
     env.showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
     env.factorySmsPassword = usb::factoryPasswords().sms;
     env.restartNotification = std::move(restartNotice);
-    velmora_ = std::make_unique<VelmoraPageSections>(module_.velmoraMain(), controls_, parts_.dataSet, env);
-    sokira_ = std::make_unique<SokiraPageSections>(module_.sokiraMain(), controls_, parts_.dataSet, env);
+    env.activeRfId = [this] { return parts_.wireless ? parts_.wireless->activeRfId() : QString(); };
+    auto modelEnv = [this, env](int code) {
+        WirelessSectionEnv e = env;
+        e.loadWirelessTables = [this, code](int purpose) {
+            if (parts_.wireless) parts_.wireless->RFlistRefresh(std::uint8_t(code), remote() ? 1 : 0, purpose);
+        };
+        e.approvedNstSeconds = [this, code](const QString& id) {
+            RFManagement* w = parts_.wireless ? parts_.wireless->window(std::uint8_t(code), remote() ? 1 : 0) : nullptr;
+            const rf::RfTile* t = w ? w->manager().tile(id) : nullptr;
+            return t ? t->lostTime : 0;
+        };
+        return e;
+    };
+    velmora_ = std::make_unique<VelmoraPageSections>(module_.velmoraMain(), controls_, parts_.dataSet,
+                                                     modelEnv(kDeviceCodeVelmora));
+    sokira_ = std::make_unique<SokiraPageSections>(module_.sokiraMain(), controls_, parts_.dataSet,
+                                                   modelEnv(kDeviceCodeSokira));
     fixedLists();
     connectHandlers();
 }
@@ -222,12 +240,7 @@ void WirelessPage::showPage(int code) {
     setTabShown(QStringLiteral("tpWirelessFerlanSettings"), false);
     setTabShown(QStringLiteral("tpWirelessFerlanParameters"), false);
     if (auto* g = control<QWidget>(QStringLiteral("gridWirelessDataMessages"))) g->setVisible(sokira);
-    // The Velmora's users have no names.
-    if (auto* g = control<DataGridView>(QStringLiteral("dataGridView45")))
-        if (GridColumnModel* m = g->columns(); m && m->table()) {
-            const int col = m->gridColumn(m->table()->columnIndex("UserNameT37"));
-            if (col >= 0) g->setColumnHidden(col, !sokira);
-        }
+    gridColumns(sokira, r.ConfigPresent ? r.LayoutIndex : -1);
     if (r.ConfigPresent) {
         if (sokira) sokira_->applyLayout();
         else velmora_->applyLayout();
@@ -249,6 +262,67 @@ void WirelessPage::showPage(int code) {
         parts_.tabs->setUpdatesEnabled(true);
     }
     selectMainSettingsTab();
+}
+
+// The choice lists of the grids and the columns each model and layout shows.
+void WirelessPage::gridColumns(bool sokira, int layout) {
+    const QStringList types = zoneTypes();
+    const bool partitions = sokira || layout >= 9;
+    struct Column {
+        const char* grid;
+        const char* column;
+        bool shown;
+        QStringList items;
+    };
+    const Column columns[] = {
+        {"dataGridView45", "UserNameT37", sokira, {}},
+        {"dataGridView2", "Zone Type", true, types},
+        {"dataGridView2", "Partition", partitions, {QStringLiteral("Partition 1"), QStringLiteral("Partition 2")}},
+        {"dataGridView2", "ForceTab", partitions, {}},
+        {"dataGridView2", "StayTab", partitions, {}},
+        {"dataGridView2", "TamperStateT2", false, {}},
+        {"dataGridView2", "AlarmCountT2", false, {}},
+        {"dataGridView26", "Status", true, {QStringLiteral("ON"), QStringLiteral("OFF")}},
+        {"dataGridView26", "Type", true, types},
+        {"dataGridView7", "Type", true, {QStringLiteral("OUTPUT"), QStringLiteral("SIREN")}},
+        {"dataGridView7", "Status", true, {QStringLiteral("ON"), QStringLiteral("OFF")}},
+        {"dataGridView29", "powerSaveT28", false, {}},
+    };
+    for (const Column& c : columns) {
+        auto* g = control<DataGridView>(QString::fromLatin1(c.grid));
+        GridColumnModel* m = g ? g->columns() : nullptr;
+        if (!m || !m->table()) continue;
+        const int col = m->gridColumn(m->table()->columnIndex(QString::fromLatin1(c.column)));
+        if (col < 0) continue;
+        g->setColumnHidden(col, !c.shown);
+        if (!c.items.isEmpty() && m->items(col) != c.items) m->setItems(col, c.items);
+    }
+    for (const char* name : {"dataGridView2", "dataGridView26"}) {
+        auto* g = control<DataGridView>(QString::fromLatin1(name));
+        GridColumnModel* m = g ? g->columns() : nullptr;
+        if (!m || !m->table()) continue;
+        const int tamper = m->gridColumn(m->table()->columnIndex("Tamper Name"));
+        if (tamper >= 0) m->setMaxLength(tamper, 16);
+    }
+}
+
+// A value typed into a grid cell but not yet left is committed, so the checks see it.
+void WirelessPage::commitGridEdits() {
+    static const char* const kGrids[] = {"dataGridView2",  "dataGridView26",          "dataGridView7",
+                                         "gridWirelessCodes", "dataGridView45",       "dataGridView47",
+                                         "gridWirelessDataMessages", "gridWirelessKeypads", "dataGridView29",
+                                         "gridWirelessSmokeSensors", "gridWirelessRepeaters",
+                                         "gridWirelessSchedulers", "gridWirelessSchedulerActions"};
+    for (const char* name : kGrids) {
+        auto* g = control<DataGridView>(QString::fromLatin1(name));
+        if (!g) continue;
+        const QModelIndex current = g->currentIndex();
+        QWidget* editor = current.isValid() ? g->indexWidget(current) : nullptr;
+        if (!editor) continue;
+        QMetaObject::invokeMethod(g, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(g, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
 }
 
 // ---- handlers ----
@@ -324,6 +398,7 @@ void WirelessPage::selectTabs(const QStringList& pages) {
 }
 
 bool WirelessPage::QuentaConfigValidation() {
+    commitGridEdits();
     const DevicePageRecord& r = rec();
     QuentaValidationInput in;
     in.deviceCode = r.DeviceCode;

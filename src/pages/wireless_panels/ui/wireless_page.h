@@ -55,6 +55,8 @@ private:
     void showPage(int deviceCode);
     void setTabShown(const QString& page, bool shown);
     void fixedLists();
+    void gridColumns(bool sokira, int layout);
+    void commitGridEdits();
     void connectHandlers();
     void zoneTypeChanged(int zone);
     void msModeChanged();
