@@ -398,7 +398,10 @@ void UDatabaseManagement::UploadRemoteDatabaseData(bool complete, const QByteArr
         records_[index] = Entry{r, r, recordCrc(b)};
     }
     RecordsCount = int(records_.size());
-    if (env_.view) env_.view->showRecords();
+    if (env_.view) {
+        env_.view->showRecords();
+        env_.view->connectionShown(true);
+    }
 }
 
 void UDatabaseManagement::SetRemoteDatabaseBusy() {

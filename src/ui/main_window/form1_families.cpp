@@ -112,8 +112,7 @@ void Form1::createUsersDatabaseWindow() {
         if (!m || !m->linkActive()) return false;
         m->RequestInfo(arg);
         m->RequestInfoArr(data);
-        m->SetNewRequest(id);
-        return true;
+        return m->SendMessageToRemote(id);
     };
     up.remoteRead = [request] { return request(57, {}, {}); };
     up.remoteWrite = [request](int length, const QByteArray& entries) {

@@ -254,7 +254,9 @@ void Form1::createRemoteManager() {
                                                                   : WindowMessageIcon::Information);
     };
     parts.eventLog = [this] { return eventLog(); };
-    parts.usersDatabase = [this] { return usersDb_ ? usersDb_->manager(kRemoteRecord) : nullptr; };
+    parts.usersDatabase = [this] {
+        return usersDb_ ? usersDb_->manager(kRemoteRecord, buf99->records[kRemoteRecord].PageDeviceCode) : nullptr;
+    };
     parts.deviceTime = [this](const QString& text) {
         if (IndicationManagement* i = statusPump_->widgets().indication) i->DeviceTime(text);
     };

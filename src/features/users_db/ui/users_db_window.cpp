@@ -112,7 +112,17 @@ UDatabaseManagement* UsersDatabaseWindow::manager(int connection) {
     return nullptr;
 }
 
+UDatabaseManagement* UsersDatabaseWindow::manager(int connection, int deviceCode) {
+    Slot* s = slotOf(connection, deviceCode);
+    return s ? s->manager.get() : nullptr;
+}
+
 UDatabaseManagement* UsersDatabaseWindow::shownManager() { return shown_ ? shown_->manager.get() : nullptr; }
+
+// Holmira's list of numbers lives on its USB disk, read and written with the disk's files.
+void UsersDatabaseWindow::holmiraDiskList() {
+    message(notAvailableYetText("Users Database"), tr_("Information"), MsgIcon::Information);
+}
 
 bool UsersDatabaseWindow::remote(const Slot& s) const { return s.connection == 1; }
 
@@ -382,6 +392,7 @@ bool UsersDatabaseWindow::connected(Slot& s, bool showBox) {
 void UsersDatabaseWindow::readClicked() {
     Slot* s = shown();
     if (!s) return;
+    if (s->code == devcode::Holmira) return holmiraDiskList();
     if (remote(*s)) {
         if (!s->manager->RemoteRead()) message(tr_("Not Connected"), tr_("Warning"), MsgIcon::Warning);
         return;
@@ -404,6 +415,7 @@ void UsersDatabaseWindow::readClicked() {
 void UsersDatabaseWindow::saveClicked() {
     Slot* s = shown();
     if (!s) return;
+    if (s->code == devcode::Holmira) return holmiraDiskList();
     if (remote(*s)) {
         s->manager->RemoteWriteChanges();
         return;

@@ -67,6 +67,9 @@ public:
 
     // The manager of the connection for the code shown (nullptr when none was prepared).
     UDatabaseManagement* manager(int connection);
+    // The first manager of the device code and connection: the remote reply parser's handlers
+    // (RemoteDatabaseInfo .. RemoteDatabaseDeleteState) reach record 1's through it.
+    UDatabaseManagement* manager(int connection, int deviceCode);
     UDatabaseManagement* shownManager();
 
     // The buttons.
@@ -105,6 +108,7 @@ private:
     void loadRecordProtocol(Slot& s, const QByteArray& bytes);
     void loadWholeFileRows(Slot& s, const QByteArray& bytes);
     bool vitrol(const Slot& s) const;
+    void holmiraDiskList();
     bool validFromShown() const;
 
     UsersDbWindowParts parts_;
