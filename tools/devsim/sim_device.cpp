@@ -5,6 +5,7 @@
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wireless_model.h"
 #include "devsim/models/vitrol_model.h"
+#include "devsim/models/lorvik_model.h"
 #include "devsim/models/sarnet_model.h"
 #include "devsim/models/wendar_model.h"
 #include "devsim/models/zerkin_model.h"
@@ -32,6 +33,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addWirelessPanelModels(m);
         addVitrolModels(m);
         addSarnetModels(m);
+        addLorvikModels(m);
         addKorvinModels(m);
         addWendarModels(m);
         addZerkinModels(m);

@@ -108,6 +108,15 @@ void DeviceCommands::selectDeviceOffline(std::uint8_t code) {
     runPage(table_.row(code), ctx);
 }
 
+void DeviceCommands::legacyDiskRead(std::uint8_t code) {
+    const DispatchRow& row = table_.row(code);
+    DispatchContext ctx = context(kUsbRecord);
+    runPage(row, ctx);
+    if (!row.page.available) return; // the page said it is not built yet: so is its read
+    const ActionRoutine& read = row.readLegacy.present() ? row.readLegacy : row.read;
+    if (read.present()) read.fn(ctx);
+}
+
 MenuSet DeviceCommands::CommandMeniu(std::uint8_t code) const {
     MenuSet m;
     m.disconnectEnabled = remoteShown() && buffer_.records[kRemoteRecord].ConnState == 1;

@@ -40,6 +40,8 @@ public:
     void SaveConfigAndPrepareForNew(int record, std::uint8_t code);
     void select_page();
     void selectDeviceOffline(std::uint8_t code); // "Select Device" menu: the page without a device
+    // A legacy USB disk told the model: its page, then its disk read (Quenta: the legacy-disk read).
+    void legacyDiskRead(std::uint8_t code);
     MenuSet CommandMeniu(std::uint8_t code) const;
     void RenewDevIndicationBars();
     // Applies the display mode (1 advanced, 0 standard) to the shown page, by its DeviceCode.

@@ -5,6 +5,7 @@
 #include "pages/alarm_panels/ui/morvik_family.h"
 #include "pages/communicators/ui/communicator_family.h"
 #include "pages/device_windows/ui/device_windows_family.h"
+#include "pages/gsm_controllers/ui/lorvik_family.h"
 #include "pages/gsm_controllers/ui/sarnet_family.h"
 #include "pages/gsm_controllers/ui/vitrol_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
@@ -19,6 +20,8 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         {devcode::Vitrol, &VitrolFamily::buildControls, [] { return std::make_unique<VitrolFamily>(); }},
         // Sarnet/Pemalo and Jastel: one family, both codes (the Vitrol's controls first).
         {devcode::SarnetPemalo, &SarnetFamily::buildControls, [] { return std::make_unique<SarnetFamily>(); }},
+        // Lorvik and Dustan: one family, both codes, on tabControl17.
+        {devcode::Lorvik, &LorvikFamily::buildControls, [] { return std::make_unique<LorvikFamily>(); }},
     };
 }
 

@@ -131,26 +131,28 @@ bool controller_sections::dnsStorable(const QString& t) {
     return t.isEmpty() || (t.size() >= 7 && t.size() <= 15 && t.contains('.'));
 }
 
-void controller_sections::loadPeriodicTest(ControlAccess& c, std::uint8_t days, std::uint8_t hours) {
-    c.setChecked(vn::kTestDisabled, days == 0 && hours == 0);
-    c.setChecked(vn::kTestHourly, days == 0 && hours != 0);
-    c.setChecked(vn::kTestDaily, days != 0);
-    if (days == 0) c.setText(vn::kTestHours, QString::number(hours >= 1 && hours <= 23 ? hours : 11));
+void controller_sections::loadPeriodicTest(ControlAccess& c, std::uint8_t days, std::uint8_t hours,
+                                           const PeriodicTestNames& n) {
+    c.setChecked(n.disabled, days == 0 && hours == 0);
+    c.setChecked(n.hourly, days == 0 && hours != 0);
+    c.setChecked(n.daily, days != 0);
+    if (days == 0) c.setText(n.hours, QString::number(hours >= 1 && hours <= 23 ? hours : 11));
     else {
-        c.setText(vn::kTestDays, QString::number(days >= 1 && days <= 124 ? days : 1));
-        c.setIndex(vn::kTestHour, hours < c.items(vn::kTestHour).size() ? hours : 11);
+        c.setText(n.days, QString::number(days >= 1 && days <= 124 ? days : 1));
+        c.setIndex(n.hour, hours < c.items(n.hour).size() ? hours : 11);
     }
 }
 
-void controller_sections::savePeriodicTest(ControlAccess& c, std::uint8_t& days, std::uint8_t& hours) {
-    if (c.checked(vn::kTestHourly)) {
+void controller_sections::savePeriodicTest(ControlAccess& c, std::uint8_t& days, std::uint8_t& hours,
+                                           const PeriodicTestNames& n) {
+    if (c.checked(n.hourly)) {
         days = 0;
-        const auto n = parseDecimal(c.text(vn::kTestHours));
-        if (n && *n >= 1 && *n <= 23) hours = std::uint8_t(*n);
-    } else if (c.checked(vn::kTestDaily)) {
-        const auto n = parseDecimal(c.text(vn::kTestDays));
-        if (n && *n >= 1 && *n <= 124) days = std::uint8_t(*n);
-        hours = std::uint8_t(std::max(0, c.index(vn::kTestHour)));
+        const auto v = parseDecimal(c.text(n.hours));
+        if (v && *v >= 1 && *v <= 23) hours = std::uint8_t(*v);
+    } else if (c.checked(n.daily)) {
+        const auto v = parseDecimal(c.text(n.days));
+        if (v && *v >= 1 && *v <= 124) days = std::uint8_t(*v);
+        hours = std::uint8_t(std::max(0, c.index(n.hour)));
     } else {
         days = 0;
         hours = 0;
@@ -159,8 +161,8 @@ void controller_sections::savePeriodicTest(ControlAccess& c, std::uint8_t& days,
 
 void controller_sections::saveSmsPassword(ControlAccess& c, char (&password)[5], std::uint8_t& setupState,
                                           QByteArray admin1, bool usbPage, const QString& factory,
-                                          DevicePageRecord& record) {
-    const QString entry = c.text(vn::kSmsPassword);
+                                          DevicePageRecord& record, const QString& box) {
+    const QString entry = c.text(box);
     if (isFourCharacterSmsPassword(entry) && entry != factory) {
         setText(password, sizeof(password), entry);
         setupState = !admin1.isEmpty() && !admin1.startsWith('#') ? 3 : 2;
@@ -168,7 +170,7 @@ void controller_sections::saveSmsPassword(ControlAccess& c, char (&password)[5],
         setText(password, sizeof(password), entry);
         setupState = 1;
     } else {
-        c.setText(vn::kSmsPassword, textOf(password, sizeof(password)));
+        c.setText(box, textOf(password, sizeof(password)));
     }
     setFieldText(record.TypedPassword, std::string_view(password, strnlen(password, sizeof(password))));
 }

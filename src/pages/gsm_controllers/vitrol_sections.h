@@ -79,14 +79,21 @@ QString textOf(const char* field, std::size_t size);
 void setText(char* field, std::size_t size, const QString& value);
 // An empty DNS box, or an address of 7 to 15 characters with a dot, is stored; others are left.
 bool dnsStorable(const QString& text);
+// The periodic-test controls of a page: off, every N hours (box), every N days (box) at an hour.
+struct PeriodicTestNames {
+    QString disabled = vitrol_names::kTestDisabled, hourly = vitrol_names::kTestHourly,
+            hours = vitrol_names::kTestHours, daily = vitrol_names::kTestDaily, days = vitrol_names::kTestDays,
+            hour = vitrol_names::kTestHour;
+};
 // The periodic-test radio buttons and boxes from the days and hours bytes, and back.
-void loadPeriodicTest(ControlAccess& c, std::uint8_t days, std::uint8_t hours);
-void savePeriodicTest(ControlAccess& c, std::uint8_t& days, std::uint8_t& hours);
+void loadPeriodicTest(ControlAccess& c, std::uint8_t days, std::uint8_t hours, const PeriodicTestNames& n = {});
+void savePeriodicTest(ControlAccess& c, std::uint8_t& days, std::uint8_t& hours, const PeriodicTestNames& n = {});
 // The SMS password saver: a 4-character entry other than the factory value is stored (setup state
 // 3 with Admin1 filled, else 2); the factory value on the USB page stores setup state 1; anything
 // else puts the stored password back. The stored password goes into the record's TypedPassword.
 void saveSmsPassword(ControlAccess& c, char (&password)[5], std::uint8_t& setupState, QByteArray admin1, bool usbPage,
-                     const QString& factory, DevicePageRecord& record);
+                     const QString& factory, DevicePageRecord& record,
+                     const QString& box = vitrol_names::kSmsPassword);
 // The scheduler table rows of eight schedulers, and back (time cells: empty stores 0, a
 // non-number leaves the byte).
 std::vector<VitrolSchedulerRow> schedulerRowsOf(const VitrolScheduler (&schedulers)[8]);

@@ -140,6 +140,13 @@ constexpr NamedText kNamedTexts[] = {
     // Ferlan page
     {"Corrupted structure. ", "corruptedStructureFerlan_str"},
     {"Fehler: Umlaut und scharfes s nicht verwendbar. Bitte ae, oe, ue oder ss eingeben.", "umlautFerlan_str"},
+    // the legacy transports: the serial port's "Setup" dialog, the legacy USB disk; the Ubrel's tables
+    {"Baud rate"},
+    {"CANCEL"},
+    {"Tarvik cant define the connected device automatically. Please select device in File->Select Device->[device] and try to connect anew."},
+    {"Event Qualifier"},
+    {"Event Code", "eventCode_str"},
+    {"firmware", "firmware_str"},
 };
 
 } // namespace

@@ -322,6 +322,9 @@ constexpr NamedText kNamedTexts[] = {
     {"Account Replace Rules"},
     {"Old Account"},
     {"New Account"},
+    // the Ubrel page: its serial connection group
+    {"Serial Connection"},
+    {"Set COM"},
 };
 
 } // namespace

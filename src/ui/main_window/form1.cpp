@@ -130,7 +130,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
         ConfigTundel = std::make_unique<OpaqueMain<5484>>();
         ConfigGandor = std::make_unique<OpaqueMain<556>>();
         ConfigHolmira = std::make_unique<OpaqueMain<440>>();
-        ContactIDObject = std::make_unique<OpaqueMain<1124>>();
 
         Paramslist.assign(200, {});
         Commandslist.assign(200, {});
@@ -316,6 +315,7 @@ void Form1::PradiniaiNustatymai() {
     showStartPage();
     if (!controlsList.contains(kQuickStartGuide)) createStartupWizard();
     createHidTransport();
+    createLegacyTransports();
     windowState().writeDelay = 18;
     windowState().writeBuffer.clear();
     if (!controlsList.contains(kRemoteManager)) createRemoteManager();

@@ -42,6 +42,11 @@ class DiagnosticTransport;
 namespace ConnectionManagement {
 class RemoteManager;
 } // namespace ConnectionManagement
+namespace legacy {
+class SerialPort;
+struct SerialSettings;
+struct DiskSources;
+} // namespace legacy
 namespace update {
 class UpdateChecker;
 class UpdatePrompts;
@@ -103,6 +108,11 @@ public:
     // The USB command layer (form1_usb.cpp); nullptr before the initial set-up.
     usb::UsbLink* usbLink();
     usb::QtUsbHost* usbHost();  // the link's window side (form1_usb.cpp)
+    // The serial port of the legacy models and its program-wide settings (form1_legacy.cpp).
+    legacy::SerialPort* serialPort();
+    legacy::SerialSettings* serialSettings();
+    // Where the legacy USB disk is looked for (fakes in tests).
+    void setLegacyDiskSources(const legacy::DiskSources& sources);
     diag::DiagnosticTransport* diagnosticTransport();  // the diagnostic exchange (form1_usb.cpp)
     // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
     ConnectionManagement::RemoteManager* remoteManager();
@@ -241,6 +251,7 @@ private:
     void showStartPage();
     void createStartupWizard();
     void createHidTransport();
+    void createLegacyTransports();
     void createRemoteManager();
     void startMainTimers();
     void prepareModelPages();
@@ -256,6 +267,8 @@ private:
     std::unique_ptr<WindowDispatch> dispatch_;
     struct UsbTransport;
     std::shared_ptr<UsbTransport> usbtool_; // HID transport and command layer (form1_usb.cpp)
+    struct LegacyTransports;
+    std::shared_ptr<LegacyTransports> legacy_; // serial port and legacy USB disk (form1_legacy.cpp)
     // The device families (form1_families.cpp): their rows, the one PageHost they share, and
     // the families built from the rows; destroyed before the shared buffer.
     std::vector<DeviceFamilyRow> familyRows_;
@@ -271,7 +284,6 @@ private:
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;
     std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
-    std::unique_ptr<OpaqueMain<1124>> ContactIDObject; // the Ubrel image, also the current Contact ID object
 
     std::unique_ptr<update::UpdatePrompts> m_updatePrompts;
     std::unique_ptr<update::InstallerLauncher> m_installerLauncher;

@@ -32,6 +32,7 @@ public:
     std::function<void()> writeSettings;
     std::function<void()> showDevicePage;
     std::function<void(int mask)> disarm;   // the alarm-panel parser's disarm loop
+    std::function<bool()> legacyUsbDiskRead; // the legacy USB disk's detection and read
     QPointer<IndicationManagement> indication;
 
     bool isDevicePageShown() const override { return devicePageShown && devicePageShown(); }
@@ -68,8 +69,9 @@ public:
     void disarmPartitions(int mask) override {
         if (disarm) disarm(mask);
     }
-    // Firmware manager, the Tundel page and the legacy USB disk come with their own windows; until
-    // then the defaults answer (no manager started, no disk read).
+    bool startLegacyUsbDiskRead() override { return legacyUsbDiskRead && legacyUsbDiskRead(); }
+    // Firmware manager and the Tundel page come with their own windows; until then the defaults
+    // answer (no manager started).
 
 private:
     QPointer<QWidget> window_;
