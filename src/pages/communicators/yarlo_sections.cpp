@@ -567,11 +567,11 @@ void YarloSectionLogic::saveHooks(const Conditions& c) {
         storeText(cd.code, 10,
                   controls_.text(s(cd.boxes[0])).left(3) + controls_.text(s(cd.boxes[1])).left(2) +
                       controls_.text(s(cd.boxes[2])).left(3));
-    // The handshake set of the voice mode, within its bounds.
+    // The handshake set of the voice mode, within its bounds where the model has them.
     const int mode = std::clamp(controls_.index(s("cmbCommVoiceMode")), 0, 1);
     auto* set = reinterpret_cast<std::uint8_t*>(&main_.Handshake[mode]);
     for (const HandshakeBox& b : kHandshake) {
-        const int v = conv::storeHandshake(controls_.text(s(b.control)), *b.rule, true);
+        const int v = conv::storeHandshake(controls_.text(s(b.control)), *b.rule, c.boundedHandshake);
         set[b.offset] = std::uint8_t(v);
         if (b.width == 2) set[b.offset + 1] = std::uint8_t(v >> 8);
     }

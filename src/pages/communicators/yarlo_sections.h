@@ -44,6 +44,7 @@ public:
         int hwVariant = 0;
         bool slFlag = false;
         bool connected = false;
+        bool boundedHandshake = true;  // false: the handshake values are stored as typed (Zerkin)
     };
 
     YarloSectionLogic(CIDMsgObjYarlo_MAIN& main, ControlAccess& controls, DataSet* tables = nullptr)

@@ -461,9 +461,9 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     w.RemoteManagerClosed();
     // An unbuilt model page names the model only.
     messages.clear();
-    w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();
+    w.findChild<QAction*>("tundelToolStripMenuItem")->trigger();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Information: Zerkin: this function is not available yet in this version of Tarvik.");
+    EXPECT_EQ(messages[0], "Information: Tundel: this function is not available yet in this version of Tarvik.");
 
     // The text is the messages section's: a language file of slot 5 gives it in that language.
     constexpr int kSlot = 5;
@@ -482,8 +482,8 @@ TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
     u.languageItems[kSlot]->setVisible(true);
     u.languageItems[kSlot]->trigger();
     messages.clear();
-    w.findChild<QAction*>("zerkinToolStripMenuItem")->trigger();
-    EXPECT_EQ(messages, QStringList{"Information: Zerkin: ši funkcija šioje Tarvik versijoje dar negalima."});
+    w.findChild<QAction*>("tundelToolStripMenuItem")->trigger();
+    EXPECT_EQ(messages, QStringList{"Information: Tundel: ši funkcija šioje Tarvik versijoje dar negalima."});
     u.languageItems[0]->trigger();
 }
 

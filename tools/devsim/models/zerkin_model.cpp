@@ -110,8 +110,14 @@ QByteArray unitImage(int size) {
     put(ip + 5, "5678");
     put(v3 ? 3588 : 3136, le(3600, 4));
     put((v3 ? 3592 : 3140) + 49, "1234");
-    put(v3 ? 3944 : 3776, "recv.example.invalid");
-    put((v3 ? 3944 : 3776) + 64, le(5000, 4));
+    put(v3 ? 3759 : 3581, QByteArray("\x02\x06\xFF", 3));  // channels: IP 1, CSD, none
+    const int receivers = v3 ? 3944 : 3776;
+    put(receivers, "recv.example.invalid");
+    put(receivers + 64, le(5000, 4));
+    put(receivers + 69, QByteArray(1, 2));                    // IP 1 protocol "Drumel"
+    put(receivers + 84 + 69, QByteArray(1, char(0xFF)));      // IP 2, IP 3: none
+    put(receivers + 168 + 69, QByteArray(1, char(0xFF)));
+    put(v3 ? 4724 : 4780, le(60, 2));                         // direct PSTN time-out
     put(size - 4, le(kMarker, 4));
     return img;
 }

@@ -10,6 +10,7 @@
 #include "pages/communicators/ui/wendar_page.h"
 #include "pages/communicators/ui/yarlo_controls.h"
 #include "pages/communicators/ui/yarlo_page.h"
+#include "pages/communicators/ui/zerkin_page.h"
 #include "pages/communicators/wendar_versions.h"
 #include "pages/communicators/yarlo_versions.h"
 #include "pages/communicators/zerkin_versions.h"
@@ -47,8 +48,10 @@ public:
         return p ? p->passwordCaption() : texts::translate("SMS Password");
     }
     bool lanSettingsChanged() const override {
+        const int code = f_.window_->buffer->records[0].PageDeviceCode;
+        if (code == 22) return f_.zerkinPage_ && f_.zerkinPage_->lanChanged();
         YarloPage* p = f_.yarloPage_.get();
-        return p && f_.window_->buffer->records[0].PageDeviceCode == 15 && p->lanChanged();
+        return p && code == 15 && p->lanChanged();
     }
     QString configPassword(int code) const override {
         if (code != 15 && code != 22) return {};
@@ -89,6 +92,20 @@ private:
     CommunicatorFamily& f_;
 };
 
+class CommunicatorFamily::LazyZerkinSections final : public WendarSections {
+public:
+    explicit LazyZerkinSections(CommunicatorFamily& f) : f_(f) {}
+    void loadAll(int layout) override {
+        if (ZerkinPage* p = f_.zerkinPage()) p->loadAll(layout);
+    }
+    void saveAll(int layout) override {
+        if (ZerkinPage* p = f_.zerkinPage()) p->saveAll(layout);
+    }
+
+private:
+    CommunicatorFamily& f_;
+};
+
 CommunicatorFamily::CommunicatorFamily() = default;
 CommunicatorFamily::~CommunicatorFamily() = default;
 
@@ -120,10 +137,25 @@ YarloPage* CommunicatorFamily::yarloPage() {
     return yarloPage_.get();
 }
 
+ZerkinPage* CommunicatorFamily::zerkinPage() {
+    if (zerkinPage_ || !window_) return zerkinPage_.get();
+    WendarPage* shared = page();
+    if (!shared) return nullptr;
+    zerkinPage_ = std::make_unique<ZerkinPage>(*zerkinMain_, *window_, *shared);
+    ZerkinContext* ctx = zerkinCtx_.get();
+    zerkinPage_->notFromDevice = [ctx] { return ctx->notFromDevice; };
+    usb::UsbLink* link = window_->link;
+    zerkinPage_->rememberPassword = [link](const QString& password) { link->FirstPassHID = password; };
+    zerkinPage_->zerkin_pradzia();
+    return zerkinPage_.get();
+}
+
 void CommunicatorFamily::releaseDeviceManagers() {
-    if (!yarloPage_) return;
-    yarloPage_->ClearOutControlsComponents();
-    yarloPage_->ClearSecurityPanelComponents();
+    for (YarloPage* p : {yarloPage_.get(), zerkinPage_ ? &zerkinPage_->page() : nullptr}) {
+        if (!p) continue;
+        p->ClearOutControlsComponents();
+        p->ClearSecurityPanelComponents();
+    }
 }
 
 std::vector<QString> CommunicatorFamily::takeDataLogLines() {
@@ -153,7 +185,8 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     yarloSections_ = std::make_unique<LazyYarloSections>(*this);
     yarloCtx_ = std::make_unique<YarloContext>(YarloContext{*parts.buffer, *yarloMain_, *parts.host, yarloSections_.get()});
     zerkinMain_ = std::make_unique<CIDMsgObjZerkin_MAIN>();
-    zerkinCtx_ = std::make_unique<ZerkinContext>(ZerkinContext{*parts.buffer, *zerkinMain_, *parts.host});
+    zerkinSections_ = std::make_unique<LazyZerkinSections>(*this);
+    zerkinCtx_ = std::make_unique<ZerkinContext>(ZerkinContext{*parts.buffer, *zerkinMain_, *parts.host, zerkinSections_.get()});
     zerkinCtx_->oldFormatTag = SiteSettings::instance().zerkinOldListTag();
     view_ = std::make_unique<View>(*this);
 
@@ -188,10 +221,16 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
             if (WendarPage* p = page()) p->wendar_page();
         },
         [this] {
-            if (window_->buffer->records[window_->state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord]
-                    .PageDeviceCode == devcode::Yarlo) {
+            const int code =
+                window_->buffer->records[window_->state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord]
+                    .PageDeviceCode;
+            if (code == devcode::Yarlo) {
                 YarloPage* y = yarloPage();
                 return y && y->validate();
+            }
+            if (code == devcode::Zerkin) {
+                ZerkinPage* z = zerkinPage();
+                return z && z->validate();
             }
             WendarPage* p = page();
             return p && p->validate();
@@ -199,5 +238,7 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     registerYarloRows(*parts.dispatch, *yarloCtx_, [this] {
         if (YarloPage* p = yarloPage()) p->yarlo_page();
     });
-    registerZerkinRows(*parts.dispatch, *zerkinCtx_, {});
+    registerZerkinRows(*parts.dispatch, *zerkinCtx_, [this] {
+        if (ZerkinPage* p = zerkinPage()) p->zerkin_page();
+    });
 }

@@ -15,6 +15,7 @@ class CommunicatorParser;
 class ControlBuilder;
 class WendarPage;
 class YarloPage;
+class ZerkinPage;
 struct WendarPageWindow;
 
 class CommunicatorFamily final : public DeviceFamily {
@@ -30,6 +31,7 @@ public:
     // The page, built (with the communicator outline) the first time it is needed.
     WendarPage* page();
     YarloPage* yarloPage();
+    ZerkinPage* zerkinPage();
     CommunicatorParser* parser() const { return parser_.get(); }
     CIDMsgObjWendar_MAIN& ConfigWendar() { return *main_; }
     CIDMsgObjYarlo_MAIN& ConfigYarlo() { return *yarloMain_; }
@@ -51,6 +53,9 @@ private:
     std::unique_ptr<YarloContext> yarloCtx_;
     std::unique_ptr<CIDMsgObjZerkin_MAIN> zerkinMain_;
     std::unique_ptr<ZerkinContext> zerkinCtx_;
+    std::unique_ptr<ZerkinPage> zerkinPage_;
+    class LazyZerkinSections;
+    std::unique_ptr<LazyZerkinSections> zerkinSections_;
     std::function<void()> buildPages_;
     bool buildingPage_ = false;
     std::unique_ptr<LazySections> sections_;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kYarlo = 15;
 
 QSet<QString> rowNames(std::span<const ControlMapRow> rows) {
     QSet<QString> out;
@@ -29,8 +28,8 @@ QSet<QString> rowNames(std::span<const ControlMapRow> rows) {
 
 } // namespace
 
-YarloPage::YarloPage(CIDMsgObjYarlo_MAIN& main, WendarPageWindow w, WendarPage& shared, QObject* parent)
-    : QObject(parent), main_(main), w_(std::move(w)), shared_(shared),
+YarloPage::YarloPage(CIDMsgObjYarlo_MAIN& main, WendarPageWindow w, WendarPage& shared, QObject* parent, int code)
+    : QObject(parent), main_(main), code_(code), w_(std::move(w)), shared_(shared),
       controls_([b = w_.builder](const QString& name) { return b ? b->widget(name) : nullptr; }),
       logic_(main_, controls_, w_.dataSet) {
     wire();
@@ -42,6 +41,7 @@ DevicePageRecord& YarloPage::shown() {
 
 YarloSectionLogic::Conditions YarloPage::conditions() {
     const DevicePageRecord& r = shown();
+    if (code_ == 22) return {19, 1, 0, false, r.ConnState == 1, false};
     return {r.LayoutIndex, r.FeatureLevel, r.HwVariant, r.SlFlag != 0, r.ConnState == 1};
 }
 
@@ -54,20 +54,20 @@ void YarloPage::wire() {
         std::vector<QString> names;
         for (const char* b : boxes) names.push_back(QString::fromLatin1(b));
         onToggle(check, [this, names](bool on) {
-            if (shown().PageDeviceCode != kYarlo) return;
+            if (shown().PageDeviceCode != code_) return;
             for (const QString& n : names) controls_.setEnabled(n, on);
         });
     };
     onToggle("chkCommAdvancedMode", [this](bool) {
-        if (shown().PageDeviceCode == kYarlo) logic_.applyAdvancedMode(conditions());
+        if (shown().PageDeviceCode == code_) logic_.applyAdvancedMode(conditions());
     });
     onToggle("chkCommAdvancedKissoff", [this](bool) {
-        if (shown().PageDeviceCode != kYarlo || w_.host->loadingConfig()) return;
+        if (shown().PageDeviceCode != code_ || w_.host->loadingConfig()) return;
         logic_.fillChannelLists(conditions());
         logic_.applyAdvancedMode(conditions());
     });
     onToggle("chkCommSiaKeyHex", [this](bool) {
-        if (shown().PageDeviceCode == kYarlo) logic_.showKey();
+        if (shown().PageDeviceCode == code_) logic_.showKey();
     });
     enables("chkCommAutoRestart", {"tbCommRestartHours"});
     enables("chkCommPeriodicTest", {"tbCommPeriodicTestHours"});
@@ -87,19 +87,19 @@ void YarloPage::wire() {
                 {names[i - 1][1].constData(), names[i - 1][2].constData(), names[i - 1][3].constData()});
     }
     onToggle("chkCommDhcp", [this](bool on) {
-        if (shown().PageDeviceCode != kYarlo) return;
+        if (shown().PageDeviceCode != code_) return;
         for (const char* b : {"tbCommLanIp", "tbCommLanMask", "tbCommLanGateway", "tbCommLanDns1", "tbCommLanDns2"})
             controls_.setEnabled(QString::fromLatin1(b), !on);
     });
     if (auto* mode = qobject_cast<QComboBox*>(controls_.widget(QStringLiteral("cmbCommVoiceMode"))))
         connect(mode, &QComboBox::currentIndexChanged, this, [this] {
-            if (shown().PageDeviceCode == kYarlo && shown().ConfigPresent && !w_.host->loadingConfig())
+            if (shown().PageDeviceCode == code_ && shown().ConfigPresent && !w_.host->loadingConfig())
                 logic_.showHandshakeSet(conditions());
         });
     for (const char* protocol : {"cmbCommIp1Protocol", "cmbCommIp2Protocol", "cmbCommIp3Protocol"})
         if (auto* c = qobject_cast<QComboBox*>(controls_.widget(QString::fromLatin1(protocol))))
             connect(c, &QComboBox::currentIndexChanged, this, [this, c] {
-                if (shown().PageDeviceCode != kYarlo || shown().LayoutIndex == 0) return;
+                if (shown().PageDeviceCode != code_ || controlLayout(shown().LayoutIndex) == 0) return;
                 QString udp = c->objectName();
                 udp.replace(QLatin1String("Protocol"), QLatin1String("Udp"));
                 controls_.setVisible(udp, c->currentIndex() == 1);
@@ -130,10 +130,12 @@ void YarloPage::yarlo_pradzia() {
 
 void YarloPage::yarlo_page() {
     DevicePageRecord& r = shown();
-    r.PageDeviceCode = kYarlo;
-    w_.host->pageMenuItems(kYarlo);
+    r.PageDeviceCode = std::uint8_t(code_);
+    w_.host->pageMenuItems(code_);
     const std::string_view fw = fieldText(r.FwVersionText);
-    w_.host->showHeader(texts::translate("Yarlo"),
+    QString name = texts::translate(code_ == 22 ? "Zerkin" : "Yarlo");
+    if (code_ == 22 && r.ModelVariant) name += QStringLiteral(" 2G");
+    w_.host->showHeader(name,
                         r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(), r.ConnState,
                         w_.state->SelectedDevicePage == kRemoteRecord);
     // The shared tabs: the Yarlo controls shown, the Wendar-only ones hidden, then the layout's.
@@ -149,19 +151,20 @@ void YarloPage::yarlo_page() {
         if (QWidget* p = controls_.widget(page)) setTabPagePresent(p, present);
     });
     for (const LayoutVisibilityRow& t : yarlo_sections::tabRows())
-        if (QWidget* p = controls_.widget(QString::fromLatin1(t.control))) setTabPagePresent(p, t.shown.contains(r.LayoutIndex));
+        if (QWidget* p = controls_.widget(QString::fromLatin1(t.control))) setTabPagePresent(p, t.shown.contains(c.layout));
     if (!r.ConfigPresent) logic_.fillChannelLists(c);
     shared_.showCommunicatorTabs();
 }
 
 void YarloPage::loadAll(int layoutIndex) {
+    layoutIndex = controlLayout(layoutIndex);
     YarloSectionLogic::Conditions c = conditions();
     c.layout = layoutIndex;
     logic_.loadAll(c);
     // The rule tiles and the security panel from layout 11; below, the page's own groups.
     const bool windows = layoutIndex >= 11;
     OutControlsWindow(windows);
-    SecurityPanelWindow(windows, kYarlo);
+    SecurityPanelWindow(windows, code_);
     if (windows) {
         LoadOutControlsSettings(layoutIndex);
         LoadSecurityPanelSettings();
@@ -174,6 +177,7 @@ void YarloPage::loadAll(int layoutIndex) {
 }
 
 void YarloPage::saveAll(int layoutIndex) {
+    layoutIndex = controlLayout(layoutIndex);
     shared_.commitGridEdits();
     YarloSectionLogic::Conditions c = conditions();
     c.layout = layoutIndex;
@@ -208,8 +212,8 @@ void YarloPage::LoadOutControlsSettings(int layoutIndex) {
     if (!outControls_) return;
     for (int i = 0; i < out_rules::kTiles; ++i)
         outControls_->UploadRecord(
-            i, out_rules::loadRule(reinterpret_cast<const std::uint8_t*>(&main_.Rules[i]), shown().PageDeviceCode ? shown().PageDeviceCode : kYarlo,
-                                   layoutIndex));
+            i, out_rules::loadRule(ruleRecord ? ruleRecord(i) : reinterpret_cast<const std::uint8_t*>(&main_.Rules[i]),
+                                   code_, layoutIndex));
 }
 
 void YarloPage::SaveOutControlsSettings() {
@@ -217,7 +221,8 @@ void YarloPage::SaveOutControlsSettings() {
     const bool dataLinkTest = controls_.checked(QStringLiteral("chkCommDataLinkEnabled"));
     for (int i = 0; i < out_rules::kTiles; ++i) {
         if (!outControls_->tile(i)->dataLoaded()) continue;
-        out_rules::saveRule(outControls_->GetRecord(i), reinterpret_cast<std::uint8_t*>(&main_.Rules[i]), dataLinkTest);
+        out_rules::saveRule(outControls_->GetRecord(i),
+                            ruleRecord ? ruleRecord(i) : reinterpret_cast<std::uint8_t*>(&main_.Rules[i]), dataLinkTest);
     }
 }
 
@@ -245,7 +250,7 @@ void YarloPage::SecurityPanelWindow(bool visible, int deviceCode) {
 }
 
 void YarloPage::LoadSecurityPanelSettings() {
-    if (securityPanel_) securityPanel_->load(securityPanelFromMain(main_), shown().LayoutIndex >= 11);
+    if (securityPanel_) securityPanel_->load(securityPanelFromMain(main_), controlLayout(shown().LayoutIndex) >= 11);
 }
 
 void YarloPage::SaveSecurityPanelSettings() {
@@ -257,11 +262,11 @@ void YarloPage::ClearSecurityPanelComponents() { delete securityPanel_.data(); }
 
 bool YarloPage::validate() {
     CommunicatorValidationInput in;
-    in.deviceCode = kYarlo;
-    in.layoutIndex = shown().LayoutIndex;
+    in.deviceCode = code_;
+    in.layoutIndex = controlLayout(shown().LayoutIndex);
     in.passwordCaption = shared_.passwordCaption();
     in.configPassword = controls_.text(QStringLiteral("tbCommSmsPassword"));
-    in.account = shown().LayoutIndex >= 11 && securityPanel_ ? securityPanel_->save().account
+    in.account = controlLayout(shown().LayoutIndex) >= 11 && securityPanel_ ? securityPanel_->save().account
                                                               : controls_.text(QStringLiteral("tbCommAccount"));
     in.siaMessageLength = int(controls_.text(QStringLiteral("tbCommSiaMessage1")).size() +
                               controls_.text(QStringLiteral("tbCommSiaMessage2")).size() +

@@ -16,7 +16,10 @@
 class YarloPage final : public QObject, public WendarSections {
     Q_OBJECT
 public:
-    YarloPage(CIDMsgObjYarlo_MAIN& main, WendarPageWindow w, WendarPage& shared, QObject* parent = nullptr);
+    // `code` 22 serves the Zerkin page: its MAIN is the Yarlo-form copy the Zerkin page keeps,
+    // its controls those of Yarlo layout 19, its rule records Zerkin's own (`ruleRecord`).
+    YarloPage(CIDMsgObjYarlo_MAIN& main, WendarPageWindow w, WendarPage& shared, QObject* parent = nullptr,
+              int code = 15);
 
     // Shows the page (device code 15) with the controls of the record's layout.
     void yarlo_page();
@@ -51,6 +54,11 @@ public:
     std::function<void(const QString& password)> rememberPassword;
     // Set by the configuration's loaders while a file or a build refresh runs.
     std::function<bool()> notFromDevice;
+    // The rule record of a tile (default: MAIN's 8-byte records).
+    std::function<std::uint8_t*(int tile)> ruleRecord;
+    int code() const { return code_; }
+    // The Yarlo layout whose controls the page shows for the record's layout index.
+    int controlLayout(int layoutIndex) const { return code_ == 22 ? 19 : layoutIndex; }
 
 private:
     DevicePageRecord& shown();
@@ -58,6 +66,7 @@ private:
     void wire();
 
     CIDMsgObjYarlo_MAIN& main_;
+    int code_;
     WendarPageWindow w_;
     WendarPage& shared_;
     QtControlAccess controls_;
