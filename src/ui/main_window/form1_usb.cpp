@@ -83,27 +83,8 @@ public:
     std::function<UsersDatabaseLink*()> usersDb;  // the users window's manager of the USB link
 
 private:
-    // The wireless panels' form: the codes of the editable Contact ID table (Table40) name the
-    // Sokira's and Tundel's events.
     void fillWirelessContactIdTable(int list, int count) {
-        static const char* const kTables[3] = {"Table23", "Table15", "Table16"};
-        if (!dataSet_ || list < 0 || list > 2) return;
-        DataTable* t = dataSet_->table(QString::fromLatin1(kTables[list]));
-        if (!t) return;
-        const DevicePageRecord& r = buffer_.records[kUsbRecord];
-        WirelessCidContext ctx{r.DeviceCode, r.LayoutIndex, {}};
-        if (const DataTable* codes = dataSet_->table(QStringLiteral("Table40")))
-            for (int i = 0; i < codes->rowCount(); ++i) ctx.codes << codes->value(i, "CodeT40").toString();
-        const auto rows = FillCIDdataTable(std::span<const ContactIdLogRecord>(r.ContactIdLists[list]), count, ctx);
-        if (t->rowCount() != int(rows.size())) t->setRowCount(int(rows.size()));
-        for (int i = 0; i < int(rows.size()); ++i) {
-            const WirelessCidRow& row = rows[std::size_t(i)];
-            const QVariant values[] = {row.number, row.status, row.event, row.qualifier, row.code, row.zone, row.date,
-                                       row.description};
-            const char* const columns[] = {"number", "StatusT23", "Event", "Type", "CIDcode", "ZoneNr", "Date",
-                                           "CIDdescription"};
-            for (int k = 0; k < 8; ++k) t->setValue(i, QString::fromLatin1(columns[k]), values[k]);
-        }
+        fillWirelessCidTable(dataSet_, buffer_.records[kUsbRecord], list, count);
     }
 
 public:
