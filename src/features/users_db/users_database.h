@@ -38,6 +38,11 @@ public:
         (void)index; (void)device; (void)tool;
         return ConflictChoice::Overwrite;
     }
+    // The whole users file of mode 0; false when the view leaves it to the manager.
+    virtual bool wholeFile(std::span<const std::uint8_t> bytes) {
+        (void)bytes;
+        return false;
+    }
     // The connection label: connected, or the pending text after a time-out.
     virtual void connectionShown(bool connected) { (void)connected; }
 };

@@ -64,7 +64,8 @@ protected:
 
     // A window on the simulated Vitrol, read, with its users tab shown and the users read.
     struct Rig {
-        devsim::SimHidBackend sim{devsim::createSimModel("vitrol")};
+        explicit Rig(const char* model = "vitrol") : sim(devsim::createSimModel(model)) {}
+        devsim::SimHidBackend sim;
         std::unique_ptr<form1test::SimServer> server;
         std::unique_ptr<Form1> w;
         users_db::UsersDatabaseWindow* db = nullptr;
@@ -229,6 +230,26 @@ TEST_F(Form1UsersDb, ReadEditConflictAndFind) {
     r.button("btnUsersDbFind")->click();
     EXPECT_EQ(db.findResultLabel()->text(), "Results: 1 values");
     EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// An older Vitrol (layout row 7) moves its users file whole: the read goes through the file
+// transfer and fills the grid from its 56-byte records; Save says it is not available yet.
+TEST_F(Form1UsersDb, AnOlderVitrolReadsItsUsersFileWhole) {
+    Rig r("vitrol-11.5");
+    open(r);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(r.db->shownManager()->UDatabaseEnabled(), 0);
+    EXPECT_FALSE(r.sent("ropen:").isEmpty());
+    EXPECT_EQ(r.table->value(0, "Tel Number").toString(), "37060012345");
+    EXPECT_EQ(r.table->value(2, "UserName").toString(), "Gate Keeper");
+    EXPECT_TRUE(r.table->value(2, "Scheduler8").toBool());
+    EXPECT_TRUE(r.sent("dwrite:").isEmpty());
+    messages.clear();
+    r.table->setValue(0, "UserName", "Jonas B");
+    r.button("btnUsersDbSave")->click();
+    EXPECT_TRUE(r.sent("dwrite:").isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith("this function is not available yet in this version of Tarvik.")) << messages[0].toStdString();
 }
 
 TEST_F(Form1UsersDb, NewRecordRefusalsAndAnAddedUser) {

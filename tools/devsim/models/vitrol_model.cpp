@@ -129,7 +129,10 @@ void seedUsers(SimUsersFile& users) {
 }
 } // namespace
 
-VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) { seedUsers(users); }
+VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) {
+    seedUsers(users);
+    wholeUsersFile = row < 8 && row != 6 && row != 4;
+}
 VitrolModel::VitrolModel(QByteArray version, int row, QByteArray image)
     : version_(std::move(version)), row_(row), image_(std::move(image)) {
     seedUsers(users);
@@ -208,7 +211,9 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         if (!passwordOk(device, "ropen", pw)) return true;
         const QByteArray name = command.mid(comma + 1);
         if (name == "telnum.dbm") {
-            for (const QByteArray& line : users.answer(command)) device.answer(line);
+            if (wholeUsersFile) sendWholeUsersFile(device);
+            else
+                for (const QByteArray& line : users.answer(command)) device.answer(line);
             return true;
         }
         if (name == "system.log") sendFile(device, name, systemLog);
@@ -251,6 +256,22 @@ void VitrolModel::sendFile(SimDevice& device, const QByteArray& name, const QLis
     device.answer("FILEInfo->" + name + "->rfilesize:" + size + ",used:" + QByteArray::number(entries.size()) +
                   ",recsize:64");
     device.answer("rfilesize:" + size);
+    for (int at = 0; at < file.size(); at += 32) {
+        const QByteArray chunk = file.mid(at, 32);
+        const bool last = at + 32 >= file.size();
+        device.answer((last ? "rfe:" : "rfd:") + QByteArray::number(at) + ":" + QByteArray::number(chunk.size()) + ":" +
+                      chunk.toHex().toUpper());
+    }
+}
+
+void VitrolModel::sendWholeUsersFile(SimDevice& device) {
+    QByteArray file;
+    for (auto it = users.records.cbegin(); it != users.records.cend(); ++it)
+        file += users_db::encodeWholeRecord(it.value(), -1, users_db::kRecordSizeV3);
+    const int capacity = users.maxRecords * users_db::kRecordSizeV3;
+    device.answer("FILEInfo->telnum.dbm->rfilesize:" + QByteArray::number(capacity) +
+                  ",used:" + QByteArray::number(users.records.size()) + ",recsize:56");
+    device.answer("rfilesize:" + QByteArray::number(file.size()));
     for (int at = 0; at < file.size(); at += 32) {
         const QByteArray chunk = file.mid(at, 32);
         const bool last = at + 32 >= file.size();

@@ -37,12 +37,16 @@ public:
     // The users file ("ropen:<pw>,telnum.dbm", "dwrite:", "dmb_wr_start", "writeparam:0,<pw>"),
     // three users to begin with.
     SimUsersFile users;
+    // The whole-file protocol of the older Vitrols (rows 1-3, 5 and 7): the users file goes out as
+    // one file of 56-byte records ("rfd:" and "rfe:" chunks) instead of record by record.
+    bool wholeUsersFile = false;
 
 private:
     // "<command>:psw" for an empty password, "<command>:wrong psw" for another; true when right.
     bool passwordOk(SimDevice& device, const QByteArray& command, const QByteArray& value);
 
     void sendFile(SimDevice& device, const QByteArray& name, const QList<QByteArray>& entries);
+    void sendWholeUsersFile(SimDevice& device);
 
     QByteArray version_;
     int row_;

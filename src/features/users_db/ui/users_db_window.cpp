@@ -75,6 +75,21 @@ public:
     void connectionShown(bool connected) override {
         if (w_.shown_ == &s_) w_.ConnectionStatus(connected);
     }
+    bool wholeFile(std::span<const std::uint8_t> bytes) override {
+        s_.rows.clear();
+        for (const WholeFileEntry& e : decodeWholeFile(bytes.data(), bytes.size(), w_.wholeRecordSize(s_))) {
+            UserRow r;
+            r.recordIndex = int(s_.rows.size());
+            r.record = e.record;
+            r.validFrom = e.validFrom;
+            s_.rows << r;
+        }
+        if (w_.shown_ == &s_) {
+            w_.fillGrid();
+            w_.ConnectionStatus(true);
+        }
+        return true;
+    }
 
 private:
     UsersDatabaseWindow& w_;
@@ -122,6 +137,13 @@ UDatabaseManagement* UsersDatabaseWindow::shownManager() { return shown_ ? shown
 // Holmira's list of numbers lives on its USB disk, read and written with the disk's files.
 void UsersDatabaseWindow::holmiraDiskList() {
     message(notAvailableYetText("Users Database"), tr_("Information"), MsgIcon::Information);
+}
+
+// The record of the whole file: valid-from records for the Vitrol from layout index 2, the
+// Sarnet/Pemalo and the Jastel; the number alone for the other models.
+int UsersDatabaseWindow::wholeRecordSize(const Slot& s) const {
+    const bool v3 = (s.code == devcode::Vitrol && s.layoutIndex >= 2) || s.code == devcode::SarnetPemalo || s.code == devcode::Jastel;
+    return v3 ? kRecordSizeV3 : kNumberRecordSize;
 }
 
 bool UsersDatabaseWindow::remote(const Slot& s) const { return s.connection == 1; }

@@ -109,6 +109,7 @@ private:
     void loadWholeFileRows(Slot& s, const QByteArray& bytes);
     bool vitrol(const Slot& s) const;
     void holmiraDiskList();
+    int wholeRecordSize(const Slot& s) const;
     bool validFromShown() const;
 
     UsersDbWindowParts parts_;
