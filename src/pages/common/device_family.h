@@ -42,6 +42,10 @@ class TimerFactory;
 namespace users_db {
 class UsersDatabaseWindow;
 }
+namespace legacy {
+class SerialPort;
+struct SerialSettings;
+} // namespace legacy
 
 // The window's shared rules of the configuration controls, with which a page registers its pairs.
 struct ControlRules {
@@ -92,6 +96,11 @@ struct FamilyWindowParts {
     std::function<bool(const QString& control)> remoteCommand;
     // The controllers' users tab (its managers by device code and connection).
     users_db::UsersDatabaseWindow* usersDatabase = nullptr;
+    // The serial port of the legacy models and its program-wide settings ("Setup").
+    legacy::SerialPort* serial = nullptr;
+    legacy::SerialSettings* serialSettings = nullptr;
+    // The "Select Device" menu enabled or not.
+    std::function<void(bool enabled)> selectDeviceMenu;
 };
 
 struct DevicePageRecord;
