@@ -148,6 +148,7 @@ public:
     void buildModelOutlines();
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
+    sensors::SensorWindows* sensorWindows() { return sensorWindows_.get(); }
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -280,6 +281,7 @@ private:
     std::unique_ptr<WirelessWindows> RFlist_;
     // The controllers' users tab and its managers (created with the families).
     std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
+    std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
     QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;
