@@ -145,6 +145,8 @@ void UsbLink::ParseNstPacket(std::string_view text) {
     if (!onUiThread([this, copy = std::string(text)] { ParseNstPacket(copy); })) return;
     const auto at = text.find("usernst:");
     if (at == std::string_view::npos) return;
+    // The panel answered the time-out write: nothing waits any more (pollers stand back until then).
+    if (FlagReadOrWrite == kActNstWrite) FlagReadOrWrite = kActNone;
     const std::string_view value = cutAt(text.substr(at + 8), "\r\n");
     if (value.substr(0, 3) == "Err") return;
     bool ok = false;

@@ -232,7 +232,9 @@ TEST_F(Form1TalvaneWireless, EnrolmentSendsACustomLostTimeOutBelowThreePeriods) 
     if (family->talvane()->main().OptionWord & 1) passwords += ';' + w.usbLink()->SecondPassHID.toLatin1();
     EXPECT_TRUE(locked([&](devsim::SimDevice& d) { return d.receivedCommands().contains("usernst:" + passwords + "5400000"); }))
         << locked([](devsim::SimDevice& d) { return d.receivedCommands().join(" | ").toStdString(); });
-    EXPECT_EQ(w.windowState().FlagReadOrWrite, kActNstWrite);
+    // The panel's answer ends the pending time-out write, so the wireless window's polling goes on.
+    EXPECT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == kActNone; }, 5000))
+        << w.windowState().FlagReadOrWrite;
 }
 
 TEST_F(Form1TalvaneWireless, KindsPresentShowTheirPagesAndLiveZoneStatesColourTheGrids) {
