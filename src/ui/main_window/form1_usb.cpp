@@ -15,6 +15,7 @@
 #include "link/usb/usb_link.h"
 #include "pages/common/page_helpers.h"
 #include "pages/common/wireless_cid.h"
+#include "pages/gsm_controllers/ui/lorvik_page.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_handlers.h"
@@ -54,9 +55,10 @@ public:
     void addPicture(const QString&) override {}          // camera section's picture list
     void removeDeletedPicture() override {}              // camera section's picture list
     // The alarm panels' Contact ID lists: servers 1-3 (lists 0-2) in the tables of their log tabs.
-    // The wireless-panel and Lorvik forms come with their pages.
+    // The wireless-panel and Lorvik forms are their pages' tables.
     void fillContactIdTable(int list, int count, ContactIdTableForm form) override {
         if (form == ContactIdTableForm::Wireless) return fillWirelessContactIdTable(list, count);
+        if (form == ContactIdTableForm::Lorvik) return fillLorvikCidLogTable(dataSet_, buffer_.records[kUsbRecord], list, count);
         if (form != ContactIdTableForm::Talvane || !dataSet_ || list < 0 || list > 2) return;
         // table  place  state  event  qualifier  code  value  date  description
         static const char* const kColumns[3][9] = {
