@@ -1,6 +1,7 @@
 // The device families on the main window: each row of the family table becomes a family that
 // gets the window's parts and the one PageHost, and joins the status pump's and the USB link's
 // requests that families answer.
+#include "core/device_code.h"
 #include "core/error_log.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "link/usb/usb_link.h"
@@ -27,6 +28,8 @@
 #include <string_view>
 
 DeviceFamily* Form1::family(std::uint8_t deviceCode) {
+    // The wireless-panel family serves the Sokira's code besides the Velmora's.
+    if (deviceCode == devcode::Sokira) deviceCode = devcode::Velmora;
     for (auto& [code, f] : families_)
         if (code == deviceCode) return f.get();
     for (auto& [code, f] : families_)

@@ -8,6 +8,7 @@
 #include "pages/wireless_panels/ui/wireless_page.h"
 #include "pages/wireless_panels/wireless_module.h"
 #include "pages/wireless_panels/wireless_panel_parser.h"
+#include "pages/wireless_panels/wireless_versions.h"
 
 // A model's sections as its context reaches them: the page, built on first use.
 class WirelessLazySections final : public WirelessSections {
@@ -111,6 +112,15 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
         if (shared) shared(line);
     });
     registerWirelessPanelParser(*parts.link, *parser_);
+}
+
+bool WirelessPanelFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    if (record.DeviceCode == kDeviceCodeSokira) return VersionParserSokira(text, record, false);
+    return VersionParserVelmora(text, record, false);
+}
+
+void WirelessPanelFamily::remoteReply(const QByteArray& reply) {
+    if (reply.startsWith("zstatus:") && page_) page_->UpdatingRFZstatusVelmora(reply, kRemoteRecord);
 }
 
 WirelessPage* WirelessPanelFamily::page() {
