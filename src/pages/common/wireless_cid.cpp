@@ -1,5 +1,6 @@
 #include "pages/common/wireless_cid.h"
 
+#include "core/dataset/data_table.h"
 #include "texts/text_tables.h"
 
 #include <algorithm>
@@ -164,4 +165,24 @@ std::vector<WirelessCidRow> FillCIDdataTable(std::span<const ContactIdLogRecord>
         rows.push_back(row);
     }
     return rows;
+}
+
+void fillWirelessCidTable(DataSet* ds, const DevicePageRecord& r, int list, int count) {
+    static const char* const kTables[3] = {"Table23", "Table15", "Table16"};
+    if (!ds || list < 0 || list > 2) return;
+    DataTable* t = ds->table(QString::fromLatin1(kTables[list]));
+    if (!t) return;
+    WirelessCidContext ctx{r.DeviceCode, r.LayoutIndex, {}};
+    if (const DataTable* codes = ds->table(QStringLiteral("Table40")))
+        for (int i = 0; i < codes->rowCount(); ++i) ctx.codes << codes->value(i, "CodeT40").toString();
+    const auto rows = FillCIDdataTable(std::span<const ContactIdLogRecord>(r.ContactIdLists[list]), count, ctx);
+    if (t->rowCount() != int(rows.size())) t->setRowCount(int(rows.size()));
+    static const char* const kColumns[] = {"number", "StatusT23", "Event", "Type", "CIDcode", "ZoneNr", "Date",
+                                           "CIDdescription"};
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const WirelessCidRow& row = rows[std::size_t(i)];
+        const QVariant values[] = {row.number, row.status, row.event, row.qualifier, row.code, row.zone, row.date,
+                                   row.description};
+        for (int k = 0; k < 8; ++k) t->setValue(i, QString::fromLatin1(kColumns[k]), values[k]);
+    }
 }

@@ -4,6 +4,8 @@
 // and the window show what these return.
 #include "core/device_page_record.h"
 
+class DataSet;
+
 #include <QString>
 #include <QStringList>
 
@@ -37,3 +39,7 @@ struct WirelessCidRow {
 // date last; records with one timestamp fill adjacent rows in their stored order.
 std::vector<WirelessCidRow> FillCIDdataTable(std::span<const ContactIdLogRecord> log, int count,
                                              const WirelessCidContext& ctx);
+
+// The grid of log `list` (0-2: Table23, Table15, Table16) from the record's first `count` records;
+// the codes of the editable Contact ID table (Table40) name the Sokira's and Tundel's events.
+void fillWirelessCidTable(DataSet* ds, const DevicePageRecord& record, int list, int count);

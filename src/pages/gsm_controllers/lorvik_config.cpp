@@ -48,7 +48,6 @@ struct LorvikModel {
     static constexpr const char* kCrcReader = "lorvik_RefreshValuesC5";
     static constexpr const char* kVarOut = "lorvik_VarOut";
     static constexpr const char* kLoad = "load_config_lorvik";
-    static constexpr const char* kSave = "save_config_lorvik";
     static std::optional<int> layout(int row) { return lorvikRowSize(row) ? std::optional<int>(row) : std::nullopt; }
     static std::optional<std::size_t> size(int row) { return lorvikRowSize(row); }
     static const LayoutFamily& family(int layout) { return lorvikFamily(layout); }
@@ -66,7 +65,6 @@ struct DustanModel {
     static constexpr const char* kCrcReader = "dustan_RefreshValuesC2";
     static constexpr const char* kVarOut = "dustan_VarOut";
     static constexpr const char* kLoad = "load_config_dustan";
-    static constexpr const char* kSave = "save_config_dustan";
     static std::optional<int> layout(int row) { return dustanLayoutOfRow(row); }
     static std::optional<std::size_t> size(int row) { return dustanRowSize(row); }
     static const LayoutFamily& family(int layout) { return dustanFamily(layout); }
@@ -153,18 +151,6 @@ void loadBytes(typename M::Context& ctx, int connection, const QByteArray& bytes
     loadControllerBytes(ctx.host, ctx.buf, record, model, bytes, fileSize);
 }
 
-template <class M>
-void saveConfig(typename M::Context& ctx, int connection) {
-    saveAlarmPanelConfig(ctx.host, QLatin1String(M::kSave),
-                         [&](const QString& path, QString* error) { return saveTo<M>(ctx, connection, path, error); });
-}
-
-template <class M>
-void loadConfig(typename M::Context& ctx, int connection) {
-    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QLatin1String(M::kLoad),
-                         [&](const QByteArray& bytes, qint64 fileSize) { loadBytes<M>(ctx, connection, bytes, fileSize); });
-}
-
 } // namespace
 
 int lorvik_RefreshValues(LorvikContext& ctx, int row) { return refreshValues<LorvikModel>(ctx, row); }
@@ -194,7 +180,21 @@ void loadLorvikConfigBytes(LorvikContext& ctx, int connection, const QByteArray&
 void loadDustanConfigBytes(DustanContext& ctx, int connection, const QByteArray& bytes, qint64 fileSize) {
     loadBytes<DustanModel>(ctx, connection, bytes, fileSize);
 }
-void save_config_lorvik(LorvikContext& ctx, int connection) { saveConfig<LorvikModel>(ctx, connection); }
-void save_config_dustan(DustanContext& ctx, int connection) { saveConfig<DustanModel>(ctx, connection); }
-void load_config_lorvik(LorvikContext& ctx, int connection) { loadConfig<LorvikModel>(ctx, connection); }
-void load_config_dustan(DustanContext& ctx, int connection) { loadConfig<DustanModel>(ctx, connection); }
+void save_config_lorvik(LorvikContext& ctx, int connection) {
+    saveAlarmPanelConfig(ctx.host, QStringLiteral("save_config_lorvik"), [&](const QString& path, QString* error) {
+        return saveLorvikConfigTo(ctx, connection, path, error);
+    });
+}
+void save_config_dustan(DustanContext& ctx, int connection) {
+    saveAlarmPanelConfig(ctx.host, QStringLiteral("save_config_dustan"), [&](const QString& path, QString* error) {
+        return saveDustanConfigTo(ctx, connection, path, error);
+    });
+}
+void load_config_lorvik(LorvikContext& ctx, int connection) {
+    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QStringLiteral("load_config_lorvik"),
+                         [&](const QByteArray& bytes, qint64 fileSize) { loadLorvikConfigBytes(ctx, connection, bytes, fileSize); });
+}
+void load_config_dustan(DustanContext& ctx, int connection) {
+    loadAlarmPanelConfig(ctx.host, ctx.buf, recordOf(ctx.buf, connection), QStringLiteral("load_config_dustan"),
+                         [&](const QByteArray& bytes, qint64 fileSize) { loadDustanConfigBytes(ctx, connection, bytes, fileSize); });
+}

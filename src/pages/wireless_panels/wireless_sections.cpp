@@ -849,6 +849,18 @@ void WirelessPageSections::floatBox(const QString& box, float value) {
     c_.setText(box, QString::asprintf("%2.1f", double(value)));
 }
 
+void WirelessPageSections::saveCloudNotice() {
+    if (!env_.cloudNotice) return;
+    env_.cloudNotice(false);
+    if (!c_.checked(wn::kCloudEnabled) && env_.record().CloudState) env_.cloudNotice(true);
+}
+
+void WirelessPageSections::clearContactIdLog() {
+    DevicePageRecord& r = env_.record();
+    std::memset(r.ContactIdLists[0], 0, sizeof(r.ContactIdLists[0]));
+    if (env_.fillContactIdLog) env_.fillContactIdLog(0, 100);
+}
+
 NstSource WirelessPageSections::nstSource() const {
     return {env_.approvedNstSeconds, readPurpose(), env_.activeRfId ? env_.activeRfId() : QString()};
 }
@@ -889,6 +901,12 @@ void VelmoraPageSections::applyLayout() {
     showTab("tpWirelessMsIpServer1", l >= 3);
     showTab("tpWirelessOutputs", l >= 1);
     c_.setVisible(QStringLiteral("gbWlSirenOptions"), l >= 4);
+    showVoiceBackup();
+}
+
+// The voice-calls backup is offered only while the IP network is the primary communication.
+void VelmoraPageSections::showVoiceBackup() {
+    c_.setVisible(QStringLiteral("chkWlVoiceBackup"), layout() >= 3 && c_.index(wn::kPrimaryComm) == 0);
 }
 
 void VelmoraPageSections::loadAll(int readPurpose) {
@@ -1029,6 +1047,7 @@ void VelmoraPageSections::SecVelmora_MSSettings() {
     c_.setItems(wn::kPrimaryComm, channels);
     loadMap(kVelmoraMs);
     loadMsState(main_.MsMode != 0, main_.Ip.Protocol);
+    if (layout() >= 5) clearContactIdLog();
 }
 
 void VelmoraPageSections::SecVelmora_MSSettingsSAVE() {
@@ -1068,7 +1087,11 @@ void VelmoraPageSections::SecVelmora_Plumet() {
     c_.setVisible(wn::kSyncTimeZone, tz && !ValidateGMTbyPC(main_.TimeZone));
 }
 
-void VelmoraPageSections::SecVelmora_PlumetSAVE() { saveMap(kVelmoraCloud); }
+void VelmoraPageSections::SecVelmora_PlumetSAVE() {
+    saveMap(kVelmoraCloud);
+    const int l = layout();
+    if (l == 7 || l == 8 || l == 10) saveCloudNotice();
+}
 
 // ---------------- Sokira ----------------
 
@@ -1317,6 +1340,7 @@ void SokiraPageSections::SecSokira_ZonesOnBoardSAVE() {
 
 void SokiraPageSections::SecSokira_MSSettings() {
     loadMap(kSokiraMs);
+    clearContactIdLog();
     const int na = layout() == 0 ? 3 : 4;
     for (int i = 0; i < 4; ++i) {
         if (i == 3 && layout() == 0) continue;
@@ -1395,7 +1419,10 @@ void SokiraPageSections::SecSokira_Plumet() {
     c_.setVisible(wn::kSyncTimeZone, !ValidateGMTbyPC(main_.TimeZone));
 }
 
-void SokiraPageSections::SecSokira_PlumetSAVE() { saveMap(kSokiraCloud); }
+void SokiraPageSections::SecSokira_PlumetSAVE() {
+    saveMap(kSokiraCloud);
+    saveCloudNotice();
+}
 
 namespace {
 

@@ -42,6 +42,9 @@ struct WirelessSectionEnv {
     // The lost-device time the window holds for a device, in seconds; 0: none.
     std::function<int(const QString& id)> approvedNstSeconds;
     std::function<void(bool on)> restartNotification;   // RestartNotificationOn
+    std::function<void(bool on)> cloudNotice;           // FlShowSmartNotification
+    // The grid of Contact ID log `list` from the record's first `count` records.
+    std::function<void(int list, int count)> fillContactIdLog;
     QString factorySmsPassword;                          // site.dat SmsPassDefault
 };
 
@@ -143,6 +146,11 @@ protected:
     // MS state of the record and the restart notice of a changed protocol.
     void loadMsState(bool msOn, int protocol);
     void saveMsState(bool msOn, int protocol);
+    // The cloud saver's notice: raised when the service is switched off while the record's
+    // CloudState says it was on.
+    void saveCloudNotice();
+    // The MS loaders start the server-1 log afresh: the record's log 0 cleared, its grid of 100 rows.
+    void clearContactIdLog();
     // A typed number within [lo, hi] into `stored`; otherwise the box shows the stored value.
     bool numberBox(const QString& box, std::int64_t lo, std::int64_t hi, std::int64_t& value);
     void floatBox(const QString& box, float value);
@@ -192,6 +200,7 @@ public:
     void RFtablesRefreshVelmora();
     void RFlistRefreshVelmora(int readPurpose);
     void RF_modul_save();
+    void showVoiceBackup();
 
 private:
     std::uint8_t* bytes() override { return reinterpret_cast<std::uint8_t*>(&main_); }

@@ -31,6 +31,8 @@ constexpr NamedText kNamedTexts[] = {
     {"GPRS"},
     {"Events Log"},
     // controls, choices and messages of the Lorvik and Dustan pages
+    {"Voice Messages"},
+    {"Voice"},
     {"APN"},
     {"AUTO"},
     {"Account"},

@@ -90,7 +90,7 @@ constexpr NamedText kNamedTexts[] = {
     // wireless panels: Contact ID events, zone states, messages
     {"Add Virtual Zone"}, {"Delete Selected"},
     {"Wireless Repeaters"}, {"Repeater Enabled"}, {"Partition"}, {"Partition 1"}, {"Partition 2"},
-    {"Temperature Source"},
+    {"Temperature Source"}, {"Wireless Zones"}, {"Wireless Devices Management"}, {"GPRS Settings"},
     {"OK", "okQuenta_check"},
     {"ALARM", "alarmQuenta_check"},
     {"OUTPUT", "outputQuenta_check"},

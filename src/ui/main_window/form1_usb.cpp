@@ -15,6 +15,7 @@
 #include "link/usb/usb_link.h"
 #include "pages/common/page_helpers.h"
 #include "pages/common/wireless_cid.h"
+#include "pages/gsm_controllers/ui/lorvik_page.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_handlers.h"
@@ -54,9 +55,10 @@ public:
     void addPicture(const QString&) override {}          // camera section's picture list
     void removeDeletedPicture() override {}              // camera section's picture list
     // The alarm panels' Contact ID lists: servers 1-3 (lists 0-2) in the tables of their log tabs.
-    // The wireless-panel and Lorvik forms come with their pages.
+    // The wireless-panel and Lorvik forms are their pages' tables.
     void fillContactIdTable(int list, int count, ContactIdTableForm form) override {
         if (form == ContactIdTableForm::Wireless) return fillWirelessContactIdTable(list, count);
+        if (form == ContactIdTableForm::Lorvik) return fillLorvikCidLogTable(dataSet_, buffer_.records[kUsbRecord], list, count);
         if (form != ContactIdTableForm::Talvane || !dataSet_ || list < 0 || list > 2) return;
         // table  place  state  event  qualifier  code  value  date  description
         static const char* const kColumns[3][9] = {
@@ -81,27 +83,8 @@ public:
     UsersDatabaseLink* usersDatabase() override { return nullptr; }    // users-database window
 
 private:
-    // The wireless panels' form: the codes of the editable Contact ID table (Table40) name the
-    // Sokira's and Tundel's events.
     void fillWirelessContactIdTable(int list, int count) {
-        static const char* const kTables[3] = {"Table23", "Table15", "Table16"};
-        if (!dataSet_ || list < 0 || list > 2) return;
-        DataTable* t = dataSet_->table(QString::fromLatin1(kTables[list]));
-        if (!t) return;
-        const DevicePageRecord& r = buffer_.records[kUsbRecord];
-        WirelessCidContext ctx{r.DeviceCode, r.LayoutIndex, {}};
-        if (const DataTable* codes = dataSet_->table(QStringLiteral("Table40")))
-            for (int i = 0; i < codes->rowCount(); ++i) ctx.codes << codes->value(i, "CodeT40").toString();
-        const auto rows = FillCIDdataTable(std::span<const ContactIdLogRecord>(r.ContactIdLists[list]), count, ctx);
-        if (t->rowCount() != int(rows.size())) t->setRowCount(int(rows.size()));
-        for (int i = 0; i < int(rows.size()); ++i) {
-            const WirelessCidRow& row = rows[std::size_t(i)];
-            const QVariant values[] = {row.number, row.status, row.event, row.qualifier, row.code, row.zone, row.date,
-                                       row.description};
-            const char* const columns[] = {"number", "StatusT23", "Event", "Type", "CIDcode", "ZoneNr", "Date",
-                                           "CIDdescription"};
-            for (int k = 0; k < 8; ++k) t->setValue(i, QString::fromLatin1(columns[k]), values[k]);
-        }
+        fillWirelessCidTable(dataSet_, buffer_.records[kUsbRecord], list, count);
     }
 
 public:

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 
@@ -60,6 +61,8 @@ struct Rig {
     std::map<QString, int> nst;            // the wireless window's times by id
     std::map<QString, bool> tabs;          // tab pages shown or removed
     std::vector<int> windowRefreshes;      // read purposes the window was refreshed for
+    std::vector<std::pair<int, int>> logFills;  // Contact ID grids filled: list, count
+    std::optional<bool> cloudNotice;
     std::unique_ptr<Sections> s;
 
     Rig() {
@@ -75,6 +78,8 @@ struct Rig {
         env.approvedNstSeconds = [this](const QString& id) { return nst.count(id) ? nst[id] : 0; };
         env.showTab = [this](const QString& page, bool shown) { tabs[page] = shown; };
         env.loadWirelessTables = [this](int purpose) { windowRefreshes.push_back(purpose); };
+        env.fillContactIdLog = [this](int list, int count) { logFills.push_back({list, count}); };
+        env.cloudNotice = [this](bool on) { cloudNotice = on; };
         s = std::make_unique<Sections>(*main, c, ds.get(), env);
         declareControls(c, s->maps());
     }
@@ -626,6 +631,57 @@ TEST(WirelessTables, RereadMergesByReadPurpose) {
     EXPECT_EQ(+v.main->Outputs[0].DeviceSlot, 255);
     EXPECT_EQ(v.table("Table18")->rowCount(), 1);  // the virtual zone stays
     EXPECT_EQ(v.windowRefreshes.back(), 3);
+}
+
+TEST(WirelessSections, MsLoadersStartTheServerOneLogAfresh) {
+    struct Case { bool sokira; int layout; bool fills; };
+    for (const Case k : {Case{false, 4, false}, Case{false, 5, true}, Case{false, 10, true}, Case{true, 0, true}}) {
+        auto check = [&](auto& r) {
+            r.rec.ContactIdLists[0][3].bytes[0] = 9;
+            r.read(k.layout);
+            EXPECT_EQ(r.rec.ContactIdLists[0][3].bytes[0], k.fills ? 0 : 9) << k.sokira << " " << k.layout;
+            using Fills = std::vector<std::pair<int, int>>;
+            const Fills expected = k.fills ? Fills{{0, 100}} : Fills{};
+            EXPECT_EQ(r.logFills, expected);
+        };
+        if (k.sokira) {
+            SokiraRig r;
+            check(r);
+        } else {
+            VelmoraRig r;
+            check(r);
+        }
+    }
+}
+
+TEST(WirelessSections, CloudSaverRaisesTheNoticeWhenTheServiceIsSwitchedOff) {
+    struct Case { int cloudState; bool on; bool notice; };
+    for (const Case k : {Case{1, false, true}, Case{1, true, false}, Case{0, false, false}}) {
+        SokiraRig r;
+        r.read(3);
+        r.rec.CloudState = k.cloudState;
+        r.c.setChecked(wn::kCloudEnabled, k.on);
+        r.s->saveAll();
+        ASSERT_TRUE(r.cloudNotice.has_value());
+        EXPECT_EQ(*r.cloudNotice, k.notice) << k.cloudState << " " << k.on;
+    }
+    // A Velmora layout without the cloud block leaves the notice alone.
+    VelmoraRig v;
+    v.read(9);
+    v.rec.CloudState = 1;
+    v.s->saveAll();
+    EXPECT_FALSE(v.cloudNotice.has_value());
+}
+
+TEST(WirelessSections, VoiceCallsBackupOnlyWithTheIpNetworkPrimary) {
+    VelmoraRig r;
+    r.read(10);
+    EXPECT_TRUE(r.c.visible("chkWlVoiceBackup"));
+    r.c.setIndex(wn::kPrimaryComm, 1);
+    r.s->showVoiceBackup();
+    EXPECT_FALSE(r.c.visible("chkWlVoiceBackup"));
+    r.s->applyLayout();
+    EXPECT_FALSE(r.c.visible("chkWlVoiceBackup"));
 }
 
 } // namespace

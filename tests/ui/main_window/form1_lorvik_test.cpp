@@ -228,3 +228,35 @@ TEST_F(Form1LorvikCrc, ABadCrcDumpIsAReadErrorAndChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The counter and log buttons of the running window against the simulated 21.2 Lorvik.
+TEST_F(Form1LorvikCrc, CounterAndLogButtonsReachTheDevice) {
+    sim = std::make_unique<devsim::SimHidBackend>(devsim::createSimModel("lorvik-l3"));
+    form1test::SimServer server(*sim, folder.path());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<LorvikFamily*>(w.family(9));
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1; }, 15000)) << messages.join("\n").toStdString();
+    ASSERT_TRUE(waitIdle(w));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageDeviceCode == 9; }, 5000));
+    LorvikPage* page = family->builtPage();
+    ControlAccess& c = page->controls();
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text("tbLrvCount7") == "88"; }));
+    clearReceived();
+    page->button253_Click();
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text("tbLrvCount7") == "0"; }));
+    EXPECT_TRUE(received().contains("counter clear"));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(c.text(QStringLiteral("tbLrvCount%1").arg(i)), "0");
+    page->button252_Click();
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text("tbLrvCount3") == "44"; }));
+    page->button191_Click();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::LogClearOk); }))
+        << received().join(" ").toStdString();
+    EXPECT_TRUE(received().contains("clearlog"));
+}
+
+} // namespace

@@ -17,6 +17,9 @@
 #include "ui/controls/data_grid_view.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTabWidget>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -166,12 +169,15 @@ TEST_F(Form1WirelessPage, ButtonsIndicationsAndZoneStatus) {
     ControlAccess& c = page->controls();
 
     // Checking "Alarm" checks and locks "Zone Z1 Violated"; unchecking unlocks it.
-    c.setChecked(wn::indication(0, 5), false);
+    auto* alarm = w.findChild<QAbstractButton*>(wn::indication(0, 5));
+    ASSERT_NE(alarm, nullptr);
+    alarm->click();  // off
+    EXPECT_TRUE(c.enabled(wn::indication(0, 4)));
     c.setChecked(wn::indication(0, 4), false);
-    c.setChecked(wn::indication(0, 5), true);
+    alarm->click();
     EXPECT_TRUE(c.checked(wn::indication(0, 4)));
     EXPECT_FALSE(c.enabled(wn::indication(0, 4)));
-    c.setChecked(wn::indication(0, 5), false);
+    alarm->click();
     EXPECT_TRUE(c.enabled(wn::indication(0, 4)));
 
     // The shared buttons' lines reach the panel.
@@ -278,6 +284,103 @@ TEST_F(Form1WirelessPage, WirelessTablesAndAPendingCellEditBeforeTheChecks) {
     EXPECT_FALSE(page->QuentaConfigValidation());
     EXPECT_EQ(zones->value(0, "Zone Name").toString(), "ab");
     EXPECT_TRUE(messages.join("\n").contains("Specified Zone name is restricted (Zone: Z3)")) << messages.join("\n").toStdString();
+}
+
+// A Sokira whose stored "Alarm" indication comes without "Zone Z1 Violated": the read shows it
+// as stored (Z1 locked, not checked) and a Write without edits keeps the bits. The grids' handlers
+// and the page's links act on the shown page.
+TEST_F(Form1WirelessPage, LoadingDoesNotEditAndTheGridHandlersAct) {
+    devsim::SimHidBackend sim(devsim::createSimModel("sokira"));
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    const QByteArray original = locked([](devsim::SimDevice& d) {
+        d.image[4080] = char(0x21);  // "Alarm" and "No SIM Inserted" without "Zone Z1 Violated"
+        const int crcAt = int(d.image.size()) - 8;
+        const std::uint16_t crc = crc_16(reinterpret_cast<const std::uint8_t*>(d.image.constData()), std::uint16_t(crcAt));
+        d.image[crcAt] = char(crc & 0xFF);
+        d.image[crcAt + 1] = char(crc >> 8);
+        return d.image;
+    });
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 16; }, 15000));
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    ControlAccess& c = page->controls();
+    EXPECT_TRUE(c.checked(wn::indication(0, 5)));
+    EXPECT_FALSE(c.checked(wn::indication(0, 4)));
+    EXPECT_FALSE(c.enabled(wn::indication(0, 4)));
+    // The server-1 log starts afresh: 100 empty rows.
+    EXPECT_EQ(w.components().NewDataSet->table("Table23")->rowCount(), 100);
+
+    auto writes = [&] { return locked([](devsim::SimDevice& d) { return d.writesCommitted; }); };
+    const int before = writes();
+    w.dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor([&] { return writes() > before && rec.PageState == int(PageStateCode::WriteOk); }, 40000))
+        << messages.join("\n").toStdString();
+    const QByteArray written = locked([](devsim::SimDevice& d) { return d.image; });
+    ASSERT_EQ(written.size(), original.size());
+    for (qsizetype b = 0; b < written.size() - 8; ++b)
+        if (b != 2769) EXPECT_EQ(written[b], original[b]) << "byte " << b;
+
+    // Virtual zones: Delay makes the delay typed (15); a row to remove is locked but its box.
+    auto* virt = w.findChild<DataGridView*>("dataGridView26");
+    ASSERT_NE(virt, nullptr);
+    DataTable* vt = virt->table();
+    ASSERT_EQ(vt->rowCount(), 1);
+    GridColumnModel* vm = virt->columns();
+    const int typeCol = vm->gridColumn(vt->columnIndex("Type"));
+    const int delayCol = vm->gridColumn(vt->columnIndex("DelayTime"));
+    const int nameCol = vm->gridColumn(vt->columnIndex("ZoneName"));
+    ASSERT_TRUE(vm->setData(vm->index(0, typeCol), vm->items(typeCol).value(3), Qt::EditRole));
+    EXPECT_EQ(vt->value(0, "DelayTime").toString(), "15");
+    EXPECT_FALSE(vm->cellReadOnly(0, delayCol));
+    ASSERT_TRUE(vm->setData(vm->index(0, typeCol), vm->items(typeCol).value(1), Qt::EditRole));
+    EXPECT_EQ(vt->value(0, "DelayTime").toString(), "--");
+    EXPECT_TRUE(vm->cellReadOnly(0, delayCol));
+    vt->setValue(0, "Remove", true);
+    EXPECT_TRUE(vm->cellReadOnly(0, nameCol));
+    vt->setValue(0, "Remove", false);
+    EXPECT_FALSE(vm->cellReadOnly(0, nameCol));
+    EXPECT_TRUE(vm->cellReadOnly(0, delayCol));
+
+    // Wireless zones: Delay takes the zone's stored delay; the settings column opens the PIR tab.
+    auto* zonesGrid = w.findChild<DataGridView*>("dataGridView2");
+    ASSERT_NE(zonesGrid, nullptr);
+    DataTable* zt = zonesGrid->table();
+    GridColumnModel* zm = zonesGrid->columns();
+    const int zoneTypeCol = zm->gridColumn(zt->columnIndex("Zone Type"));
+    ASSERT_TRUE(zm->setData(zm->index(0, zoneTypeCol), zm->items(zoneTypeCol).value(0), Qt::EditRole));
+    EXPECT_EQ(zt->value(0, "Entry Delay, ms").toString(), "--");
+    ASSERT_TRUE(zm->setData(zm->index(0, zoneTypeCol), zm->items(zoneTypeCol).value(3), Qt::EditRole));
+    EXPECT_EQ(zt->value(0, "Entry Delay, ms").toString(), "12");  // zone 3's stored delay
+    emit zonesGrid->buttonClicked(0, 11);
+    auto* peripheral = w.findChild<QTabWidget*>("tcWirelessPeripheral");
+    ASSERT_NE(peripheral, nullptr);
+    EXPECT_EQ(peripheral->currentWidget(), w.findChild<QWidget*>("tpWirelessPeripheralPir"));
+    zt->setValue(0, "Device ID", "1C000001");
+    messages.clear();
+    emit zonesGrid->buttonClicked(0, 0);
+    EXPECT_TRUE(messages.join("\n").contains("No additional settings for specified wireless device."));
+
+    // A link selects the tabs it names.
+    auto* link = w.findChild<QWidget*>("label10");
+    ASSERT_NE(link, nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(link, &release);
+    EXPECT_EQ(w.findChild<QTabWidget*>("tcWirelessSystem")->currentWidget(), w.findChild<QWidget*>("tpWirelessSystemGprs"));
 }
 
 } // namespace

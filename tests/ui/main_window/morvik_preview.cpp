@@ -1,4 +1,4 @@
-// Reads a (simulated) Morvik or Talvane panel and shows its page, for screenshots:
+// Reads a (simulated) Morvik or Talvane panel, or a Lorvik or Dustan controller, and shows its page, for screenshots:
 //   TARVIK_SIMULATED_DEVICE=morvik morvik_preview [PAGE ...] [+CONTROL] [=info]
 // selects each named tab page in its tab control, outermost first, once the page is filled;
 // "+CONTROL" scrolls the page until that control is in view; "=info" opens "Device Info";
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         DevicePageRecord& rec = window.buffer().records[kUsbRecord];
-        if (step == WaitDevice && (rec.DeviceCode == 7 || rec.DeviceCode == 14)) {
+        if (step == WaitDevice && (rec.DeviceCode == 7 || rec.DeviceCode == 14 || rec.DeviceCode == 9 || rec.DeviceCode == 12)) {
             window.dispatch().commands().CommandREAD();
             step = WaitRead;
         } else if (step == WaitRead && rec.ConfigPresent && rec.PageState == int(PageStateCode::ReadOk)) {

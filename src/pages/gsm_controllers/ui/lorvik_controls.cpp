@@ -72,22 +72,22 @@ void inputs(Rows& r) {
     for (int z = 1; z <= 5; ++z) {
         const QByteArray tab = num("tpGandorInput", z);
         const QByteArray top = num("pnlLrvInputTop", z);
-        r.add(top, PN, tab, "", 0, F);
+        r.add(top, PN, tab, "", 0, HB);
         r.add(num("chkLrvInputEnabled", z), CB, top, "Input Enabled", T);
-        r.add(num("lblLrvInputBlank", z), LB, top, "");
         r.add(num("lblLrvInputDelay", z), LB, top, "Delay, ms");
         r.add(num("tbLrvInputDelay", z), TB, top, "", T);
         r.add(num("lblLrvInputLevel", z), LB, top, "Input Level");
-        r.add(num("cmbLrvInputLevel", z), CO, top, "", T);
-        r.add(num("chkLrvCounterEnabled", z), CB, top, "Counter Enabled", T);
-        r.add(num("lblLrvCounterBlank", z), LB, top, "");
-        r.add(num("lblLrvCounterStatus", z), LB, top, "Counter Status");
-        r.add(num("tbLrvCounterStatus", z), TB, top, "", T);
+        r.add(num("cmbLrvInputLevel", z), CO, top, "", T | TL);
+        const QByteArray counter = num("pnlLrvInputCounter", z);
+        r.add(counter, PN, tab, "", 0, HB);
+        r.add(num("chkLrvCounterEnabled", z), CB, counter, "Counter Enabled", T);
+        r.add(num("lblLrvCounterStatus", z), LB, counter, "Counter Status");
+        r.add(num("tbLrvCounterStatus", z), TB, counter, "", T);
         const QByteArray edge = num("pnlLrvEdge", z);
-        r.add(num("lblLrvEdge", z), LB, top, "Counting Edge");
-        r.add(edge, PN, top, "", H, HB);
+        r.add(edge, PN, counter, "", H, HB);
+        r.add(num("lblLrvEdge", z), LB, edge, "Counting Edge");
         r.add(num("rbLrvEdgeRise", z), RB, edge, "Rise", T);
-        r.add(num("rbLrvEdgeFall", z), RB, edge, "Fall", T);
+        r.add(num("rbLrvEdgeFall", z), RB, edge, "Fall", T | TL);
         const QByteArray report = num("pnlLrvReport", z);
         r.add(report, PN, tab, "", TL, HB);
         r.add(num("rbLrvReportAlarm", z), RB, report, "Report Alarm/Restore", T | H);
@@ -278,6 +278,12 @@ void counter(Rows& r) {
     }
 }
 
+void audio(Rows& r) {
+    r.add("pnlLrvAudio", PN, "tpGandorAudioAlarm", "", TL, HB);
+    r.add("lblLrvVoice", LB, "pnlLrvAudio", "Voice Messages");
+    r.add("btnLrvVoice", BT, "pnlLrvAudio", "Voice", TL);
+}
+
 void assetAndMs(Rows& r) {
     r.add("gbLrvAsset", GB, "tpGandorAsset", "Asset", TL, F);
     r.add("lblLrvAssetName", LB, "gbLrvAsset", "Asset Name");
@@ -337,6 +343,7 @@ const std::vector<ControlDesc>& rows() {
         output(out, 2);
         system(out);
         counter(out);
+        audio(out);
         assetAndMs(out);
         return out;
     }();

@@ -1,6 +1,7 @@
 #include "pages/gsm_controllers/ui/lorvik_page.h"
 
 #include "core/dataset/data_table.h"
+#include "core/dispatch/dispatch_table.h"
 #include "core/pump/pending_action.h"
 #include "core/pump/pump_texts.h"
 #include "link/usb/site_values.h"
@@ -105,6 +106,11 @@ void LorvikPage::connectHandlers() {
     onClick(QStringLiteral("btnLrvGetLog"), [this] { button192_Click(); });
     onClick(QStringLiteral("btnLrvClearLog"), [this] { button191_Click(); });
     onClick(QStringLiteral("btnLrvCounterRefresh"), [this] { button252_Click(); });
+    // The voice-message window comes with its own issue.
+    onClick(QStringLiteral("btnLrvVoice"), [this] {
+        if (w_.parts.host)
+            w_.parts.host->showMessage(notAvailableYetText("Voice Messages"), pumpText("Information"), MsgIcon::Information);
+    });
     onClick(QStringLiteral("btnLrvCounterClear"), [this] { button253_Click(); });
     for (int k = 1; k <= 3; ++k) {
         onClick(ln::actionApply(k), [shown, k] { shown().applyAction(k); });
@@ -174,6 +180,9 @@ void LorvikPage::showPage(int code) {
     setTabPagePresent(control<QWidget>(tabs::kAudio), true);
     setTabPagePresent(control<QWidget>(tabs::kCounter), false);
     setTabPagePresent(control<QWidget>(tabs::kMs), true);
+    if (w_.parts.tabs)
+        if (QWidget* main = control<QWidget>(tabs::kMain))
+            w_.parts.tabs->setTabText(w_.parts.tabs->indexOf(main), texts::translate("Main Settings"));
     if (w_.parts.tabs)
         if (QWidget* out = control<QWidget>(tabs::kOutput1))
             w_.parts.tabs->setTabText(w_.parts.tabs->indexOf(out),
@@ -250,11 +259,11 @@ void LorvikPage::button253_Click() {
 
 bool LorvikPage::counterAnswer(const QByteArray& line) { return lorvikSections_->counterAnswer(line); }
 
-void LorvikPage::FillCIDdataTableLorvik(int list, int count) {
-    DataTable* t = w_.parts.dataSet ? w_.parts.dataSet->table(QStringLiteral("Table23")) : nullptr;
+void fillLorvikCidLogTable(DataSet* dataSet, const DevicePageRecord& r, int list, int count) {
+    DataTable* t = dataSet ? dataSet->table(QStringLiteral("Table23")) : nullptr;
     if (!t || list < 0 || list > 2) return;
-    const DevicePageRecord& r = rec();
     const auto rows = ::FillCIDdataTableLorvik(std::span<const ContactIdLogRecord>(r.ContactIdLists[list]), count, r.LayoutIndex);
+    // The table keeps its 100 rows; another size is laid anew.
     if (t->rowCount() != 100) {
         t->clear();
         for (std::size_t i = 0; i < rows.size(); ++i) t->addRow();
@@ -271,6 +280,8 @@ void LorvikPage::FillCIDdataTableLorvik(int list, int count) {
         t->setValue(i, "CIDdescription", row.description);
     }
 }
+
+void LorvikPage::FillCIDdataTableLorvik(int list, int count) { fillLorvikCidLogTable(w_.parts.dataSet, rec(), list, count); }
 
 void LorvikPage::setCidRows(const std::vector<LorvikCidRow>& rows, bool codesShown) {
     DataTable* t = w_.parts.dataSet ? w_.parts.dataSet->table(QStringLiteral("Table42")) : nullptr;

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+// The "Events Log" table (Table23) of the MS Settings tab from `count` records of the record's
+// list (0..2): the page's loader and the window's event-log reading fill it alike.
+void fillLorvikCidLogTable(DataSet* dataSet, const DevicePageRecord& record, int list, int count);
+
 struct LorvikWindow {
     FamilyWindowParts parts;
     bool restartNotification = false;  // the tool's restart-notification flag

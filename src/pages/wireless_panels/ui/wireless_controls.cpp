@@ -106,11 +106,15 @@ const ControlDesc kWireless[] = {
     {"lblWlZone2Delay", LB, "gbWlZone2", -1, "Entry Delay, sec."},
     {"tbWlZone2Delay", TB, "gbWlZone2", -1, "", T},
     {"chkWlZone2Enabled", CB, "gbWlZone2", -1, "Enabled", T},
+    {"label15", LL, "tpWirelessZonesOnBoard", -1, "Wireless Zones"},
+    {"label16", LL, "tpWirelessOutputsWireless", -1, "Wireless Zones"},
 
     // Zones > Virtual Zones
     {"pnlWlVirtualButtons", PN, "tpWirelessZonesVirtual", -1, "", 0, HB},
     {"button156", BT, "pnlWlVirtualButtons", -1, "Add Virtual Zone"},
     {"button157", BT, "pnlWlVirtualButtons", -1, "Delete Selected"},
+    {"label1216", LL, "tpWirelessZonesWireless", -1, "Wireless Devices Management"},
+    {"label1223", LL, "tpWirelessOutputsWireless", -1, "Wireless Devices Management"},
 
     // MS Settings > Management
     {"checkBox226", CB, "gbWirelessMsStation", -1, "MS Mode Enabled", T},
@@ -168,6 +172,7 @@ const ControlDesc kWireless[] = {
     {"cmbWlBackup2", CO, "pnlWlServer1Communication", -1, "", T},
     {"lblWlBackup3", LB, "pnlWlServer1Communication", -1, "Backup3"},
     {"cmbWlBackup3", CO, "pnlWlServer1Communication", -1, "", T},
+    {"label10", LL, "tpWirelessMsIpServer1Settings", -1, "GPRS Settings"},
 
     // MS Settings > Data Messages (Velmora events; the Sokira's Contact ID grid is the outline's)
     {"gbWlDataEvents", GB, "tpWirelessMsDataMessages", -1, "Data Message Events", 0, VB},

@@ -14,18 +14,13 @@ class WirelessLazySections final : public WirelessSections {
 public:
     WirelessLazySections(WirelessPanelFamily& family, bool sokira) : family_(family), sokira_(sokira) {}
     void saveAll() override {
-        if (WirelessSections* s = target()) s->saveAll();
+        if (WirelessPage* p = family_.page()) p->saveSections(sokira_);
     }
     void loadAll(int readPurpose) override {
-        if (WirelessSections* s = target()) s->loadAll(readPurpose);
+        if (WirelessPage* p = family_.page()) p->loadSections(sokira_, readPurpose);
     }
 
 private:
-    WirelessSections* target() {
-        WirelessPage* p = family_.page();
-        if (!p) return nullptr;
-        return sokira_ ? static_cast<WirelessSections*>(&p->sokiraSections()) : &p->velmoraSections();
-    }
     WirelessPanelFamily& family_;
     bool sokira_;
 };

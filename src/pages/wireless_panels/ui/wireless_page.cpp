@@ -1,6 +1,7 @@
 #include "pages/wireless_panels/ui/wireless_page.h"
 
 #include "core/dataset/data_table.h"
+#include "core/error_log.h"
 #include "core/pump/pump_ports.h"
 #include "core/pump/pump_texts.h"
 #include "core/pump/window_state.h"
@@ -8,6 +9,7 @@
 #include "link/usb/site_values.h"
 #include "link/usb/usb_link.h"
 #include "pages/common/page_helpers.h"
+#include "pages/common/wireless_cid.h"
 #include "pages/wireless_panels/wireless_validation.h"
 #include "pages/wireless_panels/wireless_zone_status.h"
 #include "core/dispatch/dispatch_table.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -68,6 +71,10 @@ WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts&
     env.factorySmsPassword = usb::factoryPasswords().sms;
     env.restartNotification = std::move(restartNotice);
     env.activeRfId = [this] { return parts_.wireless ? parts_.wireless->activeRfId() : QString(); };
+    env.cloudNotice = [this](bool on) {
+        if (parts_.state) parts_.state->FlShowSmartNotification = on;
+    };
+    env.fillContactIdLog = [this](int list, int count) { fillWirelessCidTable(parts_.dataSet, rec(), list, count); };
     auto modelEnv = [this, env](int code) {
         WirelessSectionEnv e = env;
         e.loadWirelessTables = [this, code](int purpose) {
@@ -130,8 +137,31 @@ void WirelessPage::connectHandlers() {
         if (auto* c = control<QComboBox>(wn::zoneType(z)))
             connect(c, &QComboBox::currentIndexChanged, this, [this, z] { zoneTypeChanged(z); });
     if (auto* b = control<QAbstractButton>(wn::kMsMode)) connect(b, &QAbstractButton::toggled, this, [this] { msModeChanged(); });
-    if (auto* b = control<QAbstractButton>(wn::indication(0, 5)))
-        connect(b, &QAbstractButton::toggled, this, [this] { alarmIndicationChanged(); });
+    // "Alarm": the user's check also checks "Zone Z1 Violated"; a stored state only locks it.
+    if (auto* b = control<QAbstractButton>(wn::indication(0, 5))) {
+        connect(b, &QAbstractButton::clicked, this, [this] { alarmIndicationChanged(); });
+        connect(b, &QAbstractButton::toggled, this, [this](bool on) { controls_.setEnabled(wn::indication(0, 4), !on); });
+    }
+    for (int g = 0; g < 2; ++g)
+        if (auto* b = control<QAbstractButton>(wn::indication(g, 6)))
+            connect(b, &QAbstractButton::toggled, this, [this] { armedIndicationChanged(); });
+    if (auto* c = control<QComboBox>(wn::kPrimaryComm))
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            if (rec().PageDeviceCode == kDeviceCodeVelmora) velmora_->showVoiceBackup();
+        });
+    for (const char* name : {"label15", "label16", "label1216", "label1223", "label10", "lnkWlSyncTimeZone"})
+        if (QWidget* l = control<QWidget>(QString::fromLatin1(name))) l->installEventFilter(this);
+    auto grid = [this](const char* name) { return control<DataGridView>(QString::fromLatin1(name)); };
+    if (DataGridView* g = grid("dataGridView2")) {
+        connect(g, &DataGridView::cellValueChanged, this, &WirelessPage::dataGridView2_CellValueChanged);
+        connect(g, &DataGridView::buttonClicked, this, [this](int row, int) { dataGridView2_SettingsClick(row); });
+    }
+    if (DataGridView* g = grid("dataGridView26"))
+        connect(g, &DataGridView::cellValueChanged, this, &WirelessPage::dataGridView26_CellValueChanged);
+    if (DataGridView* g = grid("dataGridView7"))
+        connect(g, &DataGridView::cellValueChanged, this, &WirelessPage::dataGridView7_CellValueChanged);
+    if (DataGridView* g = grid("dataGridView47"))
+        connect(g, &DataGridView::cellValueChanged, this, &WirelessPage::dataGridView47_CellValueChanged);
     if (auto* b = control<QAbstractButton>(wn::kIndicatorMode))
         connect(b, &QAbstractButton::toggled, this, [this](bool on) {
             for (int bit = 0; bit < 7; ++bit) controls_.setEnabled(wn::indication(1, bit), on);
@@ -140,12 +170,6 @@ void WirelessPage::connectHandlers() {
         connect(b, &QAbstractButton::toggled, this, [this](bool on) {
             for (const char* n : {"tbWlCloudId", "tbWlCloudPing", "cmbWlTimeZone", "tbWlCloudAddress", "tbWlCloudPort", "button267"})
                 controls_.setEnabled(QString::fromLatin1(n), on);
-        });
-    if (auto* l = control<QLabel>(wn::kSyncTimeZone))
-        connect(l, &QLabel::linkActivated, this, [this] {
-            const QDateTime now = QDateTime::currentDateTime();
-            const int entry = pcTimeZoneEntry(now.offsetFromUtc(), now.isDaylightTime());
-            if (entry >= 0 && entry < 26) controls_.setIndex(wn::kTimeZone, entry);
         });
     if (parts_.controlRules.passwordReveal)
         parts_.controlRules.passwordReveal(control<QAbstractButton>(QStringLiteral("btnWlSmsPasswordReveal")),
@@ -174,8 +198,205 @@ void WirelessPage::msModeChanged() {
 // "Alarm" indication checked also checks and locks "Zone Z1 Violated".
 void WirelessPage::alarmIndicationChanged() {
     const bool alarm = controls_.checked(wn::indication(0, 5));
-    if (alarm) controls_.setChecked(wn::indication(0, 4), true);
+    if (alarm && !controls_.checked(wn::indication(0, 4))) {
+        controls_.setChecked(wn::indication(0, 4), true);
+        changed();
+    }
     controls_.setEnabled(wn::indication(0, 4), !alarm);
+}
+
+// The indication period is set while "System Armed" is checked in either group.
+void WirelessPage::armedIndicationChanged() {
+    const bool armed = controls_.checked(wn::indication(0, 6)) || controls_.checked(wn::indication(1, 6));
+    for (const QString& n : {wn::kIndicationPeriod, wn::kIndicationAlways, QStringLiteral("lblWlIndicationPeriod")})
+        controls_.setEnabled(n, armed);
+}
+
+void WirelessPage::changed() {
+    if (!filling_ && parts_.valueChanged) parts_.valueChanged();
+}
+
+std::uint8_t WirelessPage::shownCode() const {
+    return rec().PageDeviceCode == kDeviceCodeSokira ? std::uint8_t(kDeviceCodeSokira) : std::uint8_t(kDeviceCodeVelmora);
+}
+
+void WirelessPage::loadSections(bool sokira, int readPurpose) {
+    const bool was = filling_;
+    filling_ = true;
+    if (sokira) sokira_->loadAll(readPurpose);
+    else velmora_->loadAll(readPurpose);
+    filling_ = was;
+    armedIndicationChanged();
+    controls_.setEnabled(wn::indication(0, 4), !controls_.checked(wn::indication(0, 5)));
+}
+
+void WirelessPage::saveSections(bool sokira) {
+    const bool was = filling_;
+    filling_ = true;
+    if (sokira) sokira_->saveAll();
+    else velmora_->saveAll();
+    filling_ = was;
+}
+
+bool WirelessPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) selectLink(watched->objectName());
+    return QObject::eventFilter(watched, event);
+}
+
+// The page's links: the tabs they name, or the PC's time zone.
+void WirelessPage::selectLink(const QString& label) {
+    if (label == wn::kSyncTimeZone) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const int entry = pcTimeZoneEntry(now.offsetFromUtc(), now.isDaylightTime());
+        if (entry >= 0 && entry < 26 && entry != controls_.index(wn::kTimeZone)) {
+            controls_.setIndex(wn::kTimeZone, entry);
+            changed();
+        }
+    } else if (label == QLatin1String("label15") || label == QLatin1String("label16")) {
+        selectTabs({QStringLiteral("tpWirelessZones"), QStringLiteral("tpWirelessZonesWireless")});
+    } else if (label == QLatin1String("label1216") || label == QLatin1String("label1223")) {
+        selectTabs({QStringLiteral("tpWirelessDeviceManagement")});
+    } else if (label == QLatin1String("label10")) {
+        selectTabs({QStringLiteral("tpWirelessSystem"), QStringLiteral("tpWirelessSystemGprs")});
+    }
+}
+
+// ---- grid handlers ----
+
+namespace {
+
+int tableColumnOf(DataGridView* g, int gridColumn) { return g && g->columns() ? g->columns()->tableColumn(gridColumn) : -1; }
+
+int gridColumnOf(DataGridView* g, const char* column) {
+    GridColumnModel* m = g ? g->columns() : nullptr;
+    return m && m->table() ? m->gridColumn(m->table()->columnIndex(QString::fromLatin1(column))) : -1;
+}
+
+const QColor kGrey(QStringLiteral("lightgray"));
+
+} // namespace
+
+// The settings column: the tab of the device's kind.
+void WirelessPage::dataGridView2_SettingsClick(int row) {
+    try {
+        const DataTable* t = parts_.dataSet ? parts_.dataSet->table(QStringLiteral("Table2")) : nullptr;
+        if (!t || row < 0 || row >= t->rowCount()) return;
+        const QString kind = t->value(row, "Device ID").toString().left(2).toUpper();
+        QString tab;
+        if (kind == QLatin1String("02") || kind == QLatin1String("10")) tab = QStringLiteral("tpWirelessPeripheralPir");
+        else if (kind == QLatin1String("03")) tab = QStringLiteral("tpWirelessPeripheralKeyboards");
+        else if (kind == QLatin1String("11") && rec().PageDeviceCode == kDeviceCodeSokira)
+            tab = QStringLiteral("tpWirelessPeripheralRepeaters");
+        QWidget* page = tab.isEmpty() ? nullptr : control<QWidget>(tab);
+        // A kind without a settings tab, or one the page does not show (the door sensors' view
+        // comes with their window).
+        if (!page || !tabPagePresent(page)) {
+            if (parts_.host)
+                parts_.host->showMessage(texts::field("noAdditionalSettings_str"), pumpText("Information"),
+                                         MsgIcon::Information);
+            return;
+        }
+        selectTabs({QStringLiteral("tpWirelessPeripheral"), tab});
+    } catch (const std::exception& e) {
+        ErrorToFile(QStringLiteral("dataGridView2_CellClick: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void WirelessPage::dataGridView2_CellValueChanged(int row, int gridColumn) {
+    auto* g = control<DataGridView>(QStringLiteral("dataGridView2"));
+    DataTable* t = g ? g->table() : nullptr;
+    const int tc = tableColumnOf(g, gridColumn);
+    if (styling_ || !t || tc < 0 || row < 0 || row >= t->rowCount()) return;
+    const QString column = t->columns()[std::size_t(tc)].name;
+    GridColumnModel* m = g->columns();
+    styling_ = true;
+    const int n = int(parseDecimal(t->value(row, "Zone Number").toString().mid(1)).value_or(0));
+    if (column == QLatin1String("Zone Name")) {
+        if (parts_.wireless && !filling_)
+            parts_.wireless->RenewZoneNameForRF(shownCode(), connection(), t->value(row, "Device ID").toString(), n,
+                                               t->value(row, "Zone Name").toString());
+    } else if (column == QLatin1String("Zone Type")) {
+        // Delay takes the zone's stored delay and is typed; other types show "--".
+        const int delayCol = gridColumnOf(g, "Entry Delay, ms");
+        const QVariant code = t->code(row, t->columnIndex("Zone Type"));
+        const bool delay = code.isValid() && code.toInt() == 3;
+        if (delay && t->value(row, "Entry Delay, ms").toString() == QLatin1String("--") && n >= 1 && n <= 34) {
+            const qint64 stored = shownCode() == kDeviceCodeSokira ? module_.sokiraMain().Zones[n - 1].EntryDelay
+                                                                   : module_.velmoraMain().Zones[n - 1].EntryDelay;
+            t->setValue(row, "Entry Delay, ms", QString::number(stored));
+        } else if (!delay) {
+            t->setValue(row, "Entry Delay, ms", QStringLiteral("--"));
+        }
+        if (delayCol >= 0) m->setCellReadOnly(row, delayCol, !delay);
+    } else if (column == QLatin1String("Status")) {
+        // A zone switched off greys its id and status cells.
+        const bool on = t->isYes(row, t->columnIndex("Status"));
+        for (const char* c : {"Device ID", "ZoneStatusT2", "Tamper Status"})
+            if (const int gc = gridColumnOf(g, c); gc >= 0) m->setCellBackground(row, gc, on ? QColor() : kGrey);
+    }
+    styling_ = false;
+    if (column != QLatin1String("ZoneStatusT2") && column != QLatin1String("Tamper Status")) changed();
+}
+
+void WirelessPage::dataGridView26_CellValueChanged(int row, int gridColumn) {
+    auto* g = control<DataGridView>(QStringLiteral("dataGridView26"));
+    DataTable* t = g ? g->table() : nullptr;
+    const int tc = tableColumnOf(g, gridColumn);
+    if (styling_ || !t || tc < 0 || row < 0 || row >= t->rowCount()) return;
+    const QString column = t->columns()[std::size_t(tc)].name;
+    GridColumnModel* m = g->columns();
+    styling_ = true;
+    const QVariant code = t->code(row, t->columnIndex("Type"));
+    const bool delay = code.isValid() && code.toInt() == 3;
+    const int delayCol = gridColumnOf(g, "DelayTime");
+    if (column == QLatin1String("Type")) {
+        // Delay: the delay is typed, 15 to begin with; other types show "--", grey and locked.
+        t->setValue(row, "DelayTime", delay ? QStringLiteral("15") : QStringLiteral("--"));
+        if (delayCol >= 0) {
+            m->setCellReadOnly(row, delayCol, !delay);
+            m->setCellBackground(row, delayCol, delay ? QColor() : kGrey);
+        }
+    } else if (column == QLatin1String("Remove")) {
+        // A row to remove is greyed and locked but for its remove box.
+        const bool remove = t->isYes(row, t->columnIndex("Remove"));
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (m->tableColumn(c) == tc) continue;
+            m->setCellReadOnly(row, c, remove || (c == delayCol && !delay));
+            m->setCellBackground(row, c, remove || (c == delayCol && !delay) ? kGrey : QColor());
+        }
+    }
+    styling_ = false;
+    changed();
+}
+
+void WirelessPage::dataGridView7_CellValueChanged(int row, int gridColumn) {
+    auto* g = control<DataGridView>(QStringLiteral("dataGridView7"));
+    DataTable* t = g ? g->table() : nullptr;
+    const int tc = tableColumnOf(g, gridColumn);
+    if (styling_ || !t || tc < 0 || row < 0 || row >= t->rowCount()) return;
+    if (t->columns()[std::size_t(tc)].name == QLatin1String("Output Name") && parts_.wireless && !filling_) {
+        const int n = int(parseDecimal(t->value(row, "Output Number").toString().mid(1)).value_or(0));
+        parts_.wireless->RenewOutputNameForRF(shownCode(), connection(), t->value(row, "Device ID").toString(), n,
+                                             t->value(row, "Output Name").toString());
+    }
+    changed();
+}
+
+// "Failed to Arm" (row 10): its user cells are set only while its "simultaneously" cell is checked.
+void WirelessPage::dataGridView47_CellValueChanged(int row, int gridColumn) {
+    auto* g = control<DataGridView>(QStringLiteral("dataGridView47"));
+    DataTable* t = g ? g->table() : nullptr;
+    const int tc = tableColumnOf(g, gridColumn);
+    if (styling_ || !t || tc < 0 || row != 10 || row >= t->rowCount()) return;
+    if (t->columns()[std::size_t(tc)].name != QLatin1String("SimulT38")) return;
+    try {
+        const bool simultaneous = t->isYes(row, tc);
+        for (int u = 1; u <= 10; ++u)
+            if (const int gc = gridColumnOf(g, QStringLiteral("User%1").arg(u).toLatin1().constData()); gc >= 0)
+                g->columns()->setCellReadOnly(row, gc, !simultaneous);
+    } catch (const std::exception& e) {
+        ErrorToFile(QStringLiteral("dataGridView47_CellValueChanged: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void WirelessPage::velmora_pradiniai_nustatymai() {
@@ -246,7 +467,9 @@ void WirelessPage::showPage(int code) {
         else velmora_->applyLayout();
     }
     // The states the shared controls' handlers keep, for the values just shown.
-    alarmIndicationChanged();
+    controls_.setEnabled(wn::indication(0, 4), !controls_.checked(wn::indication(0, 5)));
+    armedIndicationChanged();
+    if (!sokira) velmora_->showVoiceBackup();
     msModeChanged();
     for (int bit = 0; bit < 7; ++bit) controls_.setEnabled(wn::indication(1, bit), controls_.checked(wn::kIndicatorMode));
     for (const char* n : {"tbWlCloudId", "tbWlCloudPing", "cmbWlTimeZone", "tbWlCloudAddress", "tbWlCloudPort", "button267"})

@@ -45,6 +45,21 @@ public:
     void button157_Click();  // delete the ticked virtual zones
     bool bootModeOn() const { return bootModeOn_; }
 
+    // The sections' fill and save as the model context runs them: the grid handlers leave the
+    // configuration unchanged while the program fills the page.
+    void loadSections(bool sokira, int readPurpose);
+    void saveSections(bool sokira);
+
+    // Handlers of the shared grids (connected to the grids' signals).
+    void dataGridView2_SettingsClick(int row);
+    void dataGridView2_CellValueChanged(int row, int gridColumn);
+    void dataGridView26_CellValueChanged(int row, int gridColumn);
+    void dataGridView7_CellValueChanged(int row, int gridColumn);
+    void dataGridView47_CellValueChanged(int row, int gridColumn);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     template <class T>
     T* control(const QString& name) const {
@@ -61,6 +76,11 @@ private:
     void zoneTypeChanged(int zone);
     void msModeChanged();
     void alarmIndicationChanged();
+    void armedIndicationChanged();
+    void selectLink(const QString& label);
+    int connection() const { return remote() ? 1 : 0; }
+    std::uint8_t shownCode() const;
+    void changed();
     bool sendUsb(const char* line);
     void refused(const QString& title);
     void selectTabs(const QStringList& pages);
@@ -71,4 +91,6 @@ private:
     std::unique_ptr<VelmoraPageSections> velmora_;
     std::unique_ptr<SokiraPageSections> sokira_;
     bool bootModeOn_ = false;
+    bool filling_ = false;   // the program fills or saves the page
+    bool styling_ = false;   // a grid handler rewrites cells
 };
