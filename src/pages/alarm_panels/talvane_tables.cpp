@@ -768,6 +768,71 @@ void TalvaneTables::saveOutputs(OutputGrid grid) {
     remember(table, numberColumn, QLatin1Char('C'));
 }
 
+// ---- Belvun modules ----
+
+QStringList TalvaneTables::moduleEntries(bool outputs, int module) const {
+    QStringList list;
+    if (outputs) {
+        for (int o : outputsOf(module == 0 ? OutputGrid::Module1 : OutputGrid::Module2)) list << QStringLiteral("C%1").arg(o);
+    } else {
+        for (int z : zonesOf(module == 0 ? ZoneGrid::Module1 : ZoneGrid::Module2)) list << QStringLiteral("Z%1").arg(z);
+    }
+    return list;
+}
+
+QStringList TalvaneTables::moduleInactiveInputs(bool outputs, int module) const {
+    std::array<bool, kModuleInputs> used{};
+    for (const QString& e : moduleEntries(outputs, module)) {
+        const int n = e.mid(1).toInt();
+        const std::uint8_t index = outputs ? main_.Outputs[n - 1].Module[0] : main_.Zones[n - 1].Module[0];
+        if (index < kModuleInputs) used[index] = true;
+    }
+    QStringList list;
+    for (int input = 0; input < kModuleInputs; ++input)
+        if (!used[std::size_t(input)]) list << QStringLiteral("%1%2").arg(outputs ? 'C' : 'Z').arg(input + 1);
+    return list;
+}
+
+int TalvaneTables::removeModuleEntry(bool outputs, int module, const QString& entry) {
+    if (!moduleEntries(outputs, module).contains(entry)) return 0;
+    const int n = entry.mid(1).toInt();
+    outputs ? SecTalvane_OutputsBelvunSAVE() : SecTalvane_ZonesBelvunSAVE();
+    std::uint8_t* m = outputs ? main_.Outputs[n - 1].Module : main_.Zones[n - 1].Module;
+    m[0] = kFree;
+    m[2] = kFree;
+    outputs ? SecTalvane_OutputsBelvun() : SecTalvane_ZonesBelvun();
+    return 1;
+}
+
+int TalvaneTables::removeModuleEntries(bool outputs, int module) {
+    const QStringList entries = moduleEntries(outputs, module);
+    if (entries.isEmpty()) return 0;
+    outputs ? SecTalvane_OutputsBelvunSAVE() : SecTalvane_ZonesBelvunSAVE();
+    for (const QString& e : entries) {
+        std::uint8_t* m = outputs ? main_.Outputs[e.mid(1).toInt() - 1].Module : main_.Zones[e.mid(1).toInt() - 1].Module;
+        m[0] = kFree;
+        m[2] = kFree;
+    }
+    outputs ? SecTalvane_OutputsBelvun() : SecTalvane_ZonesBelvun();
+    return int(entries.size());
+}
+
+std::optional<int> TalvaneTables::restoreModuleInput(bool outputs, int module, const QString& input) {
+    if (!moduleInactiveInputs(outputs, module).contains(input)) return std::nullopt;
+    const int count = zoneCount(env_.layout);
+    for (int i = 12; i < count; ++i) {
+        std::uint8_t* m = outputs ? main_.Outputs[i].Module : main_.Zones[i].Module;
+        if (m[2] != kFree) continue;
+        outputs ? SecTalvane_OutputsBelvunSAVE() : SecTalvane_ZonesBelvunSAVE();
+        m[0] = std::uint8_t(input.mid(1).toInt() - 1);
+        m[1] = module == 0 ? kModule1Owner : kModule2Owner;
+        m[2] = KindModule;
+        outputs ? SecTalvane_OutputsBelvun() : SecTalvane_ZonesBelvun();
+        return i + 1;
+    }
+    return std::nullopt;
+}
+
 // ---- lists ----
 
 QStringList TalvaneTables::zoneList() const {
@@ -805,6 +870,8 @@ void TalvaneTables::ATZmode_SelectedTalvane(bool on) {
             for (int i = 0; i < count; ++i)
                 if (main_.Zones[i].CircuitType == 3 || main_.Zones[i].CircuitType == 4) main_.Zones[i].CircuitType = 0;
         main_.AtzMode = 1;
+        // Zones 7..12 leave the "Arm/Disarm Zone" choice with their records.
+        if (main_.ArmDisarmZone >= 6 && main_.ArmDisarmZone < 12) main_.ArmDisarmZone = kFree;
         for (int i = 6; i < 12; ++i) {
             main_.Zones[i].Module[0] = kFree;
             main_.Zones[i].Module[2] = kFree;
@@ -918,6 +985,22 @@ const QStringList& expansionSensorTypes() {
     return k;
 }
 
+// The camera's user options: bit n of block bytes 9..10 (the twelve bits' first ten).
+template <int Bit>
+KindColumn harvoskUser() {
+    static const char* const kColumns[] = {"User1Tharvosk", "User2Tharvosk", "User3Tharvosk", "User4Tharvosk",
+                                           "User5Tharvosk", "User6Tharvosk", "User7Tharvosk", "User8Tharvosk",
+                                           "User9Tharvosk", "User10Tharvosk"};
+    return {kColumns[Bit],
+            [](const std::uint8_t* r, const QString&) { return check(((r[kBlock + 9] | r[kBlock + 10] << 8) >> Bit) & 1); },
+            [](std::uint8_t* r, const QString&, const GridCell& c) {
+                std::uint8_t& b = r[kBlock + 9 + Bit / 8];
+                const std::uint8_t m = std::uint8_t(1u << (Bit % 8));
+                b = std::uint8_t(yes(c) ? (b | m) : (b & ~m));
+                return true;
+            }};
+}
+
 const std::vector<KindGrid>& kindGrids() {
     static const std::vector<KindGrid> k = {
         {"Table29", "DeviceIdTab29", {"02", "10", "1B"}, 0,
@@ -965,6 +1048,27 @@ const std::vector<KindGrid>& kindGrids() {
                r[kBlock + 4] = std::uint8_t(*v >> 8);
                return true;
            }}}},
+        {"Table27", "DeviceIDtab", {"03", "1A"}, 0,
+         {{"BackLigthTab", [](const std::uint8_t* r, const QString&) { return text(QString::number(r[kBlock + 6])); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) { return saveByte(r[kBlock + 6], c); }},
+          {"BellTab", [](const std::uint8_t* r, const QString&) { return check(r[kBlock + 8] != 0); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               r[kBlock + 8] = yes(c) ? 1 : 0;
+               return true;
+           }}}},
+        {"Table47", "DeviceIdT47", {"18"}, 0, {}},
+        {"TableHarvosk", "DeviceIdTharvosk", {"16"}, 0,
+         {{"LedIndicTharvosk", [](const std::uint8_t* r, const QString&) { return check(r[kBlock + 6] != 0); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) {
+               r[kBlock + 6] = yes(c) ? 1 : 0;
+               return true;
+           }},
+          {"PirSensTharvosk", [](const std::uint8_t* r, const QString&) { return text(QString::number(r[kBlock + 1])); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) { return saveByte(r[kBlock + 1], c); }},
+          {"PictureCounterTharvosk", [](const std::uint8_t* r, const QString&) { return text(QString::number(r[kBlock + 8])); },
+           [](std::uint8_t* r, const QString&, const GridCell& c) { return saveByte(r[kBlock + 8], c); }},
+          harvoskUser<0>(), harvoskUser<1>(), harvoskUser<2>(), harvoskUser<3>(), harvoskUser<4>(),
+          harvoskUser<5>(), harvoskUser<6>(), harvoskUser<7>(), harvoskUser<8>(), harvoskUser<9>()}},
         {"Table31", "DeviceIdT31", {"11"}, 0,
          {{"RepeaterOnT31", [](const std::uint8_t* r, const QString&) { return check(r[kBlock + 2] & 1); },
            [](std::uint8_t* r, const QString&, const GridCell& c) {
@@ -1139,11 +1243,13 @@ void TalvaneTables::RFtablesRefreshTalvane() {
     loadZones(ZoneGrid::Wireless);
     loadOutputs(OutputGrid::Wireless);
     loadKindGrids();
+    SecTalvane_RFkeyboards();
 }
 
 void TalvaneTables::SaveRFinfoTalvane() {
     env_ = envFn_();
     saveKindGrids();
+    SecTalvane_RFkeyboardsSAVE();
 }
 
 int TalvaneTables::releaseDevice(const QString& id) {
@@ -1207,7 +1313,256 @@ std::vector<int> TalvaneTables::TalvaneRFlistRefresh(int purpose, const QString&
         SaveRFinfoTalvane();
     }
     RFtablesRefreshTalvane();
+    if (purpose == 2 && activeId.startsWith(QLatin1String("14"))) {
+        // The device's zones are on when its event is notified to any user.
+        const bool on = notificationRowTicked && notificationRowTicked(env_.layout >= 13 ? 21 : 20);
+        const QString table = zoneTable(ZoneGrid::Wireless);
+        const QString id = zoneColumnName(ZoneGrid::Wireless, ZoneColumn::DeviceId);
+        const std::vector<GridRow> rows = grids_.rows(table);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            if (rows[std::size_t(r)].value(id).value.toString().compare(activeId, Qt::CaseInsensitive) != 0) continue;
+            grids_.setCell(table, r, zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Status), check(on));
+            // The tamper state has its bit from layout 11.
+            if (env_.layout >= 11) grids_.setCell(table, r, zoneColumnName(ZoneGrid::Wireless, ZoneColumn::TamperState), check(on));
+        }
+    }
     return freed;
+}
+
+// ---- wireless keypads ----
+
+namespace {
+const QString kTable27 = QStringLiteral("Table27");
+const QString kTable47 = QStringLiteral("Table47");
+QString rentolPart(int p) { return QStringLiteral("Part%1T47").arg(p + 1); }
+} // namespace
+
+std::optional<int> TalvaneTables::keypadNumberOf(const QString& id) const {
+    const auto slot = wirelessSlotOf(id);
+    if (!slot) return std::nullopt;
+    for (int zone : zonesOf(ZoneGrid::Wireless)) {
+        const TalvaneZoneRecord& z = main_.Zones[zone - 1];
+        if (z.Module[0] != *slot) continue;
+        if (z.Module[1] < kKeypads) return int(z.Module[1]);
+        log(QStringLiteral("Talvane zone %1: wireless keypad number %2 out of range").arg(zone).arg(z.Module[1]));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void TalvaneTables::SecTalvane_RFkeyboards() {
+    env_ = envFn_();
+    grids_.setChoices(kTable27, QStringLiteral("PartitionT27"), env_.partitionNames);
+    for (int p = 0; p < 4; ++p) grids_.setColumnShown(kTable47, rentolPart(p), env_.layout >= 9 && p < env_.partitionNames.size());
+    const std::vector<GridRow> keypads = grids_.rows(kTable27);
+    for (int r = 0; r < int(keypads.size()); ++r) {
+        const auto k = keypadNumberOf(keypads[std::size_t(r)].value(QStringLiteral("DeviceIDtab")).value.toString());
+        const int v = k ? main_.KeypadPartitions[*k] : 0;
+        const int p = v >= 0 && v < env_.partitionNames.size() ? v : 0;
+        grids_.setCell(kTable27, r, QStringLiteral("PartitionT27"), choice(env_.partitionNames.value(p), p));
+    }
+    const std::vector<GridRow> rentol = grids_.rows(kTable47);
+    for (int r = 0; r < int(rentol.size()) && env_.layout >= 9; ++r) {
+        const auto k = keypadNumberOf(rentol[std::size_t(r)].value(QStringLiteral("DeviceIdT47")).value.toString());
+        for (int p = 0; p < 4; ++p) grids_.setCell(kTable47, r, rentolPart(p), check(k && ((main_.KeypadOptions[*k] >> p) & 1)));
+    }
+    for (const QString& t : {kTable27, kTable47}) {
+        QHash<int, GridRow>& shown = shown_[t + QStringLiteral("/keypads")];
+        shown.clear();
+        const QString idColumn = t == kTable27 ? QStringLiteral("DeviceIDtab") : QStringLiteral("DeviceIdT47");
+        for (const GridRow& row : grids_.rows(t))
+            if (const auto s = wirelessSlotOf(row.value(idColumn).value.toString())) shown.insert(*s, row);
+    }
+}
+
+void TalvaneTables::SecTalvane_RFkeyboardsSAVE() {
+    env_ = envFn_();
+    auto each = [&](const QString& table, const QString& idColumn, const std::function<void(const GridRow&, const GridRow&, int)>& save) {
+        const QHash<int, GridRow>& shown = shown_[table + QStringLiteral("/keypads")];
+        for (const GridRow& row : grids_.rows(table)) {
+            const QString id = row.value(idColumn).value.toString();
+            const auto slot = wirelessSlotOf(id);
+            const auto k = keypadNumberOf(id);
+            if (slot && k) save(row, shown.value(*slot), *k);
+        }
+    };
+    each(kTable27, QStringLiteral("DeviceIDtab"), [&](const GridRow& row, const GridRow& before, int k) {
+        const QString c = QStringLiteral("PartitionT27");
+        if (before.contains(c) && row.value(c) == before.value(c)) return;
+        // A choice that is none of the partitions is the first.
+        main_.KeypadPartitions[k] = std::uint8_t(std::max(0, choiceIndex(row.value(c), env_.partitionNames)));
+    });
+    if (env_.layout >= 9)
+        each(kTable47, QStringLiteral("DeviceIdT47"), [&](const GridRow& row, const GridRow& before, int k) {
+            for (int p = 0; p < 4; ++p) {
+                const QString c = rentolPart(p);
+                if (!row.contains(c) || (before.contains(c) && row.value(c) == before.value(c))) continue;
+                std::uint8_t& b = main_.KeypadOptions[k];
+                b = std::uint8_t(yes(row.value(c)) ? (b | (1u << p)) : (b & ~(1u << p)));
+            }
+        });
+    SecTalvane_RFkeyboards();
+}
+
+// ---- kinds present and live zone states ----
+
+TalvaneTables::KindsPresent TalvaneTables::kindsPresent() const {
+    KindsPresent k;
+    const int layout = envFn_().layout;
+    for (const QString& id : slotIds()) {
+        const QString kind = id.left(2);
+        if (kind.isEmpty()) continue;
+        auto is = [&kind](std::initializer_list<const char*> kinds) {
+            for (const char* x : kinds)
+                if (kind == QLatin1String(x)) return true;
+            return false;
+        };
+        k.keyfobs |= is({"09", "0C", "12"});
+        k.motion |= is({"02", "10", "1B"});
+        k.smoke |= layout >= 6 && is({"0B", "15"});
+        k.tilvor |= is({"03", "1A"});
+        k.rentol |= is({"18"});
+        k.repeaters |= is({"11"});
+        k.expansion |= is({"13"});
+        k.camera |= is({"16"});
+        k.vesnorSiren |= is({"0A"});
+        k.palvekSiren |= is({"0D"});
+        k.doorSensors |= is({"0E", "19"});
+    }
+    return k;
+}
+
+std::optional<std::pair<int, bool>> TalvaneTables::harvoskStatus(const QString& id, const QString& status) {
+    const QString table = QStringLiteral("TableHarvosk"), column = QStringLiteral("PictureCounterTharvosk");
+    const auto slot = wirelessSlotOf(id);
+    if (!slot) return std::nullopt;
+    const std::vector<GridRow> rows = grids_.rows(table);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        if (wirelessSlotOf(rows[std::size_t(r)].value(QStringLiteral("DeviceIdTharvosk")).value.toString()) != slot) continue;
+        const QString s = status.trimmed();
+        const bool locked = s == QLatin1String("0") || s == QLatin1String("1");
+        const QString shown = rows[std::size_t(r)].value(column).value.toString();
+        GridCell cell = text(locked ? QStringLiteral("1*") : QString::number(main_.WirelessDevices[*slot][kBlock + 8]));
+        if (locked || shown == QLatin1String("1*")) {
+            grids_.setCell(table, r, column, cell);
+            // What the saver compares with: the counter is not an edit.
+            shown_[table][*slot][column] = cell;
+        }
+        return std::make_pair(r, locked);
+    }
+    return std::nullopt;
+}
+
+bool TalvaneTables::repeaterMode() const {
+    const QStringList ids = slotIds();
+    for (int s = 0; s < ids.size(); ++s)
+        if (ids[s].startsWith(QLatin1String("11")) && (main_.WirelessDevices[s][kBlock + 2] & 2)) return true;
+    return false;
+}
+
+std::vector<TalvaneTables::ZoneStatusCell> TalvaneTables::zoneStatusCells(const QByteArray& answer) const {
+    std::vector<ZoneStatusCell> out;
+    const int count = zoneCount(envFn_().layout);
+    const auto states = morvik_tables::parseZstatusMask(answer, count);
+    if (states.empty()) return out;
+    for (int g = 0; g < kZoneGridCount; ++g) {
+        const ZoneGrid grid = ZoneGrid(g);
+        if (grid == ZoneGrid::Virtual) continue;
+        const std::vector<GridRow> rows = grids_.rows(zoneTable(grid));
+        const QString number = zoneColumnName(grid, ZoneColumn::Number);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const auto zone = afterLetter(rows[std::size_t(r)].value(number).value.toString(), QLatin1Char('Z'));
+            if (!zone || *zone < 1 || *zone > int(states.size()) || !inGrid(grid, *zone, false)) continue;
+            const morvik_tables::ZoneState& s = states[std::size_t(*zone - 1)];
+            out.push_back({grid, r, *zone, s.zoneAlarm, s.tamperAlarm});
+        }
+    }
+    return out;
+}
+
+// ---- zone and keypad options ----
+
+namespace {
+const QString kConnectionType = QStringLiteral("cmbAlarmConnectionZoneType");
+const QString kArmDisarmZone = QStringLiteral("cmbAlarmArmDisarmZone");
+const QString kPartitionSwitch = QStringLiteral("chkAlarmKeypadPartitionSwitch");
+QString keypadPartitionBox(int k) { return QStringLiteral("cmbAlarmKeypadPartition%1").arg(k + 1); }
+QString showArmedBox(int k) { return QStringLiteral("chkAlarmShowArmed%1").arg(k + 1); }
+QString yesNo(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+} // namespace
+
+void TalvaneTables::loadZoneOptions(ControlAccess& c) {
+    env_ = envFn_();
+    const bool atz = main_.AtzMode == 2;
+    c.setVisible(kConnectionType, env_.layout < 13);
+    c.setVisible(QStringLiteral("lblAlarmConnectionZoneType"), env_.layout < 13);
+    if (env_.layout < 13) {
+        const QStringList types = circuitChoices(atz);
+        c.setItems(kConnectionType, types);
+        const int v = atz ? main_.ConnTypeWithAtz : main_.ConnTypeWithoutAtz;
+        c.setIndex(kConnectionType, v < types.size() ? v : 0);
+        shownOptions_[kConnectionType] = c.text(kConnectionType);
+    }
+    c.setVisible(kArmDisarmZone, env_.layout < 9);
+    c.setVisible(QStringLiteral("lblAlarmArmDisarmZone"), env_.layout < 9);
+    if (env_.layout < 9) {
+        QStringList zones{QStringLiteral("N/A")};
+        for (int z = 1; z <= onBoardZones(main_); ++z) zones << QStringLiteral("Z%1").arg(z);
+        c.setItems(kArmDisarmZone, zones);
+        const int v = main_.ArmDisarmZone;
+        c.setIndex(kArmDisarmZone, v == kFree || v + 1 >= zones.size() ? 0 : v + 1);
+        shownOptions_[kArmDisarmZone] = c.text(kArmDisarmZone);
+    }
+}
+
+void TalvaneTables::saveZoneOptions(ControlAccess& c) {
+    env_ = envFn_();
+    if (env_.layout < 13 && c.text(kConnectionType) != shownOptions_.value(kConnectionType)) {
+        const int i = c.index(kConnectionType);
+        // The choice lists the types of the ATZ state it was built for.
+        if (i >= 0 && c.items(kConnectionType).size() == 2) main_.ConnTypeWithAtz = std::uint8_t(i);
+        else if (i >= 0) main_.ConnTypeWithoutAtz = std::uint8_t(i);
+        shownOptions_[kConnectionType] = c.text(kConnectionType);
+    }
+    if (env_.layout < 9 && c.text(kArmDisarmZone) != shownOptions_.value(kArmDisarmZone)) {
+        const auto z = afterLetter(c.text(kArmDisarmZone), QLatin1Char('Z'));
+        main_.ArmDisarmZone = z && *z >= 1 && *z <= 12 ? std::uint8_t(*z - 1) : kFree;
+        shownOptions_[kArmDisarmZone] = c.text(kArmDisarmZone);
+    }
+}
+
+void TalvaneTables::loadKeypadOptions(ControlAccess& c) {
+    env_ = envFn_();
+    for (int k = 0; k < kKeypads; ++k) {
+        const QString box = keypadPartitionBox(k);
+        c.setItems(box, env_.partitionNames);
+        const int v = main_.KeypadPartitions[k];
+        c.setIndex(box, v < env_.partitionNames.size() ? v : 0);
+        shownOptions_[box] = c.text(box);
+        c.setChecked(showArmedBox(k), (main_.ShowArmedStatus >> k) & 1);
+        shownOptions_[showArmedBox(k)] = yesNo(c.checked(showArmedBox(k)));
+    }
+    c.setChecked(kPartitionSwitch, main_.KeypadPartitionSwitch != 0);
+    shownOptions_[kPartitionSwitch] = yesNo(c.checked(kPartitionSwitch));
+}
+
+void TalvaneTables::saveKeypadOptions(ControlAccess& c) {
+    env_ = envFn_();
+    auto edited = [&](const QString& box, const QString& now) {
+        if (shownOptions_.value(box) == now) return false;
+        shownOptions_[box] = now;
+        return true;
+    };
+    for (int k = 0; k < kKeypads; ++k) {
+        const QString box = keypadPartitionBox(k);
+        // A choice that is none of the partitions falls back to the first.
+        if (edited(box, c.text(box))) main_.KeypadPartitions[k] = std::uint8_t(std::max(0, int(env_.partitionNames.indexOf(c.text(box)))));
+        if (edited(showArmedBox(k), yesNo(c.checked(showArmedBox(k))))) {
+            const std::uint8_t bit = std::uint8_t(1u << k);
+            main_.ShowArmedStatus = std::uint8_t(c.checked(showArmedBox(k)) ? (main_.ShowArmedStatus | bit) : (main_.ShowArmedStatus & ~bit));
+        }
+    }
+    if (edited(kPartitionSwitch, yesNo(c.checked(kPartitionSwitch)))) main_.KeypadPartitionSwitch = c.checked(kPartitionSwitch) ? 1 : 0;
 }
 
 // ---- wireless options ----

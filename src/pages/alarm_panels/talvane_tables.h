@@ -159,6 +159,8 @@ public:
     void saveZones(ZoneGrid grid);
     void loadOutputs(OutputGrid grid);
     void saveOutputs(OutputGrid grid);
+    // The rows a zone grid holds now.
+    std::vector<GridRow> rowsOf(ZoneGrid grid) const { return grids_.rows(zoneTable(grid)); }
     // The zones a grid shows (1-based), in order.
     std::vector<int> zonesOf(ZoneGrid grid) const;
     std::vector<int> outputsOf(OutputGrid grid) const;
@@ -176,6 +178,18 @@ public:
     std::vector<int> DeleteVirtualZTalvane();
     // "Remove Selected" of keypad k (0-3).
     std::vector<int> removeKeypadZones(int keypad);
+
+    // The Belvun module pages (module 0 or 1): the zones or outputs a module holds ("Z<n>" /
+    // "C<n>", the "Remove Zone:" / "Remove Output:" choice) and its inputs no record holds
+    // ("Z<input>" / "C<input>", 1..16, the "Restore" choice).
+    QStringList moduleEntries(bool outputs, int module) const;
+    QStringList moduleInactiveInputs(bool outputs, int module) const;
+    // Frees the record of one entry, or of all the module's entries; how many were freed.
+    int removeModuleEntry(bool outputs, int module, const QString& entry);
+    int removeModuleEntries(bool outputs, int module);
+    // An inactive input takes the first free record from zone (output) 13: its number, or nothing
+    // when no record is free or the input is not an inactive one.
+    std::optional<int> restoreModuleInput(bool outputs, int module, const QString& input);
 
     // "Z<n>" for every zone in use (index 0 is "N/A", 1..76 the zones), and "C<n>" for outputs.
     QStringList zoneList() const;
@@ -205,12 +219,55 @@ public:
     void SaveRFinfoTalvane();
     // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the virtual rows of
     // zones that became wireless go, the removed device's zones and outputs are freed (their
-    // list entries empty), then the wireless grids are refilled. Returns the zones and outputs freed.
+    // list entries empty), then the wireless grids are refilled. A device of kind 14 just added
+    // has its zones' "Status" and tamper-state cells follow the SMS-notification row of its
+    // event (row 20, from layout 13 row 21). Returns the zones freed.
     std::vector<int> TalvaneRFlistRefresh(int purpose, const QString& activeId);
     // The device is gone: its zone and output records are freed; returns how many.
     int releaseDevice(const QString& id);
     // Called for a removed device's temperature sensors (the sensor window fills it).
     std::function<void(const QString& id)> RemoveTempSensorByRfid;
+    // Whether any user column of a row of the SMS-notification grid is ticked (the page's grid).
+    std::function<bool(int row)> notificationRowTicked;
+
+    // The wireless keypads' partitions (Table27 partition choice, Table47 partition bits from
+    // layout 9): those of the keypad number that the owner byte of the device's zone gives.
+    void SecTalvane_RFkeyboards();
+    void SecTalvane_RFkeyboardsSAVE();
+
+    // The wireless kinds enrolled, as the pages that follow them need them.
+    struct KindsPresent {
+        bool keyfobs = false, motion = false, smoke = false, tilvor = false, rentol = false, repeaters = false,
+             expansion = false, camera = false, vesnorSiren = false, palvekSiren = false, doorSensors = false;
+    };
+    KindsPresent kindsPresent() const;
+    // A camera's memory-card status (its live data): with status 0 or 1 its picture counter shows
+    // "1*" and is not edited (nor saved); otherwise the counter shows its byte again. The row of
+    // the camera in TableHarvosk and whether its counter is locked; nothing for an unknown id.
+    std::optional<std::pair<int, bool>> harvoskStatus(const QString& id, const QString& status);
+    // A repeater works in repeater mode: a kind-11 record whose block byte 2 has bit 1 set.
+    bool repeaterMode() const;
+
+    // A "zstatus:" answer in the bitmask form: per zone shown on a grid (not virtual), its grid
+    // row and states.
+    struct ZoneStatusCell {
+        ZoneGrid grid;
+        int row;
+        int zone;
+        bool zoneAlarm, tamperAlarm;
+    };
+    std::vector<ZoneStatusCell> zoneStatusCells(const QByteArray& answer) const;
+
+    // The on-board zone options before the per-zone circuit types and the four arm-disarm lists:
+    // the "Zone Connection Type" choice (before layout 13, of the ATZ state shown) and the
+    // "Arm/Disarm Zone" choice ("N/A" and the on-board zones; before layout 9). A choice the user
+    // left as shown keeps its byte.
+    void loadZoneOptions(ControlAccess& c);
+    void saveZoneOptions(ControlAccess& c);
+    // The keypads' options: partition choice (a stored index out of the list shows the first),
+    // "Show ARMED status in keyboard" (one bit per keypad), "Keyboard Partition Switch Enabled".
+    void loadKeypadOptions(ControlAccess& c);
+    void saveKeypadOptions(ControlAccess& c);
 
     // The wireless options of the page: "RF Channel" (above 5 stores 0), smoke interconnection
     // (from layout 6), no arming after 20 min. of lost communication (from layout 15).
@@ -234,6 +291,8 @@ private:
     bool inOutputGrid(OutputGrid grid, int output) const;
     void loadKindGrids();
     void saveKindGrids();
+    // The wireless keypad number (the owner byte of the device's first zone), when in range.
+    std::optional<int> keypadNumberOf(const QString& id) const;
 
     ConfigStructureMAIN_Talvane& main_;
     TalvaneTableGrids& grids_;

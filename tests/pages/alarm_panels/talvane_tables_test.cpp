@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <map>
 #include <memory>
 
 using namespace talvane_tables;
@@ -251,6 +253,88 @@ TEST(TalvaneTables, AtzModeChangesCircuitTypesAndTheOnBoardZones) {
     EXPECT_EQ(rig.tables->zoneList().value(8), QString());
 }
 
+TEST(TalvaneTables, AtzOffDropsZones7To12FromTheArmDisarmChoice) {
+    Rig rig(8);
+    MapControlAccess c;
+    c.addChoice("cmbAlarmArmDisarmZone", {});
+    c.addChoice("cmbAlarmConnectionZoneType", {});
+    rig.main->AtzMode = 2;
+    rig.main->ArmDisarmZone = 8;  // Z9
+    rig.main->ConnTypeWithAtz = 1;
+    rig.main->ConnTypeWithoutAtz = 2;
+    rig.loadAll();
+    rig.tables->loadZoneOptions(c);
+    EXPECT_EQ(c.items("cmbAlarmArmDisarmZone").size(), 13);
+    EXPECT_EQ(c.text("cmbAlarmArmDisarmZone"), QStringLiteral("Z9"));
+    EXPECT_EQ(c.index("cmbAlarmConnectionZoneType"), 1);
+    // Unchanged, the bytes stay.
+    rig.tables->saveZoneOptions(c);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 8);
+    // ATZ off: the choice offers Z1..Z6 and shows "N/A", the byte is none; the connection type is
+    // the one without ATZ.
+    rig.tables->saveZoneOptions(c);
+    rig.tables->ATZmode_SelectedTalvane(false);
+    rig.tables->loadZoneOptions(c);
+    EXPECT_EQ(c.items("cmbAlarmArmDisarmZone"), (QStringList{"N/A", "Z1", "Z2", "Z3", "Z4", "Z5", "Z6"}));
+    EXPECT_EQ(c.text("cmbAlarmArmDisarmZone"), QStringLiteral("N/A"));
+    EXPECT_EQ(+rig.main->ArmDisarmZone, kFree);
+    EXPECT_EQ(c.index("cmbAlarmConnectionZoneType"), 2);
+    // A user's choice is stored; a zone still on board survives ATZ off.
+    c.setIndex("cmbAlarmArmDisarmZone", 4);
+    c.setIndex("cmbAlarmConnectionZoneType", 0);
+    rig.tables->saveZoneOptions(c);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 3);
+    EXPECT_EQ(+rig.main->ConnTypeWithoutAtz, 0);
+    EXPECT_EQ(+rig.main->ConnTypeWithAtz, 1);
+    rig.tables->ATZmode_SelectedTalvane(false);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 3);
+    // A stored zone beyond the list shows "N/A" and is kept unless edited.
+    rig.main->ArmDisarmZone = 40;
+    rig.tables->loadZoneOptions(c);
+    EXPECT_EQ(c.text("cmbAlarmArmDisarmZone"), QStringLiteral("N/A"));
+    rig.tables->saveZoneOptions(c);
+    EXPECT_EQ(+rig.main->ArmDisarmZone, 40);
+    // From layout 9 the single choice is not the panel's; from layout 13 neither is the type.
+    Rig newer(13);
+    newer.tables->loadZoneOptions(c);
+    EXPECT_FALSE(c.control("cmbAlarmArmDisarmZone")->visible);
+    EXPECT_FALSE(c.control("cmbAlarmConnectionZoneType")->visible);
+}
+
+TEST(TalvaneTables, KeypadOptionsFollowTheirBytes) {
+    Rig rig(18);
+    MapControlAccess c;
+    for (int k = 1; k <= 4; ++k) {
+        c.addChoice(QStringLiteral("cmbAlarmKeypadPartition%1").arg(k), {});
+        c.add(QStringLiteral("chkAlarmShowArmed%1").arg(k));
+    }
+    c.add("chkAlarmKeypadPartitionSwitch");
+    const std::uint8_t partitions[4] = {0, 3, 9, 1};
+    std::memcpy(rig.main->KeypadPartitions, partitions, 4);
+    rig.main->ShowArmedStatus = 0x0A;
+    rig.main->KeypadPartitionSwitch = 1;
+    rig.tables->loadKeypadOptions(c);
+    EXPECT_EQ(c.text("cmbAlarmKeypadPartition2"), QStringLiteral("P4"));
+    EXPECT_EQ(c.text("cmbAlarmKeypadPartition3"), QStringLiteral("P1")) << "out of the list";
+    EXPECT_FALSE(c.checked("chkAlarmShowArmed1"));
+    EXPECT_TRUE(c.checked("chkAlarmShowArmed2"));
+    EXPECT_TRUE(c.checked("chkAlarmKeypadPartitionSwitch"));
+    const auto before = std::make_unique<M>(*rig.main);
+    rig.tables->saveKeypadOptions(c);
+    EXPECT_EQ(std::memcmp(rig.main.get(), before.get(), sizeof(M)), 0);
+    c.setIndex("cmbAlarmKeypadPartition1", 2);
+    c.setIndex("cmbAlarmKeypadPartition4", -1);
+    c.setChecked("chkAlarmShowArmed1", true);
+    c.setChecked("chkAlarmShowArmed4", false);
+    c.setChecked("chkAlarmKeypadPartitionSwitch", false);
+    rig.tables->saveKeypadOptions(c);
+    EXPECT_EQ(+rig.main->KeypadPartitions[0], 2);
+    EXPECT_EQ(+rig.main->KeypadPartitions[2], 9) << "unedited";
+    EXPECT_EQ(+rig.main->KeypadPartitions[3], 0) << "no choice: the first";
+    EXPECT_EQ(+rig.main->ShowArmedStatus, 0x03);
+    EXPECT_EQ(+rig.main->KeypadPartitionSwitch, 0);
+}
+
 TEST(TalvaneTables, NerakoModuleSetsTheOnBoardOutputs) {
     Rig rig(18);
     rig.main->Outputs[6].Module[0] = 2;
@@ -295,6 +379,43 @@ TEST(TalvaneTables, VirtualZonesTakeTheFirstFreeRecordFromZone13) {
         EXPECT_EQ(rig.tables->zoneList().value(13), QString());
         EXPECT_EQ(rig.tables->AddVirtualZTalvane(), 13);
     }
+}
+
+TEST(TalvaneTables, BelvunModuleEntriesRemoveAndRestore) {
+    Rig rig(18);
+    rig.loadAll();
+    // Module 1 holds zone 15 on input 3; module 2 zone 16 on input 6.
+    EXPECT_EQ(rig.tables->moduleEntries(false, 0), QStringList{"Z15"});
+    EXPECT_EQ(rig.tables->moduleEntries(false, 1), QStringList{"Z16"});
+    QStringList inactive = rig.tables->moduleInactiveInputs(false, 0);
+    EXPECT_EQ(inactive.size(), 15);
+    EXPECT_FALSE(inactive.contains("Z3"));
+    EXPECT_TRUE(rig.tables->moduleInactiveInputs(false, 1).contains("Z3"));
+    // An edit in the module grid survives the restore; the input takes zone 13, the first free record.
+    rig.cell(ZoneGrid::Module1, 15, ZoneColumn::Name) = GridCell{"Garage", {}};
+    EXPECT_EQ(rig.tables->restoreModuleInput(false, 0, "Z5"), std::optional<int>(13));
+    EXPECT_EQ(+rig.main->Zones[12].Module[0], 4);
+    EXPECT_EQ(+rig.main->Zones[12].Module[1], kModule1Owner);
+    EXPECT_EQ(+rig.main->Zones[12].Module[2], KindModule);
+    EXPECT_EQ(rig.numbers(ZoneGrid::Module1), (QStringList{"Z13", "Z15"}));
+    EXPECT_EQ(rig.cell(ZoneGrid::Module1, 15, ZoneColumn::Name).value.toString(), QStringLiteral("Garage"));
+    EXPECT_FALSE(rig.tables->restoreModuleInput(false, 0, "Z5")) << "no longer inactive";
+    EXPECT_FALSE(rig.tables->restoreModuleInput(false, 0, "Z17")) << "no such input";
+    // Remove one, then all of module 1; module 2 keeps its zone.
+    EXPECT_EQ(rig.tables->removeModuleEntry(false, 0, "Z16"), 0) << "module 2's zone";
+    EXPECT_EQ(rig.tables->removeModuleEntry(false, 0, "Z13"), 1);
+    EXPECT_EQ(+rig.main->Zones[12].Module[2], kFree);
+    EXPECT_EQ(rig.tables->removeModuleEntries(false, 0), 1);
+    EXPECT_TRUE(rig.numbers(ZoneGrid::Module1).isEmpty());
+    EXPECT_EQ(rig.tables->moduleEntries(false, 1), QStringList{"Z16"});
+    // Outputs likewise, numbered "C".
+    EXPECT_TRUE(rig.tables->moduleEntries(true, 0).isEmpty());
+    EXPECT_EQ(rig.tables->restoreModuleInput(true, 1, "C2"), std::optional<int>(13));
+    EXPECT_EQ(rig.tables->moduleEntries(true, 1), QStringList{"C13"});
+    EXPECT_EQ(+rig.main->Outputs[12].Module[1], kModule2Owner);
+    // Every record from 13 in use: nothing to take.
+    for (int i = 12; i < 76; ++i) place(*rig.main, i + 1, KindVirtual, 0);
+    EXPECT_FALSE(rig.tables->restoreModuleInput(false, 0, "Z1"));
 }
 
 TEST(TalvaneTables, OutputEditsAreSaved) {
@@ -486,6 +607,153 @@ TEST(TalvaneWireless, PerKindGridsShowTheSettingsBlocks) {
     EXPECT_EQ(em[3] | (em[4] << 8), 3950);
 }
 
+TEST(TalvaneWireless, KeypadAndCameraGridsAndTheKeypadPartitions) {
+    for (int layout : {18, 8}) {
+        Rig rig(layout);
+        // A Tilvor keypad (slot 4, keypad number 2) and a Rentol keypad (slot 5, keypad number 1),
+        // each with a zone; a camera in slot 6.
+        enrol(*rig.main, 4, {0x03, 0x00, 0x00, 0x04}, 60000);
+        enrol(*rig.main, 5, {0x18, 0x00, 0x00, 0x05}, 60000);
+        enrol(*rig.main, 6, {0x16, 0x00, 0x00, 0x06}, 60000);
+        place(*rig.main, 30, KindWireless, 4, 2);
+        place(*rig.main, 31, KindWireless, 5, 1);
+        std::uint8_t* kp = rig.main->WirelessDevices[4] + 8;
+        kp[6] = 25;
+        kp[8] = 1;
+        std::uint8_t* cam = rig.main->WirelessDevices[6] + 8;
+        cam[1] = 7;
+        cam[6] = 0;
+        cam[8] = 12;
+        cam[9] = 0x05;   // users 1 and 3
+        cam[10] = 0x0E;  // users 10, and the two bits beyond the columns
+        rig.main->KeypadPartitions[2] = 3;
+        rig.main->KeypadOptions[1] = 0x0A;
+        rig.loadAll();
+        rig.tables->RFtablesRefreshTalvane();
+        auto& t27 = rig.grids.tables["Table27"];
+        ASSERT_EQ(t27.size(), 1u) << layout;
+        EXPECT_EQ(t27[0]["DeviceIDtab"].value.toString(), QStringLiteral("03000004"));
+        EXPECT_EQ(t27[0]["BackLigthTab"].value.toString(), QStringLiteral("25"));
+        EXPECT_TRUE(t27[0]["BellTab"].value.toBool());
+        EXPECT_EQ(t27[0]["PartitionT27"].value.toString(), QStringLiteral("P4"));
+        auto& t47 = rig.grids.tables["Table47"];
+        ASSERT_EQ(t47.size(), 1u);
+        if (layout >= 9) {
+            EXPECT_EQ((std::vector<bool>{t47[0]["Part1T47"].value.toBool(), t47[0]["Part2T47"].value.toBool(),
+                                         t47[0]["Part3T47"].value.toBool(), t47[0]["Part4T47"].value.toBool()}),
+                      (std::vector<bool>{false, true, false, true}));
+        } else {
+            EXPECT_FALSE(rig.grids.columnShown("Table47", "Part1T47"));
+        }
+        auto& cams = rig.grids.tables["TableHarvosk"];
+        ASSERT_EQ(cams.size(), 1u);
+        EXPECT_EQ(cams[0]["PirSensTharvosk"].value.toString(), QStringLiteral("7"));
+        EXPECT_FALSE(cams[0]["LedIndicTharvosk"].value.toBool());
+        EXPECT_EQ(cams[0]["PictureCounterTharvosk"].value.toString(), QStringLiteral("12"));
+        QString users;
+        for (int u = 1; u <= 10; ++u) users += cams[0][QStringLiteral("User%1Tharvosk").arg(u)].value.toBool() ? '1' : '0';
+        EXPECT_EQ(users, QStringLiteral("1010000001"));
+
+        // Unedited, nothing changes; edited, the keypad's partition and the camera's bits follow.
+        const auto before = std::make_unique<M>(*rig.main);
+        rig.tables->SaveRFinfoTalvane();
+        EXPECT_EQ(std::memcmp(rig.main.get(), before.get(), sizeof(M)), 0) << layout;
+        t27[0]["PartitionT27"] = GridCell{"P2", {}};
+        t27[0]["BellTab"] = GridCell{false, {}};
+        t47[0]["Part1T47"] = GridCell{true, {}};
+        cams[0]["User3Tharvosk"] = GridCell{false, {}};
+        cams[0]["User9Tharvosk"] = GridCell{true, {}};
+        rig.tables->SaveRFinfoTalvane();
+        EXPECT_EQ(+rig.main->KeypadPartitions[2], 1);
+        EXPECT_EQ(+kp[8], 0);
+        EXPECT_EQ(+rig.main->KeypadOptions[1], layout >= 9 ? 0x0B : 0x0A);
+        EXPECT_EQ(+cam[9], 0x01);
+        EXPECT_EQ(+cam[10], 0x0F);
+    }
+}
+
+TEST(TalvaneWireless, ACameraWithoutMemoryCardLocksItsPictureCounter) {
+    Rig rig(18);
+    enrol(*rig.main, 6, {0x16, 0x00, 0x00, 0x06}, 60000);
+    rig.main->WirelessDevices[6][8 + 8] = 12;
+    rig.loadAll();
+    rig.tables->RFtablesRefreshTalvane();
+    auto counter = [&] { return rig.grids.tables["TableHarvosk"][0]["PictureCounterTharvosk"].value.toString(); };
+    EXPECT_EQ(rig.tables->harvoskStatus("16000006", "1"), std::make_optional(std::make_pair(0, true)));
+    EXPECT_EQ(counter(), QStringLiteral("1*"));
+    // Locked, the counter is no edit: the byte stays.
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(+rig.main->WirelessDevices[6][8 + 8], 12);
+    EXPECT_EQ(rig.tables->harvoskStatus("16000006", "2"), std::make_optional(std::make_pair(0, false)));
+    EXPECT_EQ(counter(), QStringLiteral("12"));
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(+rig.main->WirelessDevices[6][8 + 8], 12);
+    EXPECT_FALSE(rig.tables->harvoskStatus("16FFFFFF", "1"));
+}
+
+TEST(TalvaneWireless, KindsPresentAndRepeaterMode) {
+    struct Case {
+        std::uint8_t kind;
+        int layout;
+        bool TalvaneTables::KindsPresent::* page;
+        bool shown;
+    };
+    using K = TalvaneTables::KindsPresent;
+    const Case cases[] = {
+        {0x09, 18, &K::keyfobs, true},   {0x12, 18, &K::keyfobs, true},    {0x1B, 18, &K::motion, true},
+        {0x0B, 6, &K::smoke, true},      {0x15, 5, &K::smoke, false},       {0x1A, 18, &K::tilvor, true},
+        {0x18, 18, &K::rentol, true},    {0x11, 18, &K::repeaters, true},   {0x13, 18, &K::expansion, true},
+        {0x16, 18, &K::camera, true},    {0x0A, 18, &K::vesnorSiren, true}, {0x0D, 18, &K::palvekSiren, true},
+        {0x19, 18, &K::doorSensors, true},
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.layout);
+        std::memset(rig.main->WirelessDevices, 0, sizeof(rig.main->WirelessDevices));
+        EXPECT_FALSE(rig.tables->kindsPresent().*c.page);
+        enrol(*rig.main, 9, {c.kind, 0x01, 0x02, 0x03}, 60000);
+        EXPECT_EQ(rig.tables->kindsPresent().*c.page, c.shown) << int(c.kind);
+    }
+    // Kind 17 has no page.
+    Rig rig(18);
+    std::memset(rig.main->WirelessDevices, 0, sizeof(rig.main->WirelessDevices));
+    enrol(*rig.main, 2, {0x17, 0x00, 0x00, 0x01}, 60000);
+    const K k = rig.tables->kindsPresent();
+    EXPECT_FALSE(k.keyfobs || k.motion || k.smoke || k.tilvor || k.rentol || k.repeaters || k.expansion || k.camera ||
+                 k.vesnorSiren || k.palvekSiren || k.doorSensors);
+    // A repeater in repeater mode: block byte 2 bit 1.
+    enrol(*rig.main, 3, {0x11, 0x00, 0x00, 0x01}, 60000);
+    rig.main->WirelessDevices[3][8 + 2] = 0x05;
+    EXPECT_FALSE(rig.tables->repeaterMode());
+    rig.main->WirelessDevices[3][8 + 2] = 0x02;
+    EXPECT_TRUE(rig.tables->repeaterMode());
+}
+
+TEST(TalvaneWireless, ZoneStatusBitmaskReachesTheRowsOfEveryZoneGrid) {
+    Rig rig(18);
+    rig.loadAll();
+    // Zone 1 (on board) in alarm, zone 14 (keypad 2) tampered, zone 18 (wireless) in alarm and
+    // tampered, zone 17 (virtual) in alarm: five words, tamper bits from bit 80.
+    std::array<std::uint32_t, 5> w{};
+    auto set = [&w](int bit) { w[std::size_t(bit / 32)] |= 1u << (bit % 32); };
+    for (int z : {1, 17, 18}) set(z - 1);
+    for (int z : {14, 18}) set(80 + z - 1);
+    QByteArray answer = "zstatus:";
+    for (std::uint32_t v : w) answer += QByteArray::number(v, 16).rightJustified(8, '0');
+    answer += "\r\n";
+    std::map<int, std::pair<bool, bool>> got;
+    for (const auto& c : rig.tables->zoneStatusCells(answer)) {
+        EXPECT_EQ(rig.numbers(c.grid).value(c.row), QStringLiteral("Z%1").arg(c.zone));
+        got[c.zone] = {c.zoneAlarm, c.tamperAlarm};
+    }
+    EXPECT_EQ(got.size(), 11u);  // 6 on board, keypad, two module zones, two wireless; no virtual row
+    EXPECT_EQ(got.count(17), 0u);
+    EXPECT_EQ(got[1], std::make_pair(true, false));
+    EXPECT_EQ(got[14], std::make_pair(false, true));
+    EXPECT_EQ(got[18], std::make_pair(true, true));
+    EXPECT_EQ(got[19], std::make_pair(false, false));
+    EXPECT_TRUE(rig.tables->zoneStatusCells("zstatus:0000000G").empty());
+}
+
 TEST(TalvaneWireless, RfChannelAboveFiveSavesZero) {
     Rig rig(18);
     rig.main->RfChannel = 3;
@@ -542,6 +810,51 @@ TEST(TalvaneWireless, AnEnrolmentDropsVirtualRowsOfZonesNowWireless) {
     EXPECT_TRUE(rig.numbers(ZoneGrid::Virtual).isEmpty());
     EXPECT_EQ(rig.numbers(ZoneGrid::Wireless), (QStringList{"Z17", "Z18", "Z19"}));
     EXPECT_NE(rig.cell(ZoneGrid::Wireless, 17, ZoneColumn::Name).value.toString(), QStringLiteral("Stale"));
+}
+
+TEST(TalvaneWireless, AJustAddedKind14DeviceFollowsItsNotificationRow) {
+    struct Case {
+        const char* name;
+        int layout;
+        const char* activeId;
+        std::vector<int> tickedRows;
+        bool on;
+        int askedRow;
+    };
+    const Case cases[] = {
+        {"notified, layout 13", 13, "14AB0001", {21}, true, 21},
+        {"another row only, layout 13", 13, "14AB0001", {20}, false, 21},
+        {"notified, layout 12", 12, "14AB0001", {20}, true, 20},
+        {"nothing ticked, layout 18", 18, "14ab0001", {}, false, 21},
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.layout);
+        enrol(*rig.main, 6, {0x14, 0xAB, 0x00, 0x01}, 60000);
+        place(*rig.main, 30, KindWireless, 6);
+        rig.main->Zones[29].Flags = c.on ? 0 : 3;  // the opposite of what the rule sets
+        rig.loadAll();
+        std::vector<int> asked;
+        rig.tables->notificationRowTicked = [&](int row) {
+            asked.push_back(row);
+            return std::find(c.tickedRows.begin(), c.tickedRows.end(), row) != c.tickedRows.end();
+        };
+        rig.tables->TalvaneRFlistRefresh(2, QString::fromLatin1(c.activeId));
+        EXPECT_EQ(asked, std::vector<int>{c.askedRow}) << c.name;
+        EXPECT_EQ(rig.cell(ZoneGrid::Wireless, 30, ZoneColumn::Status).value.toBool(), c.on) << c.name;
+        if (c.layout >= 11) EXPECT_EQ(rig.cell(ZoneGrid::Wireless, 30, ZoneColumn::TamperState).value.toBool(), c.on) << c.name;
+        // The other device's zones are left as they are; the cells reach MAIN on save.
+        EXPECT_TRUE(rig.cell(ZoneGrid::Wireless, 18, ZoneColumn::Status).value.isValid()) << c.name;
+        rig.tables->SecTalvane_ZonesWirelessSAVE();
+        EXPECT_EQ(rig.main->Zones[29].Flags & 1, c.on ? 1 : 0) << c.name;
+    }
+    // Not kind 14, or not an enrolment: the rule does not run.
+    Rig rig(18);
+    rig.loadAll();
+    int asked = 0;
+    rig.tables->notificationRowTicked = [&](int) { return ++asked, true; };
+    rig.tables->TalvaneRFlistRefresh(2, "02123456");
+    rig.tables->TalvaneRFlistRefresh(5, "14AB0001");
+    EXPECT_EQ(asked, 0);
 }
 
 TEST(TalvaneWireless, SupervisionTimeOutHandOff) {

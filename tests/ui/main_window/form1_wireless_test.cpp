@@ -29,7 +29,7 @@ protected:
     bool sent(const QByteArray& command) { return received().contains(command); }
     QList<QByteArray> slotIds() {
         std::lock_guard lock(sim.mutex());
-        return devsim::MorvikRadio::slotIds(sim.device().image);
+        return devsim::MorvikRadio().slotIds(sim.device().image);
     }
     RFManagement* openWindow(Form1& w) {
         selectTab(w, "tpAlarmWirelessManagement");

@@ -4,15 +4,13 @@
 #include "devsim/sim_device.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace devsim {
 namespace {
 
 constexpr int kSlots = 16;
 constexpr int kSlotSize = 32;
-constexpr int kZones = 44;
-constexpr int kOutputs = 44;
-constexpr int kOutputSize = 22;
 constexpr std::uint8_t kFree = 255;
 constexpr std::uint8_t kWireless = 2;
 
@@ -35,13 +33,17 @@ int signalPercent(int radioByte) {
 
 } // namespace
 
-std::optional<MorvikRadioOffsets> morvikRadioOffsets(int size) {
+std::optional<RadioRecords> morvikRadioRecords(int size) {
     int table = 0, stride = 0;
     if (!morvikWirelessLayout(size, table, stride)) return std::nullopt;
-    return MorvikRadioOffsets{table, 0, stride, table + kSlots * kSlotSize};
+    RadioRecords r;
+    r.slotTable = table;
+    r.zoneStride = stride;
+    r.outputs = table + kSlots * kSlotSize;
+    return r;
 }
 
-MorvikRadio::MorvikRadio() {
+MorvikRadio::MorvikRadio() : records([](const QByteArray& image) { return morvikRadioRecords(int(image.size())); }) {
     // Devices in range of every kind the window shows, at several signal levels.
     const struct {
         const char* id;
@@ -60,76 +62,128 @@ const SimRadioDevice* MorvikRadio::device(const QByteArray& id) const {
     return nullptr;
 }
 
-QList<QByteArray> MorvikRadio::slotIds(const QByteArray& image) {
+QList<QByteArray> MorvikRadio::slotIds(const QByteArray& image) const {
     QList<QByteArray> ids;
-    const auto o = morvikRadioOffsets(int(image.size()));
+    const auto o = records ? records(image) : std::nullopt;
     if (!o) return ids;
-    for (int s = 0; s < kSlots; ++s) {
+    for (int s = 0; s < o->slotCount; ++s) {
         const QByteArray raw = image.mid(o->slotTable + s * kSlotSize, 4);
-        ids << (raw.isEmpty() || raw[0] == 0 ? QByteArray() : raw.toHex().toUpper());
+        ids << (raw.size() < 4 || raw[0] == 0 ? QByteArray() : raw.toHex().toUpper());
     }
     return ids;
 }
 
-bool MorvikRadio::handle(SimDevice& dev, const QByteArray& command) {
-    const auto o = morvikRadioOffsets(int(dev.image.size()));
+bool MorvikRadio::enrolment(SimDevice& dev, const QByteArray& command, const RadioRecords* o) {
     const bool add = command.startsWith("addrfnode:") || command.startsWith("addcustomnode:");
-    if (add || command.startsWith("deleterfnode:")) {
-        const QByteArray prefix = command.left(command.indexOf(':') + 1);
-        const QByteArray id = command.mid(prefix.size()).toUpper();
-        if (!o || !isId(id)) {
-            dev.answer(prefix + id + ":error:65532");
+    const QByteArray prefix = command.left(command.indexOf(':') + 1);
+    const QByteArray id = command.mid(prefix.size()).toUpper();
+    if (!o || !isId(id)) {
+        dev.answer(prefix + id + ":error:65532");
+        return true;
+    }
+    QByteArray& img = dev.image;
+    auto byte = [&img](int at) { return std::uint8_t(img[at]); };
+    const QList<QByteArray> ids = slotIds(img);
+    const int slot = int(ids.indexOf(id));
+    if (!add) {
+        if (slot < 0) {
+            dev.answer(prefix + id + ":error");
             return true;
         }
-        const QList<QByteArray> ids = slotIds(dev.image);
-        const int slot = int(ids.indexOf(id));
-        if (!add) {
-            if (slot < 0) {
-                dev.answer(prefix + id + ":error");
-                return true;
+        // The panel forgets the id; a panel that owns its records frees the device's zones and
+        // outputs too, the others leave them as they were.
+        img[o->slotTable + slot * kSlotSize] = 0;
+        if (o->freeOnRemove) {
+            for (int z = 0; z < o->zoneCount; ++z) {
+                const int r = o->zones + z * o->zoneStride;
+                if (byte(r + o->zoneKind) != kWireless || byte(r + o->zoneIndex) != slot) continue;
+                img[r + o->zoneIndex] = char(kFree);
+                img[r + o->zoneKind] = char(kFree);
             }
-            // The panel forgets the id; the zone and output records stay as they were.
-            dev.image[o->slotTable + slot * kSlotSize] = 0;
-            dev.answer(prefix + id + ":ok");
-            return true;
-        }
-        if (dev.failing(Failure::EnrolmentError)) {
-            dev.answer(prefix + id + ":error:" + QByteArray::number(dev.enrolErrorCode));
-            return true;
-        }
-        if (slot >= 0) {
-            dev.answer(prefix + id + ":error:65534");
-            return true;
-        }
-        const int free = int(ids.indexOf(QByteArray()));
-        int zone = -1;
-        for (int z = 12; z < kZones && zone < 0; ++z)
-            if (std::uint8_t(dev.image[o->zones + z * o->zoneStride + 55]) == kFree) zone = z;
-        if (free < 0) {
-            dev.answer(prefix + id + ":error:65531");
-            return true;
-        }
-        if (zone < 0) {
-            dev.answer(prefix + id + ":error:65530");
-            return true;
-        }
-        const QByteArray raw = QByteArray::fromHex(id);
-        for (int k = 0; k < 4; ++k) dev.image[o->slotTable + free * kSlotSize + k] = raw[k];
-        const int zr = o->zones + zone * o->zoneStride;
-        dev.image[zr + 42] = 1;  // enabled
-        dev.image[zr + 53] = char(free);
-        dev.image[zr + 55] = char(kWireless);
-        if (isSiren(id))
-            for (int i = 4; i < kOutputs; ++i) {
-                const int r = o->outputs + i * kOutputSize;
-                if (std::uint8_t(dev.image[r + 21]) != kFree) continue;
-                dev.image[r + 19] = char(free);
-                dev.image[r + 21] = char(kWireless);
-                break;
+            for (int i = 0; i < o->outputCount; ++i) {
+                const int r = o->outputs + i * o->outputStride;
+                if (byte(r + o->outputKind) != kWireless || byte(r + o->outputIndex) != slot) continue;
+                img[r + o->outputIndex] = char(kFree);
+                img[r + o->outputKind] = char(kFree);
             }
+        }
+        if (imageChanged) imageChanged(img);
         dev.answer(prefix + id + ":ok");
         return true;
     }
+    if (dev.failing(Failure::EnrolmentError)) {
+        dev.answer(prefix + id + ":error:" + QByteArray::number(dev.enrolErrorCode));
+        return true;
+    }
+    if (slot >= 0) {
+        dev.answer(prefix + id + ":error:65534");
+        return true;
+    }
+    const int free = int(ids.indexOf(QByteArray()));
+    int zone = -1;
+    for (int z = o->firstZone; z < o->zoneCount && zone < 0; ++z)
+        if (byte(o->zones + z * o->zoneStride + o->zoneKind) == kFree) zone = z;
+    if (free < 0) {
+        dev.answer(prefix + id + ":error:65531");
+        return true;
+    }
+    if (zone < 0) {
+        dev.answer(prefix + id + ":error:65530");
+        return true;
+    }
+    const QByteArray raw = QByteArray::fromHex(id);
+    for (int k = 0; k < 4; ++k) img[o->slotTable + free * kSlotSize + k] = raw[k];
+    if (o->periodMs != 0)
+        for (int k = 0; k < 4; ++k) img[o->slotTable + free * kSlotSize + 4 + k] = char((o->periodMs >> (8 * k)) & 0xFF);
+    const int zr = o->zones + zone * o->zoneStride;
+    img[zr + o->zoneEnabled] = 1;
+    img[zr + o->zoneIndex] = char(free);
+    img[zr + o->zoneKind] = char(kWireless);
+    if (isSiren(id))
+        for (int i = o->firstOutput; i < o->outputCount; ++i) {
+            const int r = o->outputs + i * o->outputStride;
+            if (byte(r + o->outputKind) != kFree) continue;
+            img[r + o->outputIndex] = char(free);
+            img[r + o->outputKind] = char(kWireless);
+            break;
+        }
+    if (imageChanged) imageChanged(img);
+    dev.answer(prefix + id + ":ok");
+    return true;
+}
+
+QByteArray MorvikRadio::zoneStatus(const QByteArray& img, const RadioRecords* o) const {
+    if (!o) return {};
+    const QList<QByteArray> ids = slotIds(img);
+    if (o->zoneBitmask) {
+        // Words of 32 bits, least significant bit first: the zone bits of every zone, then as
+        // many tamper bits.
+        const int words = (o->zoneCount + 15) / 16;
+        std::vector<std::uint32_t> w(std::size_t(words), 0);
+        auto set = [&w](int bit) { w[std::size_t(bit / 32)] |= 1u << (bit % 32); };
+        for (int z : alarmZones)
+            if (z >= 1 && z <= o->zoneCount) set(z - 1);
+        for (int z : tamperedZones)
+            if (z >= 1 && z <= o->zoneCount) set(16 * words + z - 1);
+        QByteArray text;
+        for (std::uint32_t v : w) text += QByteArray::number(v, 16).rightJustified(8, '0').toUpper();
+        return text;
+    }
+    QByteArray records;
+    for (int z = 0; z < o->zoneCount; ++z) {
+        const int r = o->zones + z * o->zoneStride;
+        const int slot = std::uint8_t(img[r + o->zoneIndex]);
+        if (std::uint8_t(img[r + o->zoneKind]) == kWireless && slot < o->slotCount && !ids[slot].isEmpty())
+            records += hex2(z + 1) + (alarmZones.contains(z + 1) ? "01" : "00") + (tamperedZones.contains(z + 1) ? "01" : "00");
+    }
+    return records;
+}
+
+bool MorvikRadio::handle(SimDevice& dev, const QByteArray& command) {
+    const auto o = records ? records(dev.image) : std::nullopt;
+    const RadioRecords* r = o ? &*o : nullptr;
+    if (command.startsWith("addrfnode:") || command.startsWith("addcustomnode:") || command.startsWith("deleterfnode:"))
+        return enrolment(dev, command, r);
     if (command.startsWith("GetNodeinfo:")) {
         if (dev.failing(Failure::NoNodeAnswer)) return true;
         QByteArray id = command.mid(12);
@@ -148,17 +202,7 @@ bool MorvikRadio::handle(SimDevice& dev, const QByteArray& command) {
         return true;
     }
     if (command == "zstatus") {
-        QByteArray records;
-        if (o) {
-            const QList<QByteArray> ids = slotIds(dev.image);
-            for (int z = 0; z < kZones; ++z) {
-                const int r = o->zones + z * o->zoneStride;
-                const int slot = std::uint8_t(dev.image[r + 53]);
-                if (std::uint8_t(dev.image[r + 55]) == kWireless && slot < kSlots && !ids[slot].isEmpty())
-                    records += hex2(z + 1) + "0000";
-            }
-        }
-        dev.answer("zstatus:" + records + "\r");
+        dev.answer("zstatus:" + zoneStatus(dev.image, r) + "\r");
         return true;
     }
     // Test and reset commands are taken without an answer.

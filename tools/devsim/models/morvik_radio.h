@@ -1,12 +1,14 @@
 #pragma once
-// The simulated Morvik's radio: wireless devices in range that broadcast their values, the
-// enrolment and removal commands that change the image's wireless slot table (with a zone, and
-// for sirens an output, taken by each enrolled device), node-information and zone-status answers,
-// and the test and reset commands.
+// The simulated alarm panels' radio (the Morvik's, and the Talvane's over its own records):
+// wireless devices in range that broadcast their values, the enrolment and removal commands that
+// change the image's wireless slot table (with a zone, and for sirens an output, taken by each
+// enrolled device), node-information and zone-status answers, and the test and reset commands.
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace devsim {
@@ -21,30 +23,54 @@ struct SimRadioDevice {
     int version = 105;
 };
 
-// Offsets of the wireless slot table, the zone records and the output records in an image.
-struct MorvikRadioOffsets {
-    int slotTable;       // 16 records of 32 bytes
-    int zones;       // 44 records of zoneStride bytes
-    int zoneStride;
-    int outputs;     // 44 records of 22 bytes
+// Where a panel's image keeps the wireless slot table (records of 32 bytes), the zone records and
+// the output records, and the bytes of a record the radio reads and sets.
+struct RadioRecords {
+    int slotTable = 0;
+    int slotCount = 16;
+    int zones = 0;
+    int zoneCount = 44;
+    int zoneStride = 0;
+    int zoneEnabled = 42;  // set to 1 for an enrolled device's zone
+    int zoneIndex = 53;    // the slot of a wireless zone
+    int zoneKind = 55;     // 2 wireless, 255 free
+    int outputs = 0;
+    int outputCount = 44;
+    int outputStride = 22;
+    int outputIndex = 19;
+    int outputKind = 21;
+    int firstZone = 12;    // the records a device may take start here
+    int firstOutput = 4;
+    bool freeOnRemove = false;  // a removal frees the device's zone and output records too
+    std::uint32_t periodMs = 0; // the supervision period an enrolment stores (record bytes 4..7; 0: left)
+    bool zoneBitmask = false;   // "zstatus:" answers in the bitmask form
 };
-std::optional<MorvikRadioOffsets> morvikRadioOffsets(int imageSize);
+// The Morvik's records in an image of that size.
+std::optional<RadioRecords> morvikRadioRecords(int imageSize);
 
 class MorvikRadio {
 public:
+    // The Morvik's records, unless a panel gives its own.
     MorvikRadio();
+    std::function<std::optional<RadioRecords>(const QByteArray& image)> records;
+    // Runs after the radio changed the image (a panel whose image carries a CRC renews it).
+    std::function<void(QByteArray& image)> imageChanged;
 
     QList<SimRadioDevice> inRange;
     int broadcastIntervalMs = 2000;  // 0: no broadcasts
+    // Zones (1-based) the "zstatus:" answer reports in alarm or tampered.
+    QSet<int> alarmZones, tamperedZones;
 
     // True when the command is one of the radio's.
     bool handle(SimDevice& device, const QByteArray& command);
     void tick(SimDevice& device, std::int64_t nowMs);
     // The ids of the image's slot table ("" for an empty slot).
-    static QList<QByteArray> slotIds(const QByteArray& image);
+    QList<QByteArray> slotIds(const QByteArray& image) const;
 
 private:
     const SimRadioDevice* device(const QByteArray& id) const;
+    bool enrolment(SimDevice& device, const QByteArray& command, const RadioRecords* o);
+    QByteArray zoneStatus(const QByteArray& image, const RadioRecords* o) const;
     std::int64_t lastBroadcast_ = -1;
 };
 

@@ -231,6 +231,10 @@ void putText(QByteArray& img, int at, int size, const char* text) {
 
 } // namespace
 
+int talvaneLostTimeoutOffset(int layoutIndex) {
+    return layoutIndex >= 0 && layoutIndex < kTalvaneLayouts ? kConfigured[layoutIndex].lostTimeout : -1;
+}
+
 QByteArray talvaneConfiguredImage(int layoutIndex) {
     QByteArray img = talvaneImage(layoutIndex);
     if (img.isEmpty()) return img;

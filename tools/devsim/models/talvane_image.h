@@ -34,6 +34,8 @@ QByteArray talvaneConfiguredImage(int layoutIndex);
 int talvaneZoneNamesOffset(int layoutIndex);
 int talvaneWirelessOffset(int layoutIndex);
 int talvaneOutputModuleOffset(int layoutIndex, int& stride);
+// Where a layout keeps the wireless-lost time-out (ms, 32 bits; -1 before C11).
+int talvaneLostTimeoutOffset(int layoutIndex);
 
 // Writes the trailer of a layout into `image` (its full size): marker, and from C4 CRC and complement.
 void writeTalvaneTrailer(QByteArray& image, int layoutIndex);

@@ -3,6 +3,8 @@
 #include "core/helpers/crc.h"
 #include "devsim/models/talvane_image.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace devsim {
@@ -29,12 +31,73 @@ bool passesTrailer(const QByteArray& image, int layoutIndex) {
 TalvaneModel::TalvaneModel(QByteArray version, int layoutIndex) : version_(std::move(version)), layout_(layoutIndex) {
     keys[0].present = true;
     keys[0].bytes = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
+    radio.records = [layoutIndex](const QByteArray& image) -> std::optional<RadioRecords> {
+        int stride = 0;
+        const int outputs = talvaneOutputModuleOffset(layoutIndex, stride);
+        if (layoutIndex < 3 || outputs < 0 || image.size() != talvaneImageSize(layoutIndex)) return std::nullopt;
+        RadioRecords r;
+        r.slotTable = talvaneWirelessOffset(layoutIndex);
+        r.slotCount = 32;
+        r.zones = 0;
+        r.zoneCount = 76;
+        r.zoneStride = 20;
+        r.zoneEnabled = 0;
+        r.zoneIndex = 13;
+        r.zoneKind = 15;
+        r.outputs = outputs;
+        r.outputCount = 76;
+        r.outputStride = stride;
+        r.outputIndex = 0;
+        r.outputKind = 2;
+        r.firstZone = 12;
+        r.firstOutput = 12;
+        r.freeOnRemove = true;
+        r.zoneBitmask = true;
+        r.periodMs = 600'000;
+        return r;
+    };
+    radio.imageChanged = [layoutIndex](QByteArray& image) { writeTalvaneTrailer(image, layoutIndex); };
+}
+
+bool TalvaneModel::supervisionTimeout(SimDevice& device, const QByteArray& command) {
+    // "usernst:" password [";" second password] time-out: the digits follow the last password
+    // directly, the panel knowing its passwords' length.
+    QByteArray rest = command.mid(8);
+    const int length = device.passwordLength;
+    auto takePassword = [&](const QByteArray& expected) {
+        const QByteArray pw = rest.left(length);
+        rest = rest.mid(length);
+        return pw.size() == length && (!device.requirePassword || pw == expected);
+    };
+    bool ok = takePassword(device.configPassword);
+    if (rest.startsWith(';')) {
+        rest = rest.mid(1);
+        ok = takePassword(device.secondPassword) && ok;
+    } else if (device.secondNeeded) {
+        ok = false;
+    }
+    bool isNumber = false;
+    const qint64 ms = rest.toLongLong(&isNumber);
+    if (!ok || !isNumber || ms < 0 || ms > INT32_MAX || !std::all_of(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+        device.answer("usernst:Err");
+        return true;
+    }
+    supervisionTimeouts << ms;
+    const int at = talvaneLostTimeoutOffset(layout_);
+    if (at >= 0 && at + 4 <= device.image.size()) {
+        for (int k = 0; k < 4; ++k) device.image[at + k] = char((std::uint32_t(ms) >> (8 * k)) & 0xFF);
+        writeTalvaneTrailer(device.image, layout_);
+    }
+    device.answer("usernst:" + QByteArray::number(ms));
+    return true;
 }
 
 QByteArray TalvaneModel::initialImage() const { return talvaneConfiguredImage(layout_); }
 
 bool TalvaneModel::handle(SimDevice& device, const QByteArray& command) {
     if (diagnostics.handle(device, command)) return true;
+    if (radio.handle(device, command)) return true;
+    if (command.startsWith("usernst:")) return supervisionTimeout(device, command);
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;

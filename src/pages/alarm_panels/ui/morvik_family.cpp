@@ -57,8 +57,8 @@ private:
 };
 
 // The Talvane page as the wireless window sees it: 16 slots before layout 2, else 32; each
-// device's zones and outputs; the release of a removed device. Live zone states and repeater
-// answers are not followed yet.
+// device's zones and outputs; the repeater mode; the release of a removed device; the live zone
+// states.
 class TalvaneRfPort final : public rf::RfFamilyPort {
 public:
     explicit TalvaneRfPort(MorvikFamily& family) : family_(family) {}
@@ -77,10 +77,16 @@ public:
         const QStringList ids = slotIds();
         return index >= 0 && index < ids.size() ? ids[index] : QString();
     }
+    bool GetRepeaterMode() const override { return tables() && tables()->repeaterMode(); }
+    void harvoskStatus(const QString& id, const QString& status) override {
+        if (TalvanePage* p = family_.builtTalvanePage()) p->tables().harvoskStatus(id, status);
+    }
     void releaseDevice(const QString& id) override {
         if (TalvanePage* p = family_.builtTalvanePage()) p->releaseWirelessDevice(id);
     }
-    void zoneStatus(const QByteArray&) override {}
+    void zoneStatus(const QByteArray& answer) override {
+        if (TalvanePage* p = family_.builtTalvanePage()) p->tables().UpdatingRFZstatusV2(answer);
+    }
 
 private:
     // A page not built yet shows no configuration: there is nothing to tell.
@@ -102,10 +108,14 @@ public:
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
     // The wireless-device answers go to the wireless windows, the device-file and log answers to
-    // the event log; the Ethernet-module, user-time and sensor parsers join with their pages.
+    // the event log, the NST time to the USB link; the Ethernet-module, user-time and sensor
+    // parsers join with their pages.
     void runSharedParsers(const QByteArray& line) override {
         if (wireless_) wireless_->ParseRFpacket(line, kUsb);
-        if (line.contains("Plumet ID:")) link_.ParseSmartId(std::string_view(line.constData(), std::size_t(line.size())));
+        const std::string_view text(line.constData(), std::size_t(line.size()));
+        if (line.contains("Plumet ID:")) link_.ParseSmartId(text);
+        // The panel's answer to the supervision time-out the Talvane page sent.
+        if (line.contains("usernst:")) link_.ParseNstPacket(text);
         if (shared_) shared_(line);
     }
     void setImei(const QString& imei) override { page().setImei(imei); }
@@ -335,6 +345,9 @@ TalvanePage* MorvikFamily::talvanePage() {
         hooks.activeRfId = [wireless] { return wireless->activeRfId(); };
         hooks.listRefreshed = [wireless, conn](int purpose) { wireless->RFlistRefresh(devcode::Talvane, conn(), purpose); };
         hooks.listsChanged = [wireless, conn] { wireless->deviceListsChanged(devcode::Talvane, conn()); };
+        talvanePage_->tables().wirelessZoneState = [wireless, conn](const QString& id, bool zone, bool tamper) {
+            wireless->SetZoneState(devcode::Talvane, conn(), id, zone, tamper);
+        };
         wireless->registerFamily(devcode::Talvane, talvaneRfPort_.get(),
                                  parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
     }

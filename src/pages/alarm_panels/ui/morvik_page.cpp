@@ -54,13 +54,8 @@ QTabWidget* tabsOf(QWidget* page) {
     return nullptr;
 }
 
-// What the module page's handlers say, for its zones and for its outputs.
-struct ModuleTexts {
-    const char* select;
-    const char* removeOne;
-    const char* removeAll;
-    const char* full;
-};
+} // namespace
+
 const ModuleTexts& moduleTexts(ModulePart part) {
     static const ModuleTexts kZones = {
         "Please select Skorvel zone!", "Selected zone will be disabled! Proceed?",
@@ -72,6 +67,8 @@ const ModuleTexts& moduleTexts(ModulePart part) {
         "Can not activate Skorvel output: maximum supported number of outputs in the system is reached"};
     return part == ModulePart::Zones ? kZones : kOutputs;
 }
+
+namespace {
 
 // The entries of a keypad's DIP-switch choice: the switch combination of the newer keypad's
 // revisions below 0.5 and from 0.5 (the status answers select one).

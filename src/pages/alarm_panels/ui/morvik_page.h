@@ -87,6 +87,15 @@ struct MorvikCommandRow {
 };
 const std::vector<MorvikCommandRow>& morvikCommandRows();
 
+// What the module page's handlers say, for its zones and for its outputs (the Talvane's too).
+struct ModuleTexts {
+    const char* select;
+    const char* removeOne;
+    const char* removeAll;
+    const char* full;
+};
+const ModuleTexts& moduleTexts(morvik_tables::ModulePart part);
+
 class MorvikPage : public QObject, public MorvikSections, public usb::SharedAnswerView {
     Q_OBJECT
 public:

@@ -114,8 +114,16 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
         main_, w_, controls_, [this]() -> DevicePageRecord& { return rec(); },
         [this] { return grids_.partitionChoices(); }, this);
     env.tableSection = [this](const QString& section) { tables_->section(section); };
+    tables_->showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
     tables_->listsChanged = [this] {
         if (wireless.listsChanged) wireless.listsChanged();
+    };
+    tables_->tables().notificationRowTicked = [this](int row) {
+        const std::vector<TalvaneNotificationRow> rows = grids_.notifications();
+        if (row < 0 || row >= int(rows.size())) return false;
+        const std::vector<bool>& c = rows[std::size_t(row)].columns;
+        // The user columns: ten from layout 9, the single column before.
+        return std::any_of(c.begin(), c.begin() + std::min<std::ptrdiff_t>(10, std::ptrdiff_t(c.size())), [](bool on) { return on; });
     };
     sections_ = std::make_unique<TalvanePageSections>(main_, controls_, grids_, env,
                                                       [this]() -> DevicePageRecord& { return rec(); });
@@ -175,6 +183,7 @@ void TalvanePage::TalvaneRFlistRefresh(int purpose) {
         const QString active = wireless.activeRfId ? wireless.activeRfId() : QString();
         tables_->tables().TalvaneRFlistRefresh(purpose, active);
         tables_->refreshLists();
+        tables_->showKindPages();
         if (wireless.listRefreshed) wireless.listRefreshed(purpose);
         const DevicePageRecord& r = rec();
         talvane_tables::HandOff h;
@@ -206,6 +215,8 @@ void TalvanePage::loadAll(int readPurpose) {
     // A full read offers every voice message until the voice window has checked the flash.
     if (readPurpose == 1) talvaneAudioLists().PrepareFullAudioList(tables_->connection());
     sections_->loadAll(readPurpose);
+    // The wireless window follows the device list the configuration brought.
+    if (wireless.listRefreshed) wireless.listRefreshed(readPurpose);
     if (readPurpose == 1) refreshSectionDisplay();
 }
 
@@ -344,6 +355,9 @@ void TalvanePage::talvane_page() {
                     if (row.flags & NotKrastel) controls_.setVisible(row.control, false);
         }
     }
+    // The peripheral pages of the wireless kinds the configuration holds; the tables' controls.
+    if (r.ConfigPresent) tables_->showKindPages();
+    tables_->showControls();
     talvaneAudioLists().RenewColumnAudioList(tables_->connection());
     openCompanions();
     showAlarmPanelTabs(w_);

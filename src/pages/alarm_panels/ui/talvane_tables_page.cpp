@@ -1,6 +1,8 @@
 #include "pages/alarm_panels/ui/talvane_tables_page.h"
 
+#include "core/dataset/data_table.h"
 #include "core/error_log.h"
+#include "pages/alarm_panels/morvik_tables.h"
 #include "pages/alarm_panels/talvane_audio.h"
 #include "pages/alarm_panels/morvik_section_maps.h"
 #include "texts/text_tables.h"
@@ -9,8 +11,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColor>
+#include <QMap>
 
 using namespace talvane_tables;
+using morvik_tables::ModulePart;
 namespace n = morvik_names;
 
 namespace {
@@ -90,12 +95,101 @@ void TalvaneTablesPage::handle(const char* name, const std::function<void()>& ac
 void TalvaneTablesPage::section(const QString& name) {
     if (name == QLatin1String("SecTalvane_ZonesOnBoard")) loadOptions();
     if (name == QLatin1String("SecTalvane_ZonesOnBoardSAVE")) saveOptions();
+    if (name == QLatin1String("SecTalvane_Keyboards")) tables_->loadKeypadOptions(controls_);
+    if (name == QLatin1String("SecTalvane_KeyboardsSAVE")) tables_->saveKeypadOptions(controls_);
     if (name == QLatin1String("SecTalvane_Wireless")) {
         tables_->loadWirelessOptions(controls_);
         for (const char* c : {"tbAlarmRfChannel", "lblAlarmRfChannel"}) controls_.setVisible(QString::fromLatin1(c), true);
     }
     if (name == QLatin1String("SecTalvane_WirelessSAVE")) tables_->saveWirelessOptions(controls_);
     if (tables_->runSection(name) && !name.endsWith(QLatin1String("SAVE"))) refreshLists();
+    if (name == QLatin1String("SecTalvane_Wireless")) showKindPages();
+}
+
+void TalvaneTablesPage::showKindPages() {
+    const TalvaneTables::KindsPresent k = tables_->kindsPresent();
+    const struct {
+        const char* page;
+        bool shown;
+    } pages[] = {{"tpAlarmPeripheralKeyfobs", k.keyfobs},         {"tpAlarmPeripheralPir", k.motion},
+                 {"tpAlarmPeripheralSmoke", k.smoke},             {"tpAlarmPeripheralKeyboardsTilvor", k.tilvor},
+                 {"tpAlarmPeripheralKeyboardsRentol", k.rentol},  {"tpAlarmPeripheralRepeaters", k.repeaters},
+                 {"tpAlarmPeripheralExpansion", k.expansion},     {"tpAlarmPeripheralCamera", k.camera}};
+    if (showTab)
+        for (const auto& p : pages) showTab(QString::fromLatin1(p.page), p.shown);
+    controls_.setEnabled(QStringLiteral("chkAlarmVesnorLed"), k.vesnorSiren);
+    for (const char* box : {"chkAlarmPalvekFireLed", "chkAlarmPalvekAlarmLed"}) controls_.setEnabled(QString::fromLatin1(box), k.palvekSiren);
+    // A camera option whose header the texts leave as "--" is not offered.
+    if (DataGridView* g = grid(QStringLiteral("TableHarvosk")); g && g->table())
+        for (int u = 1; u <= 10; ++u) {
+            const int c = g->columns()->gridColumn(g->table()->columnIndex(QStringLiteral("User%1Tharvosk").arg(u)));
+            if (c >= 0) g->setColumnHidden(c, g->columns()->headerText(c).trimmed() == QLatin1String("--"));
+        }
+}
+
+void TalvaneTablesPage::harvoskStatus(const QString& id, const QString& status) {
+    if (!shown()) return;
+    const auto row = tables_->harvoskStatus(id, status);
+    DataGridView* g = grid(QStringLiteral("TableHarvosk"));
+    if (!row || !g || !g->table()) return;
+    const int c = g->columns()->gridColumn(g->table()->columnIndex(QStringLiteral("PictureCounterTharvosk")));
+    if (c < 0) return;
+    g->columns()->setCellReadOnly(row->first, c, row->second);
+    g->columns()->setCellBackground(row->first, c, row->second ? QColor(Qt::lightGray) : QColor());
+}
+
+void TalvaneTablesPage::UpdatingRFZstatusV2(const QByteArray& answer) {
+    if (!shown()) return;
+    const QColor ok(0x90, 0xEE, 0x90), alarm(0xFF, 0xB6, 0xC1), ivory(0xFF, 0xFF, 0xF0);
+    struct Cell {
+        ZoneGrid grid;
+        int row;
+        bool zone, tamper;
+    };
+    std::vector<Cell> cells;
+    if (record_().LayoutIndex >= 3) {
+        for (const auto& c : tables_->zoneStatusCells(answer)) cells.push_back({c.grid, c.row, c.zoneAlarm, c.tamperAlarm});
+    } else {
+        // The record form names the wireless zones by number.
+        const std::vector<GridRow> rows = tables_->rowsOf(ZoneGrid::Wireless);
+        const QString number = zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Number);
+        for (const morvik_tables::ZoneState& s : morvik_tables::parseZstatusRecords(answer))
+            for (int r = 0; r < int(rows.size()); ++r)
+                if (rows[std::size_t(r)].value(number).value.toString() == QStringLiteral("Z%1").arg(s.slot))
+                    cells.push_back({ZoneGrid::Wireless, r, s.zoneAlarm, s.tamperAlarm});
+    }
+    QMap<QString, std::pair<bool, bool>> devices;
+    for (int g = 0; g < kZoneGridCount; ++g) {
+        const ZoneGrid zg = ZoneGrid(g);
+        DataGridView* view = grid(zoneTable(zg));
+        DataTable* t = view ? view->table() : nullptr;
+        if (!t || zg == ZoneGrid::Virtual) continue;
+        GridColumnModel* m = view->columns();
+        const bool wireless = zg == ZoneGrid::Wireless;
+        const int zoneCol = m->gridColumn(t->columnIndex(wireless ? QStringLiteral("ZoneStatus") : zoneColumnName(zg, ZoneColumn::Name)));
+        const int tamperCol =
+            m->gridColumn(t->columnIndex(wireless ? QStringLiteral("Tamper Status") : zoneColumnName(zg, ZoneColumn::TamperName)));
+        const int statusCol = t->columnIndex(zoneColumnName(zg, ZoneColumn::Status));
+        for (int row = 0; row < t->rowCount(); ++row) {
+            for (int c = 0; c < m->columnCount(); ++c) m->setCellBackground(row, c, ivory);
+            if (statusCol < 0 || !t->isYes(row, statusCol)) continue;
+            for (const Cell& cell : cells) {
+                if (cell.grid != zg || cell.row != row) continue;
+                if (wireless) {
+                    t->setValue(row, "ZoneStatus", cell.zone ? QStringLiteral("ALARM") : QStringLiteral("OK"));
+                    t->setValue(row, "Tamper Status", cell.tamper ? QStringLiteral("ALARM") : QStringLiteral("OK"));
+                    // A device is in alarm (tampered) when any of its zones is.
+                    auto& d = devices[t->value(row, "Device ID").toString()];
+                    d.first |= cell.zone;
+                    d.second |= cell.tamper;
+                }
+                if (zoneCol >= 0) m->setCellBackground(row, zoneCol, cell.zone ? alarm : ok);
+                if (tamperCol >= 0) m->setCellBackground(row, tamperCol, cell.tamper ? alarm : ok);
+            }
+        }
+    }
+    if (wirelessZoneState)
+        for (auto it = devices.cbegin(); it != devices.cend(); ++it) wirelessZoneState(it.key(), it->first, it->second);
 }
 
 void TalvaneTablesPage::loadOptions() {
@@ -104,9 +198,29 @@ void TalvaneTablesPage::loadOptions() {
     controls_.setChecked(kChime, main_.Chime != 0);
     controls_.setChecked(kInstantInStay, main_.DelayInstantInStay != 0);
     for (const QString& box : {kChime, kInstantInStay}) shownOptions_[box] = controls_.checked(box);
-    // The on-board options are the Talvane's too; its connection types are per zone.
+    tables_->loadZoneOptions(controls_);
+    showControls();
+}
+
+void TalvaneTablesPage::showControls() {
+    // The on-board, module and keypad options are the Talvane's too; from layout 13 its
+    // connection types are per zone and from layout 9 the arm-disarm choices are four.
     for (const QString& box : {n::atzMode, n::usingNerako, kChime, kInstantInStay}) controls_.setVisible(box, true);
-    controls_.setVisible(QStringLiteral("gbAlarmConnectionZone"), false);
+    const int layout = record_().LayoutIndex;
+    controls_.setVisible(QStringLiteral("gbAlarmConnectionZone"), layout < 13);
+    for (const QString& box : {QStringLiteral("lblAlarmConnectionZoneType"), QStringLiteral("cmbAlarmConnectionZoneType")})
+        controls_.setVisible(box, layout < 13);
+    for (const QString& box : {QStringLiteral("lblAlarmArmDisarmZone"), QStringLiteral("cmbAlarmArmDisarmZone")})
+        controls_.setVisible(box, layout < 9);
+    for (bool outputs : {false, true}) {
+        const n::ModuleControls names = n::moduleControls(outputs);
+        for (const QString& c : {names.remove, names.entries, names.removeAll, names.inactive, names.restore}) controls_.setVisible(c, true);
+    }
+    for (int k = 0; k < kKeypads; ++k)
+        for (const QString& box : {QStringLiteral("cmbAlarmKeypadPartition%1").arg(k + 1), QStringLiteral("lblAlarmKeypadPartition%1").arg(k + 1),
+                                   QStringLiteral("chkAlarmShowArmed%1").arg(k + 1)})
+            controls_.setVisible(box, true);
+    controls_.setVisible(QStringLiteral("chkAlarmKeypadPartitionSwitch"), true);
 }
 
 void TalvaneTablesPage::saveOptions() {
@@ -119,19 +233,22 @@ void TalvaneTablesPage::saveOptions() {
     };
     save(kChime, main_.Chime);
     save(kInstantInStay, main_.DelayInstantInStay);
+    tables_->saveZoneOptions(controls_);
 }
 
 void TalvaneTablesPage::refreshLists() {
-    // The "Arm-Disarm by Zone" choice offers the zones in use; a zone no longer there shows "N/A".
-    QStringList zones;
-    for (const QString& z : tables_->zoneList())
-        if (!z.isEmpty()) zones << z;
-    const QString current = controls_.text(n::armDisarmZone);
-    if (controls_.items(n::armDisarmZone) != zones) {
-        controls_.setItems(n::armDisarmZone, zones);
-        controls_.setIndex(n::armDisarmZone, std::max<int>(0, int(zones.indexOf(current))));
+    // The module page's choices: the module's entries and its inactive inputs.
+    for (bool outputs : {false, true}) {
+        const n::ModuleControls names = n::moduleControls(outputs);
+        const QStringList entries = tables_->moduleEntries(outputs, 0), inactive = tables_->moduleInactiveInputs(outputs, 0);
+        if (controls_.items(names.entries) != entries) controls_.setItems(names.entries, entries);
+        if (controls_.items(names.inactive) != inactive) controls_.setItems(names.inactive, inactive);
     }
     if (listsChanged && record_().LayoutIndex >= 7) listsChanged();
+}
+
+bool TalvaneTablesPage::confirm(const QString& text) {
+    return w_.askOkCancel && w_.askOkCancel(text, texts::translate("Attention"));
 }
 
 void TalvaneTablesPage::wire() {
@@ -140,7 +257,9 @@ void TalvaneTablesPage::wire() {
     };
     button(n::atzMode, [this](bool on) {
         handle("ATZmode_SelectedTalvane", [this, on] {
+            tables_->saveZoneOptions(controls_);
             tables_->ATZmode_SelectedTalvane(on);
+            tables_->loadZoneOptions(controls_);
             refreshLists();
             changed();
         });
@@ -169,6 +288,46 @@ void TalvaneTablesPage::wire() {
             changed();
         });
     });
+    // The module page's buttons (module 1's page carries them).
+    for (bool outputs : {false, true}) {
+        const n::ModuleControls names = n::moduleControls(outputs);
+        const ModulePart part = outputs ? ModulePart::Outputs : ModulePart::Zones;
+        button(names.remove, [this, names, part, outputs] {
+            handle("removeModuleEntry", [&] {
+                const QString entry = controls_.text(names.entries);
+                if (entry.isEmpty()) {
+                    w_.message(texts::translate(moduleTexts(part).select), texts::translate("Warning"), MsgIcon::Warning);
+                    return;
+                }
+                if (!confirm(texts::translate(moduleTexts(part).removeOne))) return;
+                if (tables_->removeModuleEntry(outputs, 0, entry) == 0) return;
+                refreshLists();
+                changed();
+            });
+        });
+        button(names.removeAll, [this, names, part, outputs] {
+            handle("removeModuleEntries", [&] {
+                if (controls_.items(names.entries).isEmpty()) return;
+                if (!confirm(texts::translate(moduleTexts(part).removeAll))) return;
+                if (tables_->removeModuleEntries(outputs, 0) == 0) return;
+                refreshLists();
+                changed();
+            });
+        });
+        button(names.restore, [this, names, part, outputs] {
+            handle("restoreModuleInput", [&] {
+                const QString input = controls_.text(names.inactive);
+                if (input.isEmpty()) return;  // every input is active
+                if (!tables_->restoreModuleInput(outputs, 0, input)) {
+                    w_.message(texts::translate(moduleTexts(part).full) + QStringLiteral(" (%1)").arg(input),
+                               texts::translate("Error"), MsgIcon::Error);
+                    return;
+                }
+                refreshLists();
+                changed();
+            });
+        });
+    }
     for (int k = 0; k < kKeypads; ++k)
         button(QStringLiteral("btnAlarmKeypadZonesRemove%1").arg(k + 1), [this, k] {
             handle("removeKeypadZones", [this, k] {
