@@ -68,7 +68,8 @@ void YarloPage::wire() {
         logic_.applyAdvancedMode(conditions());
     });
     onToggle("chkCommSiaKeyHex", [this](bool) {
-        if (shown().PageDeviceCode == code_) logic_.showKey();
+        // The Zerkin page converts the box itself.
+        if (code_ != 22 && shown().PageDeviceCode == code_) logic_.showKey();
     });
     enables("chkCommAutoRestart", {"tbCommRestartHours"});
     enables("chkCommPeriodicTest", {"tbCommPeriodicTestHours"});

@@ -1,6 +1,8 @@
 #include "pages/communicators/ui/zerkin_page.h"
 
+#include "core/pump/pump_texts.h"
 #include "core/pump/window_state.h"
+#include "core/site_settings.h"
 
 #include "pages/communicators/yarlo_conversions.h"
 #include "texts/text_tables.h"
@@ -139,6 +141,21 @@ void ZerkinPage::zerkin_pradzia() {
                 w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
             if (r.PageDeviceCode != 22) return;
             for (const char* admin : {"tbCommAdmin1", "tbCommAdmin2"}) page_->controls().setEnabled(n(admin), !on);
+        });
+    // "Show in Hex": the box's key shown the other way; the key is never logged.
+    if (auto* hex = qobject_cast<QAbstractButton*>(c.widget(n("chkCommSiaKeyHex"))))
+        connect(hex, &QAbstractButton::toggled, this, [this](bool on) {
+            const DevicePageRecord& r =
+                w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+            auto& box = static_cast<QtControlAccess&>(page_->controls());
+            if (auto* e = qobject_cast<QLineEdit*>(box.widget(n("tbCommSiaKey")))) e->setMaxLength(on ? 32 : 16);
+            if (r.PageDeviceCode != 22 || w_.host->loadingConfig()) return;
+            const yarlo_conv::KeyView v = yarlo_conv::toggleKeyView(box.text(n("tbCommSiaKey")), on,
+                                                                    SiteSettings::instance().defaultEncryptionKey());
+            box.setText(n("tbCommSiaKey"), v.text);
+            if (v.refused)
+                w_.host->showMessage(texts::translate("Failed to convert Hex to Text: value contains invalid characters."),
+                                     pumpText("Warning"), MsgIcon::Warning);
         });
     for (const char* box : {"tbCommTamperAlarmText", "tbCommTamperRestoreText"})
         if (auto* e = qobject_cast<QLineEdit*>(c.widget(n(box)))) e->setMaxLength(31);
