@@ -39,6 +39,10 @@ namespace usb {
 class UsbLink;
 class TimerFactory;
 } // namespace usb
+namespace legacy {
+class SerialPort;
+struct SerialSettings;
+} // namespace legacy
 
 // The window's shared rules of the configuration controls, with which a page registers its pairs.
 struct ControlRules {
@@ -87,6 +91,11 @@ struct FamilyWindowParts {
     // A command button's request to the remote device while the remote page shows, by the
     // button's name; false: not sent (the page says it is not available remotely).
     std::function<bool(const QString& control)> remoteCommand;
+    // The serial port of the legacy models and its program-wide settings ("Setup").
+    legacy::SerialPort* serial = nullptr;
+    legacy::SerialSettings* serialSettings = nullptr;
+    // The "Select Device" menu enabled or not.
+    std::function<void(bool enabled)> selectDeviceMenu;
 };
 
 struct DevicePageRecord;

@@ -146,6 +146,9 @@ void Form1::prepareModelPages() {
                 ind->DeviceTime(text);
         };
         parts.remoteCommand = [this](const QString& control) { return remoteCommand(control); };
+        parts.serial = serialPort();
+        parts.serialSettings = serialSettings();
+        parts.selectDeviceMenu = [this](bool on) { dispatch_->host().setSelectDeviceMenuEnabled(on); };
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }

@@ -5,7 +5,9 @@
 #include "core/pump/pump_texts.h"
 #include "link/usb/usb_link.h"
 #include "pages/communicators/communicator_parser.h"
+#include "pages/communicators/ubrel_files.h"
 #include "pages/communicators/ui/communicator_log_window.h"
+#include "pages/communicators/ui/ubrel_page.h"
 #include "pages/communicators/ui/wendar_controls.h"
 #include "pages/communicators/ui/wendar_page.h"
 #include "pages/communicators/ui/yarlo_controls.h"
@@ -15,6 +17,7 @@
 #include "pages/communicators/wendar_versions.h"
 #include "pages/communicators/yarlo_versions.h"
 #include "pages/communicators/zerkin_versions.h"
+#include "pages/dispatch_rows/ubrel_rows.h"
 #include "pages/dispatch_rows/wendar_rows.h"
 #include "pages/dispatch_rows/yarlo_rows.h"
 #include "pages/dispatch_rows/zerkin_rows.h"
@@ -22,6 +25,8 @@
 #include "texts/text_tables.h"
 
 #include <QLabel>
+
+#include <cstring>
 
 // The parser's view of the communicator pages (the page is built when an answer first needs it).
 class CommunicatorFamily::View final : public CommunicatorView {
@@ -139,6 +144,24 @@ YarloPage* CommunicatorFamily::yarloPage() {
     return yarloPage_.get();
 }
 
+UbrelPage* CommunicatorFamily::ubrelPage() {
+    if (ubrelPage_ || !window_ || !serial_ || !serialSettings_) return ubrelPage_.get();
+    WendarPage* shared = page();
+    if (!shared) return nullptr;
+    ubrelPage_ = std::make_unique<UbrelPage>(*ContactIDObject_, *window_, *shared, *serial_, *serialSettings_);
+    ubrelPage_->selectDeviceMenu = selectDeviceMenu_;
+    ubrelPage_->deviceTimeCleared = [this] {
+        if (deviceTime_) deviceTime_(QString());
+    };
+    UbrelLink* link = &ubrelPage_->link();
+    shared->ubrelReset = [link] { link->ubrel_settings_reset([link] { link->ubrel_com_data(); }); };
+    return ubrelPage_.get();
+}
+
+void CommunicatorFamily::leaveUbrel() {
+    if (ubrelPage_) ubrelPage_->leave();
+}
+
 ZerkinPage* CommunicatorFamily::zerkinPage() {
     if (zerkinPage_ || !window_) return zerkinPage_.get();
     WendarPage* shared = page();
@@ -160,6 +183,34 @@ void CommunicatorFamily::releaseDeviceManagers() {
     }
 }
 
+UbrelRoutines CommunicatorFamily::ubrelRoutines() {
+    UbrelRoutines r;
+    // Without a serial port the Ubrel routines say so, as every serial failure does.
+    auto withPage = [this](auto fn) {
+        return [this, fn] {
+            if (UbrelPage* p = ubrelPage()) return fn(*p);
+            window_->host->showMessage(texts::field("CoNotSetMsg_str"), pumpText("Error"), MsgIcon::Error);
+        };
+    };
+    r.page = withPage([](UbrelPage& p) { p.ubrel_page(); });
+    r.refreshValues = withPage([](UbrelPage& p) { p.ubrel_RefreshValues(); });
+    r.renewVariables = withPage([](UbrelPage& p) { p.ubrel_RenewVariables(); });
+    r.read = withPage([](UbrelPage& p) { p.link().ubrel_com_data(); });
+    r.write = withPage([](UbrelPage& p) { p.link().ubrel_write_settings(); });
+    auto file = [this](int record, bool save) {
+        UbrelPage* p = ubrelPage();
+        UbrelFileContext ctx{*window_->buffer, *ContactIDObject_, *window_->host, record == 1 ? 1 : 0, {}, {}};
+        if (p) {
+            ctx.saveSections = [p] { p->ubrel_RenewVariables(); };
+            ctx.loadSections = [p] { p->ubrel_RefreshValues(); };
+        }
+        save ? save_config_ubrel(ctx) : load_config_ubrel(ctx);
+    };
+    r.load = [file](int record) { file(record, false); };
+    r.save = [file](int record) { file(record, true); };
+    return r;
+}
+
 std::vector<QString> CommunicatorFamily::takeDataLogLines() {
     if (!parser_) return {};
     const QStringList rows = parser_->takeDataLogLines();
@@ -170,6 +221,12 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     usb::UsbLink* link = parts.link;
     if (!link || !parts.host || !parts.buffer || !parts.dispatch || main_) return;
     main_ = std::make_unique<CIDMsgObjWendar_MAIN>();
+    ContactIDObject_ = std::make_unique<CIDMsgObj>();
+    std::memset(ContactIDObject_.get(), 0, sizeof(CIDMsgObj));
+    serial_ = parts.serial;
+    serialSettings_ = parts.serialSettings;
+    selectDeviceMenu_ = parts.selectDeviceMenu;
+    deviceTime_ = parts.deviceTime;
     yarloMain_ = std::make_unique<CIDMsgObjYarlo_MAIN>();
     window_ = std::make_unique<WendarPageWindow>();
     window_->window = parts.window;
@@ -220,6 +277,7 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     registerWendarRows(
         *parts.dispatch, *ctx_,
         [this] {
+            leaveUbrel();
             if (WendarPage* p = page()) p->wendar_page();
         },
         [this] {
@@ -238,9 +296,12 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
             return p && p->validate();
         });
     registerYarloRows(*parts.dispatch, *yarloCtx_, [this] {
+        leaveUbrel();
         if (YarloPage* p = yarloPage()) p->yarlo_page();
     });
     registerZerkinRows(*parts.dispatch, *zerkinCtx_, [this] {
+        leaveUbrel();
         if (ZerkinPage* p = zerkinPage()) p->zerkin_page();
     });
+    registerUbrelRows(*parts.dispatch, *ContactIDObject_, ubrelRoutines());
 }

@@ -5,6 +5,7 @@
 // of all three. Zerkin's version parser, copy and page come with that model: until then the
 // parser says it is not available yet.
 #include "pages/common/device_family.h"
+#include "pages/communicators/ubrel_main.h"
 #include "pages/communicators/wendar_config.h"
 #include "pages/communicators/yarlo_config.h"
 #include "pages/communicators/zerkin_config.h"
@@ -13,6 +14,8 @@
 
 class CommunicatorParser;
 class ControlBuilder;
+class UbrelPage;
+struct UbrelRoutines;
 class WendarPage;
 class YarloPage;
 class ZerkinPage;
@@ -31,6 +34,10 @@ public:
     // The page, built (with the communicator outline) the first time it is needed.
     WendarPage* page();
     YarloPage* yarloPage();
+    // The Ubrel page; nullptr without a serial port.
+    UbrelPage* ubrelPage();
+    // The Ubrel image, the window's Contact ID object.
+    CIDMsgObj& ContactIDObject() { return *ContactIDObject_; }
     ZerkinPage* zerkinPage();
     CommunicatorParser* parser() const { return parser_.get(); }
     CIDMsgObjWendar_MAIN& ConfigWendar() { return *main_; }
@@ -48,6 +55,15 @@ private:
     std::unique_ptr<WendarPageWindow> window_;
     std::unique_ptr<WendarPage> page_;
     std::unique_ptr<YarloPage> yarloPage_;
+    std::unique_ptr<CIDMsgObj> ContactIDObject_;
+    std::unique_ptr<UbrelPage> ubrelPage_;
+    legacy::SerialPort* serial_ = nullptr;
+    legacy::SerialSettings* serialSettings_ = nullptr;
+    std::function<void(bool)> selectDeviceMenu_;
+    std::function<void(const QString&)> deviceTime_;
+    // The Ubrel page's arrangement is undone before another communicator page shows.
+    void leaveUbrel();
+    UbrelRoutines ubrelRoutines();
     class LazyYarloSections;
     std::unique_ptr<LazyYarloSections> yarloSections_;
     std::unique_ptr<YarloContext> yarloCtx_;

@@ -300,7 +300,8 @@ void WendarPage::button49_Click() {
     usb::UsbLink& link = *w_.link;
     DevicePageRecord& r = shown();
     const bool remote = w_.state->SelectedDevicePage == kRemoteRecord;
-    if (r.ConnState != 1 || (!remote && !link.hid().HidConnected())) {
+    const bool ubrel = r.PageDeviceCode == 5; // reached over its serial port, not over USB
+    if (r.ConnState != 1 || (!remote && !ubrel && !link.hid().HidConnected())) {
         w_.host->showMessage(pumpText("Comunication with Board Not Set! Check connection."), pumpText("Information"),
                              MsgIcon::Information);
         return;
@@ -310,9 +311,8 @@ void WendarPage::button49_Click() {
                              MsgIcon::Information);
         return;
     }
-    if (r.PageDeviceCode == 5) {
-        w_.host->showMessage(pumpText("Ubrel reset") + ": " + pumpText("not available yet."), pumpText("Information"),
-                             MsgIcon::Information);
+    if (ubrel) {
+        if (ubrelReset) ubrelReset();
         return;
     }
     link.FlagReadOrWrite = usb::kActResetToDefault;

@@ -63,6 +63,9 @@ public:
     void button49_Click();
     void button261_Click();
 
+    // The Ubrel's reset over its serial port (the Ubrel page sets it).
+    std::function<void()> ubrelReset;
+
     CommunicatorLogWindow* logWindow() const { return log_; }
     ControlAccess& controls() { return controls_; }
     QString passwordCaption() const;
