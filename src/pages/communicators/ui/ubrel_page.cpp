@@ -212,6 +212,10 @@ void UbrelPage::ubrel_RefreshValues() {
     ubrel::SecUbrel_MessagingSettings(image_, controls_, w_.dataSet);
     ubrel::SecUbrel_System(image_, controls_);
     w_.host->setLoadingConfig(loading);
+    // The texts read show whole.
+    for (const UbrelGrid& g : kGrids)
+        if (auto* grid = w_.builder ? w_.builder->get<DataGridView>(QString::fromLatin1(g.grid)) : nullptr)
+            grid->resizeColumnsToContents();
 }
 
 void UbrelPage::ubrel_RenewVariables() {

@@ -1,0 +1,217 @@
+#include "core/clock.h"
+#include "features/voice/audio_center.h"
+#include "features/voice/voice_codec.h"
+#include "link/usb/link_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using voice::AudioCenter;
+using voice::RowDisplay;
+using voice::RowStatus;
+
+// The window around the slots: every line sent with its time, states, displays and track-list calls.
+struct Host final : voice::AudioCenterHost {
+    FakeClock& clock;
+    explicit Host(FakeClock& c) : clock(c) {}
+    std::vector<std::pair<std::int64_t, QByteArray>> sent;
+    std::vector<int> states;
+    std::vector<voice::VoiceNotice> notices;
+    std::map<int, std::pair<RowDisplay, RowStatus>> shown;
+    std::vector<std::pair<int, int>> trackList;
+    int deleteAnswer = 1;
+    bool sendOk = true;
+    bool busy = false;
+    bool send(const QByteArray& line) override {
+        if (sendOk) sent.emplace_back(clock.nowMs(), line);
+        return sendOk;
+    }
+    void postState(int s) override { states.push_back(s); }
+    void progress(int, int) override {}
+    void setBusy(bool b) override { busy = b; }
+    void notice(voice::VoiceNotice n, const QString&) override { notices.push_back(n); }
+    void errorLog(const QString&) override {}
+    void showRow(int p, RowDisplay d, RowStatus s, const QString&) override { shown[p] = {d, s}; }
+    void renewAudioList(int present, int index) override { trackList.emplace_back(present, index); }
+    int letAudioToDelete(int) override { return deleteAnswer; }
+    bool remoteCheckAudio() override { return true; }
+    bool remoteGetAudio(int, int) override { return true; }
+    bool remoteWriteAudio(const QByteArray&, int) override { return true; }
+    bool remoteDeleteAudio(int) override { return true; }
+    QByteArray last() const { return sent.empty() ? QByteArray() : sent.back().second; }
+};
+
+struct Rig {
+    FakeClock clock;
+    usb::FakeTimerHub timers{clock};
+    Host host{clock};
+    AudioCenter center;
+    explicit Rig(int code = 14) : center(code, 0, host, timers) {}
+};
+
+// A slot check: the header of each shown row in turn, its evaluation, and the end of the run.
+TEST(AudioCenter, SlotCheckEvaluatesEachHeaderInTurn) {
+    Rig rig;
+    rig.center.setIntroVisible(false);
+    rig.center.RequestExistingFilesList(0);
+    ASSERT_EQ(rig.host.last(), "getflash:32768,4\r");  // message 1: the hidden intro is skipped
+    rig.center.AudioParser("fre:0:4:2C0101B5\r\n");
+    EXPECT_EQ(rig.center.row(1).fileSize, 6004);
+    EXPECT_TRUE(rig.center.row(1).AudioExistsInDevice);
+    EXPECT_EQ(rig.host.states, (std::vector<int>{41, 42, 41}));
+    EXPECT_EQ(rig.host.shown[1].first, RowDisplay::UploadDelete);
+    EXPECT_EQ(rig.host.trackList.back(), (std::pair<int, int>{1, 0}));
+    ASSERT_EQ(rig.host.last(), "getflash:38772,4\r");  // message 2
+    rig.center.AudioParser("fre:0:4:FFFF0000\r\n");      // erased
+    EXPECT_EQ(rig.host.shown[2].first, RowDisplay::NoFile);
+    EXPECT_EQ(rig.host.trackList.back(), (std::pair<int, int>{0, 1}));
+    rig.center.AudioParser("fre:0:4:2C010100\r\n");      // message 3: CRC wrong
+    EXPECT_EQ(rig.host.shown[3], (std::pair{RowDisplay::Hidden, RowStatus::Corrupted}));
+    EXPECT_FALSE(rig.center.row(3).AudioExistsInDevice);
+    // Message 4 does not answer: text 17 on it, the check goes on with message 5.
+    ASSERT_EQ(rig.host.last(), "getflash:50780,4\r");
+    rig.timers.advance(2000);
+    EXPECT_EQ(rig.host.shown[4], (std::pair{RowDisplay::Hidden, RowStatus::CheckFailed}));
+    EXPECT_EQ(rig.host.states.back(), 41);
+    EXPECT_EQ(rig.host.last(), "getflash:56784,4\r");
+    // The rest answer empty; after the last one the run reports its end.
+    for (int position = 5; position <= 16; ++position) rig.center.AudioParser("fre:0:4:FFFF0000\r\n");
+    EXPECT_EQ(rig.host.states.back(), 4);
+    EXPECT_EQ(rig.center.row(16).AudioIsActive, 0);
+}
+
+// A 6,004-byte Talvane message: 376 lines (the last of 4 bytes), the second 1200 ms after the first,
+// then 23 ms apart; the device's answer starts the header read-back, and its header ends the write.
+TEST(AudioCenter, WriteIsPacedAndCheckedByItsHeader) {
+    Rig rig;
+    const QByteArray file = voice::encodeVoice(QByteArray(52000, char(100)), 300, voice::SlotKind::TalvaneMessage);
+    ASSERT_EQ(file.size(), 6004);
+    rig.center.setPcFile(1, file, "/tmp/hello.wav");
+    rig.center.WriteAudioToDevice(1);
+    rig.timers.advance(1200 + 374 * 23);
+    ASSERT_EQ(rig.host.sent.size(), 376u);
+    EXPECT_TRUE(rig.host.sent.front().second.startsWith("datawr:6004,32768,0,16,2C0101B5"));
+    EXPECT_EQ(rig.host.sent.back().second,
+              "datawr:6004,32768,6000,4," + file.right(4).toHex().toUpper() + "\r");
+    EXPECT_EQ(rig.host.sent[0].first, 0);
+    EXPECT_EQ(rig.host.sent[1].first, 1200);
+    EXPECT_EQ(rig.host.sent[2].first, 1223);
+    EXPECT_EQ(rig.host.sent[375].first, 1200 + 374 * 23);
+    EXPECT_EQ(rig.host.states.front(), 45);
+    rig.center.AudioParser("datawr:6004,OK\r\n");
+    EXPECT_EQ(rig.host.last(), "getflash:32768,4\r");
+    rig.center.AudioParser("fre:0:4:2C0101B5\r\n");
+    EXPECT_EQ(rig.host.states.back(), 47);
+    EXPECT_TRUE(rig.center.row(1).AudioExistsInDevice);
+    EXPECT_FALSE(rig.center.row(1).UploadedFromPC);
+    EXPECT_EQ(rig.host.shown[1].first, RowDisplay::ListenDelete);
+    EXPECT_FALSE(rig.host.busy);
+}
+
+// Save all writes the imported rows one after the other; the next write starts only once the
+// previous one's header check succeeded.
+TEST(AudioCenter, SaveAllWritesTheImportedRowsInOrder) {
+    Rig rig;
+    const QByteArray small = voice::encodeVoice(QByteArray(800, char(90)), 300, voice::SlotKind::TalvaneMessage);
+    rig.center.setPcFile(3, small, "/tmp/a.wav");
+    rig.center.setPcFile(5, small, "/tmp/b.wav");
+    rig.center.SaveAllToDevice();
+    EXPECT_EQ(rig.center.SaveAll(), 2);
+    rig.timers.advance(5000);
+    const auto linesTo = [&](const char* address) {
+        int n = 0;
+        for (const auto& [t, l] : rig.host.sent) n += l.contains(QByteArray(",") + address + ",");
+        return n;
+    };
+    EXPECT_GT(linesTo("44776"), 0);  // message 3
+    EXPECT_EQ(linesTo("56784"), 0);  // message 5 waits
+    rig.center.AudioParser("datawr:84,OK\r\n");
+    rig.center.AudioParser("fre:0:4:" + small.left(4).toHex().toUpper() + "\r\n");
+    rig.timers.advance(5000);
+    EXPECT_GT(linesTo("56784"), 0);
+    rig.center.AudioParser("datawr:84,OK\r\n");
+    rig.center.AudioParser("fre:0:4:" + small.left(4).toHex().toUpper() + "\r\n");
+    EXPECT_EQ(rig.center.SaveAll(), 0);
+    // Nothing imported: the warning, nothing sent.
+    Rig empty;
+    empty.center.SaveAllToDevice();
+    EXPECT_EQ(empty.host.notices, (std::vector{voice::VoiceNotice::UploadAtLeastOne}));
+    EXPECT_TRUE(empty.host.sent.empty());
+}
+
+// Deleting: the erase line by header size; the zone question stops a message delete, never the intro's.
+TEST(AudioCenter, DeleteLinesAndTheQuestion) {
+    Rig talvane;
+    talvane.center.row(4).AudioExistsInDevice = true;  // message 3 (0-based index 3)
+    talvane.center.DeleteAudioFile(4);
+    EXPECT_EQ(talvane.host.last(), "datawr:3,50780,0,3,FFFF00\r");
+    talvane.center.AudioParser("datawr:3,OK\r\n");
+    EXPECT_EQ(talvane.host.states.back(), 48);
+    EXPECT_EQ(talvane.host.trackList.back(), (std::pair<int, int>{0, 3}));
+    talvane.host.deleteAnswer = 0;
+    talvane.center.row(2).AudioExistsInDevice = true;
+    talvane.host.sent.clear();
+    talvane.center.DeleteAudioFile(2);
+    EXPECT_TRUE(talvane.host.sent.empty());
+    talvane.center.row(0).AudioExistsInDevice = true;
+    talvane.center.DeleteAudioFile(0);  // the intro: no question
+    EXPECT_EQ(talvane.host.last(), "datawr:3,128832,0,3,FFFF00\r");
+    talvane.center.AudioParser("datawr:3,ERR\r\n");
+    EXPECT_EQ(talvane.host.states.back(), 50);
+
+    Rig lorvik(9);
+    lorvik.center.row(3).AudioExistsInDevice = true;  // message index 2
+    lorvik.center.DeleteAudioFile(3);
+    EXPECT_EQ(lorvik.host.last(), "datawr:2,292144,0,2,FFFF\r");
+    EXPECT_FALSE(lorvik.center.introAudioVisible());
+}
+
+// Reading a file back: chunks collected by the bytes they cover; a chunk past the file or a short
+// collection fails with state 20 and the unread-data message.
+TEST(AudioCenter, ReadCollectsChunksAndRefusesBadOnes) {
+    const QByteArray file = voice::encodeVoice(QByteArray(800, char(90)), 300, voice::SlotKind::TalvaneMessage);
+    const auto hex = [&](int off, int n) { return file.mid(off, n).toHex().toUpper(); };
+    const int size = int(file.size());
+    {
+        Rig rig;
+        rig.center.row(1).fileSize = size;
+        rig.center.ReadAudioFromDevice(1);
+        EXPECT_EQ(rig.host.last(), QStringLiteral("getflash:32768,%1\r").arg(size).toLatin1());
+        EXPECT_EQ(rig.host.states.back(), 53);
+        rig.center.AudioParser("frd:0:40:" + hex(0, 40) + "\r\n");
+        rig.center.AudioParser("frd:0:40:" + hex(0, 40) + "\r\n");  // repeated: covers nothing new
+        rig.center.AudioParser(QStringLiteral("fre:40:%1:").arg(size - 40).toLatin1() + hex(40, size - 40) + "\r\n");
+        EXPECT_EQ(rig.host.states.back(), 44);
+        EXPECT_EQ(rig.center.row(1).voiceFile, file);
+        EXPECT_EQ(rig.host.shown[1].first, RowDisplay::ListenDelete);
+    }
+    struct Case {
+        const char* what;
+        QByteArray last;
+    } cases[] = {
+        {"past the end", QStringLiteral("fre:40:%1:").arg(size).toLatin1() + hex(40, size - 40) + "00\r\n"},
+        {"hex shorter than its count", QStringLiteral("fre:40:%1:").arg(size - 40).toLatin1() + hex(40, size - 41) + "\r\n"},
+        {"a gap", QStringLiteral("fre:60:%1:").arg(size - 60).toLatin1() + hex(60, size - 60) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.center.row(1).fileSize = size;
+        rig.center.ReadAudioFromDevice(1);
+        rig.center.AudioParser("frd:0:40:" + hex(0, 40) + "\r\n");
+        rig.center.AudioParser(c.last);
+        EXPECT_EQ(rig.host.states.back(), 20) << c.what;
+        EXPECT_EQ(rig.host.notices, (std::vector{voice::VoiceNotice::UnreadData})) << c.what;
+        EXPECT_EQ(rig.center.row(1).AudioIsActive, 0) << c.what;
+    }
+    // A chunk without its fields is ignored.
+    Rig rig;
+    rig.center.row(1).fileSize = size;
+    rig.center.ReadAudioFromDevice(1);
+    rig.center.AudioParser("frd:0:40\r\n");
+    EXPECT_EQ(rig.center.row(1).AudioIsActive, 2);
+}
+
+} // namespace
