@@ -5,6 +5,7 @@
 #include "pages/alarm_panels/talvane_layouts.h"
 #include "pages/alarm_panels/talvane_tables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -52,6 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!id.isEmpty() && (data[0] & 0x80)) tables.TalvaneRFlistRefresh(3, id);
     }
     tables.TalvaneRFlistRefresh(2, QString());
+    // The module buttons, the kinds' pages, the repeater mode and the live states.
+    for (bool outputs : {false, true})
+        for (int module : {0, 1}) {
+            const QStringList inactive = tables.moduleInactiveInputs(outputs, module);
+            if (!inactive.isEmpty()) tables.restoreModuleInput(outputs, module, inactive.first());
+            const QStringList entries = tables.moduleEntries(outputs, module);
+            if (!entries.isEmpty()) tables.removeModuleEntry(outputs, module, entries.first());
+        }
+    tables.kindsPresent();
+    tables.repeaterMode();
+    for (const QString& id : tables.slotIds()) tables.harvoskStatus(id, QString::number(data[0] & 3));
+    tables.zoneStatusCells("zstatus:" + QByteArray(reinterpret_cast<const char*>(data + 1), int(std::min<std::size_t>(size - 1, 64))));
     tables.zoneList();
     tables.outputList();
     tables.zonesUsingTrack(QStringLiteral("3"));

@@ -279,6 +279,7 @@ TEST_F(Form1TalvaneWireless, KindsPresentShowTheirPagesAndLiveZoneStatesColourTh
     ASSERT_TRUE(form1test::waitFor([&] { return t5->value(0, "ZoneStatus").toString() == QLatin1String("ALARM"); }, 15000))
         << locked([](devsim::SimDevice& d) { return d.receivedCommands().join(" | ").toStdString(); });
     EXPECT_EQ(t5->value(1, "ZoneStatus").toString(), QStringLiteral("OK"));
+    EXPECT_EQ(w.windowState().ValueChangeAuto, 0) << "a live state is no edit";
     EXPECT_EQ(t5->value(1, "Tamper Status").toString(), QStringLiteral("OK"));
     auto* grid4 = form1test::child<DataGridView>(w, "gridAlarmZonesOnBoard");
     const int tamperName = grid4->columns()->gridColumn(ds->table("Table4")->columnIndex("Tamper Name"));

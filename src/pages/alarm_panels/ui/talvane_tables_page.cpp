@@ -159,6 +159,15 @@ void TalvaneTablesPage::UpdatingRFZstatusV2(const QByteArray& answer) {
                     cells.push_back({ZoneGrid::Wireless, r, s.zoneAlarm, s.tamperAlarm});
     }
     QMap<QString, std::pair<bool, bool>> devices;
+    // Live states are no edit of the configuration: the grids' change signals mark nothing.
+    struct Filling {
+        MainWindowState* state;
+        int before;
+        ~Filling() {
+            if (state) state->FlLoadingConfig = before;
+        }
+    } filling{w_.state, w_.state ? w_.state->FlLoadingConfig : 0};
+    if (w_.state) w_.state->FlLoadingConfig = 1;
     for (int g = 0; g < kZoneGridCount; ++g) {
         const ZoneGrid zg = ZoneGrid(g);
         DataGridView* view = grid(zoneTable(zg));
