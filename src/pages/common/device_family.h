@@ -106,6 +106,12 @@ public:
 
     // Creates the family's page, MAIN context, parser and view and registers them; once.
     virtual void create(const FamilyWindowParts& parts) = 0;
+    // A device code besides its table row's that the family's pages serve (found by the window's
+    // family lookup too).
+    virtual bool serves(std::uint8_t deviceCode) const {
+        (void)deviceCode;
+        return false;
+    }
 
     // The status pump's keypad status request (only families with polled keypads answer).
     virtual void requestKeypadStatus() {}

@@ -27,6 +27,8 @@
 DeviceFamily* Form1::family(std::uint8_t deviceCode) {
     for (auto& [code, f] : families_)
         if (code == deviceCode) return f.get();
+    for (auto& [code, f] : families_)
+        if (f->serves(deviceCode)) return f.get();
     return nullptr;
 }
 

@@ -260,3 +260,27 @@ TEST_F(Form1LorvikCrc, CounterAndLogButtonsReachTheDevice) {
 }
 
 } // namespace
+
+namespace {
+
+// The Dustan is served by the Lorvik family: the window finds it by code 12 too, and a remote
+// Dustan's version is read with the remote hardware variant.
+TEST_F(Form1LorvikCrc, TheFamilyServesTheDustanCodeAndRemoteVersions) {
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<LorvikFamily*>(w.family(12));
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family, w.family(9));
+    DevicePageRecord r{};
+    r.DeviceCode = 12;
+    EXPECT_TRUE(family->remoteVersion("Dustan V21.3.4", r));
+    EXPECT_EQ(r.LayoutIndex, 1);
+    EXPECT_EQ(r.HwVariant, 2);
+    r = DevicePageRecord{};
+    r.DeviceCode = 9;
+    EXPECT_TRUE(family->remoteVersion("Lorvik V21.4.1", r));
+    EXPECT_EQ(r.LayoutIndex, 5);
+    EXPECT_EQ(r.HwVariant, 0);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "link/usb/usb_link.h"
 #include "pages/dispatch_rows/lorvik_rows.h"
 #include "pages/gsm_controllers/ui/lorvik_controls.h"
+#include "pages/gsm_controllers/lorvik_versions.h"
 #include "pages/gsm_controllers/ui/lorvik_page.h"
 
 #include <cstring>
@@ -90,6 +91,11 @@ void LorvikFamily::create(const FamilyWindowParts& parts) {
                 if (LorvikPage* p = page()) p->dustan_page();
             },
             [validate](DispatchContext&) { return validate(); });
+}
+
+bool LorvikFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    return record.DeviceCode == kDustanCode ? VersionParserDustan(text, record, false)
+                                            : VersionParserLorvik(text, record, false);
 }
 
 LorvikPage* LorvikFamily::page() {

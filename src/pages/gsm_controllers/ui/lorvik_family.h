@@ -20,6 +20,9 @@ public:
     ~LorvikFamily() override;
 
     void create(const FamilyWindowParts& parts) override;
+    bool serves(std::uint8_t deviceCode) const override { return deviceCode == 12; }
+    // A remote device's "VER:" text through the model's version parser (remote: not the USB link).
+    bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
 
     // The page, built on first use; nullptr before create.
     LorvikPage* page();

@@ -216,8 +216,7 @@ void LorvikPage::button192_Click() {
                                        MsgIcon::Information);
         return;
     }
-    // USB: the dispatch table's Lorvik log (the event-log transfer); remote: its request.
-    if (remoteShown() && w_.parts.remoteCommand && w_.parts.remoteCommand(QStringLiteral("btnLrvGetLog"))) return;
+    if (remoteShown()) return remoteLog(QStringLiteral("btnLrvGetLog"));
     if (w_.parts.link) {
         if (w_.parts.pageStatus) w_.parts.pageStatus(false);
         if (w_.parts.link->WriteToHid("ropen:system.log\r") == 1) {
@@ -227,6 +226,14 @@ void LorvikPage::button192_Click() {
     }
 }
 
+// The remote system-log read and clear go through the remote requests; until the page's buttons
+// are among them the page says so (never the USB device instead).
+void LorvikPage::remoteLog(const QString& button) {
+    if (w_.parts.remoteCommand && w_.parts.remoteCommand(button)) return;
+    if (w_.parts.host)
+        w_.parts.host->showMessage(notAvailableYetText("Remote device"), pumpText("Information"), MsgIcon::Information);
+}
+
 void LorvikPage::button191_Click() {
     if (rec().ConnState != 1) {
         if (w_.parts.host)
@@ -234,7 +241,7 @@ void LorvikPage::button191_Click() {
                                        MsgIcon::Information);
         return;
     }
-    if (remoteShown() && w_.parts.remoteCommand && w_.parts.remoteCommand(QStringLiteral("btnLrvClearLog"))) return;
+    if (remoteShown()) return remoteLog(QStringLiteral("btnLrvClearLog"));
     if (w_.parts.link && w_.parts.link->WriteToHid("clearlog\r") == 1) w_.parts.link->timers().start(TimerId::FollowUp, 10000);
 }
 

@@ -54,6 +54,7 @@ private:
     }
     DevicePageRecord& rec() const;
     bool remoteShown() const;
+    void remoteLog(const QString& button);
     void showPage(int deviceCode);
     void selectTab(const QString& page);
     void setCidRows(const std::vector<LorvikCidRow>& rows, bool codesShown);
