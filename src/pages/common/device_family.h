@@ -32,6 +32,9 @@ class PageHost;
 class PumpTimers;
 class QTabWidget;
 class QWidget;
+namespace sensors {
+class SensorWindows;
+} // namespace sensors
 class WirelessWindows;
 struct MainWindowState;
 struct SharedBuffer;
@@ -82,6 +85,8 @@ struct FamilyWindowParts {
     // The window's wireless device windows (RFlist and their helpers); a family with wireless
     // devices registers its page with them and hands them its wireless answers.
     WirelessWindows* wireless = nullptr;
+    // The keyfob and door-sensor windows (wolmerkParamList, porvelParamList).
+    sensors::SensorWindows* sensorWindows = nullptr;
     // One-shot timers on the UI thread, for families with timers of their own (device windows).
     usb::TimerFactory* timerFactory = nullptr;
     // The window's busy (false) and idle (true) state.

@@ -147,6 +147,17 @@ constexpr NamedText kNamedTexts[] = {
     {"Event Qualifier"},
     {"Event Code", "eventCode_str"},
     {"firmware", "firmware_str"},
+    // keyfob event-to-action and door-sensor windows
+    {"Keyfob"}, {"Button"}, {"ON/OFF"}, {"Pulse, s"}, {"Stay"}, {"Add New..."}, {"Full View"},
+    {"Brivel Additional Settings"}, {"Buzzer Enabled"}, {"Press Delay Enabled"}, {"All keyfobs"},
+    {"Control Output"}, {"Arm"}, {"Disarm"}, {"Toggle Output"}, {"Pulse Output"}, {"Virtual Alarm"},
+    {"Partition Selection"}, {"No more actions for keyfobs is allowed."},
+    {"Wireless keyfob is not authorized yet. Please, press any button on it. Otherwise, specified settings may not be applied for this keyfob."},
+    {"Wireless Door Sensors"}, {"Door Sensor"}, {"Zone 1"}, {"Zone 2"}, {"Contact"}, {"Accelerometer Option"},
+    {"Magnetic Door Contact"}, {"External Sensor"}, {"Digital Zone"}, {"EOL Zone"}, {"Shock Sensor"},
+    {"Flood Sensor"}, {"Resistance Change, Ohm"}, {"Measurement Period, s"}, {"Alarm Resistance, Ohm"},
+    {"Restore Resistance, Ohm"}, {"Shock Duration, ms"}, {"Threshold"}, {"Output Data Rate"}, {"Alarm Count"},
+    {"Restore Count"}, {"Alarm Period, s"}, {"Restore Period, s"}, {"Check Period, s"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/main_window/form1.h"
 
+#include "features/wireless/ui/sensor_windows.h"
 #include "features/wireless/ui/wireless_windows.h"
 
 #include "core/dispatch/dispatch_table.h"

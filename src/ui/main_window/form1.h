@@ -142,6 +142,7 @@ public:
     void buildModelOutlines();
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
+    sensors::SensorWindows* sensorWindows() { return sensorWindows_.get(); }
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -272,6 +273,7 @@ private:
     bool powerColumnsHidden_ = false;   // prepareModelPages
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
+    std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
     QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<5484>> ConfigTundel;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;

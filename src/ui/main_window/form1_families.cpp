@@ -140,6 +140,7 @@ void Form1::prepareModelPages() {
             if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
         };
         parts.wireless = RFlist_.get();
+        parts.sensorWindows = sensorWindows_.get();
         static usb::QtTimerFactory uiTimers;  // stateless: each timer it makes is its owner's
         parts.timerFactory = &uiTimers;
         parts.pageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };

@@ -10,6 +10,7 @@
 #include "ui/main_window/form1_remote_record.h"
 #include "link/remote/remote_manager.h"
 #include "link/remote/remote_requests.h"
+#include "features/wireless/ui/sensor_windows.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "texts/text_tables.h"
 #include "features/diagnostics/diag_transport.h"

@@ -11,6 +11,7 @@
 #include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_texts.h"
 
+#include "features/wireless/ui/sensor_windows.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/usb_log/hid_manager_window.h"
@@ -91,6 +92,19 @@ void Form1::createDeviceManagerLists() {
         return QString();
     };
     env.remoteRequest = [this](int request, const QByteArray& text) { return remoteRequest(request, text); };
+    // The keyfob and door-sensor windows (wolmerkParamList, porvelParamList) take the node answers.
+    sensors::SensorEnv sensorEnv;
+    sensorEnv.sendUsb = [this](const QByteArray& line) {
+        usb::UsbLink* link = usbLink();
+        return link && link->WriteToHid(line) == 1;
+    };
+    sensorEnv.message = [](const QString& text, const QString& title) {
+        showWindowMessage(title, text, WindowMessageIcon::Warning);
+    };
+    sensorWindows_ = std::make_unique<sensors::SensorWindows>(std::move(sensorEnv));
+    env.sensorWindowsNodeAnswer = [this](std::uint8_t device, int conn, const QString& id, const QByteArray& payload) {
+        sensorWindows_->nodeAnswer(device, conn, id, payload);
+    };
     RFlist_ = std::make_unique<WirelessWindows>(std::move(env));
 }
 
@@ -145,6 +159,7 @@ void Form1::renewLanguageDependents() {
     if (auto* indication = qobject_cast<IndicationManagement*>(controlsList.value(kIndicationManagement)))
         indication->RenewTexts();
     if (RFlist_) RFlist_->retranslate();
+    if (sensorWindows_) sensorWindows_->retranslate();
     if (m_settingsShown) renewSettingsTexts();
 }
 

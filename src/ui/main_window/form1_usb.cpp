@@ -8,6 +8,7 @@
 #include "features/diagnostics/diag_transport.h"
 #include "features/diagnostics/ui/diag_window.h"
 #include "texts/text_tables.h"
+#include "features/wireless/ui/sensor_windows.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/remote/remote_manager.h"
 #include "link/usb/hid_control.h"

@@ -185,7 +185,9 @@ void fill(QByteArray& img, const MorvikImageOffsets& o) {
     w.i32(o.delayAfter, 60);
     w.i32(o.powerDelays, 10);
     w.i32(o.powerDelays + 4, 20);
-    w.pattern(o.item24, 240);         // keyfob tables (their own window edits them)
+    // Keyfob tables without bindings: events and actions unused (type 0, parameters 255), links
+    // 255/255.
+    for (int i = 0; i < 240; ++i) w.u8(o.item24 + i, i < 200 && i % 5 == 0 ? 0 : 255);
     w.text(o.item24 + 240, "Home");
     w.text(o.item24 + 256, "Garage");
     w.u8(o.item24 + 272, 2);          // RF channel

@@ -3,11 +3,15 @@
 #include "pages/alarm_panels/morvik_versions.h"
 
 #include "core/device_code.h"
+#include "core/error_log.h"
 #include "core/device_info/record_info_provider.h"
 #include "core/dataset/data_table.h"
 #include "core/dispatch/dispatch_table.h"
 #include "link/usb/site_values.h"
 #include "link/usb/usb_link.h"
+
+#include <QTabWidget>
+
 #include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "pages/alarm_panels/ui/talvane_controls.h"
@@ -17,6 +21,9 @@
 #include "pages/dispatch_rows/talvane_rows.h"
 #include "features/wireless/rf_family_port.h"
 #include "features/wireless/ui/wireless_windows.h"
+#include "features/wireless/rf_kinds.h"
+#include "features/wireless/ui/sensor_windows.h"
+#include "pages/alarm_panels/ui/morvik_sensor_port.h"
 
 namespace {
 
@@ -255,6 +262,36 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
             wireless->RFlistRefresh(devcode::Morvik, conn(), purpose);
         };
     }
+    sensors_ = parts.sensorWindows;
+    if (sensors::SensorWindows* windows = sensors_) {
+        SharedBuffer* buffer = parts.buffer;
+        MainWindowState* state = parts.state;
+        const auto conn = [state] { return state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord; };
+        const auto layout = [buffer, conn] { return int(buffer->records[conn()].LayoutIndex); };
+        // The page re-reads after a keyfob was enrolled or removed: its tables are not saved then.
+        const auto rereading = [buffer, conn, wireless] {
+            const auto kind = wireless ? rf::rfKindByte(wireless->activeRfId()) : std::nullopt;
+            return buffer->records[conn()].ReadPurpose == 2 && kind && keyfob::isKeyfobKind(*kind);
+        };
+        DataSet* dataSet = parts.dataSet;
+        sensorPort_ = std::make_unique<MorvikSensorPort>(*main_, layout, [dataSet] { return dataSet; }, rereading);
+        w.seams.openDoorSensor = [windows, conn](const QString& id) { windows->ShowDoorSensor(devcode::Morvik, conn(), id); };
+        w.seams.keyfobListsChanged = [windows, conn, before = w.seams.keyfobListsChanged] {
+            if (before) before();
+            windows->keyfobListsChanged(devcode::Morvik, conn());
+        };
+        // Keyfob tables from layout 7.
+        w.seams.wirelessListRefreshed = [windows, conn, layout, before = w.seams.wirelessListRefreshed](int purpose) {
+            if (before) before(purpose);
+            if (layout() >= 7) windows->LoadWolmerkParams(devcode::Morvik, conn());
+            windows->FindAndLoadPorvelparams(devcode::Morvik, conn());
+        };
+        w.seams.saveWirelessWindows = [windows, conn, layout] {
+            if (layout() >= 7) windows->SaveWolmerkParams(devcode::Morvik, conn());
+            if (!windows->FindAndSavePorvelparams(devcode::Morvik, conn()))
+                ErrorToFile(QStringLiteral("SecMorvik: door-sensor settings not saved"));
+        };
+    }
     window_ = std::make_unique<MorvikPageWindow>(std::move(w));
     parent_ = parts.window;
     buildPages_ = parts.buildPages;
@@ -329,6 +366,10 @@ MorvikPage* MorvikFamily::page() {
     if (wireless_)
         wireless_->registerFamily(devcode::Morvik, rfPort_.get(),
                                   parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
+    if (sensors_)
+        sensors_->registerFamily(devcode::Morvik, sensorPort_.get(),
+                                 parent_->findChild<QWidget*>(QStringLiteral("tpAlarmPeripheralKeyfobs")),
+                                 parent_->findChild<QTabWidget*>(QStringLiteral("tcAlarmPeripheral")));
     return page_.get();
 }
 

@@ -20,6 +20,10 @@ class TalvaneRfPort;
 struct MorvikPageWindow;
 class QWidget;
 class WirelessWindows;
+class MorvikSensorPort;
+namespace sensors {
+class SensorWindows;
+} // namespace sensors
 namespace usb {
 class SharedAnswerView;
 class UsbLink;
@@ -70,5 +74,7 @@ private:
     std::unique_ptr<TalvaneSections> talvaneSections_;    // the Talvane model's way to its page
     std::unique_ptr<MorvikRfPort> rfPort_;
     std::unique_ptr<TalvaneRfPort> talvaneRfPort_;
+    sensors::SensorWindows* sensors_ = nullptr;
+    std::unique_ptr<MorvikSensorPort> sensorPort_;
     usb::UsbLink* link_ = nullptr;
 };

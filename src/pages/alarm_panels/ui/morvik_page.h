@@ -44,6 +44,8 @@ struct MorvikFeatureSeams {
     // The wireless device list was read again (the record's read purpose): the wireless window
     // follows it.
     std::function<void(int readPurpose)> wirelessListRefreshed;
+    // The savers ran: the keyfob and door-sensor windows give their tables and blocks back.
+    std::function<void()> saveWirelessWindows;
 };
 
 // What the page needs of the window.
@@ -105,7 +107,10 @@ public:
 
     // MorvikSections: the section loaders and savers on the widgets; after loading, the boxes
     // that depend on others follow.
-    void saveAll() override { sections_->saveAll(); }
+    void saveAll() override {
+        sections_->saveAll();
+        if (w_.seams.saveWirelessWindows) w_.seams.saveWirelessWindows();
+    }
     void loadAll(bool withWireless) override;
     // The wireless list after a read; after a re-read for a wireless action (purposes 2, 3, 5)
     // the wireless tables follow MAIN, and after a removal the removed device's zones and outputs

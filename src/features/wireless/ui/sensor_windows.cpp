@@ -1,0 +1,626 @@
+#include "features/wireless/ui/sensor_windows.h"
+
+#include "core/error_log.h"
+#include "features/wireless/rf_kinds.h"
+#include "texts/text_tables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace sensors {
+
+namespace {
+
+QString tr_(const char* english) { return texts::translate(english); }
+
+// The full view's columns.
+enum Col { ColNo, ColKeyfob, ColButton, ColAction, ColOutput, ColZone, ColOnOff, ColPulse, ColP1, ColStay = ColP1 + 4, ColCount };
+
+struct ActionName {
+    int type;
+    const char* name;
+};
+constexpr ActionName kActions[] = {
+    {keyfob::ActionOutput, "Control Output"}, {keyfob::ActionArm, "Arm"},
+    {keyfob::ActionDisarm, "Disarm"},         {keyfob::ActionToggle, "Toggle Output"},
+    {keyfob::ActionPulse, "Pulse Output"},    {keyfob::ActionVirtualAlarm, "Virtual Alarm"},
+    {keyfob::ActionPartitions, "Partition Selection"},
+};
+
+int parsedInt(const QString& text, int fallback) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+QTableWidgetItem* checkItem(bool on) {
+    auto* item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+} // namespace
+
+// ---------------- keyfob window ----------------
+
+KeyfobWindow::KeyfobWindow(std::uint8_t deviceCode, int conn, SensorFamilyPort& port, SensorEnv env, QWidget* parent)
+    : QWidget(parent), code_(deviceCode), conn_(conn), port_(port), env_(std::move(env)) {
+    setObjectName(QStringLiteral("WirelessKeyfobConfig"));
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    layout->addWidget(tabs_);
+
+    auto* full = new QWidget;
+    auto* fullLayout = new QVBoxLayout(full);
+    grid_ = new QTableWidget(0, ColCount, full);
+    grid_->setObjectName(QStringLiteral("gridKeyfobBindings"));
+    grid_->verticalHeader()->hide();
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fullLayout->addWidget(grid_);
+    auto* buttons = new QHBoxLayout;
+    add_ = new QPushButton(full);
+    add_->setObjectName(QStringLiteral("btnKeyfobAdd"));
+    remove_ = new QPushButton(full);
+    remove_->setObjectName(QStringLiteral("btnKeyfobRemove"));
+    buttons->addWidget(add_);
+    buttons->addWidget(remove_);
+    buttons->addStretch();
+    fullLayout->addLayout(buttons);
+    connect(add_, &QPushButton::clicked, this, &KeyfobWindow::addRow);
+    connect(remove_, &QPushButton::clicked, this, &KeyfobWindow::removeSelected);
+    tabs_->addTab(full, QString());
+
+    auto* brivel = new QWidget;
+    auto* brivelLayout = new QVBoxLayout(brivel);
+    brivel_ = new QTableWidget(0, 4, brivel);
+    brivel_->setObjectName(QStringLiteral("gridBrivelSettings"));
+    brivel_->verticalHeader()->hide();
+    brivelLayout->addWidget(brivel_);
+    notice_ = new QLabel(brivel);
+    notice_->setWordWrap(true);
+    notice_->hide();
+    brivelLayout->addWidget(notice_);
+    tabs_->addTab(brivel, QString());
+    tabs_->setTabVisible(1, false);
+    retranslate();
+}
+
+void KeyfobWindow::retranslate() {
+    grid_->setHorizontalHeaderLabels({tr_("No."), tr_("Keyfob"), tr_("Button"), tr_("Action"), tr_("Output"),
+                                      tr_("Zone"), tr_("ON/OFF"), tr_("Pulse, s"), QStringLiteral("P1"),
+                                      QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"), tr_("Stay")});
+    brivel_->setHorizontalHeaderLabels({tr_("Keyfob"), tr_("Buzzer Enabled"), tr_("Press Delay Enabled"), tr_("Delay, ms")});
+    add_->setText(tr_("Add New..."));
+    remove_->setText(tr_("Remove Selected"));
+    tabs_->setTabText(0, tr_("Full View"));
+    tabs_->setTabText(1, tr_("Brivel Additional Settings"));
+    notice_->setText(tr_("Wireless keyfob is not authorized yet. Please, press any button on it. Otherwise, "
+                         "specified settings may not be applied for this keyfob."));
+    // The rows' choices again, in the new language.
+    RenewWolmerkOutputs();
+}
+
+QStringList KeyfobWindow::keyfobItems() const {
+    QStringList items = {tr_("All keyfobs")};
+    for (const auto& k : keyfobs_) items << k.id;
+    return items;
+}
+
+QComboBox* KeyfobWindow::combo(int row, int column) const { return qobject_cast<QComboBox*>(grid_->cellWidget(row, column)); }
+
+void KeyfobWindow::putRow(int row, const keyfob::Binding& b) {
+    grid_->setItem(row, ColNo, new QTableWidgetItem(QString::number(row + 1)));
+    auto* keyfobBox = new QComboBox;
+    keyfobBox->addItems(keyfobItems());
+    int keyfobIndex = 0;
+    for (std::size_t i = 0; i < keyfobs_.size(); ++i)
+        if (keyfobs_[i].slot == b.keyfobSlot) keyfobIndex = int(i) + 1;
+    keyfobBox->setCurrentIndex(keyfobIndex);
+    grid_->setCellWidget(row, ColKeyfob, keyfobBox);
+    const bool brivel = keyfobIndex > 0 && keyfobs_[std::size_t(keyfobIndex - 1)].brivel();
+    auto* button = new QComboBox;
+    if (brivel) button->addItem(QStringLiteral("B1"));
+    else button->addItems({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4")});
+    button->setCurrentText(keyfob::buttonName(b.button, brivel));
+    grid_->setCellWidget(row, ColButton, button);
+    auto* action = new QComboBox;
+    for (const ActionName& a : kActions)
+        if (a.type != keyfob::ActionPartitions || offer_.partitionSelection) action->addItem(tr_(a.name), a.type);
+    action->setCurrentIndex(std::max(0, action->findData(b.action)));
+    grid_->setCellWidget(row, ColAction, action);
+    auto* output = new QComboBox;
+    for (int o : offer_.outputs) output->addItem(QStringLiteral("C%1").arg(o), o);
+    output->setCurrentIndex(output->findData(b.output));
+    grid_->setCellWidget(row, ColOutput, output);
+    auto* zone = new QComboBox;
+    for (int z : offer_.zones) zone->addItem(QStringLiteral("Z%1").arg(z), z);
+    zone->setCurrentIndex(zone->findData(b.zone));
+    grid_->setCellWidget(row, ColZone, zone);
+    auto* onOff = new QComboBox;
+    onOff->addItems({tr_("ON"), tr_("OFF")});
+    onOff->setCurrentIndex(b.on ? 0 : 1);
+    grid_->setCellWidget(row, ColOnOff, onOff);
+    grid_->setItem(row, ColPulse, new QTableWidgetItem(QString::number(b.pulseSeconds)));
+    for (int p = 0; p < 4; ++p) grid_->setItem(row, ColP1 + p, checkItem((b.partitions >> p) & 1));
+    grid_->setItem(row, ColStay, checkItem(b.stay));
+}
+
+std::vector<keyfob::Binding> KeyfobWindow::viewRows() const {
+    std::vector<keyfob::Binding> rows;
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        keyfob::Binding b;
+        const int k = combo(r, ColKeyfob) ? combo(r, ColKeyfob)->currentIndex() : 0;
+        const bool brivel = k > 0 && std::size_t(k) <= keyfobs_.size() && keyfobs_[std::size_t(k - 1)].brivel();
+        b.keyfobSlot = k > 0 && std::size_t(k) <= keyfobs_.size() ? keyfobs_[std::size_t(k - 1)].slot : -1;
+        b.button = keyfob::buttonCode(combo(r, ColButton)->currentText(), brivel).value_or(3);
+        b.action = combo(r, ColAction)->currentData().toInt();
+        b.output = combo(r, ColOutput)->currentData().toInt();
+        b.zone = combo(r, ColZone)->currentData().toInt();
+        b.on = combo(r, ColOnOff)->currentIndex() != 1;
+        b.pulseSeconds = parsedInt(grid_->item(r, ColPulse) ? grid_->item(r, ColPulse)->text() : QString(), 2);
+        if (b.pulseSeconds < 0 || b.pulseSeconds > 255) b.pulseSeconds = 2;
+        for (int p = 0; p < 4; ++p)
+            if (grid_->item(r, ColP1 + p)->checkState() == Qt::Checked) b.partitions |= 1 << p;
+        b.stay = grid_->item(r, ColStay)->checkState() == Qt::Checked;
+        // An output or zone action without its output or zone is no binding.
+        const bool needsOutput = b.action == keyfob::ActionOutput || b.action == keyfob::ActionToggle ||
+                                 b.action == keyfob::ActionPulse;
+        if ((needsOutput && b.output <= 0) || (b.action == keyfob::ActionVirtualAlarm && b.zone <= 0)) continue;
+        rows.push_back(b);
+    }
+    return rows;
+}
+
+void KeyfobWindow::FillTables() {
+    const auto rows = keyfob::bindingsOf(tables_);
+    grid_->setRowCount(int(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) putRow(int(i), rows[i]);
+    for (int c = ColP1; c <= ColStay; ++c) grid_->setColumnHidden(c, !offer_.partitionSelection);
+    fillBrivels();
+}
+
+void KeyfobWindow::fillBrivels() {
+    brivel_->setRowCount(0);
+    bool unauthorized = false;
+    for (const auto& k : keyfobs_) {
+        if (!k.brivel() || !keyfob::brivelListed(k.version)) continue;
+        const int r = brivel_->rowCount();
+        brivel_->insertRow(r);
+        auto* id = new QTableWidgetItem(k.id);
+        id->setFlags(Qt::ItemIsEnabled);
+        brivel_->setItem(r, 0, id);
+        brivel_->setItem(r, 1, checkItem(k.buzzer));
+        brivel_->setItem(r, 2, checkItem(k.delayTenths > 0));
+        brivel_->setItem(r, 3, new QTableWidgetItem(QString::number(k.delayTenths * 100)));
+        unauthorized = unauthorized || k.version == 0;
+    }
+    notice_->setVisible(unauthorized);
+    tabs_->setTabVisible(1, brivel_->rowCount() > 0);
+}
+
+void KeyfobWindow::LoadSettings() {
+    keyfob::KeyfobStore& store = port_.keyfobStore();
+    tables_ = store.tables();
+    keyfobs_ = keyfob::keyfobsOf(store);
+    // The page's outputs and zones are in place before the clean-up.
+    offer_ = port_.keyfobOffer();
+    keyfob::DataValidation(tables_, offer_);
+    FillTables();
+}
+
+bool KeyfobWindow::SaveSettings() {
+    const auto rows = viewRows();
+    const auto built = keyfob::confirmBindings(rows, offer_.partitionSelection);
+    if (!built) {
+        if (env_.message) env_.message(tr_(keyfob::kTooManyBindings), texts::tool(281));
+        ErrorToFile(QStringLiteral("SaveWolmerkParams: ") + QString::fromLatin1(keyfob::kTooManyBindings));
+        return false;
+    }
+    tables_ = *built;
+    // The Brivel settings from their grid.
+    for (int r = 0; r < brivel_->rowCount(); ++r)
+        for (auto& k : keyfobs_)
+            if (k.id == brivel_->item(r, 0)->text()) {
+                k.buzzer = brivel_->item(r, 1)->checkState() == Qt::Checked;
+                const bool delay = brivel_->item(r, 2)->checkState() == Qt::Checked;
+                const int ms = std::clamp(parsedInt(brivel_->item(r, 3)->text(), k.delayTenths * 100), 0, 25500);
+                k.delayTenths = delay ? std::max(1, ms / 100) : 0;
+            }
+    keyfob::saveKeyfobs(port_.keyfobStore(), tables_, keyfobs_);
+    return true;
+}
+
+void KeyfobWindow::addRow() {
+    if (grid_->rowCount() >= keyfob::kRows) {
+        if (env_.message) env_.message(tr_(keyfob::kTooManyBindings), texts::tool(281));
+        return;
+    }
+    keyfob::Binding b;
+    b.action = keyfob::ActionArm;
+    const int r = grid_->rowCount();
+    grid_->insertRow(r);
+    putRow(r, b);
+}
+
+void KeyfobWindow::removeSelected() {
+    const auto ranges = grid_->selectedRanges();
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
+        for (int r = it->bottomRow(); r >= it->topRow(); --r) grid_->removeRow(r);
+    for (int r = 0; r < grid_->rowCount(); ++r) grid_->item(r, ColNo)->setText(QString::number(r + 1));
+}
+
+void KeyfobWindow::RenewWolmerkOutputs() {
+    const auto rows = viewRows();
+    offer_ = port_.keyfobOffer();
+    grid_->setRowCount(int(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) putRow(int(i), rows[i]);
+}
+
+void KeyfobWindow::nodeAnswer(const QString& id, const QByteArray& payload) {
+    for (auto& k : keyfobs_)
+        if (k.id.compare(id, Qt::CaseInsensitive) == 0 && k.brivel()) {
+            k.version = keyfob::ParseRfnode(payload);
+            asking_ = false;
+            fillBrivels();
+            RequestRfNodeInfo();
+            return;
+        }
+}
+
+void KeyfobWindow::RequestRfNodeInfo() {
+    if (conn_ != 0 || asking_ || !env_.sendUsb) return;
+    for (const auto& k : keyfobs_)
+        if (k.brivel() && k.version < 0) {
+            asking_ = env_.sendUsb("GetNodeinfo:" + k.id.toLatin1() + ";\r");
+            return;
+        }
+}
+
+void KeyfobWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    asking_ = false;
+    RequestRfNodeInfo();
+}
+
+// ---------------- door-sensor window ----------------
+
+namespace {
+
+const char* const kBoxes[] = {"tbDoorResistanceStep", "tbDoorPeriod",       "tbDoorAlarmResistance",
+                              "tbDoorRestoreResistance", "tbDoorDuration", "tbDoorThreshold",
+                              "tbDoorDataRate",       "tbDoorAlarmCount",   "tbDoorRestoreCount",
+                              "tbDoorAlarmPeriod",    "tbDoorRestorePeriod", "tbDoorCheckPeriod"};
+const char* const kBoxCaptions[] = {"Resistance Change, Ohm", "Measurement Period, s", "Alarm Resistance, Ohm",
+                                    "Restore Resistance, Ohm", "Shock Duration, ms",  "Threshold",
+                                    "Output Data Rate",       "Alarm Count",          "Restore Count",
+                                    "Alarm Period, s",        "Restore Period, s",    "Check Period, s"};
+
+} // namespace
+
+DoorSensorWindow::DoorSensorWindow(std::uint8_t deviceCode, int conn, SensorFamilyPort& port, SensorEnv env,
+                                   QWidget* parent)
+    : QWidget(parent), code_(deviceCode), conn_(conn), port_(port), env_(std::move(env)) {
+    setObjectName(QStringLiteral("porvel_management"));
+    auto* form = new QFormLayout(this);
+    form_ = form;
+    auto choice = [&](const char* name, const char* caption) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
+        return box;
+    };
+    sensor_ = choice("cmbDoorSensor", "Door Sensor");
+    zone1_ = choice("cmbDoorZone1", "Zone 1");
+    for (auto z : {door::Zone1::MagneticContact, door::Zone1::ExternalSensor, door::Zone1::DigitalZone, door::Zone1::EolZone})
+        zone1_->addItem(QString(), int(z));
+    zone2_ = choice("cmbDoorZone2", "Zone 2");
+    contact_ = choice("cmbDoorContact", "Contact");
+    contact_->addItems({QStringLiteral("NO"), QStringLiteral("NC")});
+    preset_ = choice("cmbDoorSensitivity", "Sensitivity");
+    preset_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QString()});
+    accelChoice_ = choice("cmbDoorAccelOption", "Accelerometer Option");
+    accelChoice_->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(kBoxes[i]));
+        form->addRow(new QLabel(QString::fromLatin1(kBoxCaptions[i]), this), box);
+        boxes_[box->objectName()] = box;
+    }
+    retranslate();
+    connect(sensor_, &QComboBox::currentTextChanged, this, [this](const QString& id) {
+        if (filling_) return;
+        LoadParamsToRecord();
+        showSensor(id);
+    });
+    connect(zone2_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_) zone2Selected();
+    });
+    connect(preset_, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_ || shown_.isEmpty()) return;
+        LoadParamsToRecord();
+        showRecord(records_[shown_]);
+    });
+}
+
+void DoorSensorWindow::retranslate() {
+    // The captions keep their English default as a property, the language's text shown.
+    for (int r = 0; r < form_->rowCount(); ++r)
+        if (auto* label = qobject_cast<QLabel*>(form_->itemAt(r, QFormLayout::LabelRole) ? form_->itemAt(r, QFormLayout::LabelRole)->widget() : nullptr)) {
+            if (!label->property("english").isValid()) label->setProperty("english", label->text());
+            label->setText(tr_(label->property("english").toString().toLatin1().constData()));
+        }
+    for (int i = 0; i < zone1_->count(); ++i)
+        zone1_->setItemText(i, tr_(door::zone1Text(door::Zone1(zone1_->itemData(i).toInt())).toLatin1().constData()));
+    for (int i = 0; i < zone2_->count(); ++i)
+        zone2_->setItemText(i, tr_(door::zone2Text(door::Zone2(zone2_->itemData(i).toInt())).toLatin1().constData()));
+    preset_->setItemText(3, tr_("Custom"));
+}
+
+QLineEdit* DoorSensorWindow::box(const QString& name) const {
+    const auto it = boxes_.find(name);
+    return it == boxes_.end() ? nullptr : it->second;
+}
+
+bool DoorSensorWindow::accelerometer(const QString& id) const {
+    const auto it = records_.find(id);
+    return it != records_.end() && door::accelerometerMode(it->second.taskor, it->second.version);
+}
+
+void DoorSensorWindow::fillZone2Items() {
+    zone2_->clear();
+    for (auto z : {door::Zone2::NotUsed, door::Zone2::ShockSensor, door::Zone2::FloodSensor, door::Zone2::ExternalSensor,
+                   door::Zone2::DigitalZone, door::Zone2::EolZone})
+        if (door::zone2Offered(z, code_, layout_)) zone2_->addItem(tr_(door::zone2Text(z).toLatin1().constData()), int(z));
+}
+
+void DoorSensorWindow::LoadSettings(const std::uint8_t* block, const QString& id, int layoutIndex) {
+    layout_ = layoutIndex;
+    Record& r = records_[id];
+    r.taskor = id.startsWith(QLatin1String("19"));
+    std::copy(block, block + (r.taskor ? door::kTaskorBlock : door::kPorvelBlock), r.block.begin());
+    r.preset = -1;
+    if (sensor_->findText(id) < 0) {
+        filling_ = true;
+        sensor_->addItem(id);
+        filling_ = false;
+    }
+    if (shown_.isEmpty() || shown_ == id) showSensor(sensor_->itemText(0));
+}
+
+void DoorSensorWindow::showSensor(const QString& id) {
+    const auto it = records_.find(id);
+    if (it == records_.end()) return;
+    shown_ = id;
+    filling_ = true;
+    sensor_->setCurrentText(id);
+    filling_ = false;
+    showRecord(it->second);
+}
+
+void DoorSensorWindow::showRecord(const Record& r) {
+    const bool accel = door::accelerometerMode(r.taskor, r.version);
+    const door::View v = door::viewOf(r.block, r.taskor, accel);
+    filling_ = true;
+    fillZone2Items();
+    zone1_->setCurrentIndex(std::max(0, zone1_->findData(int(v.zone1))));
+    const door::Zone2 z2 = door::offeredZone2(v.zone2, code_, layout_);
+    zone2_->setCurrentIndex(std::max(0, zone2_->findData(int(z2))));
+    contact_->setCurrentIndex(v.nc ? 1 : 0);
+    // A custom choice stays custom even when its values equal a preset's.
+    preset_->setCurrentIndex(r.preset >= 0 ? r.preset : v.preset);
+    accelChoice_->setCurrentIndex(v.accelCustomSecond ? 1 : 0);
+    const int values[] = {v.resistanceStep, v.periodSeconds, v.alarmResistance, v.restoreResistance, v.durationMs,
+                          v.threshold,      v.dataRate,      v.alarmCount,      v.restoreCount,      v.alarmPeriod,
+                          v.restorePeriod,  v.checkSeconds};
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) box(QString::fromLatin1(kBoxes[i]))->setText(QString::number(values[i]));
+    const bool custom = preset_->currentIndex() == 3;
+    const bool flood = z2 == door::Zone2::FloodSensor;
+    for (const char* name : {"tbDoorResistanceStep", "tbDoorPeriod", "tbDoorAlarmResistance", "tbDoorRestoreResistance"})
+        box(QString::fromLatin1(name))->setEnabled(flood);
+    for (const char* name : {"tbDoorAlarmCount", "tbDoorRestoreCount", "tbDoorAlarmPeriod", "tbDoorRestorePeriod"})
+        box(QString::fromLatin1(name))->setEnabled(custom);
+    box(QStringLiteral("tbDoorDuration"))->setEnabled(custom && !accel);
+    box(QStringLiteral("tbDoorThreshold"))->setEnabled(custom && accel);
+    box(QStringLiteral("tbDoorDataRate"))->setEnabled(custom && accel);
+    accelChoice_->setEnabled(custom && accel);
+    box(QStringLiteral("tbDoorCheckPeriod"))->setEnabled(r.taskor);
+    filling_ = false;
+}
+
+void DoorSensorWindow::LoadParamsToRecord() {
+    const auto it = records_.find(shown_);
+    if (it == records_.end()) return;
+    Record& r = it->second;
+    const bool accel = door::accelerometerMode(r.taskor, r.version);
+    door::View v = door::viewOf(r.block, r.taskor, accel);
+    v.zone1 = door::Zone1(zone1_->currentData().toInt());
+    v.zone2 = door::Zone2(zone2_->currentData().toInt());
+    v.nc = contact_->currentIndex() == 1;
+    v.preset = std::max(0, preset_->currentIndex());
+    v.accelCustomSecond = accelChoice_->currentIndex() == 1;
+    int* fields[] = {&v.resistanceStep, &v.periodSeconds, &v.alarmResistance, &v.restoreResistance, &v.durationMs,
+                     &v.threshold,      &v.dataRate,      &v.alarmCount,      &v.restoreCount,      &v.alarmPeriod,
+                     &v.restorePeriod,  &v.checkSeconds};
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) *fields[i] = parsedInt(box(QString::fromLatin1(kBoxes[i]))->text(), *fields[i]);
+    door::storeView(v, r.block, r.taskor, accel);
+    r.preset = v.preset;
+    // The clamped values go back into the boxes.
+    filling_ = true;
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) box(QString::fromLatin1(kBoxes[i]))->setText(QString::number(*fields[i]));
+    filling_ = false;
+}
+
+std::optional<door::Block> DoorSensorWindow::SaveSettings(const QString& id) {
+    LoadParamsToRecord();
+    const auto it = records_.find(id);
+    if (it == records_.end()) {
+        ErrorToFile(QString::fromLatin1(door::kNoRecord) + QStringLiteral(" (%1)").arg(id));
+        return std::nullopt;
+    }
+    return it->second.block;
+}
+
+void DoorSensorWindow::zone2Selected() {
+    const auto z = door::Zone2(zone2_->currentData().toInt());
+    LoadParamsToRecord();
+    port_.zone2Changed(shown_, door::zone2Row(z));
+    if (!shown_.isEmpty()) showRecord(records_[shown_]);
+}
+
+void DoorSensorWindow::nodeAnswer(const QString& id, const QByteArray& payload) {
+    for (auto& [key, r] : records_)
+        if (key.compare(id, Qt::CaseInsensitive) == 0) {
+            if (key == shown_) LoadParamsToRecord();
+            r.version = keyfob::ParseRfnode(payload);
+            if (key == shown_) showRecord(r);
+        }
+    if (pending_.compare(id, Qt::CaseInsensitive) == 0) {
+        pending_.clear();
+        askNext();
+    }
+}
+
+void DoorSensorWindow::askNext() {
+    if (conn_ != 0 || !pending_.isEmpty() || !isVisible() || !env_.sendUsb) return;
+    for (const auto& [id, r] : records_)
+        if (r.version < 0) {
+            if (env_.sendUsb("GetNodeinfo:" + id.toLatin1() + ";\r")) pending_ = id;
+            return;
+        }
+}
+
+void DoorSensorWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    askNext();
+}
+
+void DoorSensorWindow::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    pending_.clear();  // the next visit asks again
+}
+
+// ---------------- the lists ----------------
+
+SensorWindows::SensorWindows(SensorEnv env, QObject* parent) : QObject(parent), env_(std::move(env)) {}
+SensorWindows::~SensorWindows() = default;
+
+void SensorWindows::registerFamily(std::uint8_t code, SensorFamilyPort* port, QWidget* keyfobPage, QTabWidget* doorTabs) {
+    families_[code] = Family{port, keyfobPage, doorTabs, nullptr};
+}
+
+KeyfobWindow* SensorWindows::keyfobWindow(std::uint8_t code, int conn) {
+    auto& w = keyfobs_[{code, conn}];
+    const auto f = families_.find(code);
+    if (!w && f != families_.end() && f->second.port) {
+        w = new KeyfobWindow(code, conn, *f->second.port, env_, f->second.keyfobPage);
+        if (QWidget* page = f->second.keyfobPage) {
+            if (!page->layout()) new QVBoxLayout(page);
+            page->layout()->addWidget(w);
+        }
+    }
+    return w;
+}
+
+DoorSensorWindow* SensorWindows::doorWindow(std::uint8_t code, int conn) {
+    auto& w = doors_[{code, conn}];
+    const auto f = families_.find(code);
+    if (!w && f != families_.end() && f->second.port) {
+        Family& fam = f->second;
+        if (fam.doorTabs && !fam.doorPage) {
+            fam.doorPage = new QWidget;
+            fam.doorPage->setObjectName(QStringLiteral("tpDoorSensors"));
+            new QVBoxLayout(fam.doorPage);
+            fam.doorTabs->addTab(fam.doorPage, tr_("Wireless Door Sensors"));
+        }
+        w = new DoorSensorWindow(code, conn, *fam.port, env_, fam.doorPage);
+        if (fam.doorPage) fam.doorPage->layout()->addWidget(w);
+    }
+    return w;
+}
+
+void SensorWindows::LoadWolmerkParams(std::uint8_t code, int conn) {
+    if (KeyfobWindow* w = keyfobWindow(code, conn)) w->LoadSettings();
+}
+
+bool SensorWindows::SaveWolmerkParams(std::uint8_t code, int conn) {
+    const auto f = families_.find(code);
+    if (f == families_.end() || !f->second.port || f->second.port->rereadingKeyfob()) return true;
+    const auto it = keyfobs_.find({code, conn});
+    // Without a window the tables stay as read.
+    return it == keyfobs_.end() || !it->second || it->second->SaveSettings();
+}
+
+void SensorWindows::FindAndLoadPorvelparams(std::uint8_t code, int conn) {
+    const auto f = families_.find(code);
+    if (f == families_.end() || !f->second.port) return;
+    SensorFamilyPort& port = *f->second.port;
+    const QStringList ids = port.doorSensorIds();
+    if (ids.isEmpty()) return;
+    DoorSensorWindow* w = doorWindow(code, conn);
+    for (const QString& id : ids)
+        if (const std::uint8_t* block = port.doorSensorBlock(id)) w->LoadSettings(block, id, port.layoutIndex());
+}
+
+bool SensorWindows::FindAndSavePorvelparams(std::uint8_t code, int conn) {
+    const auto f = families_.find(code);
+    if (f == families_.end() || !f->second.port) return true;
+    const auto it = doors_.find({code, conn});
+    if (it == doors_.end() || !it->second) return true;
+    SensorFamilyPort& port = *f->second.port;
+    bool ok = true;
+    for (const QString& id : port.doorSensorIds()) {
+        std::uint8_t* block = port.doorSensorBlock(id);
+        const auto saved = it->second->SaveSettings(id);
+        if (!block || !saved) {
+            ok = false;
+            continue;
+        }
+        std::copy_n(saved->begin(), id.startsWith(QLatin1String("19")) ? door::kTaskorBlock : door::kPorvelBlock, block);
+    }
+    return ok;
+}
+
+void SensorWindows::keyfobListsChanged(std::uint8_t code, int conn) {
+    const auto it = keyfobs_.find({code, conn});
+    if (it != keyfobs_.end() && it->second) it->second->RenewWolmerkOutputs();
+}
+
+void SensorWindows::ShowDoorSensor(std::uint8_t code, int conn, const QString& id) {
+    DoorSensorWindow* w = doorWindow(code, conn);
+    if (!w) return;
+    const auto f = families_.find(code);
+    if (f->second.doorTabs && f->second.doorPage) f->second.doorTabs->setCurrentWidget(f->second.doorPage);
+    w->showSensor(id);
+}
+
+void SensorWindows::retranslate() {
+    for (auto& [key, w] : keyfobs_)
+        if (w) w->retranslate();
+    for (auto& [key, w] : doors_)
+        if (w) w->retranslate();
+    for (auto& [code, f] : families_)
+        if (f.doorTabs && f.doorPage) f.doorTabs->setTabText(f.doorTabs->indexOf(f.doorPage), tr_("Wireless Door Sensors"));
+}
+
+void SensorWindows::nodeAnswer(std::uint8_t code, int conn, const QString& id, const QByteArray& payload) {
+    const auto kind = rf::rfKindByte(id).value_or(0);
+    if (keyfob::isKeyfobKind(kind)) {
+        const auto it = keyfobs_.find({code, conn});
+        if (it != keyfobs_.end() && it->second) it->second->nodeAnswer(id, payload);
+    } else if (kind == 0x0E || kind == 0x19) {
+        const auto it = doors_.find({code, conn});
+        if (it != doors_.end() && it->second) it->second->nodeAnswer(id, payload);
+    }
+}
+
+} // namespace sensors

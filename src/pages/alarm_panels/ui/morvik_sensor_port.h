@@ -1,0 +1,33 @@
+#pragma once
+// The Morvik's keyfob tables, wireless slots and door sensors for the keyfob and door-sensor
+// windows: 16 slots, outputs and virtual zones of its 44 records, no partition selection.
+#include "features/wireless/ui/sensor_windows.h"
+#include "pages/alarm_panels/morvik_main.h"
+
+class DataSet;
+
+class MorvikSensorPort final : public sensors::SensorFamilyPort, public keyfob::KeyfobStore {
+public:
+    MorvikSensorPort(ConfigStructureMAIN_Morvik& main, std::function<int()> layoutIndex, std::function<DataSet*()> dataSet,
+                     std::function<bool()> rereadingKeyfob);
+
+    // KeyfobStore
+    keyfob::Tables tables() const override;
+    void setTables(const keyfob::Tables& t) override;
+    int slotCount() const override { return 16; }
+    std::uint8_t* slot(int index) override;
+    // SensorFamilyPort
+    keyfob::KeyfobStore& keyfobStore() override { return *this; }
+    keyfob::Offer keyfobOffer() override;
+    int layoutIndex() const override { return layout_(); }
+    QStringList doorSensorIds() override;
+    std::uint8_t* doorSensorBlock(const QString& id) override;
+    void zone2Changed(const QString& id, door::Zone2Row row) override;
+    bool rereadingKeyfob() const override { return rereading_ && rereading_(); }
+
+private:
+    ConfigStructureMAIN_Morvik& main_;
+    std::function<int()> layout_;
+    std::function<DataSet*()> dataSet_;
+    std::function<bool()> rereading_;
+};

@@ -1,0 +1,163 @@
+// End to end through the main window: a simulated Morvik (layout 18) with an enrolled keyfob and
+// a door sensor. Read fills the keyfob window on the page's keyfob tab and the door-sensor window
+// on its own tab; Write without edits changes only the keyfob slot's time word, and a binding and
+// a door-sensor period edited in the windows change exactly their bytes.
+#include "devsim/models/morvik_model.h"
+#include "features/wireless/ui/sensor_windows.h"
+#include "form1_morvik_support.h"
+#include "pages/alarm_panels/morvik_layouts.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using form1test::readPanel;
+using form1test::selectTab;
+using form1test::statusText;
+
+constexpr std::uint8_t kKeyfob[4] = {0x09, 0xAB, 0xCD, 0xEF};
+constexpr std::uint8_t kDoor[4] = {0x0E, 0x12, 0x34, 0x56};
+// A Porvel block: magnetic contact, shock sensor, sensitivity preset 1.
+constexpr std::uint8_t kDoorBlock[11] = {0, door::Zone1Contact, 7, 3, 20, 40, 10, 30, 10, 5, 30};
+
+int tableLayoutOfSize(qsizetype size) {
+    for (int l = 0; l < 40; ++l)
+        if (morvikLayoutSize(l) == std::size_t(size)) return l;
+    return -1;
+}
+
+std::span<std::uint8_t> bytes(QByteArray& a) { return {reinterpret_cast<std::uint8_t*>(a.data()), std::size_t(a.size())}; }
+
+void putTimeWord(MorvikWirelessDevice& d, std::uint32_t word) {
+    auto* s = reinterpret_cast<std::uint8_t*>(&d);
+    for (int b = 0; b < 4; ++b) s[4 + b] = std::uint8_t(word >> (8 * b));
+}
+
+class Form1SensorWindows : public form1test::WindowTest<> {
+protected:
+    devsim::SimHidBackend sim{devsim::createSimModel("morvik")};
+    int layout = -1;
+    std::unique_ptr<ConfigStructureMAIN_Morvik> main = std::make_unique<ConfigStructureMAIN_Morvik>();
+
+    // The panel's image with the two devices in slots 0 and 1 and one binding: keyfob B1 -> C1 on.
+    void enrolDevices() {
+        std::lock_guard lock(sim.mutex());
+        QByteArray& image = sim.device().image;
+        layout = tableLayoutOfSize(image.size());
+        ASSERT_GE(layout, 0);
+        morvikImageToMain(layout, bytes(image), *main);
+        std::memset(main->WirelessDevices, 0, sizeof(main->WirelessDevices));
+        std::memcpy(main->WirelessDevices[0].Id, kKeyfob, 4);
+        putTimeWord(main->WirelessDevices[0], 60000);
+        std::memcpy(main->WirelessDevices[1].Id, kDoor, 4);
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&main->WirelessDevices[1]) + keyfob::kSlotBlock, kDoorBlock, 11);
+        keyfob::Binding b;
+        b.keyfobSlot = 0;
+        b.button = 3;
+        b.action = keyfob::ActionOutput;
+        b.output = 1;
+        const keyfob::Tables t = *keyfob::confirmBindings({b}, false);
+        std::memcpy(main->KeyfobActions, t.actions, sizeof(t.actions));
+        std::memcpy(main->KeyfobEvents, t.events, sizeof(t.events));
+        std::memcpy(main->KeyfobLinks, t.links, sizeof(t.links));
+        morvikMainToImage(layout, *main, bytes(image));
+    }
+    QByteArray image() {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().image;
+    }
+    int commits() {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().writesCommitted;
+    }
+    QByteArray imageOf(const ConfigStructureMAIN_Morvik& m) {
+        QByteArray out(image().size(), '\0');
+        morvikMainToImage(layout, m, bytes(out));
+        return out;
+    }
+    bool write(Form1& w) {
+        DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+        const int before = commits();
+        w.dispatch().commands().CommandWRITE();
+        return form1test::waitFor([&] { return commits() > before && rec.PageState == int(PageStateCode::WriteOk); }, 20000) &&
+               form1test::waitFor([&] { return statusText(w).endsWith("Write OK"); });
+    }
+};
+
+void expectSameBytes(const QByteArray& got, const QByteArray& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) EXPECT_EQ(std::uint8_t(got[i]), std::uint8_t(want[i])) << "byte " << i;
+}
+
+TEST_F(Form1SensorWindows, WindowsReadAndWriteExactlyTheirBytes) {
+    enrolDevices();
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    ASSERT_TRUE(form1test::waitFor([&] { return w.buffer().records[kUsbRecord].DeviceCode == 7; }, 8000));
+    ASSERT_TRUE(readPanel(w)) << messages.join("\n").toStdString();
+    EXPECT_EQ(w.buffer().records[kUsbRecord].LayoutIndex, 18);
+
+    // The keyfob window on the keyfob tab shows the binding.
+    selectTab(w, "tpAlarmPeripheralKeyfobs");
+    sensors::KeyfobWindow* keyfobs = w.sensorWindows()->keyfobWindow(7, 0);
+    ASSERT_NE(keyfobs, nullptr);
+    ASSERT_TRUE(form1test::waitFor([keyfobs] { return keyfobs->isVisible(); }));
+    QTableWidget* grid = keyfobs->grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    auto cell = [grid](int row, int col) { return qobject_cast<QComboBox*>(grid->cellWidget(row, col)); };
+    EXPECT_EQ(cell(0, 1)->currentText(), "09ABCDEF");
+    EXPECT_EQ(cell(0, 2)->currentText(), "B1");
+    EXPECT_EQ(cell(0, 4)->currentText(), "C1");
+    EXPECT_EQ(cell(0, 6)->currentText(), "ON");
+
+    // The door-sensor window has its own tab; the sensor is shown with its preset.
+    selectTab(w, "tpDoorSensors");
+    sensors::DoorSensorWindow* doors = w.sensorWindows()->doorWindow(7, 0);
+    ASSERT_NE(doors, nullptr);
+    ASSERT_TRUE(form1test::waitFor([doors] { return doors->isVisible(); }));
+    EXPECT_EQ(doors->sensorChoice()->currentText(), "0E123456");
+    EXPECT_EQ(doors->presetChoice()->currentIndex(), 0);
+    EXPECT_EQ(doors->zone2Choice()->currentText(), "Shock Sensor");
+    EXPECT_EQ(doors->zone2Choice()->findText("Flood Sensor"), -1) << "a Morvik has no flood sensor";
+    // Its node information is asked once the tab shows.
+    ASSERT_TRUE(form1test::waitFor([&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().receivedCommands().contains("GetNodeinfo:0E123456;");
+    }, 8000));
+
+    // Write without edits: only the keyfob slot's time word changes (60000 -> 61000).
+    ConfigStructureMAIN_Morvik expected = *main;
+    putTimeWord(expected.WirelessDevices[0], 61000);
+    const QByteArray before = image();
+    ASSERT_TRUE(write(w)) << messages.join("\n").toStdString();
+    const QByteArray afterFirst = image();
+    expectSameBytes(afterFirst, imageOf(expected));
+    int changed = 0;
+    for (qsizetype i = 0; i < before.size(); ++i) changed += before[i] != afterFirst[i];
+    EXPECT_LE(changed, 4) << "the time word only (and the image's checksum, if any)";
+
+    // Edits: the binding's output C1 -> C2, the sensor's alarm period 5 -> 40 s (custom).
+    selectTab(w, "tpAlarmPeripheralKeyfobs");
+    cell(0, 4)->setCurrentText("C2");
+    selectTab(w, "tpDoorSensors");
+    doors->presetChoice()->setCurrentIndex(3);
+    doors->box("tbDoorAlarmPeriod")->setText("40");
+    ASSERT_TRUE(write(w)) << messages.join("\n").toStdString();
+    putTimeWord(expected.WirelessDevices[0], 60000);
+    for (int i = 0; i < keyfob::kRows; ++i)
+        if (expected.KeyfobActions[i][0] == keyfob::ActionOutput) expected.KeyfobActions[i][1] = 1;
+    reinterpret_cast<std::uint8_t*>(&expected.WirelessDevices[1])[keyfob::kSlotBlock + 9] = 40;
+    expectSameBytes(image(), imageOf(expected));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+} // namespace
