@@ -1,8 +1,12 @@
 // The users database: a read of 2,000 user records from a simulated users file that answers at
 // once, over the record protocol (FILEInfo, then four "rfn:" pieces per record) and as the remote
-// link's entries (in chunks of nine), in CPU time.
+// link's entries (in chunks of nine); the users grid's table filled with 2,000 rows; a CSV file of
+// 2,000 users imported; in CPU time.
+#include "core/dataset/data_table.h"
+#include "core/dataset/dataset_schema.h"
 #include "devsim/remote/sim_users_file.h"
 #include "features/users_db/users_database.h"
+#include "features/users_db/users_grid.h"
 
 #include <QCoreApplication>
 
@@ -82,6 +86,49 @@ void BM_RemoteEntries2000Records(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RemoteEntries2000Records)->MeasureProcessCPUTime();
+
+QList<UserRow> twoThousandRows() {
+    QList<UserRow> rows;
+    const devsim::SimUsersFile file = twoThousand();
+    for (auto it = file.records.cbegin(); it != file.records.cend(); ++it) {
+        UserRow r;
+        r.recordIndex = it.key();
+        r.record = it.value();
+        r.record.validUntil = 1767259800 + it.key() * 60;
+        r.record.ringCounter = std::uint32_t(it.key() % 10);
+        r.record.ringStatus = 0;
+        rows << r;
+    }
+    return rows;
+}
+
+void BM_GridFill2000Users(benchmark::State& state) {
+    const QList<UserRow> rows = twoThousandRows();
+    const std::unique_ptr<DataSet> set = buildNewDataSet();
+    DataTable* table = set->table(QStringLiteral("Table1"));
+    for (auto _ : state) {
+        table->clear();
+        fillTable(*table, rows);
+        if (table->rowCount() != 2000) {
+            state.SkipWithError("the grid was not filled whole");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_GridFill2000Users)->MeasureProcessCPUTime();
+
+void BM_CsvImport2000Users(benchmark::State& state) {
+    const QByteArray file = exportCsv(twoThousandRows(), CsvForm::Schedulers);
+    for (auto _ : state) {
+        const CsvImport got = LoadFromFile(file, UsersDbModel{});
+        if (got.rows.size() != 2000) {
+            state.SkipWithError("the file was not imported whole");
+            return;
+        }
+    }
+    state.counters["bytes"] = double(file.size());
+}
+BENCHMARK(BM_CsvImport2000Users)->MeasureProcessCPUTime();
 
 } // namespace
 

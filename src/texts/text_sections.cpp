@@ -21,6 +21,7 @@ constexpr SectionInfo kSections[kSectionCount] = {
     {Section::Wendar,   "wendar",     "wendar",      350},
     {Section::Mavlet,   "mavlet",     "mavlet",      195},
     {Section::Korvin,   "Korvin",     "korvin",      120},
+    {Section::Zerkin,   "zerkin",     "zerkin",      60},
 };
 
 // "Please provide XX" keeps its line in the messages files.

@@ -25,6 +25,7 @@ const std::array<EditorSection, texts::kSectionCount> kEditorSections = {{
     {Section::Wizard,   "Quick Start Guides", 6 /*Velmora*/, true, false},
     {Section::Mavlet,   "mavlet",             17,           true,  true},
     {Section::Korvin,   "Korvin",             18,           true,  true},
+    {Section::Zerkin,   "Zerkin",             22,           true,  false},
 }};
 // clang-format on
 

@@ -88,6 +88,39 @@ RecordAssembler::Result RecordAssembler::add(const QByteArray& answer, int maxRe
     return Result::Partial;
 }
 
+QList<WholeFileEntry> decodeWholeFile(const std::uint8_t* bytes, std::size_t size, int recordSize) {
+    QList<WholeFileEntry> out;
+    if (recordSize != kRecordSizeV3 && recordSize != kNumberRecordSize) return out;
+    for (std::size_t at = 0; at + std::size_t(recordSize) <= size; at += std::size_t(recordSize)) {
+        WholeFileEntry e;
+        e.index = int(at / std::size_t(recordSize));
+        if (recordSize == kNumberRecordSize) {
+            e.record.phone = cString(bytes + at, kNumberRecordSize);
+        } else {
+            e.record = decode(bytes + at);
+            const std::int32_t from = std::int32_t(get32(bytes + at + 48));
+            e.validFrom = from < 0 ? -1 : from;
+        }
+        if (!e.record.empty()) out << e;
+    }
+    return out;
+}
+
+QByteArray encodeWholeRecord(const UserRecord& r, std::int32_t validFrom, int recordSize) {
+    if (recordSize == kNumberRecordSize) {
+        QByteArray out(kNumberRecordSize, '\0');
+        const QByteArray digits = r.phone.startsWith('+') ? r.phone.mid(1) : r.phone;
+        out.replace(0, std::min<qsizetype>(digits.size(), kNumberRecordSize - 1), digits.left(kNumberRecordSize - 1));
+        return out;
+    }
+    const RecordBytes b = encode(r);
+    std::uint8_t v3[kRecordSizeV3] = {};
+    std::memcpy(v3, b.data(), 48);
+    put32(v3 + 48, std::uint32_t(validFrom));
+    v3[55] = crc8(v3, 55);
+    return QByteArray(reinterpret_cast<const char*>(v3), kRecordSizeV3);
+}
+
 QByteArray tcpEntry(int index, const UserRecord& r) {
     UserRecord sent = r;
     if (sent.ringStatus == 0xFFFFFFFFu) sent.ringStatus = sent.ringCounter;

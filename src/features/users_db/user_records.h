@@ -61,6 +61,18 @@ private:
     QByteArray held_;  // 1 per byte held
 };
 
+// The whole users file of mode 0: records of 56 bytes (the 52 above with valid-from at 48 and a
+// CRC-8 of bytes 0..54 at 55) or of 16 bytes (the number alone). Empty records are left out.
+inline constexpr int kRecordSizeV3 = 56;
+inline constexpr int kNumberRecordSize = 16;
+struct WholeFileEntry {
+    int index = 0;
+    UserRecord record;
+    std::int32_t validFrom = -1;
+};
+QList<WholeFileEntry> decodeWholeFile(const std::uint8_t* bytes, std::size_t size, int recordSize);
+QByteArray encodeWholeRecord(const UserRecord& r, std::int32_t validFrom, int recordSize);
+
 // TCP entries: index (16 bits, little-endian) + record, ring status set to the counter when it
 // is -1, the last byte the CRC of the first 51. Packets hold at most kEntriesPerPacket entries.
 QByteArray tcpEntry(int index, const UserRecord& r);

@@ -349,6 +349,7 @@ void UDatabaseManagement::tick() {
 
 void UDatabaseManagement::provideRecords(std::span<const std::uint8_t> bytes) {
     records_.clear();
+    if (env_.view && env_.view->wholeFile(bytes)) return;
     for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         RecordBytes b{};
         std::copy_n(bytes.data() + at, kRecordSize, b.begin());
@@ -398,7 +399,10 @@ void UDatabaseManagement::UploadRemoteDatabaseData(bool complete, const QByteArr
         records_[index] = Entry{r, r, recordCrc(b)};
     }
     RecordsCount = int(records_.size());
-    if (env_.view) env_.view->showRecords();
+    if (env_.view) {
+        env_.view->showRecords();
+        env_.view->connectionShown(true);
+    }
 }
 
 void UDatabaseManagement::SetRemoteDatabaseBusy() {

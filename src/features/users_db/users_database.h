@@ -38,6 +38,11 @@ public:
         (void)index; (void)device; (void)tool;
         return ConflictChoice::Overwrite;
     }
+    // The whole users file of mode 0; false when the view leaves it to the manager.
+    virtual bool wholeFile(std::span<const std::uint8_t> bytes) {
+        (void)bytes;
+        return false;
+    }
     // The connection label: connected, or the pending text after a time-out.
     virtual void connectionShown(bool connected) { (void)connected; }
 };
@@ -98,6 +103,8 @@ public:
 
     // ---- UsersDatabaseLink (the USB answers through the event-log parser) ----
     int UDatabaseEnabled() const override { return env_.mode; }
+    // The protocol of the device's firmware (the page's version parser decides it).
+    void setMode(int mode) { env_.mode = mode; }
     void handleAnswer(const QString& text, int answerDelayMs) override;
     void setMaxRecordsForDatabase(int count) override;
     void provideRecords(std::span<const std::uint8_t> bytes) override;

@@ -42,6 +42,9 @@ namespace usb {
 class UsbLink;
 class TimerFactory;
 } // namespace usb
+namespace users_db {
+class UsersDatabaseWindow;
+}
 namespace legacy {
 class SerialPort;
 struct SerialSettings;
@@ -96,6 +99,8 @@ struct FamilyWindowParts {
     // A command button's request to the remote device while the remote page shows, by the
     // button's name; false: not sent (the page says it is not available remotely).
     std::function<bool(const QString& control)> remoteCommand;
+    // The controllers' users tab (its managers by device code and connection).
+    users_db::UsersDatabaseWindow* usersDatabase = nullptr;
     // The serial port of the legacy models and its program-wide settings ("Setup").
     legacy::SerialPort* serial = nullptr;
     legacy::SerialSettings* serialSettings = nullptr;

@@ -69,6 +69,19 @@ QString showKey(const char* key17, bool hex) {
     return QString::fromLatin1(key.constData(), qsizetype(qstrnlen(key.constData(), 16)));
 }
 
+KeyView toggleKeyView(const QString& text, bool toHex, const QByteArray& defaultKey) {
+    if (toHex) {
+        const QByteArray chars = text.isEmpty() ? defaultKey : text.toLatin1().left(16);
+        return {QString::fromLatin1(chars.toHex().toUpper()), false};
+    }
+    static const QString kHex = QStringLiteral("0123456789abcdefABCDEF");
+    bool hex = text.size() % 2 == 0;
+    for (const QChar c : text) hex = hex && kHex.contains(c);
+    if (text.isEmpty() || !hex) return {QString::fromLatin1(defaultKey), !text.isEmpty()};
+    const QByteArray bytes = QByteArray::fromHex(text.toLatin1()).left(16);
+    return {QString::fromLatin1(bytes.constData(), qsizetype(qstrnlen(bytes.constData(), std::size_t(bytes.size())))), false};
+}
+
 std::optional<QByteArray> storeKey(const QString& text, bool hex) {
     if (text.isEmpty()) return QByteArray();
     if (hex) {

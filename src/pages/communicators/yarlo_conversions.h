@@ -43,6 +43,15 @@ std::optional<std::array<std::uint8_t, 4>> storeAddress(const QString& text);
 QString showKey(const char* key17, bool hex);
 std::optional<QByteArray> storeKey(const QString& text, bool hex);
 
+// The key box when "Show in Hex" changes (Zerkin): to hex, the typed characters (an empty box:
+// the default key) as upper-case pairs; to text, the pairs as characters, while an empty box
+// or one with other than hex digits gets the default key (`refused` for the latter).
+struct KeyView {
+    QString text;
+    bool refused = false;
+};
+KeyView toggleKeyView(const QString& text, bool toHex, const QByteArray& defaultKey);
+
 // A system event code: three decimal digits, one per byte; from the first three characters
 // (a non-digit or a missing one stores 0).
 QString showDigits(const std::uint8_t digits[3]);

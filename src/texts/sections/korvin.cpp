@@ -119,6 +119,11 @@ constexpr NamedText kNamedTexts[] = {
     {"Records in File"},
     {"Database Records"},
     {"Database Upload from File is canceled."},
+    {"Year"},
+    {"Month"},
+    {"Day"},
+    {"Hour"},
+    {"Minute"},
 };
 
 } // namespace

@@ -14,6 +14,7 @@ const SectionData& sectionData(Section s) {
     case Section::Wendar: return sections::kWendar;
     case Section::Mavlet: return sections::kMavlet;
     case Section::Korvin: return sections::kKorvin;
+    case Section::Zerkin: return sections::kZerkin;
     }
     return sections::kKorvin;
 }

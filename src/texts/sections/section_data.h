@@ -20,5 +20,6 @@ extern const SectionData kVitrol;
 extern const SectionData kWendar;
 extern const SectionData kMavlet;
 extern const SectionData kKorvin;
+extern const SectionData kZerkin;
 
 } // namespace texts::sections

@@ -72,6 +72,10 @@ bool askWindowQuestion(const QString& title, const QString& text, WindowQuestion
 // "<subject>: this function is not available yet ..." for a feature not built yet.
 void showNotAvailableYet(const char* subject);
 
+namespace users_db {
+class UsersDatabaseWindow;
+}
+
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -112,6 +116,8 @@ public:
     diag::DiagnosticTransport* diagnosticTransport();  // the diagnostic exchange (form1_usb.cpp)
     // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
     ConnectionManagement::RemoteManager* remoteManager();
+    users_db::UsersDatabaseWindow* usersDatabaseWindow() const { return usersDb_.get(); }
+    void createUsersDatabaseWindow();
     // A page's or window's request to the remote device: request id and the command text or
     // argument (the row's command prefix, when the text starts with it, is dropped); false when
     // nothing was sent (form1_remote.cpp).
@@ -273,6 +279,8 @@ private:
     bool powerColumnsHidden_ = false;   // prepareModelPages
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
+    // The controllers' users tab and its managers (created with the families).
+    std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
     std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
     QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;

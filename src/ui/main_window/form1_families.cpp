@@ -1,6 +1,7 @@
 // The device families on the main window: each row of the family table becomes a family that
 // gets the window's parts and the one PageHost, and joins the status pump's and the USB link's
 // requests that families answer.
+#include "core/device_code.h"
 #include "core/error_log.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "link/usb/usb_link.h"
@@ -16,6 +17,8 @@
 #include "core/dispatch/hook_dispatch_host.h"
 
 #include "core/dataset/data_table.h"
+#include "features/users_db/ui/users_db_window.h"
+#include "link/remote/remote_manager.h"
 #include "ui/controls/data_grid_view.h"
 
 #include <QApplication>
@@ -25,6 +28,8 @@
 #include <string_view>
 
 DeviceFamily* Form1::family(std::uint8_t deviceCode) {
+    // The wireless-panel family serves the Sokira's code besides the Velmora's.
+    if (deviceCode == devcode::Sokira) deviceCode = devcode::Velmora;
     for (auto& [code, f] : families_)
         if (code == deviceCode) return f.get();
     for (auto& [code, f] : families_)
@@ -89,6 +94,39 @@ void Form1::buildModelOutline(QTabWidget* tabs) {
     }
 }
 
+// The controllers' users tab: its grid and page on tabControl4, the USB link, and the remote
+// database requests (57 read, 59 write, 60 delete) of the remote record.
+void Form1::createUsersDatabaseWindow() {
+    users_db::UsersDbWindowParts up;
+    up.window = this;
+    up.host = pageHost_.get();
+    up.link = usbLink();
+    up.state = &windowState();
+    up.buffer = buf99.get();
+    up.usersPage = [this] {
+        buildModelOutline(ui->tabControl4);
+        return ui->control("tpVitrolUsersDatabase");
+    };
+    up.grid = [this] {
+        buildModelOutline(ui->tabControl4);
+        return qobject_cast<DataGridView*>(ui->control("gridVitrolUsers"));
+    };
+    up.dualFormat = [this] { return userSettings.PhoneFormatON; };
+    const auto request = [this](int id, const QString& arg, const QByteArray& data) {
+        ConnectionManagement::RemoteManager* m = remoteManager();
+        if (!m || !m->linkActive()) return false;
+        m->RequestInfo(arg);
+        m->RequestInfoArr(data);
+        return m->SendMessageToRemote(id);
+    };
+    up.remoteRead = [request] { return request(57, {}, {}); };
+    up.remoteWrite = [request](int length, const QByteArray& entries) {
+        return request(59, QString::number(length) + QStringLiteral(":"), entries);
+    };
+    up.remoteDelete = [request] { return request(60, {}, {}); };
+    usersDb_ = std::make_unique<users_db::UsersDatabaseWindow>(std::move(up));
+}
+
 void Form1::buildModelOutlines() {
     if (!ui) return;
     for (Form1Ui::DeferredOutline& o : ui->deferredOutlines) buildModelOutline(o.tabs);
@@ -107,6 +145,7 @@ void Form1::prepareModelPages() {
     hidePowerColumns(ui->grids);
     powerColumnsHidden_ = true;
     pageHost_ = std::make_unique<WindowPageHost>(*this);
+    createUsersDatabaseWindow();
     for (const DeviceFamilyRow& row : familyRows_) {
         if (!row.make) continue;
         std::unique_ptr<DeviceFamily> f = row.make();
@@ -149,6 +188,7 @@ void Form1::prepareModelPages() {
                 ind->DeviceTime(text);
         };
         parts.remoteCommand = [this](const QString& control) { return remoteCommand(control); };
+        parts.usersDatabase = usersDb_.get();
         parts.serial = serialPort();
         parts.serialSettings = serialSettings();
         parts.selectDeviceMenu = [this](bool on) { dispatch_->host().setSelectDeviceMenuEnabled(on); };

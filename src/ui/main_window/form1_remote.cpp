@@ -15,6 +15,7 @@
 #include "texts/text_tables.h"
 #include "features/diagnostics/diag_transport.h"
 #include "ui/main_window/form1.h"
+#include "features/users_db/ui/users_db_window.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/dialogs/form4.h"
@@ -40,7 +41,9 @@ public:
     WindowRemoteHost(StatusPumpBinding& pump, SharedBuffer& buffer, MainWindowState& state, QWidget* window)
         : pump_(pump), buffer_(buffer), state_(state), window_(window) {}
     RemoteManager* manager = nullptr;
+    std::function<QString()> activeRfid;
 
+    QString GetActiveRfid() override { return activeRfid ? activeRfid() : QString(); }
     int GetActiveDevType() override { return buffer_.records[kRemoteRecord].DeviceCode; }
     // Polling runs while the remote page shows record 1's model.
     bool CheckActivePage() override {
@@ -254,10 +257,14 @@ void Form1::createRemoteManager() {
                                                                   : WindowMessageIcon::Information);
     };
     parts.eventLog = [this] { return eventLog(); };
+    parts.usersDatabase = [this] {
+        return usersDb_ ? usersDb_->manager(kRemoteRecord, buf99->records[kRemoteRecord].PageDeviceCode) : nullptr;
+    };
     parts.deviceTime = [this](const QString& text) {
         if (IndicationManagement* i = statusPump_->widgets().indication) i->DeviceTime(text);
     };
     parts.rfAnswer = [this](const QByteArray& reply) { return RFlist_ && RFlist_->ParseRFpacket(reply, kRemoteRecord); };
+    parts.activeRfid = [this] { return RFlist_ ? RFlist_->activeRfId() : QString(); };
     parts.diagnosticPacket = [this](const QByteArray& frame) {
         if (diag::DiagnosticTransport* d = diagnosticTransport())
             d->ParseDiagnosticMsg(std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size())), 1);
@@ -274,7 +281,9 @@ void Form1::createRemoteManager() {
         c->extend = q;
         q->open();
     };
+    const auto activeRfid = parts.activeRfid;
     auto* component = new RemoteLinkComponent(*statusPump_, *buf99, windowState(), this, std::move(parts));
+    component->host.activeRfid = activeRfid;
     RemoteManager* m = &component->manager;
     controlsList.insert(kRemoteManager, component);
     // The remote page's Read and Write.

@@ -26,6 +26,13 @@ bool alarmOrWirelessPanel(int code) {
            code == devcode::Sokira || code == devcode::Tundel;
 }
 bool wirelessPanel(int code) { return code == devcode::Velmora || code == devcode::Sokira || code == devcode::Tundel; }
+// The request reading a server's Contact ID list.
+int wirelessCidLogRequest(const DevicePageRecord& r, int server) {
+    const int s = std::clamp(server, 0, 2);
+    const int code = r.DeviceCode;
+    if (wirelessPanel(code)) return code == devcode::Tundel && r.LayoutIndex >= 7 ? 28 + s : 27;
+    return 35 + 3 * s;
+}
 } // namespace
 
 RemoteRecordHandlers::RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager)
@@ -140,18 +147,13 @@ bool RemoteRecordHandlers::morvikCommand(const QString& control, bool serviceMod
     if (control == QLatin1String("btnAlarmCloudGetId")) return RemoteGetSmartId();
     if (control == QLatin1String("btnAlarmGetRfLog")) return RemoteReadRFLog();
     if (control == QLatin1String("btnAlarmServiceMode")) return RemoteServiceMode(serviceModeOn);
+    // The wireless panels' event log: server 1's Contact ID list.
+    if (control == QLatin1String("button245")) return RemoteRequest(wirelessCidLogRequest(rec(), 0));
     return false;
 }
 
 // RemoteReadCIDlog: the Contact ID list of a server (the parser's re-read after a clear).
-void RemoteRecordHandlers::ReadCIDlog(int server) {
-    const DevicePageRecord& r = rec();
-    const int s = std::clamp(server, 0, 2);
-    const int code = r.DeviceCode;
-    int id = 35 + 3 * s;
-    if (wirelessPanel(code)) id = code == devcode::Tundel && r.LayoutIndex >= 7 ? 28 + s : 27;
-    RemoteRequest(id);
-}
+void RemoteRecordHandlers::ReadCIDlog(int server) { RemoteRequest(wirelessCidLogRequest(rec(), server)); }
 
 // UploadRemoteDeviceCIDlog: 100 records of 16 bytes, the first 10 of each into the server's list.
 void RemoteRecordHandlers::CIDLogReaded(const QByteArray& bytes, int server) {

@@ -41,6 +41,8 @@ public:
         std::function<void()> askExtend;                         // the connection-extend question
         // The users-database manager of record 1's page (nullptr while its window does not exist).
         std::function<users_db::UDatabaseManagement*()> usersDatabase;
+        // The active wireless id of record 1's wireless window ("" when none).
+        std::function<QString()> activeRfid;
     };
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
@@ -74,6 +76,7 @@ public:
     void UpdateVermaskStatus(const QByteArray& reply) override { toFamily(reply); }
     void UpdateZStatus(const QByteArray& reply) override { toFamily(reply); }
     void UpdateRFinfo(const QByteArray& reply) override;
+    QString GetActiveRfid() override { return parts_.activeRfid ? parts_.activeRfid() : QString(); }
     void ParseDevTime(const QByteArray& reply) override;
     void ReadCIDlog(int server) override;
     void CIDLogReaded(const QByteArray& bytes, int server) override;

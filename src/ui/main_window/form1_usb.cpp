@@ -19,6 +19,7 @@
 #include "pages/gsm_controllers/ui/lorvik_page.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "features/users_db/ui/users_db_window.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
@@ -81,7 +82,8 @@ public:
             for (int k = 0; k < 8; ++k) t->setValue(i, QString::fromLatin1(c[k + 1]), values[k]);
         }
     }
-    UsersDatabaseLink* usersDatabase() override { return nullptr; }    // users-database window
+    UsersDatabaseLink* usersDatabase() override { return usersDb ? usersDb() : nullptr; }
+    std::function<UsersDatabaseLink*()> usersDb;  // the users window's manager of the USB link
 
 private:
     void fillWirelessContactIdTable(int list, int count) {
@@ -298,6 +300,7 @@ void Form1::createHidTransport() {
         };
     t->lineSender = std::make_unique<UsbLineSender>(*t->link);
     t->eventLogHost = std::make_unique<WindowEventLogHost>(*this, *statusPump_, *buf99, ui ? ui->NewDataSet.get() : nullptr);
+    t->eventLogHost->usersDb = [this]() -> UsersDatabaseLink* { return usersDb_ ? usersDb_->manager(kUsbRecord) : nullptr; };
     QtLogUi::WindowHooks logHooks;
     logHooks.message = [](const QString& title, const QString& text, MsgIcon icon) {
         showWindowMessage(title, text, icon == MsgIcon::Error     ? WindowMessageIcon::Error

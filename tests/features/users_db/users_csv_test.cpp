@@ -3,6 +3,7 @@
 // loader's refusals, the new-record check, find, and where loaded entries go.
 #include "core/dataset/data_table.h"
 #include "core/dataset/dataset_schema.h"
+#include "core/helpers/crc.h"
 #include "features/users_db/users_grid.h"
 
 #include <QDateTime>
@@ -310,6 +311,39 @@ TEST_F(UsersCsv, TheGridTableRoundTrip) {
     // A date cell that is no number leaves the valid-until as it was.
     table.setValue(0, "DeleteTime_month", "x");
     EXPECT_EQ(rowFromTable(table, 0, rows[0]).record.validUntil, kMarch7);
+}
+
+} // namespace
+
+namespace {
+
+// The whole users file of mode 0: 56-byte records with valid-from and their CRC-8 in byte 55,
+// 16-byte records of the number alone (no "+"); empty records are left out.
+TEST(WholeUsersFile, RecordsOfBothSizes) {
+    UserRecord r;
+    r.phone = "+37060012345";
+    r.name = "Jonas";
+    r.relay = 2;
+    r.schedulers = 0x81;
+    r.validUntil = 1741327500;
+    const QByteArray v3 = encodeWholeRecord(r, 1735678740, kRecordSizeV3) + QByteArray(kRecordSizeV3, '\0');
+    ASSERT_EQ(v3.size(), 2 * kRecordSizeV3);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(v3.constData());
+    EXPECT_EQ(p[55], crc8(p, 55));
+    const QList<WholeFileEntry> back = decodeWholeFile(p, std::size_t(v3.size()), kRecordSizeV3);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0].record, r);
+    EXPECT_EQ(back[0].validFrom, 1735678740);
+
+    const QByteArray numbers = encodeWholeRecord(r, -1, kNumberRecordSize) + encodeWholeRecord(UserRecord{}, -1, kNumberRecordSize);
+    ASSERT_EQ(numbers.size(), 2 * kNumberRecordSize);
+    const QList<WholeFileEntry> list =
+        decodeWholeFile(reinterpret_cast<const std::uint8_t*>(numbers.constData()), std::size_t(numbers.size()), kNumberRecordSize);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].record.phone, "37060012345");
+    EXPECT_EQ(list[0].validFrom, -1);
+    // Another record size is not this file's.
+    EXPECT_TRUE(decodeWholeFile(p, std::size_t(v3.size()), 52).isEmpty());
 }
 
 } // namespace

@@ -93,3 +93,32 @@ TEST(YarloConversions, AddressesKeysCodesAndTexts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZerkinConversions, ShowInHexTogglesTheBoxAndFallsBackToTheDefaultKey) {
+    const QByteArray def("5827364918273645");
+    struct Case {
+        const char* text;
+        bool toHex;
+        const char* shown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"abcdefghijklmnop", true, "6162636465666768696A6B6C6D6E6F70", false},
+        {"", true, "35383237333634393138323733363435", false},  // empty: the default key
+        {"6162636465666768696A6B6C6D6E6F70", false, "abcdefghijklmnop", false},
+        {"616263", false, "abc", false},
+        {"", false, "5827364918273645", false},
+        {"61626G", false, "5827364918273645", true},  // not hex: the default, with the warning
+        {"616", false, "5827364918273645", true},     // half a pair
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const yarlo_conv::KeyView v = yarlo_conv::toggleKeyView(c.text, c.toHex, def);
+        EXPECT_EQ(v.text, c.shown);
+        EXPECT_EQ(v.refused, c.refused);
+    }
+}
+
+} // namespace

@@ -1,6 +1,9 @@
 // The main window's remote link against the simulated relay server on loopback: the manager's
 // events reach the status strip, the start page and record 1 through the status pump.
 #include "devsim/remote/sim_remote_servers.h"
+#include "features/wireless/ui/wireless_windows.h"
+#include "pages/wireless_panels/ui/wireless_family.h"
+#include "pages/wireless_panels/ui/wireless_page.h"
 #include "form1_sim_support.h"
 #include "core/clock.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -274,13 +278,14 @@ struct RemoteMorvik {
     FakeClock clock;
     std::unique_ptr<Form1> w;
     ConnectionManagement::RemoteManager* m = nullptr;
+    std::function<void(devsim::SimRemoteDevice&)> serve = [](devsim::SimRemoteDevice& d) { d.serveMorvik(); };
 
     bool start() {
         form1test::installSettingsFiles(folder.path());
         setWindowMessageHookForTests([this](const QString& title, const QString& text, WindowMessageIcon) {
             boxes << title + "|" + text;
         });
-        device.serveMorvik();
+        serve(device);
         if (!relay.listen()) return false;
         relay.attach(device);
         w = std::make_unique<Form1>();
@@ -521,4 +526,66 @@ TEST(Form1Remote, TheWizardsRelayModeReadsTheSimulatedMorvikAndShowsItsPage) {
     link->click();
     EXPECT_TRUE(admin->isVisible());
     EXPECT_FALSE(wizard->isVisible());
+}
+
+// A Sokira over the relay: the wireless panels' read chain, then the polls with id 16: the zone
+// status while no wireless id is active, the node information of a device just enrolled; the
+// page's event-log button reads server 1's list, the USB-only buttons say they are not available
+// remotely.
+TEST(Form1Remote, SokiraReadOverTheRelayPollsItsWirelessDevices) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    t.serve = [](devsim::SimRemoteDevice& d) { d.serveSokira(); };
+    ASSERT_TRUE(t.start());
+    DevicePageRecord& r = t.rec();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("getrfmaster"); }, 10000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+    EXPECT_EQ(t.commands().mid(0, 4), (QList<QByteArray>{"GETVERSION", "GETDATA:ALL", "getlanguage", "getrfmaster"}));
+    ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::ReadOk) || r.StateChanged == 0; }));
+    EXPECT_EQ(r.DeviceCode, 16);
+    EXPECT_EQ(r.LayoutIndex, 3);
+    EXPECT_EQ(r.ConfigPresent, 1);
+    EXPECT_EQ(r.PageDeviceCode, 16);
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+
+    // No wireless id is active: the poll asks for the zone status (the clock moves a second at a time).
+    const int before = int(t.device.requests.size());
+    ASSERT_TRUE(form1test::waitFor([&] {
+        t.clock.advance(1000);
+        return t.device.requests.size() > before;
+    }, 5000)) << t.commands().join(' ').toStdString();
+    EXPECT_EQ(t.commands().at(before), "zstatus");
+
+    // An enrolment from record 1's wireless window makes its id the active one; the re-read after
+    // the device's "ok" polls the node information of that id.
+    t.w->statusPump().pump().DevicePageStatus(true);
+    WirelessWindows* rf = t.w->wirelessWindows();
+    ASSERT_NE(rf, nullptr);
+    ASSERT_TRUE(rf->AddRemoveRFobject(16, kRemoteRecord, "0b123456", false, false)) << t.boxes.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("GetNodeinfo:0B123456"); }, 10000))
+        << t.commands().join(' ').toStdString();
+    EXPECT_TRUE(t.sawCommand("addrfnode:0B123456"));
+
+    // The page's buttons on the remote page.
+    auto* family = dynamic_cast<WirelessPanelFamily*>(t.w->family(16));  // the Velmora's family
+    ASSERT_NE(family, nullptr);
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(t.w->windowState().SelectedDevicePage, kRemoteRecord);
+    t.w->statusPump().pump().DevicePageStatus(true);
+    page->button245_Click();
+    EXPECT_TRUE(form1test::waitFor([&] { return t.sawCommand("geteventlog:ALL"); })) << t.commands().join(' ').toStdString();
+    const struct {
+        void (WirelessPage::*handler)();
+        const char* title;
+    } refused[] = {{&WirelessPage::button52_Click, "Warning"},
+                   {&WirelessPage::button267_Click, "Warning"},
+                   {&WirelessPage::button104_Click, "Error"},
+                   {&WirelessPage::button105_Click, "Error"}};
+    for (const auto& k : refused) {
+        t.boxes.clear();
+        (page->*k.handler)();
+        EXPECT_EQ(t.boxes, QStringList{QString::fromLatin1(k.title) + "|Not available for Remote Configuration."});
+    }
+    EXPECT_FALSE(page->bootModeOn());
 }

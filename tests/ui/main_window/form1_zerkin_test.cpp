@@ -74,6 +74,21 @@ TEST_P(Form1Zerkin, ReadFillsThePageAndWritesSendExactlyTheEdits) {
     EXPECT_NE(page->page().outControls(), nullptr);
     EXPECT_EQ(w.usbLink()->FirstPassHID, "1234");
     EXPECT_FALSE(c.visible("tbCommServer"));
+    // The Zerkin-only controls.
+    EXPECT_TRUE(c.visible("gbCommZerkinTamper"));
+    if (f.writeProtocol != -1) {
+        EXPECT_EQ(c.text("tbCommTamperAlarmText"), "Tamper");
+        EXPECT_TRUE(c.checked("chkCommTamperAlarm"));
+        EXPECT_EQ(c.text("tbCommRetryDelay"), "30");
+        EXPECT_TRUE(c.checked("chkCommRetry1"));
+        EXPECT_FALSE(c.checked("chkCommRetry2"));
+        EXPECT_TRUE(c.checked("chkCommRetry3"));
+        EXPECT_EQ(c.index("cmbCommSiaVersion"), 0);  // DC-09-2013
+    }
+    c.setChecked("chkCommRemoteAnyPhone", true);
+    EXPECT_FALSE(c.enabled("tbCommAdmin1"));
+    c.setChecked("chkCommRemoteAnyPhone", false);
+    EXPECT_TRUE(c.enabled("tbCommAdmin1"));
 
     const auto write = [&](bool expectSent) {
         const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
@@ -103,6 +118,8 @@ TEST_P(Form1Zerkin, ReadFillsThePageAndWritesSendExactlyTheEdits) {
         {"tbCommSmsRecipient1", "37069999999", 0x10009010, 217, 3272, text("37069999999", 16)},  // SMS settings
         {"tbCommApn", "web", 0x10014020, 231, 3461, text("web", 32)},                 // GPRS
         {"tbCommIp1Port", "6000", 0x10068004, 333, 4008, le(6000, 4)},                // IP receivers
+        {"tbCommTamperAlarmText", "Box open", 0x10182020, 616, 5106, text("Box open", 32)},  // tamper input
+        {"tbCommRetryDelay", "2000", 0x1018A002, 641, 5182, le(1440, 2)},             // kept at most a day
     };
     QByteArray expected = original;
     for (const Edit& e : edits) {

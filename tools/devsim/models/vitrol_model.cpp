@@ -108,9 +108,35 @@ QByteArray vitrolConfiguredImage(int row) {
     return img;
 }
 
-VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) {}
+namespace {
+// The users a simulated controller starts with.
+void seedUsers(SimUsersFile& users) {
+    const struct {
+        int index;
+        const char* phone;
+        const char* name;
+        std::uint8_t relay;
+        std::uint32_t schedulers;
+    } seed[] = {{0, "37060012345", "Jonas", 1, 0x03}, {1, "37069900037", "Ona", 1, 0x00}, {3, "861237000", "Gate Keeper", 1, 0x81}};
+    for (const auto& s : seed) {
+        users_db::UserRecord r;
+        r.phone = s.phone;
+        r.name = s.name;
+        r.relay = s.relay;
+        r.schedulers = s.schedulers;
+        users.records[s.index] = r;
+    }
+}
+} // namespace
+
+VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) {
+    seedUsers(users);
+    wholeUsersFile = row < 8 && row != 6 && row != 4;
+}
 VitrolModel::VitrolModel(QByteArray version, int row, QByteArray image)
-    : version_(std::move(version)), row_(row), image_(std::move(image)) {}
+    : version_(std::move(version)), row_(row), image_(std::move(image)) {
+    seedUsers(users);
+}
 
 int VitrolModel::imageSize() const { return image_.isEmpty() ? vitrolImageSize(row_) : int(image_.size()); }
 
@@ -184,6 +210,12 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         const QByteArray pw = comma < 0 ? QByteArray() : command.mid(6, comma - 6);
         if (!passwordOk(device, "ropen", pw)) return true;
         const QByteArray name = command.mid(comma + 1);
+        if (name == "telnum.dbm") {
+            if (wholeUsersFile) sendWholeUsersFile(device);
+            else
+                for (const QByteArray& line : users.answer(command)) device.answer(line);
+            return true;
+        }
         if (name == "system.log") sendFile(device, name, systemLog);
         else if (name == "diag_log.log") sendFile(device, name, diagnosticLog);
         return true;
@@ -198,6 +230,15 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         if (!passwordOk(device, "clearlog", command.mid(9))) return true;
         systemLog.clear();
         device.answer("clearlog:ok");
+        return true;
+    }
+    if (command.startsWith("dwrite:") || command.startsWith("dmb_wr_")) {
+        for (const QByteArray& line : users.answer(command)) device.answer(line);
+        return true;
+    }
+    if (command.startsWith("writeparam:0,")) {
+        if (passwordOk(device, "writeparam", command.mid(13)))
+            for (const QByteArray& line : users.answer(command)) device.answer(line);
         return true;
     }
     if (command.startsWith("writeparam:")) {
@@ -215,6 +256,22 @@ void VitrolModel::sendFile(SimDevice& device, const QByteArray& name, const QLis
     device.answer("FILEInfo->" + name + "->rfilesize:" + size + ",used:" + QByteArray::number(entries.size()) +
                   ",recsize:64");
     device.answer("rfilesize:" + size);
+    for (int at = 0; at < file.size(); at += 32) {
+        const QByteArray chunk = file.mid(at, 32);
+        const bool last = at + 32 >= file.size();
+        device.answer((last ? "rfe:" : "rfd:") + QByteArray::number(at) + ":" + QByteArray::number(chunk.size()) + ":" +
+                      chunk.toHex().toUpper());
+    }
+}
+
+void VitrolModel::sendWholeUsersFile(SimDevice& device) {
+    QByteArray file;
+    for (auto it = users.records.cbegin(); it != users.records.cend(); ++it)
+        file += users_db::encodeWholeRecord(it.value(), -1, users_db::kRecordSizeV3);
+    const int capacity = users.maxRecords * users_db::kRecordSizeV3;
+    device.answer("FILEInfo->telnum.dbm->rfilesize:" + QByteArray::number(capacity) +
+                  ",used:" + QByteArray::number(users.records.size()) + ",recsize:56");
+    device.answer("rfilesize:" + QByteArray::number(file.size()));
     for (int at = 0; at < file.size(); at += 32) {
         const QByteArray chunk = file.mid(at, 32);
         const bool last = at + 32 >= file.size();

@@ -4,6 +4,7 @@
 // image, "writeconfig:<pw>" opens a write ("PFW:" lines, then "writeiapbuf": the image is kept only
 // when it has the row's size and ends in the marker; its SMS password is the one the commands
 // must carry from then on), "ropen:<pw>,system.log" sends the event log.
+#include "devsim/remote/sim_users_file.h"
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -33,12 +34,19 @@ public:
     int row() const { return row_; }
     int imageSize() const;
     int writesRefused = 0;               // writes that ended with an image of the wrong size or marker
+    // The users file ("ropen:<pw>,telnum.dbm", "dwrite:", "dmb_wr_start", "writeparam:0,<pw>"),
+    // three users to begin with.
+    SimUsersFile users;
+    // The whole-file protocol of the older Vitrols (rows 1-3, 5 and 7): the users file goes out as
+    // one file of 56-byte records ("rfd:" and "rfe:" chunks) instead of record by record.
+    bool wholeUsersFile = false;
 
 private:
     // "<command>:psw" for an empty password, "<command>:wrong psw" for another; true when right.
     bool passwordOk(SimDevice& device, const QByteArray& command, const QByteArray& value);
 
     void sendFile(SimDevice& device, const QByteArray& name, const QList<QByteArray>& entries);
+    void sendWholeUsersFile(SimDevice& device);
 
     QByteArray version_;
     int row_;

@@ -1,6 +1,7 @@
 #include "devsim/remote/sim_remote_device.h"
 
 #include "devsim/models/morvik_image.h"
+#include "devsim/models/wireless_image.h"
 
 namespace devsim {
 
@@ -100,6 +101,7 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     }
     if (command == "getlanguage") return {replyFrame("getlanguage" + languages)};
     if (command == "devrevision") return {replyFrame("devrevision" + revisions)};
+    if (command == "getrfmaster") return {replyFrame("getrfmaster" + rfMaster)};
     if (command == "gosmarstatus") return {replyFrame("gosmarstatus:0,0,0,0")};
     if (command == "vermaskstatus") return {replyFrame("vermaskstatus:0,0,0,0")};
     if (command == "zstatus") return {replyFrame("zstatus:0")};
@@ -150,6 +152,13 @@ void SimRemoteDevice::serveMorvik() {
     version = "Ostrel V7.16.3";
     image = morvikConfiguredImage(6432, 0xAA553322u);
     remoteId = 3;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveSokira() {
+    version = "SOKIRA V1.3.20";
+    image = wirelessConfiguredImage(WirelessModel::Sokira, 3);
+    remoteId = 8;
     chunkSize = 500;
 }
 

@@ -43,12 +43,14 @@ public:
     // The model image served by "GETDATA" and replaced by a "DATA:" ... "WRITE" write; the
     // remote id and chunk size "VER:" announces.
     void serveMorvik();  // a Morvik 7.16 panel (layout 18, 6,432 bytes, chunks of 500)
+    void serveSokira();  // a configured Sokira 1.3 panel (layout 3, 4,780 bytes, chunks of 500)
     QByteArray image;
     int remoteId = 3;
     int chunkSize = 500;
     // Replies to the read chain's requests after their prefix.
     QByteArray languages = ":lt,en,ru";
     QByteArray revisions = ":[RV1.02][256,513,0,0][0,0,0,0][1,2]";
+    QByteArray rfMaster = ":1";
     // Device files served by "ropen:" name ":ALL" ("rfilesize:" size ":" chunks ":" chunk size,
     // then name ":" n ":" L ":" bytes per chunk) and "ropen:" name ":" n (one chunk).
     QMap<QByteArray, QByteArray> files;

@@ -11,6 +11,7 @@
 #include "pages/communicators/ui/wendar_controls.h"
 #include "pages/communicators/ui/wendar_page.h"
 #include "pages/communicators/ui/yarlo_controls.h"
+#include "pages/communicators/ui/zerkin_controls.h"
 #include "pages/communicators/ui/yarlo_page.h"
 #include "pages/communicators/ui/zerkin_page.h"
 #include "pages/communicators/wendar_versions.h"
@@ -117,6 +118,7 @@ CommunicatorFamily::~CommunicatorFamily() = default;
 void CommunicatorFamily::buildControls(ControlBuilder& builder) {
     builder.build(wendarSectionControls());
     builder.build(yarloSectionControls());
+    builder.build(zerkinSectionControls());
 }
 
 WendarPage* CommunicatorFamily::page() {

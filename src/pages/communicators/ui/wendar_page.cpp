@@ -7,6 +7,7 @@
 #include "pages/communicators/ui/communicator_log_window.h"
 #include "pages/communicators/ui/wendar_controls.h"
 #include "pages/communicators/ui/yarlo_controls.h"
+#include "pages/communicators/ui/zerkin_controls.h"
 #include "pages/communicators/wendar_versions.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
@@ -145,8 +146,9 @@ void WendarPage::wendar_page() {
                         r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(), r.ConnState,
                         w_.state->SelectedDevicePage == kRemoteRecord);
     // The shared tabs: the Yarlo controls hidden, the Wendar groups shown, then the layout's.
-    for (const ControlDesc& d : yarloSectionControls().rows)
-        if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(false);
+    for (const ControlTable& t : {yarloSectionControls(), zerkinSectionControls()})
+        for (const ControlDesc& d : t.rows)
+            if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(false);
     for (const ControlDesc& d : wendarSectionControls().rows)
         if (d.kind == ControlKind::GroupBox)
             if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(true);

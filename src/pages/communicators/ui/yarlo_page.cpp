@@ -7,6 +7,7 @@
 #include "pages/communicators/ui/security_panel_window.h"
 #include "pages/communicators/ui/wendar_controls.h"
 #include "pages/communicators/ui/yarlo_controls.h"
+#include "pages/communicators/ui/zerkin_controls.h"
 #include "pages/communicators/wendar_sections.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
@@ -67,7 +68,8 @@ void YarloPage::wire() {
         logic_.applyAdvancedMode(conditions());
     });
     onToggle("chkCommSiaKeyHex", [this](bool) {
-        if (shown().PageDeviceCode == code_) logic_.showKey();
+        // The Zerkin page converts the box itself.
+        if (code_ != 22 && shown().PageDeviceCode == code_) logic_.showKey();
     });
     enables("chkCommAutoRestart", {"tbCommRestartHours"});
     enables("chkCommPeriodicTest", {"tbCommPeriodicTestHours"});
@@ -141,6 +143,8 @@ void YarloPage::yarlo_page() {
     // The shared tabs: the Yarlo controls shown, the Wendar-only ones hidden, then the layout's.
     for (const ControlDesc& d : yarloSectionControls().rows)
         if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(true);
+    for (const ControlDesc& d : zerkinSectionControls().rows)
+        if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(code_ == 22);
     const QSet<QString> mine = rowNames(yarlo_sections::rows());
     for (const ControlMapRow& row : wendar_sections::rows())
         if (!mine.contains(row.control)) controls_.setVisible(row.control, false);

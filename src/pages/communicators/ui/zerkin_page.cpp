@@ -1,6 +1,14 @@
 #include "pages/communicators/ui/zerkin_page.h"
 
+#include "core/pump/pump_texts.h"
+#include "core/pump/window_state.h"
+#include "core/site_settings.h"
+
 #include "pages/communicators/yarlo_conversions.h"
+#include "texts/text_tables.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 
 #include <cstring>
 
@@ -39,6 +47,62 @@ static_assert(sizeof(Y::Lan) == sizeof(Z::Lan));
 
 constexpr const char* kGains[] = {"tbCommMicGain", "tbCommMicGainAdv"};
 
+QString n(const char* name) { return QString::fromLatin1(name); }
+
+template <std::size_t N>
+QString fieldString(const char (&f)[N]) {
+    return QString::fromLatin1(f, qsizetype(strnlen(f, N)));
+}
+template <std::size_t N>
+void storeString(char (&f)[N], const QString& text) {
+    std::memset(f, 0, N);
+    const QByteArray b = text.toLatin1().left(qsizetype(N - 1));
+    std::memcpy(f, b.constData(), std::size_t(b.size()));
+}
+// A number box within bounds into its field; a refused text shows the stored value again.
+template <typename T>
+void storeNumber(ControlAccess& c, const char* box, T& field, int low, int high) {
+    if (const auto v = yarlo_conv::storeBounded(c.text(n(box)), low, high)) field = T(*v);
+    c.setText(n(box), QString::number(field));
+}
+
+// The Zerkin-only controls from and to MAIN.
+void loadOwn(ControlAccess& c, const CIDMsgObjZerkin_MAIN& m) {
+    c.setChecked(n("chkCommTamperAlarm"), m.TamperAlarmEnabled != 0);
+    c.setText(n("tbCommTamperAlarmText"), fieldString(m.TamperAlarmText));
+    c.setChecked(n("chkCommTamperRestore"), m.TamperRestoreEnabled != 0);
+    c.setText(n("tbCommTamperRestoreText"), fieldString(m.TamperRestoreText));
+    c.setChecked(n("chkCommTamperReport"), m.TamperReport.Enabled != 0);
+    c.setText(n("tbCommTamperEvent"), QString::number(m.TamperReport.EventCode));
+    c.setText(n("tbCommTamperPartition"), QString::number(m.TamperReport.Partition));
+    c.setText(n("tbCommTamperUser"), QString::number(m.TamperReport.User));
+    for (int i = 0; i < 3; ++i) c.setChecked(QStringLiteral("chkCommRetry%1").arg(i + 1), (m.RetryAfterDelay >> i) & 1);
+    c.setText(n("tbCommRetryDelay"), QString::number(m.DelayAfterLastAttempt));
+    c.setChecked(n("chkCommRemoteAnyPhone"), m.RemoteConfigAnyPhone != 0);
+    c.setIndex(n("cmbCommSiaVersion"), m.SiaProtocolVersion == 1 ? 0 : 1);
+}
+
+void saveOwn(ControlAccess& c, CIDMsgObjZerkin_MAIN& m) {
+    m.TamperAlarmEnabled = c.checked(n("chkCommTamperAlarm")) ? 1 : 0;
+    storeString(m.TamperAlarmText, c.text(n("tbCommTamperAlarmText")));
+    m.TamperRestoreEnabled = c.checked(n("chkCommTamperRestore")) ? 1 : 0;
+    storeString(m.TamperRestoreText, c.text(n("tbCommTamperRestoreText")));
+    m.TamperReport.Enabled = c.checked(n("chkCommTamperReport")) ? 1 : 0;
+    storeNumber(c, "tbCommTamperEvent", m.TamperReport.EventCode, 0, 65535);
+    storeNumber(c, "tbCommTamperPartition", m.TamperReport.Partition, 0, 255);
+    storeNumber(c, "tbCommTamperUser", m.TamperReport.User, 0, 65535);
+    std::uint8_t retry = m.RetryAfterDelay & ~0x07;
+    for (int i = 0; i < 3; ++i)
+        if (c.checked(QStringLiteral("chkCommRetry%1").arg(i + 1))) retry |= std::uint8_t(1 << i);
+    m.RetryAfterDelay = retry;
+    // The delay is kept at most a day.
+    if (const auto v = yarlo_conv::storeBounded(c.text(n("tbCommRetryDelay")), 0, 65535))
+        m.DelayAfterLastAttempt = std::uint16_t(std::min(*v, 1440));
+    c.setText(n("tbCommRetryDelay"), QString::number(m.DelayAfterLastAttempt));
+    m.RemoteConfigAnyPhone = c.checked(n("chkCommRemoteAnyPhone")) ? 1 : 0;
+    m.SiaProtocolVersion = c.index(n("cmbCommSiaVersion")) == 1 ? 0 : 1;
+}
+
 } // namespace
 
 void zerkinToYarloView(const Z& z, Y& y) {
@@ -66,7 +130,36 @@ ZerkinPage::ZerkinPage(CIDMsgObjZerkin_MAIN& main, WendarPageWindow w, WendarPag
 
 ZerkinPage::~ZerkinPage() = default;
 
-void ZerkinPage::zerkin_pradzia() { page_->yarlo_pradzia(); }
+void ZerkinPage::zerkin_pradzia() {
+    page_->yarlo_pradzia();
+    auto& c = static_cast<QtControlAccess&>(page_->controls());
+    c.setItems(n("cmbCommSiaVersion"), {texts::translate("ANSI/SIA DC-09-2013"), texts::translate("ANSI/SIA DC-09-2007")});
+    // While any phone may configure, the two administrator numbers are not used.
+    if (auto* any = qobject_cast<QAbstractButton*>(c.widget(n("chkCommRemoteAnyPhone"))))
+        connect(any, &QAbstractButton::toggled, this, [this](bool on) {
+            const DevicePageRecord& r =
+                w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+            if (r.PageDeviceCode != 22) return;
+            for (const char* admin : {"tbCommAdmin1", "tbCommAdmin2"}) page_->controls().setEnabled(n(admin), !on);
+        });
+    // "Show in Hex": the box's key shown the other way; the key is never logged.
+    if (auto* hex = qobject_cast<QAbstractButton*>(c.widget(n("chkCommSiaKeyHex"))))
+        connect(hex, &QAbstractButton::toggled, this, [this](bool on) {
+            const DevicePageRecord& r =
+                w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+            auto& box = static_cast<QtControlAccess&>(page_->controls());
+            if (auto* e = qobject_cast<QLineEdit*>(box.widget(n("tbCommSiaKey")))) e->setMaxLength(on ? 32 : 16);
+            if (r.PageDeviceCode != 22 || w_.host->loadingConfig()) return;
+            const yarlo_conv::KeyView v = yarlo_conv::toggleKeyView(box.text(n("tbCommSiaKey")), on,
+                                                                    SiteSettings::instance().defaultEncryptionKey());
+            box.setText(n("tbCommSiaKey"), v.text);
+            if (v.refused)
+                w_.host->showMessage(texts::translate("Failed to convert Hex to Text: value contains invalid characters."),
+                                     pumpText("Warning"), MsgIcon::Warning);
+        });
+    for (const char* box : {"tbCommTamperAlarmText", "tbCommTamperRestoreText"})
+        if (auto* e = qobject_cast<QLineEdit*>(c.widget(n(box)))) e->setMaxLength(31);
+}
 
 void ZerkinPage::zerkin_page() {
     page_->yarlo_page();
@@ -80,6 +173,8 @@ void ZerkinPage::loadAll(int layoutIndex) {
     ControlAccess& c = page_->controls();
     c.setText(QString::fromLatin1(kGains[0]), QString::number(std::int8_t(main_.MicGain)));
     c.setText(QString::fromLatin1(kGains[1]), QString::number(std::int8_t(main_.MicGainAdvanced)));
+    loadOwn(c, main_);
+    for (const char* admin : {"tbCommAdmin1", "tbCommAdmin2"}) c.setEnabled(n(admin), main_.RemoteConfigAnyPhone == 0);
     if (YarloOutControls* tiles = page_->outControls()) {
         for (int i = 0; i < out_rules::kTiles; ++i) {
             out_rules::ControlRecordValues v = tiles->GetRecord(i);
@@ -95,6 +190,7 @@ void ZerkinPage::saveAll(int layoutIndex) {
     zerkinToYarloView(main_, *view_);
     page_->saveAll(layoutIndex);
     yarloViewToZerkin(*view_, main_);
+    saveOwn(c, main_);
     std::uint8_t* stored[2] = {&main_.MicGain, &main_.MicGainAdvanced};
     for (int g = 0; g < 2; ++g) {
         // From layout 5 the gain may be negative (-8..15).

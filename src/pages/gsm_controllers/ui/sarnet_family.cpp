@@ -3,6 +3,7 @@
 #include "core/device_code.h"
 #include "core/dispatch/dispatch_table.h"
 #include "link/usb/usb_link.h"
+#include "features/users_db/ui/users_db_window.h"
 #include "pages/common/later_features.h"
 #include "pages/dispatch_rows/sarnet_rows.h"
 #include "pages/gsm_controllers/sarnet_versions.h"
@@ -90,9 +91,16 @@ public:
     void afterLanguageList() override {
         if (SarnetPage* p = family_.builtPage()) p->afterLanguageList();
     }
-    void ensureUsersDatabaseManager(int) override { laterFeatureAnswer(LaterFeature::UsersDatabase); }
-    void reopenUsersDatabaseWrite() override { notYet("Users Database"); }
-    void reopenUsersDatabaseRead() override { notYet("Users Database"); }
+    void ensureUsersDatabaseManager(int code) override {
+        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase())
+            db->PrepareUDatabase(kUsbRecord, code, family_.uDatabaseEnabled(), family_.usbLayoutIndex());
+    }
+    void reopenUsersDatabaseWrite() override {
+        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->saveClicked();
+    }
+    void reopenUsersDatabaseRead() override {
+        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->readClicked();
+    }
     void remoteWrite() override { notYet("Remote device"); }
     void remoteLog(bool, bool) override { notYet("Remote device"); }
 
@@ -108,6 +116,12 @@ private:
 };
 
 SarnetFamily::SarnetFamily() = default;
+
+users_db::UsersDatabaseWindow* SarnetFamily::usersDatabase() const { return window_ ? window_->parts.usersDatabase : nullptr; }
+
+int SarnetFamily::usbLayoutIndex() const {
+    return window_ && window_->parts.buffer ? window_->parts.buffer->records[kUsbRecord].LayoutIndex : 0;
+}
 SarnetFamily::~SarnetFamily() = default;
 
 void SarnetFamily::buildControls(ControlBuilder& builder) { builder.build(sarnetSectionControls()); }
@@ -150,9 +164,11 @@ void SarnetFamily::create(const FamilyWindowParts& parts) {
             *parts.dispatch, *sarnetCtx_, *jastelCtx_, *parser_,
             [this](DispatchContext&) {
                 if (SarnetPage* p = page()) p->pemalo_page();
+                if (users_db::UsersDatabaseWindow* db = usersDatabase()) db->prepareShown(devcode::SarnetPemalo, uDatabaseEnabled_);
             },
             [this](DispatchContext&) {
                 if (SarnetPage* p = page()) p->jastel_page();
+                if (users_db::UsersDatabaseWindow* db = usersDatabase()) db->prepareShown(devcode::Jastel, uDatabaseEnabled_);
             },
             [validate](DispatchContext&) { return validate(); });
 }

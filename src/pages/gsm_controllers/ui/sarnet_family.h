@@ -31,6 +31,9 @@ public:
     SarnetContext* sarnetContext() const { return sarnetCtx_.get(); }
     JastelContext* jastelContext() const { return jastelCtx_.get(); }
     int uDatabaseEnabled() const { return uDatabaseEnabled_; }
+    // The users tab (nullptr before create).
+    users_db::UsersDatabaseWindow* usersDatabase() const;
+    int usbLayoutIndex() const;
 
     static void buildControls(ControlBuilder& builder);
 

@@ -1,5 +1,6 @@
 #include "pages/gsm_controllers/ui/sarnet_page.h"
 
+#include "features/users_db/ui/users_db_window.h"
 #include "core/dataset/data_table.h"
 #include "core/pump/pump_texts.h"
 #include "core/site_settings.h"
@@ -86,6 +87,7 @@ DevicePageRecord& SarnetPage::rec() const {
 void SarnetPage::setTabShown(const QString& page, bool shown) { setTabPagePresent(control<QWidget>(page), shown); }
 
 void SarnetPage::usersGridValidFrom(bool shown) {
+    if (w_.parts.usersDatabase) w_.parts.usersDatabase->setValidFromShown(shown);
     auto* g = control<DataGridView>(QStringLiteral("gridVitrolUsers"));
     GridColumnModel* m = g ? g->columns() : nullptr;
     const DataTable* t = m ? m->table() : nullptr;

@@ -3,6 +3,7 @@
 #include "core/device_code.h"
 #include "core/dispatch/dispatch_table.h"
 #include "link/usb/usb_link.h"
+#include "features/users_db/ui/users_db_window.h"
 #include "pages/common/later_features.h"
 #include "pages/dispatch_rows/vitrol_rows.h"
 #include "pages/gsm_controllers/ui/vitrol_controls.h"
@@ -68,9 +69,16 @@ public:
         if (shared_) shared_(line);
     }
     // Nothing is shown until the users window exists: the manager is prepared with it.
-    void ensureUsersDatabaseManager(int) override { laterFeatureAnswer(LaterFeature::UsersDatabase); }
-    void reopenUsersDatabaseWrite() override { notYet("Users Database"); }
-    void reopenUsersDatabaseRead() override { notYet("Users Database"); }
+    void ensureUsersDatabaseManager(int code) override {
+        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase())
+            db->PrepareUDatabase(kUsbRecord, code, family_.uDatabaseEnabled(), family_.usbLayoutIndex());
+    }
+    void reopenUsersDatabaseWrite() override {
+        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->saveClicked();
+    }
+    void reopenUsersDatabaseRead() override {
+        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->readClicked();
+    }
     void remoteWrite() override { notYet("Remote device"); }
     void remoteLog(bool, bool) override { notYet("Remote device"); }
 
@@ -85,6 +93,12 @@ private:
 };
 
 VitrolFamily::VitrolFamily() = default;
+
+users_db::UsersDatabaseWindow* VitrolFamily::usersDatabase() const { return window_ ? window_->parts.usersDatabase : nullptr; }
+
+int VitrolFamily::usbLayoutIndex() const {
+    return window_ && window_->parts.buffer ? window_->parts.buffer->records[kUsbRecord].LayoutIndex : 0;
+}
 VitrolFamily::~VitrolFamily() = default;
 
 void VitrolFamily::buildControls(ControlBuilder& builder) { builder.build(vitrolSectionControls()); }
@@ -112,6 +126,7 @@ void VitrolFamily::create(const FamilyWindowParts& parts) {
     if (parts.dispatch)
         registerVitrolRows(*parts.dispatch, *ctx_, *parser_, [this](DispatchContext&) {
             if (VitrolPage* p = page()) p->vitrol_page();
+            if (users_db::UsersDatabaseWindow* db = usersDatabase()) db->prepareShown(devcode::Vitrol, uDatabaseEnabled_);
         }, [this](DispatchContext&) { return page() && page()->validate(); });
 }
 

@@ -29,6 +29,9 @@ public:
     ControllerParser* parser() const { return parser_.get(); }
     VitrolContext* context() const { return ctx_.get(); }
     int uDatabaseEnabled() const { return uDatabaseEnabled_; }
+    // The users tab (nullptr before create).
+    users_db::UsersDatabaseWindow* usersDatabase() const;
+    int usbLayoutIndex() const;
 
     static void buildControls(ControlBuilder& builder);
 

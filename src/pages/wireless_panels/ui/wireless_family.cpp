@@ -12,6 +12,7 @@
 #include "pages/tundel/tundel_rows.h"
 #include "pages/tundel/ui/tundel_controls.h"
 #include "pages/tundel/ui/tundel_page.h"
+#include "pages/wireless_panels/wireless_versions.h"
 
 // A model's sections as its context reaches them: the page, built on first use.
 class WirelessLazySections final : public WirelessSections {
@@ -138,6 +139,15 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
             if (WirelessPage* p = page(); p && p->tundelPage()) p->tundelPage()->nstReply(line);
     });
     registerWirelessPanelParser(*parts.link, *parser_);
+}
+
+bool WirelessPanelFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    if (record.DeviceCode == kDeviceCodeSokira) return VersionParserSokira(text, record, false);
+    return VersionParserVelmora(text, record, false);
+}
+
+void WirelessPanelFamily::remoteReply(const QByteArray& reply) {
+    if (reply.startsWith("zstatus:") && page_) page_->UpdatingRFZstatusVelmora(reply, kRemoteRecord);
 }
 
 WirelessPage* WirelessPanelFamily::page() {

@@ -27,6 +27,9 @@ public:
     ~WirelessPanelFamily() override;
 
     void create(const FamilyWindowParts& parts) override;
+    // Record 1: the "VER:" version text by the record's model, and the polled zone status.
+    bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
+    void remoteReply(const QByteArray& reply) override;
 
     WirelessPanelModule* module() const { return module_.get(); }  // nullptr before create
     TundelModule* tundel() const { return tundel_.get(); }

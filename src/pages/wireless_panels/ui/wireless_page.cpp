@@ -308,6 +308,14 @@ int gridColumnOf(DataGridView* g, const char* column) {
 
 const QColor kGrey(QStringLiteral("lightgray"));
 
+// A zone-type cell holds Delay: by its code, or by its text while the code is still to come.
+bool delayChosen(const DataTable& t, int row, const char* column) {
+    const QVariant code = t.code(row, t.columnIndex(QString::fromLatin1(column)));
+    if (code.isValid()) return code.toInt() == 3;
+    const QString shown = t.value(row, column).toString();
+    return shown == QLatin1String("Delay") || shown == texts::translate("Delay");
+}
+
 } // namespace
 
 // The settings column: the tab of the device's kind.
@@ -352,8 +360,7 @@ void WirelessPage::dataGridView2_CellValueChanged(int row, int gridColumn) {
     } else if (column == QLatin1String("Zone Type")) {
         // Delay takes the zone's stored delay and is typed; other types show "--".
         const int delayCol = gridColumnOf(g, "Entry Delay, ms");
-        const QVariant code = t->code(row, t->columnIndex("Zone Type"));
-        const bool delay = code.isValid() && code.toInt() == 3;
+        const bool delay = delayChosen(*t, row, "Zone Type");
         if (delay && t->value(row, "Entry Delay, ms").toString() == QLatin1String("--") && n >= 1 && n <= 34) {
             const qint64 stored = shownCode() == kDeviceCodeSokira ? module_.sokiraMain().Zones[n - 1].EntryDelay
                                                                    : module_.velmoraMain().Zones[n - 1].EntryDelay;
@@ -380,8 +387,7 @@ void WirelessPage::dataGridView26_CellValueChanged(int row, int gridColumn) {
     const QString column = t->columns()[std::size_t(tc)].name;
     GridColumnModel* m = g->columns();
     styling_ = true;
-    const QVariant code = t->code(row, t->columnIndex("Type"));
-    const bool delay = code.isValid() && code.toInt() == 3;
+    const bool delay = delayChosen(*t, row, "Type");
     const int delayCol = gridColumnOf(g, "DelayTime");
     if (column == QLatin1String("Type")) {
         // Delay: the delay is typed, 15 to begin with; other types show "--", grey and locked.
@@ -604,9 +610,8 @@ void WirelessPage::button245_Click() {
         return;
     }
     if (remote()) {
-        // The remote event-log request comes with the remote requests.
-        if (parts_.host)
-            parts_.host->showMessage(notAvailableYetText("Remote device"), pumpText("Information"), MsgIcon::Information);
+        // Server 1's Contact ID list as a remote request.
+        if (!parts_.remoteCommand || !parts_.remoteCommand(QStringLiteral("button245"))) refused(pumpText("Warning"));
         return;
     }
     if (sendUsb("geteventlog\r")) {
