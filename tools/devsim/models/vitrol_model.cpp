@@ -110,15 +110,15 @@ QByteArray vitrolConfiguredImage(int row) {
 
 namespace {
 // The users a simulated controller starts with.
-void seedUsers(SimUsersFile& users) {
+void fillStartingUsers(SimUsersFile& users) {
     const struct {
         int index;
         const char* phone;
         const char* name;
         std::uint8_t relay;
         std::uint32_t schedulers;
-    } seed[] = {{0, "37060012345", "Jonas", 1, 0x03}, {1, "37069900037", "Ona", 1, 0x00}, {3, "861237000", "Gate Keeper", 1, 0x81}};
-    for (const auto& s : seed) {
+    } starting[] = {{0, "37060012345", "Jonas", 1, 0x03}, {1, "37069900037", "Ona", 1, 0x00}, {3, "861237000", "Gate Keeper", 1, 0x81}};
+    for (const auto& s : starting) {
         users_db::UserRecord r;
         r.phone = s.phone;
         r.name = s.name;
@@ -130,12 +130,12 @@ void seedUsers(SimUsersFile& users) {
 } // namespace
 
 VitrolModel::VitrolModel(QByteArray version, int row) : version_(std::move(version)), row_(row) {
-    seedUsers(users);
+    fillStartingUsers(users);
     wholeUsersFile = row < 8 && row != 6 && row != 4;
 }
 VitrolModel::VitrolModel(QByteArray version, int row, QByteArray image)
     : version_(std::move(version)), row_(row), image_(std::move(image)) {
-    seedUsers(users);
+    fillStartingUsers(users);
 }
 
 int VitrolModel::imageSize() const { return image_.isEmpty() ? vitrolImageSize(row_) : int(image_.size()); }
