@@ -55,6 +55,32 @@ bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules,
     return true;
 }
 
+std::optional<int> checkedCfgLayout(PageHost& host, const DevicePageRecord& record, const CfgLoadModel& model,
+                                    const CfgContents& file, qint64 fileSize) {
+    if (file.hasHeader && file.deviceCode != model.deviceCode) {
+        host.showMessage(pumpText("Config File is not suitable for specified device configuration."), pumpText("Error"),
+                         MsgIcon::Error);
+        return std::nullopt;
+    }
+    const auto layout = findCfgLayout(model.rules, file);
+    if (refuseOverlongAlarmPanelConfig(host, model.rules, file, fileSize,
+                                       layout ? model.layoutSize(*layout) : std::nullopt, model.logName))
+        return std::nullopt;
+    if (!layout) {
+        host.showMessage(pumpText("Can not upload .cfg file. It does not support the connected device.  "),
+                         pumpText("Error"), MsgIcon::Error);
+        return std::nullopt;
+    }
+    if (record.ConnState == 1 && record.LayoutIndex != *layout) {
+        const QString q = pumpText("Uploading config ({0}) for device firmware version ({1}).")
+                              .replace(QStringLiteral("{0}"), model.versionLabel(*layout))
+                              .replace(QStringLiteral("{1}"), model.versionLabel(record.LayoutIndex)) +
+                          "\n" + pumpText("Possible data loss.") + "\n\n" + pumpText("Proceed?");
+        if (!host.askOkCancel(q, pumpText("Information"))) return std::nullopt;
+    }
+    return layout;
+}
+
 void loadAlarmPanelConfig(PageHost& host, SharedBuffer& buf, DevicePageRecord& record, const QString& logName,
                           const std::function<void(const QByteArray& bytes, qint64 fileSize)>& loadBytes) {
     try {

@@ -28,6 +28,19 @@ void saveAlarmPanelConfig(PageHost& host, const QString& logName,
 bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules, const CfgContents& file,
                                     qint64 fileSize, std::optional<std::size_t> layoutSize, const QString& logName);
 
+// A communicator's .CFG file on its page: the header's device code, the length check, a layout that
+// fits, and on a connected device of another version the question. The file's layout, or nullopt
+// when the load ends there (its message shown).
+struct CfgLoadModel {
+    int deviceCode;
+    const CfgFamilyRules& rules;
+    std::function<std::optional<std::size_t>(int layout)> layoutSize;
+    std::function<QString(int layout)> versionLabel;
+    QString logName;
+};
+std::optional<int> checkedCfgLayout(PageHost& host, const DevicePageRecord& record, const CfgLoadModel& model,
+                                    const CfgContents& file, qint64 fileSize);
+
 // Asks for a file, reads it (its real size kept, for the length check) and hands the bytes to
 // `loadBytes`; the record's state is Abandoned first, ReceiveArea cleared. A failure is shown and
 // logged as `logName`.

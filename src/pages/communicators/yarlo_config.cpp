@@ -110,29 +110,11 @@ void save_config_yarlo(YarloContext& ctx) {
 void loadYarloConfigBytes(YarloContext& ctx, const QByteArray& bytes, qint64 fileSize) {
     DevicePageRecord& record = shownRecord(ctx);
     const CfgContents file = parseCfgFile(bytes);
-    if (file.hasHeader && file.deviceCode != kYarloCode) {
-        ctx.host.showMessage(pumpText("Config File is not suitable for specified device configuration."),
-                             pumpText("Error"), MsgIcon::Error);
-        return;
-    }
-    const auto layout = findCfgLayout(kRules, file);
-    if (refuseOverlongAlarmPanelConfig(ctx.host, kRules, file, fileSize < 0 ? bytes.size() : fileSize,
-                                       layout ? yarloLayoutSize(*layout) : std::nullopt,
-                                       QStringLiteral("load_config_yarlo")))
-        return;
-    if (!layout) {
-        ctx.host.showMessage(pumpText("Can not upload .cfg file. It does not support the connected device.  "),
-                             pumpText("Error"), MsgIcon::Error);
-        return;
-    }
+    const CfgLoadModel model{kYarloCode, kRules, [](int l) { return yarloLayoutSize(l); }, [](int l) { return yarloVersionLabel(l); },
+                             QStringLiteral("load_config_yarlo")};
+    const auto layout = checkedCfgLayout(ctx.host, record, model, file, fileSize < 0 ? bytes.size() : fileSize);
+    if (!layout) return;
     const bool connected = record.ConnState == 1;
-    if (connected && record.LayoutIndex != *layout) {
-        const QString q = pumpText("Uploading config ({0}) for device firmware version ({1}).")
-                              .replace(QStringLiteral("{0}"), yarloVersionLabel(*layout))
-                              .replace(QStringLiteral("{1}"), yarloVersionLabel(record.LayoutIndex)) +
-                          "\n" + pumpText("Possible data loss.") + "\n\n" + pumpText("Proceed?");
-        if (!ctx.host.askOkCancel(q, pumpText("Information"))) return;
-    }
     const std::size_t size = *yarloLayoutSize(*layout);
     std::memset(ctx.buf.ReceiveArea, 0, kAreaSize);
     std::memcpy(ctx.buf.ReceiveArea, file.image.constData(), size);

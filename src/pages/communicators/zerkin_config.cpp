@@ -207,29 +207,11 @@ void loadZerkinConfigBytes(ZerkinContext& ctx, const QByteArray& bytes, qint64 f
     const int connection = ctx.host.selectedDevicePage() == kRemoteRecord ? kRemoteRecord : kUsbRecord;
     DevicePageRecord& record = ctx.buf.records[connection];
     const CfgContents file = parseCfgFile(bytes);
-    if (file.hasHeader && file.deviceCode != kZerkinCode) {
-        ctx.host.showMessage(pumpText("Config File is not suitable for specified device configuration."),
-                             pumpText("Error"), MsgIcon::Error);
-        return;
-    }
-    const auto layout = findCfgLayout(kRules, file);
-    if (refuseOverlongAlarmPanelConfig(ctx.host, kRules, file, fileSize < 0 ? bytes.size() : fileSize,
-                                       layout ? zerkinLayoutSize(*layout) : std::nullopt,
-                                       QStringLiteral("load_config_zerkin")))
-        return;
-    if (!layout) {
-        ctx.host.showMessage(pumpText("Can not upload .cfg file. It does not support the connected device.  "),
-                             pumpText("Error"), MsgIcon::Error);
-        return;
-    }
+    const CfgLoadModel model{kZerkinCode, kRules, [](int l) { return zerkinLayoutSize(l); }, [](int l) { return zerkinVersionLabel(l); },
+                             QStringLiteral("load_config_zerkin")};
+    const auto layout = checkedCfgLayout(ctx.host, record, model, file, fileSize < 0 ? bytes.size() : fileSize);
+    if (!layout) return;
     const bool connected = record.ConnState == 1;
-    if (connected && record.LayoutIndex != *layout) {
-        const QString q = pumpText("Uploading config ({0}) for device firmware version ({1}).")
-                              .replace(QStringLiteral("{0}"), zerkinVersionLabel(*layout))
-                              .replace(QStringLiteral("{1}"), zerkinVersionLabel(record.LayoutIndex)) +
-                          "\n" + pumpText("Possible data loss.") + "\n\n" + pumpText("Proceed?");
-        if (!ctx.host.askOkCancel(q, pumpText("Information"))) return;
-    }
     const std::size_t size = *zerkinLayoutSize(*layout);
     std::memset(ctx.buf.ReceiveArea, 0, kAreaSize);
     std::memcpy(ctx.buf.ReceiveArea, file.image.constData(), size);
