@@ -55,6 +55,20 @@ bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules,
     return true;
 }
 
+bool announcedSizeFits(PageHost& host, const DevicePageRecord& record, std::size_t layoutSize, int layoutIndex,
+                       const QString& who) {
+    if (record.AnnouncedSize == int(layoutSize)) return true;
+    if (host.selectedDevicePage() == kUsbRecord)
+        host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(layoutSize) + ")",
+                         pumpText("Error"), MsgIcon::Error);
+    ErrorToFile(QStringLiteral("%1: %2 bytes announced for layout %3 of %4 bytes")
+                    .arg(who)
+                    .arg(record.AnnouncedSize)
+                    .arg(layoutIndex)
+                    .arg(layoutSize));
+    return false;
+}
+
 std::optional<int> checkedCfgLayout(PageHost& host, const DevicePageRecord& record, const CfgLoadModel& model,
                                     const CfgContents& file, qint64 fileSize) {
     if (file.hasHeader && file.deviceCode != model.deviceCode) {

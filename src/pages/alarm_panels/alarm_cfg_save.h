@@ -28,6 +28,11 @@ void saveAlarmPanelConfig(PageHost& host, const QString& logName,
 bool refuseOverlongAlarmPanelConfig(PageHost& host, const CfgFamilyRules& rules, const CfgContents& file,
                                     qint64 fileSize, std::optional<std::size_t> layoutSize, const QString& logName);
 
+// A read image announced with another size than its layout's: shown on the USB page as
+// "Config structure is corrupted (N)", logged under `who`; false then, true when the sizes agree.
+bool announcedSizeFits(PageHost& host, const DevicePageRecord& record, std::size_t layoutSize, int layoutIndex,
+                       const QString& who);
+
 // A communicator's .CFG file on its page: the header's device code, the length check, a layout that
 // fits, and on a connected device of another version the question. The file's layout, or nullopt
 // when the load ends there (its message shown).

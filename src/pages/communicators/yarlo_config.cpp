@@ -41,16 +41,7 @@ int yarlo_VarOut(YarloContext& ctx, int layoutIndex) {
     const auto size = yarloLayoutSize(layoutIndex);
     if (!size) return 1;
     DevicePageRecord& record = shownRecord(ctx);
-    if (record.AnnouncedSize != int(*size)) {
-        if (ctx.host.selectedDevicePage() == kUsbRecord)
-            ctx.host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(*size) + ")",
-                                 pumpText("Error"), MsgIcon::Error);
-        ErrorToFile(QStringLiteral("yarlo_VarOut: %1 bytes announced for layout %2 of %3 bytes")
-                        .arg(record.AnnouncedSize)
-                        .arg(layoutIndex)
-                        .arg(*size));
-        return 1;
-    }
+    if (!announcedSizeFits(ctx.host, record, *size, layoutIndex, QStringLiteral("yarlo_VarOut"))) return 1;
     // The record keeps the accepted image: showing the page again reloads from it.
     std::memmove(record.ConfigImage, ctx.buf.ReceiveArea, *size);
     yarloImageToMain(layoutIndex, std::span<const std::uint8_t>(ctx.buf.ReceiveArea, kAreaSize), ctx.main);

@@ -117,16 +117,7 @@ int zerkin_VarOut(ZerkinContext& ctx, int layoutIndex, int connection) {
     } else {
         const auto size = zerkinLayoutSize(layoutIndex);
         if (!size) return 1;
-        if (record.AnnouncedSize != int(*size)) {
-            if (ctx.host.selectedDevicePage() == kUsbRecord)
-                ctx.host.showMessage(pumpText("Config structure is corrupted") + " (" + QString::number(*size) + ")",
-                                     pumpText("Error"), MsgIcon::Error);
-            ErrorToFile(QStringLiteral("zerkin_VarOut: %1 bytes announced for layout %2 of %3 bytes")
-                            .arg(record.AnnouncedSize)
-                            .arg(layoutIndex)
-                            .arg(*size));
-            return 1;
-        }
+        if (!announcedSizeFits(ctx.host, record, *size, layoutIndex, QStringLiteral("zerkin_VarOut"))) return 1;
         std::memmove(record.ConfigImage, ctx.buf.ReceiveArea, *size);
         zerkinImageToMain(layoutIndex, std::span<const std::uint8_t>(ctx.buf.ReceiveArea, kAreaSize), ctx.main);
     }
