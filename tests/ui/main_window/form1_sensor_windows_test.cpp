@@ -8,6 +8,7 @@
 #include "form1_morvik_support.h"
 #include "pages/alarm_panels/morvik_layouts.h"
 #include "pages/alarm_panels/talvane_layouts.h"
+#include "pages/wireless_panels/wireless_layouts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -297,6 +298,97 @@ TEST_F(Form1SensorWindows, TalvaneWindowsReadAndWriteExactlyTheirBytes) {
     std::memcpy(expected.EventActionLinks, t.links, sizeof(t.links));
     for (int b = 0; b < 4; ++b) expected.WirelessDevices[5][4 + b] = std::uint8_t(60000u >> (8 * b));
     expected.WirelessDevices[6][keyfob::kSlotBlock + 9] = 40;
+    expectSameBytes(imageNow(), toImage(expected));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// The Sokira's windows on the wireless-panel tabs: its 16 slots, wireless outputs and virtual zones.
+TEST_F(Form1SensorWindows, SokiraWindowsReadAndWriteExactlyTheirBytes) {
+    constexpr int kLayout = 3;
+    devsim::SimHidBackend sokira{devsim::createSimModel("sokira")};
+    auto smain = std::make_unique<ConfigStructureMAIN_Sokira>();
+    auto toImage = [&](const ConfigStructureMAIN_Sokira& m) {
+        QByteArray out(qsizetype(*sokiraLayoutSize(kLayout)), '\0');
+        sokiraMainToImage(kLayout, m, bytes(out));
+        return out;
+    };
+    auto slotBytes = [&](ConfigStructureMAIN_Sokira& m, int s) { return reinterpret_cast<std::uint8_t*>(&m.Devices[s]); };
+    {
+        std::lock_guard lock(sokira.mutex());
+        QByteArray& image = sokira.device().image;
+        sokiraImageToMain(kLayout, bytes(image), *smain);
+        ASSERT_EQ(toImage(*smain), image) << "the image round-trips through MAIN";
+        std::memcpy(slotBytes(*smain, 3), kKeyfob, 4);
+        putTimeWord(*reinterpret_cast<MorvikWirelessDevice*>(slotBytes(*smain, 3)), 60000);
+        std::memcpy(slotBytes(*smain, 4), kDoor, 4);
+        std::memcpy(slotBytes(*smain, 4) + keyfob::kSlotBlock, kDoorBlock, 11);
+        keyfob::Binding arm;
+        arm.keyfobSlot = 3;
+        arm.action = keyfob::ActionArm;
+        const keyfob::Tables t = *keyfob::confirmBindings({arm}, false);
+        std::memcpy(smain->KeyfobActions, t.actions, sizeof(t.actions));
+        std::memcpy(smain->KeyfobEvents, t.events, sizeof(t.events));
+        std::memcpy(smain->KeyfobLinks, t.links, sizeof(t.links));
+        image = toImage(*smain);
+    }
+    auto imageNow = [&] {
+        std::lock_guard lock(sokira.mutex());
+        return sokira.device().image;
+    };
+    auto commitsNow = [&] {
+        std::lock_guard lock(sokira.mutex());
+        return sokira.device().writesCommitted;
+    };
+    form1test::SimServer server(sokira, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 16; }, 15000));
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+
+    selectTab(w, "tpWirelessPeripheralKeyfobs");
+    sensors::KeyfobWindow* keyfobs = w.sensorWindows()->keyfobWindow(16, 0);
+    ASSERT_NE(keyfobs, nullptr);
+    ASSERT_TRUE(form1test::waitFor([keyfobs] { return keyfobs->isVisible(); }));
+    QTableWidget* grid = keyfobs->grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    auto cell = [grid](int row, int col) { return qobject_cast<QComboBox*>(grid->cellWidget(row, col)); };
+    EXPECT_EQ(cell(0, 1)->currentText(), "09ABCDEF");
+    EXPECT_EQ(cell(0, 3)->currentData().toInt(), int(keyfob::ActionArm));
+    selectTab(w, "tpWirelessPeripheralDoorSensors");
+    sensors::DoorSensorWindow* doors = w.sensorWindows()->doorWindow(16, 0);
+    ASSERT_NE(doors, nullptr);
+    ASSERT_TRUE(form1test::waitFor([doors] { return doors->isVisible(); }));
+    EXPECT_EQ(doors->sensorChoice()->currentText(), "0E123456");
+
+    auto write = [&] {
+        const int before = commitsNow();
+        w.dispatch().commands().CommandWRITE();
+        return form1test::waitFor([&] { return commitsNow() > before && rec.PageState == int(PageStateCode::WriteOk); }, 40000);
+    };
+    ConfigStructureMAIN_Sokira expected = *smain;
+    expected.SaveBits |= 1;  // every save sets it
+    putTimeWord(*reinterpret_cast<MorvikWirelessDevice*>(slotBytes(expected, 3)), 61000);
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    expectSameBytes(imageNow(), toImage(expected));
+
+    selectTab(w, "tpWirelessPeripheralKeyfobs");
+    cell(0, 3)->setCurrentIndex(cell(0, 3)->findData(int(keyfob::ActionDisarm)));
+    selectTab(w, "tpWirelessPeripheralDoorSensors");
+    doors->presetChoice()->setCurrentIndex(3);
+    doors->box("tbDoorAlarmPeriod")->setText("40");
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    keyfob::Binding disarm;
+    disarm.keyfobSlot = 3;
+    disarm.action = keyfob::ActionDisarm;
+    const keyfob::Tables t = *keyfob::confirmBindings({disarm}, false);
+    std::memcpy(expected.KeyfobActions, t.actions, sizeof(t.actions));
+    std::memcpy(expected.KeyfobEvents, t.events, sizeof(t.events));
+    std::memcpy(expected.KeyfobLinks, t.links, sizeof(t.links));
+    putTimeWord(*reinterpret_cast<MorvikWirelessDevice*>(slotBytes(expected, 3)), 60000);
+    slotBytes(expected, 4)[keyfob::kSlotBlock + 9] = 40;
     expectSameBytes(imageNow(), toImage(expected));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }

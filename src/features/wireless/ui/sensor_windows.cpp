@@ -53,6 +53,22 @@ QTableWidgetItem* checkItem(bool on) {
 
 } // namespace
 
+bool isSirenKind(std::uint8_t kind) { return kind == 0x06 || kind == 0x0A || kind == 0x0D || kind == 0x17; }
+bool isDoorSensorKind(std::uint8_t kind) { return kind == 0x0E || kind == 0x19; }
+
+QStringList doorSensorIdsOf(keyfob::KeyfobStore& store) {
+    QStringList ids;
+    for (int s = 0; s < store.slotCount(); ++s)
+        if (isDoorSensorKind(store.slot(s)[0])) ids << keyfob::slotId(store.slot(s));
+    return ids;
+}
+
+std::uint8_t* doorSensorBlockOf(keyfob::KeyfobStore& store, const QString& id) {
+    for (int s = 0; s < store.slotCount(); ++s)
+        if (isDoorSensorKind(store.slot(s)[0]) && keyfob::slotId(store.slot(s)) == id) return store.slot(s) + keyfob::kSlotBlock;
+    return nullptr;
+}
+
 bool updateDoorZone2Row(DataTable* t, const QString& id, door::Zone2Row row, const QStringList& typeTexts,
                         int instantType, int silentType) {
     if (!t) {

@@ -1,5 +1,7 @@
 #include "pages/wireless_panels/ui/wireless_page.h"
 
+#include "features/wireless/ui/sensor_windows.h"
+
 #include "core/dataset/data_table.h"
 #include "core/error_log.h"
 #include "core/pump/pump_ports.h"
@@ -751,6 +753,8 @@ void WirelessPage::button156_Click() {
                        : r.DeviceCode == kDeviceCodeSokira ? sokira_->AddVirtualZSokira()
                                                            : velmora_->AddVirtualZVelmora();
     if (added && parts_.valueChanged) parts_.valueChanged();
+    // The keyfob window offers the new zone.
+    if (added && parts_.sensorWindows) parts_.sensorWindows->keyfobListsChanged(r.DeviceCode, remote() ? kRemoteRecord : kUsbRecord);
 }
 
 void WirelessPage::button157_Click() {
@@ -760,4 +764,5 @@ void WirelessPage::button157_Click() {
                         : r.DeviceCode == kDeviceCodeSokira ? sokira_->DeleteVirtualZSokira()
                                                             : velmora_->DeleteVirtualZVelmora();
     if (removed > 0 && parts_.valueChanged) parts_.valueChanged();
+    if (removed > 0 && parts_.sensorWindows) parts_.sensorWindows->keyfobListsChanged(r.DeviceCode, remote() ? kRemoteRecord : kUsbRecord);
 }
