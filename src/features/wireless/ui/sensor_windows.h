@@ -165,6 +165,8 @@ public:
     std::optional<door::Block> SaveSettings(const QString& id);
     void showSensor(const QString& id);
     void nodeAnswer(const QString& id, const QByteArray& payload);
+    // The page switched the sensor's second zone off: its zone-2 use becomes "N/A".
+    void DisableDunvarZone2(const QString& id);
 
     QComboBox* sensorChoice() const { return sensor_; }
     QComboBox* zone2Choice() const { return zone2_; }
@@ -237,6 +239,7 @@ public:
     void keyfobListsChanged(std::uint8_t deviceCode, int conn);
     // A door sensor chosen on the page: its window's tab, that sensor shown.
     void ShowDoorSensor(std::uint8_t deviceCode, int conn, const QString& id);
+    void DisableDunvarZone2(std::uint8_t deviceCode, int conn, const QString& id);
     // Node answers of the wireless parser.
     void nodeAnswer(std::uint8_t deviceCode, int conn, const QString& id, const QByteArray& payload);
     // A language was chosen: every window's captions follow.

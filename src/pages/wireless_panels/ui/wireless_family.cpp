@@ -280,4 +280,31 @@ void WirelessPanelFamily::saveSensorWindows(std::uint8_t code) {
     const int conn = sensorConnection();
     if (hasKeyfobTables(code, parts_.buffer->records[conn].LayoutIndex)) windows->SaveWolmerkParams(code, conn);
     if (!windows->FindAndSavePorvelparams(code, conn)) ErrorToFile(QStringLiteral("Wireless panel: door-sensor settings not saved"));
+    if (code == kDeviceCodeTundel) adjustTundelDoorZones(conn);
+}
+
+// On the Tundel each door sensor's second wireless-zone row and its block agree: a row switched
+// off keeps the zone enabled while the sensor uses zone 2 otherwise (off, flood, or an input from
+// row 10); a row switched on makes zone 2 an input from row 10 when the block names no use.
+void WirelessPanelFamily::adjustTundelDoorZones(int conn) {
+    DataTable* t = parts_.dataSet ? parts_.dataSet->table(QStringLiteral("Table2")) : nullptr;
+    if (!t || !tundelSensors_) return;
+    const int row = parts_.buffer->records[conn].LayoutIndex;
+    ConfigStructureMAIN_Tundel& m = tundel_->main();
+    for (const QString& id : tundelSensors_->doorSensorIds()) {
+        std::uint8_t* block = tundelSensors_->doorSensorBlock(id);
+        int seen = 0;
+        for (int r = 0; block && r < t->rowCount(); ++r) {
+            if (t->value(r, "Device ID").toString().compare(id, Qt::CaseInsensitive) != 0 || ++seen != 2) continue;
+            const int n = t->value(r, "Zone Number").toString().mid(1).toInt();
+            if (n < 1 || n > 34) break;
+            const std::uint8_t use = block[1];
+            if (!t->isYes(r, t->columnIndex(QStringLiteral("Status")))) {
+                if ((use & 4) || (use & 8) || ((use & 32) && row >= 10)) m.Zones[n - 1].Enabled |= 1;
+            } else if (!(use & (4 | 8 | 32)) && row >= 10) {
+                block[1] = std::uint8_t(use | 32);
+            }
+            break;
+        }
+    }
 }

@@ -49,6 +49,7 @@ public:
 
 private:
     int sensorConnection() const;
+    void adjustTundelDoorZones(int conn);
     FamilyWindowParts parts_;
     std::unique_ptr<WirelessLazySections> velmoraSections_;
     std::unique_ptr<WirelessLazySections> sokiraSections_;
