@@ -1,5 +1,6 @@
 #include "devsim/remote/sim_remote_device.h"
 
+#include "devsim/models/lorvik_model.h"
 #include "devsim/models/morvik_image.h"
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/wireless_image.h"
@@ -160,6 +161,13 @@ void SimRemoteDevice::serveSokira() {
     version = "SOKIRA V1.3.20";
     image = wirelessConfiguredImage(WirelessModel::Sokira, 3);
     remoteId = 8;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveLorvik() {
+    version = "Lorvik V21.4.1";
+    image = lorvikConfiguredImage(5);
+    remoteId = 2;
     chunkSize = 500;
 }
 
