@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,45 @@ TEST_F(Form1SensorWindows, WindowsReadAndWriteExactlyTheirBytes) {
         if (expected.KeyfobActions[i][0] == keyfob::ActionOutput) expected.KeyfobActions[i][1] = 1;
     reinterpret_cast<std::uint8_t*>(&expected.WirelessDevices[1])[keyfob::kSlotBlock + 9] = 40;
     expectSameBytes(image(), imageOf(expected));
+
+    // The part view of the keyfob's B1 shows its binding; a shared arm row added there and the
+    // binding switched off go into the tables like full-view rows.
+    selectTab(w, "tpAlarmPeripheralKeyfobs");
+    keyfobs->tabs()->setCurrentIndex(0);
+    EXPECT_EQ(keyfobs->partKeyfobChoice()->currentText(), "09ABCDEF");
+    EXPECT_EQ(keyfobs->partButtonChoice()->currentText(), "B1");
+    QTableWidget* own = keyfobs->partKeyfobGrid();
+    ASSERT_EQ(own->rowCount(), 1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(own->cellWidget(0, 4))->currentText(), "C2");
+    qobject_cast<QComboBox*>(own->cellWidget(0, 6))->setCurrentText("OFF");
+    // Another button's view is empty; going back keeps the edit.
+    keyfobs->partButtonChoice()->setCurrentText("B3");
+    EXPECT_EQ(own->rowCount(), 0);
+    keyfobs->partButtonChoice()->setCurrentText("B1");
+    ASSERT_EQ(own->rowCount(), 1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(own->cellWidget(0, 6))->currentText(), "OFF");
+    ASSERT_NE(keyfobs->findChild<QPushButton*>("btnPartSharedAdd"), nullptr);
+    keyfobs->findChild<QPushButton*>("btnPartSharedAdd")->click();
+    ASSERT_EQ(keyfobs->partSharedGrid()->rowCount(), 1);
+    ASSERT_TRUE(write(w)) << messages.join("\n").toStdString();
+    keyfob::Binding off;
+    off.keyfobSlot = 0;
+    off.button = 3;
+    off.action = keyfob::ActionOutput;
+    off.output = 2;
+    off.on = false;
+    keyfob::Binding arm;
+    arm.keyfobSlot = -1;
+    arm.button = 3;
+    arm.action = keyfob::ActionArm;
+    const keyfob::Tables t = *keyfob::confirmBindings({off, arm}, false);
+    std::memcpy(expected.KeyfobActions, t.actions, sizeof(t.actions));
+    std::memcpy(expected.KeyfobEvents, t.events, sizeof(t.events));
+    std::memcpy(expected.KeyfobLinks, t.links, sizeof(t.links));
+    putTimeWord(expected.WirelessDevices[0], 61000);
+    expectSameBytes(image(), imageOf(expected));
+    // The full view shows both.
+    EXPECT_EQ(keyfobs->viewRows(), (std::vector<keyfob::Binding>{off, arm}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 

@@ -74,6 +74,12 @@ public:
     void addRow();
     void removeSelected();
     std::vector<keyfob::Binding> viewRows() const;
+    // The part view: the chosen keyfob's and the shared rows of one button.
+    QTabWidget* tabs() const { return tabs_; }
+    QComboBox* partKeyfobChoice() const { return partKeyfobChoice_; }
+    QComboBox* partButtonChoice() const { return partButton_; }
+    QTableWidget* partKeyfobGrid() const { return partKeyfob_; }
+    QTableWidget* partSharedGrid() const { return partShared_; }
     const keyfob::Tables& tables() const { return tables_; }
     const std::vector<keyfob::KeyfobSettings>& keyfobs() const { return keyfobs_; }
     int connection() const { return conn_; }
@@ -83,10 +89,18 @@ protected:
 
 private:
     void FillTables();
-    void putRow(int row, const keyfob::Binding& b);
+    void putRow(QTableWidget* grid, int row, const keyfob::Binding& b);
+    std::vector<keyfob::Binding> rowsOf(const QTableWidget* grid) const;
+    void fillGrid(QTableWidget* grid, const std::vector<keyfob::Binding>& rows);
+    void addRowTo(QTableWidget* grid, const keyfob::Binding& b);
+    static void removeSelectedFrom(QTableWidget* grid);
     void fillBrivels();
-    QComboBox* combo(int row, int column) const;
     QStringList keyfobItems() const;
+    // The part view shows the rows of its keyfob and button from the full view; its edits go
+    // back into the full view when it is left, its choice changes or the window saves.
+    void showPart();
+    void commitPart();
+    void partButtons();
 
     std::uint8_t code_;
     int conn_;
@@ -101,6 +115,23 @@ private:
     QTabWidget* tabs_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
+    QComboBox* partKeyfobChoice_ = nullptr;
+    QComboBox* partButton_ = nullptr;
+    QTableWidget* partKeyfob_ = nullptr;
+    QTableWidget* partShared_ = nullptr;
+    QLabel* partKeyfobCaption_ = nullptr;
+    QLabel* partSharedCaption_ = nullptr;
+    QLabel* partKeyfobLabel_ = nullptr;
+    QLabel* partButtonLabel_ = nullptr;
+    QPushButton* partAdd_[2] = {};
+    QPushButton* partRemove_[2] = {};
+    // What the part view shows: its keyfob slot (-2 none) and button, and the rows as shown.
+    struct PartShown {
+        bool shown = false;
+        int slot = -2;
+        int button = 3;
+        std::vector<keyfob::Binding> keyfobRows, sharedRows;
+    } part_;
     bool asking_ = false;
 };
 
