@@ -1,13 +1,17 @@
 #pragma once
-// The users grid's header: two bands, the group captions over runs of columns ("Schedulers No."
-// over the eight scheduler columns, "Valid Until" and "Valid From" over their five time columns)
-// and each column's own caption below ("1".."8", year ... minute); other columns span both bands.
+// A grid header of two bands: group captions over runs of columns (the users grid's "Schedulers
+// No." over its eight scheduler columns; the SMS-event matrix's "Send SMS to User#" over its user
+// columns) and each column's own caption below; other columns span both bands. A group may have
+// its own colour and font.
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace users_db {
+#include <optional>
 
 class GroupedHeader final : public QHeaderView {
     Q_OBJECT
@@ -16,6 +20,8 @@ public:
         QString caption;           // English default
         QList<int> columns;        // logical grid columns, in order
         QStringList subCaptions;   // English defaults, one per column
+        QColor colour;             // invalid: the style's
+        std::optional<QFont> font; // none: the header's
     };
     explicit GroupedHeader(QWidget* parent = nullptr);
     void setGroups(QList<Group> groups);
@@ -30,7 +36,6 @@ protected:
 
 private:
     const Group* find(int logical, int* position) const;
+    void drawGroupCaption(QPainter* painter, QStyleOptionHeader opt, const Group& g) const;
     QList<Group> groups_;
 };
-
-} // namespace users_db

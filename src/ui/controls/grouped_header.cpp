@@ -1,12 +1,10 @@
-#include "features/users_db/ui/users_header.h"
+#include "ui/controls/grouped_header.h"
 
 #include "texts/text_tables.h"
 
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyleOptionHeader>
-
-namespace users_db {
 
 GroupedHeader::GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
@@ -42,6 +40,22 @@ QSize GroupedHeader::sizeHint() const {
     return s;
 }
 
+// The section's frame by the style, the caption in the group's colour and font when it has them.
+void GroupedHeader::drawGroupCaption(QPainter* painter, QStyleOptionHeader opt, const Group& g) const {
+    if (!g.colour.isValid() && !g.font) {
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        return;
+    }
+    const QString text = opt.text;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->save();
+    if (g.font) painter->setFont(*g.font);
+    if (g.colour.isValid()) painter->setPen(g.colour);
+    painter->drawText(opt.rect, Qt::AlignCenter, text);
+    painter->restore();
+}
+
 void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
     int position = 0;
     const Group* g = find(logical, &position);
@@ -57,7 +71,7 @@ void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     opt.section = logical;
     opt.textAlignment = Qt::AlignCenter;
     opt.text = texts::translate(g->subCaptions.value(position));
-    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    drawGroupCaption(painter, opt, *g);
 }
 
 void GroupedHeader::paintEvent(QPaintEvent* event) {
@@ -80,8 +94,7 @@ void GroupedHeader::paintEvent(QPaintEvent* event) {
         opt.textAlignment = Qt::AlignCenter;
         opt.text = texts::translate(g.caption);
         opt.position = QStyleOptionHeader::Middle;
-        style()->drawControl(QStyle::CE_Header, &opt, &painter, this);
+        drawGroupCaption(&painter, opt, g);
     }
 }
 
-} // namespace users_db
