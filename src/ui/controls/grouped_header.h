@@ -1,8 +1,9 @@
 #pragma once
 // A grid header of two bands: group captions over runs of columns (the users grid's "Schedulers
 // No." over its eight scheduler columns; the SMS-event matrix's "Send SMS to User#" over its user
-// columns) and each column's own caption below; other columns span both bands. A group may have
-// its own colour and font.
+// columns) and each column's own caption below; other columns span both bands. A group without
+// sub-captions is one merged caption over its columns (the Lorvik page's Contact ID code
+// columns). A group may have its own colour and font.
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
@@ -19,9 +20,11 @@ public:
     struct Group {
         QString caption;           // English default
         QList<int> columns;        // logical grid columns, in order
-        QStringList subCaptions;   // English defaults, one per column
+        QStringList subCaptions;   // English defaults, one per column; all empty: one merged
+                                   // caption over the columns' whole height
         QColor colour;             // invalid: the style's
         std::optional<QFont> font; // none: the header's
+        bool merged() const;
     };
     explicit GroupedHeader(QWidget* parent = nullptr);
     void setGroups(QList<Group> groups);
