@@ -57,6 +57,8 @@ const ControlMapRow kRows[] = {
     {"rbCommPanelBus2", F(PanelBusMode, FT::U8), from(11), Conv::RadioValue, 2},
     {"rbCommPanelBus3", F(PanelBusMode, FT::U8), from(11), Conv::RadioValue, 3},
     {"rbCommPanelBus4", F(PanelBusMode, FT::U8), from(11), Conv::RadioValue, 4},
+    {"chkCommProceedCalls", F(ProceedCallsToPanel, FT::U8), from(11), Conv::CheckNonZero},
+    {"gbCommUserCalls", {}, from(11), Conv::ShownOnly},
     // Security panel: the page's own type choice at layouts 3-10; the additional settings below 11.
     {"rbCommPanelType3", F(PanelType, FT::U8), LayoutSet::range(3, 10), Conv::RadioValue, 3},
     {"rbCommPanelType2", F(PanelType, FT::U8), LayoutSet::range(3, 10), Conv::RadioValue, 2},
@@ -385,12 +387,42 @@ void YarloSectionLogic::applyLayout(const Conditions& c,
     controls_.setVisible(s("lblCommPstnNotifyVoice"), true);
     controls_.setText(s("chkCommPstnNotifyVoice"), c.layout == 0 ? QStringLiteral("Voice")
                                                                    : pumpText("By Communication Method"));
+    applyPanelBus(c);
+}
+
+void YarloSectionLogic::filterPanelBusMode(const Conditions& c) {
+    if (!c.yarlo || !c.connected || c.layout < 11) return;
+    // Hardware variant 0 has no serial data bus; variant 3 no "Paradox EVO192".
+    std::uint8_t& mode = main_.PanelBusMode;
+    if (c.hwVariant == 0 && mode != 3 && mode != 4) mode = 0;
+    else if (c.hwVariant == 3 && mode != 0 && mode != 1 && mode != 3 && mode != 4) mode = 0;
+}
+
+void YarloSectionLogic::applyPanelBus(const Conditions& c) {
+    if (c.layout < 11) return;
+    const bool filtered = c.yarlo && c.connected;
+    controls_.setVisible(s("pnCommPanelSerialBus"), !(filtered && c.hwVariant == 0));
+    controls_.setVisible(s("rbCommPanelBus2"), !(filtered && (c.hwVariant == 0 || c.hwVariant == 3)));
+    if (c.yarlo)
+        controls_.setText(s("rbCommPanelBus4"), c.layout == 19 && c.featureLevel >= 1 ? QStringLiteral("DSC PC585-1565-5010")
+                                                                                     : QStringLiteral("DSC PC585"));
+}
+
+void YarloSectionLogic::applyEncryption() {
+    const bool on = controls_.checked(s("chkCommSiaEncryption"));
+    if (on) controls_.setChecked(s("chkCommSiaTimeStamp"), true);
+    controls_.setEnabled(s("chkCommSiaTimeStamp"), !on);
 }
 
 void YarloSectionLogic::loadAll(const Conditions& c) {
     runSection("SecYarlo_All", [&] {
         fillChannelLists(c);
+        filterPanelBusMode(c);
         loadRows(kRows, reinterpret_cast<const std::uint8_t*>(&main_), controls_, BindContext{where(c)});
+        // A panel-bus mode no choice shows is shown as "Yarlo Zones".
+        if (c.layout >= 11 && main_.PanelBusMode > 4) controls_.setChecked(s("rbCommPanelBus0"), true);
+        applyPanelBus(c);
+        applyEncryption();
         loadHooks(c);
         loadReceivers(c);
         loadTables(c);
