@@ -148,7 +148,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Event Code", "eventCode_str"},
     {"firmware", "firmware_str"},
     // keyfob event-to-action and door-sensor windows
-    {"Keyfob"}, {"Button"}, {"ON/OFF"}, {"Pulse, s"}, {"Stay"}, {"Add New..."}, {"Full View"},
+    {"Keyfob"}, {"Button"}, {"ON/OFF"}, {"Pulse, s"}, {"Stay"}, {"Add New..."}, {"Full View"}, {"Part View"},
+    {"Actions for specified button of selected keyfob"}, {"Shared actions for specified button of all keyfobs"},
     {"Brivel Additional Settings"}, {"Buzzer Enabled"}, {"Press Delay Enabled"}, {"All keyfobs"},
     {"Control Output"}, {"Arm"}, {"Disarm"}, {"Toggle Output"}, {"Pulse Output"}, {"Virtual Alarm"},
     {"Partition Selection"}, {"No more actions for keyfobs is allowed."},

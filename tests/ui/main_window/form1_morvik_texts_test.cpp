@@ -56,7 +56,8 @@ bool isDefault(const QSet<QString>& defaults, const QString& text) {
 // (shown in their own language) and the state labels the keypad status fills.
 bool isData(const form1test::ShownText& t, const QStringList& partitionNames) {
     static const QRegularExpression letters(QStringLiteral("[A-Za-z]"));
-    static const QRegularExpression inputs(QStringLiteral("^([ZC]|UTC[+-])\\d+$"));
+    // Zones, outputs, keyfob buttons and time zones are names of inputs, not texts.
+    static const QRegularExpression inputs(QStringLiteral("^([ZCB]|UTC[+-])\\d+$"));
     if (!t.text.contains(letters) || inputs.match(t.text).hasMatch()) return true;
     if (partitionNames.contains(t.text) && (t.kind == "choice" || t.kind == "cell choice")) return true;
     return t.control == "cmbAlarmSmsLanguage";

@@ -1,5 +1,6 @@
 #include "features/wireless/ui/sensor_windows.h"
 
+#include "core/dataset/data_table.h"
 #include "core/error_log.h"
 #include "features/wireless/rf_kinds.h"
 #include "texts/text_tables.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,7 +53,48 @@ QTableWidgetItem* checkItem(bool on) {
 
 } // namespace
 
+bool updateDoorZone2Row(DataTable* t, const QString& id, door::Zone2Row row, const QStringList& typeTexts,
+                        int instantType, int silentType) {
+    if (!t) {
+        ErrorToFile(QStringLiteral("UpdatePorvelZoneType: no wireless zone table"));
+        return false;
+    }
+    int seen = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        if (t->value(r, "Device ID").toString().compare(id, Qt::CaseInsensitive) != 0 || ++seen != 2) continue;
+        t->setValue(r, "Status", row != door::Zone2Row::Disabled);
+        if (row == door::Zone2Row::Disabled) return true;
+        const int type = row == door::Zone2Row::Silent ? silentType : instantType;
+        const int c = t->columnIndex(QStringLiteral("Zone Type"));
+        t->setValue(r, c, typeTexts.value(type));
+        t->setCode(r, c, type);
+        return true;
+    }
+    ErrorToFile(QStringLiteral("UpdatePorvelZoneType: no second zone row for ") + id);
+    return false;
+}
+
 // ---------------- keyfob window ----------------
+
+namespace {
+
+enum KeyfobTab { TabPart, TabFull, TabBrivel };
+
+QTableWidget* bindingGrid(const char* name, QWidget* parent) {
+    auto* grid = new QTableWidget(0, ColCount, parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return grid;
+}
+
+QPushButton* pushButton(const char* name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
 
 KeyfobWindow::KeyfobWindow(std::uint8_t deviceCode, int conn, SensorFamilyPort& port, SensorEnv env, QWidget* parent)
     : QWidget(parent), code_(deviceCode), conn_(conn), port_(port), env_(std::move(env)) {
@@ -60,18 +103,75 @@ KeyfobWindow::KeyfobWindow(std::uint8_t deviceCode, int conn, SensorFamilyPort& 
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
 
+    // Part view: one keyfob and button, its own rows above the shared ones.
+    auto* part = new QWidget;
+    auto* partLayout = new QVBoxLayout(part);
+    auto* choices = new QHBoxLayout;
+    partKeyfobLabel_ = new QLabel(part);
+    partKeyfobChoice_ = new QComboBox(part);
+    partKeyfobChoice_->setObjectName(QStringLiteral("cmbPartKeyfob"));
+    partButtonLabel_ = new QLabel(part);
+    partButton_ = new QComboBox(part);
+    partButton_->setObjectName(QStringLiteral("cmbPartButton"));
+    choices->addWidget(partKeyfobLabel_);
+    choices->addWidget(partKeyfobChoice_);
+    choices->addWidget(partButtonLabel_);
+    choices->addWidget(partButton_);
+    choices->addStretch();
+    partLayout->addLayout(choices);
+    const char* const gridNames[2] = {"gridPartKeyfobActions", "gridPartSharedActions"};
+    const char* const addNames[2] = {"btnPartKeyfobAdd", "btnPartSharedAdd"};
+    const char* const removeNames[2] = {"btnPartKeyfobRemove", "btnPartSharedRemove"};
+    for (int g = 0; g < 2; ++g) {
+        QLabel* caption = new QLabel(part);
+        (g == 0 ? partKeyfobCaption_ : partSharedCaption_) = caption;
+        partLayout->addWidget(caption);
+        QTableWidget* grid = bindingGrid(gridNames[g], part);
+        (g == 0 ? partKeyfob_ : partShared_) = grid;
+        // The keyfob and button are the view's choice.
+        grid->setColumnHidden(ColKeyfob, true);
+        grid->setColumnHidden(ColButton, true);
+        partLayout->addWidget(grid);
+        auto* row = new QHBoxLayout;
+        partAdd_[g] = pushButton(addNames[g], part);
+        partRemove_[g] = pushButton(removeNames[g], part);
+        row->addWidget(partAdd_[g]);
+        row->addWidget(partRemove_[g]);
+        row->addStretch();
+        partLayout->addLayout(row);
+        connect(partAdd_[g], &QPushButton::clicked, this, [this, grid, g] {
+            const int total = grid_->rowCount() - int(part_.keyfobRows.size() + part_.sharedRows.size()) +
+                              partKeyfob_->rowCount() + partShared_->rowCount();
+            if (total >= keyfob::kRows) {
+                if (env_.message) env_.message(tr_(keyfob::kTooManyBindings), texts::tool(281));
+                return;
+            }
+            keyfob::Binding b;
+            b.keyfobSlot = g == 0 ? part_.slot : -1;
+            b.button = part_.button;
+            b.action = keyfob::ActionArm;
+            addRowTo(grid, b);
+        });
+        connect(partRemove_[g], &QPushButton::clicked, this, [grid] { removeSelectedFrom(grid); });
+    }
+    connect(partKeyfobChoice_, &QComboBox::currentIndexChanged, this, [this] {
+        commitPart();
+        partButtons();  // a Brivel has one button
+        showPart();
+    });
+    connect(partButton_, &QComboBox::currentIndexChanged, this, [this] {
+        commitPart();
+        showPart();
+    });
+    tabs_->addTab(part, QString());
+
     auto* full = new QWidget;
     auto* fullLayout = new QVBoxLayout(full);
-    grid_ = new QTableWidget(0, ColCount, full);
-    grid_->setObjectName(QStringLiteral("gridKeyfobBindings"));
-    grid_->verticalHeader()->hide();
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_ = bindingGrid("gridKeyfobBindings", full);
     fullLayout->addWidget(grid_);
     auto* buttons = new QHBoxLayout;
-    add_ = new QPushButton(full);
-    add_->setObjectName(QStringLiteral("btnKeyfobAdd"));
-    remove_ = new QPushButton(full);
-    remove_->setObjectName(QStringLiteral("btnKeyfobRemove"));
+    add_ = pushButton("btnKeyfobAdd", full);
+    remove_ = pushButton("btnKeyfobRemove", full);
     buttons->addWidget(add_);
     buttons->addWidget(remove_);
     buttons->addStretch();
@@ -91,19 +191,31 @@ KeyfobWindow::KeyfobWindow(std::uint8_t deviceCode, int conn, SensorFamilyPort& 
     notice_->hide();
     brivelLayout->addWidget(notice_);
     tabs_->addTab(brivel, QString());
-    tabs_->setTabVisible(1, false);
+    tabs_->setTabVisible(TabBrivel, false);
+    // Leaving the part view puts its edits into the full view; entering it shows the full view's rows.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        commitPart();
+        if (index == TabPart) showPart();
+    });
+    partButtons();
     retranslate();
 }
 
 void KeyfobWindow::retranslate() {
-    grid_->setHorizontalHeaderLabels({tr_("No."), tr_("Keyfob"), tr_("Button"), tr_("Action"), tr_("Output"),
-                                      tr_("Zone"), tr_("ON/OFF"), tr_("Pulse, s"), QStringLiteral("P1"),
-                                      QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"), tr_("Stay")});
+    const QStringList headers = {tr_("No."), tr_("Keyfob"), tr_("Button"), tr_("Action"), tr_("Output"),
+                                 tr_("Zone"), tr_("ON/OFF"), tr_("Pulse, s"), QStringLiteral("P1"),
+                                 QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"), tr_("Stay")};
+    for (QTableWidget* g : {grid_, partKeyfob_, partShared_}) g->setHorizontalHeaderLabels(headers);
     brivel_->setHorizontalHeaderLabels({tr_("Keyfob"), tr_("Buzzer Enabled"), tr_("Press Delay Enabled"), tr_("Delay, ms")});
-    add_->setText(tr_("Add New..."));
-    remove_->setText(tr_("Remove Selected"));
-    tabs_->setTabText(0, tr_("Full View"));
-    tabs_->setTabText(1, tr_("Brivel Additional Settings"));
+    for (QPushButton* b : {add_, partAdd_[0], partAdd_[1]}) b->setText(tr_("Add New..."));
+    for (QPushButton* b : {remove_, partRemove_[0], partRemove_[1]}) b->setText(tr_("Remove Selected"));
+    partKeyfobLabel_->setText(tr_("Keyfob"));
+    partButtonLabel_->setText(tr_("Button"));
+    partKeyfobCaption_->setText(tr_("Actions for specified button of selected keyfob"));
+    partSharedCaption_->setText(tr_("Shared actions for specified button of all keyfobs"));
+    tabs_->setTabText(TabPart, tr_("Part View"));
+    tabs_->setTabText(TabFull, tr_("Full View"));
+    tabs_->setTabText(TabBrivel, tr_("Brivel Additional Settings"));
     notice_->setText(tr_("Wireless keyfob is not authorized yet. Please, press any button on it. Otherwise, "
                          "specified settings may not be applied for this keyfob."));
     // The rows' choices again, in the new language.
@@ -116,48 +228,47 @@ QStringList KeyfobWindow::keyfobItems() const {
     return items;
 }
 
-QComboBox* KeyfobWindow::combo(int row, int column) const { return qobject_cast<QComboBox*>(grid_->cellWidget(row, column)); }
-
-void KeyfobWindow::putRow(int row, const keyfob::Binding& b) {
-    grid_->setItem(row, ColNo, new QTableWidgetItem(QString::number(row + 1)));
+void KeyfobWindow::putRow(QTableWidget* grid, int row, const keyfob::Binding& b) {
+    grid->setItem(row, ColNo, new QTableWidgetItem(QString::number(row + 1)));
     auto* keyfobBox = new QComboBox;
     keyfobBox->addItems(keyfobItems());
     int keyfobIndex = 0;
     for (std::size_t i = 0; i < keyfobs_.size(); ++i)
         if (keyfobs_[i].slot == b.keyfobSlot) keyfobIndex = int(i) + 1;
     keyfobBox->setCurrentIndex(keyfobIndex);
-    grid_->setCellWidget(row, ColKeyfob, keyfobBox);
+    grid->setCellWidget(row, ColKeyfob, keyfobBox);
     const bool brivel = keyfobIndex > 0 && keyfobs_[std::size_t(keyfobIndex - 1)].brivel();
     auto* button = new QComboBox;
     if (brivel) button->addItem(QStringLiteral("B1"));
     else button->addItems({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4")});
     button->setCurrentText(keyfob::buttonName(b.button, brivel));
-    grid_->setCellWidget(row, ColButton, button);
+    grid->setCellWidget(row, ColButton, button);
     auto* action = new QComboBox;
     for (const ActionName& a : kActions)
         if (a.type != keyfob::ActionPartitions || offer_.partitionSelection) action->addItem(tr_(a.name), a.type);
     action->setCurrentIndex(std::max(0, action->findData(b.action)));
-    grid_->setCellWidget(row, ColAction, action);
+    grid->setCellWidget(row, ColAction, action);
     auto* output = new QComboBox;
     for (int o : offer_.outputs) output->addItem(QStringLiteral("C%1").arg(o), o);
     output->setCurrentIndex(output->findData(b.output));
-    grid_->setCellWidget(row, ColOutput, output);
+    grid->setCellWidget(row, ColOutput, output);
     auto* zone = new QComboBox;
     for (int z : offer_.zones) zone->addItem(QStringLiteral("Z%1").arg(z), z);
     zone->setCurrentIndex(zone->findData(b.zone));
-    grid_->setCellWidget(row, ColZone, zone);
+    grid->setCellWidget(row, ColZone, zone);
     auto* onOff = new QComboBox;
     onOff->addItems({tr_("ON"), tr_("OFF")});
     onOff->setCurrentIndex(b.on ? 0 : 1);
-    grid_->setCellWidget(row, ColOnOff, onOff);
-    grid_->setItem(row, ColPulse, new QTableWidgetItem(QString::number(b.pulseSeconds)));
-    for (int p = 0; p < 4; ++p) grid_->setItem(row, ColP1 + p, checkItem((b.partitions >> p) & 1));
-    grid_->setItem(row, ColStay, checkItem(b.stay));
+    grid->setCellWidget(row, ColOnOff, onOff);
+    grid->setItem(row, ColPulse, new QTableWidgetItem(QString::number(b.pulseSeconds)));
+    for (int p = 0; p < 4; ++p) grid->setItem(row, ColP1 + p, checkItem((b.partitions >> p) & 1));
+    grid->setItem(row, ColStay, checkItem(b.stay));
 }
 
-std::vector<keyfob::Binding> KeyfobWindow::viewRows() const {
+std::vector<keyfob::Binding> KeyfobWindow::rowsOf(const QTableWidget* grid) const {
+    const auto combo = [grid](int row, int column) { return qobject_cast<QComboBox*>(grid->cellWidget(row, column)); };
     std::vector<keyfob::Binding> rows;
-    for (int r = 0; r < grid_->rowCount(); ++r) {
+    for (int r = 0; r < grid->rowCount(); ++r) {
         keyfob::Binding b;
         const int k = combo(r, ColKeyfob) ? combo(r, ColKeyfob)->currentIndex() : 0;
         const bool brivel = k > 0 && std::size_t(k) <= keyfobs_.size() && keyfobs_[std::size_t(k - 1)].brivel();
@@ -167,11 +278,11 @@ std::vector<keyfob::Binding> KeyfobWindow::viewRows() const {
         b.output = combo(r, ColOutput)->currentData().toInt();
         b.zone = combo(r, ColZone)->currentData().toInt();
         b.on = combo(r, ColOnOff)->currentIndex() != 1;
-        b.pulseSeconds = parsedInt(grid_->item(r, ColPulse) ? grid_->item(r, ColPulse)->text() : QString(), 2);
+        b.pulseSeconds = parsedInt(grid->item(r, ColPulse) ? grid->item(r, ColPulse)->text() : QString(), 2);
         if (b.pulseSeconds < 0 || b.pulseSeconds > 255) b.pulseSeconds = 2;
         for (int p = 0; p < 4; ++p)
-            if (grid_->item(r, ColP1 + p)->checkState() == Qt::Checked) b.partitions |= 1 << p;
-        b.stay = grid_->item(r, ColStay)->checkState() == Qt::Checked;
+            if (grid->item(r, ColP1 + p)->checkState() == Qt::Checked) b.partitions |= 1 << p;
+        b.stay = grid->item(r, ColStay)->checkState() == Qt::Checked;
         // An output or zone action without its output or zone is no binding.
         const bool needsOutput = b.action == keyfob::ActionOutput || b.action == keyfob::ActionToggle ||
                                  b.action == keyfob::ActionPulse;
@@ -181,12 +292,66 @@ std::vector<keyfob::Binding> KeyfobWindow::viewRows() const {
     return rows;
 }
 
+std::vector<keyfob::Binding> KeyfobWindow::viewRows() const { return rowsOf(grid_); }
+
+void KeyfobWindow::fillGrid(QTableWidget* grid, const std::vector<keyfob::Binding>& rows) {
+    grid->setRowCount(int(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) putRow(grid, int(i), rows[i]);
+    for (int c = ColP1; c <= ColStay; ++c) grid->setColumnHidden(c, !offer_.partitionSelection);
+}
+
 void KeyfobWindow::FillTables() {
-    const auto rows = keyfob::bindingsOf(tables_);
-    grid_->setRowCount(int(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) putRow(int(i), rows[i]);
-    for (int c = ColP1; c <= ColStay; ++c) grid_->setColumnHidden(c, !offer_.partitionSelection);
+    fillGrid(grid_, keyfob::bindingsOf(tables_));
+    {
+        const QSignalBlocker blocker(partKeyfobChoice_);
+        const QVariant before = partKeyfobChoice_->currentData();
+        partKeyfobChoice_->clear();
+        for (const auto& k : keyfobs_) partKeyfobChoice_->addItem(k.id, k.slot);
+        partKeyfobChoice_->setCurrentIndex(std::max(0, partKeyfobChoice_->findData(before)));
+    }
+    partButtons();
+    showPart();
     fillBrivels();
+}
+
+void KeyfobWindow::partButtons() {
+    const QSignalBlocker blocker(partButton_);
+    const QString before = partButton_->currentText();
+    const int k = partKeyfobChoice_->currentIndex();
+    const bool brivel = k >= 0 && std::size_t(k) < keyfobs_.size() && keyfobs_[std::size_t(k)].brivel();
+    partButton_->clear();
+    if (brivel) partButton_->addItem(QStringLiteral("B1"));
+    else partButton_->addItems({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4")});
+    partButton_->setCurrentIndex(std::max(0, partButton_->findText(before)));
+}
+
+void KeyfobWindow::showPart() {
+    const int k = partKeyfobChoice_->currentIndex();
+    const bool known = k >= 0 && std::size_t(k) < keyfobs_.size();
+    part_.slot = known ? keyfobs_[std::size_t(k)].slot : -2;
+    part_.button = keyfob::buttonCode(partButton_->currentText(), known && keyfobs_[std::size_t(k)].brivel()).value_or(3);
+    std::vector<keyfob::Binding> own, shared;
+    for (const keyfob::Binding& b : viewRows()) {
+        if (b.button != part_.button) continue;
+        if (b.keyfobSlot == -1) shared.push_back(b);
+        else if (b.keyfobSlot == part_.slot) own.push_back(b);
+    }
+    fillGrid(partKeyfob_, own);
+    fillGrid(partShared_, shared);
+    partAdd_[0]->setEnabled(known);
+    // Kept as read back, so that a view left unedited changes nothing in the full view.
+    part_.keyfobRows = rowsOf(partKeyfob_);
+    part_.sharedRows = rowsOf(partShared_);
+    part_.shown = true;
+}
+
+void KeyfobWindow::commitPart() {
+    if (!part_.shown) return;
+    auto own = rowsOf(partKeyfob_), shared = rowsOf(partShared_);
+    if (own == part_.keyfobRows && shared == part_.sharedRows) return;
+    fillGrid(grid_, keyfob::replacePart(viewRows(), part_.slot, part_.button, own, shared));
+    part_.keyfobRows = std::move(own);
+    part_.sharedRows = std::move(shared);
 }
 
 void KeyfobWindow::fillBrivels() {
@@ -205,7 +370,7 @@ void KeyfobWindow::fillBrivels() {
         unauthorized = unauthorized || k.version == 0;
     }
     notice_->setVisible(unauthorized);
-    tabs_->setTabVisible(1, brivel_->rowCount() > 0);
+    tabs_->setTabVisible(TabBrivel, brivel_->rowCount() > 0);
 }
 
 void KeyfobWindow::LoadSettings() {
@@ -215,10 +380,13 @@ void KeyfobWindow::LoadSettings() {
     // The page's outputs and zones are in place before the clean-up.
     offer_ = port_.keyfobOffer();
     keyfob::DataValidation(tables_, offer_);
+    // A part view of the previous configuration is not carried over.
+    part_.shown = false;
     FillTables();
 }
 
 bool KeyfobWindow::SaveSettings() {
+    commitPart();
     const auto rows = viewRows();
     const auto built = keyfob::confirmBindings(rows, offer_.partitionSelection);
     if (!built) {
@@ -240,6 +408,12 @@ bool KeyfobWindow::SaveSettings() {
     return true;
 }
 
+void KeyfobWindow::addRowTo(QTableWidget* grid, const keyfob::Binding& b) {
+    const int r = grid->rowCount();
+    grid->insertRow(r);
+    putRow(grid, r, b);
+}
+
 void KeyfobWindow::addRow() {
     if (grid_->rowCount() >= keyfob::kRows) {
         if (env_.message) env_.message(tr_(keyfob::kTooManyBindings), texts::tool(281));
@@ -247,23 +421,24 @@ void KeyfobWindow::addRow() {
     }
     keyfob::Binding b;
     b.action = keyfob::ActionArm;
-    const int r = grid_->rowCount();
-    grid_->insertRow(r);
-    putRow(r, b);
+    addRowTo(grid_, b);
 }
 
-void KeyfobWindow::removeSelected() {
-    const auto ranges = grid_->selectedRanges();
+void KeyfobWindow::removeSelectedFrom(QTableWidget* grid) {
+    const auto ranges = grid->selectedRanges();
     for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
-        for (int r = it->bottomRow(); r >= it->topRow(); --r) grid_->removeRow(r);
-    for (int r = 0; r < grid_->rowCount(); ++r) grid_->item(r, ColNo)->setText(QString::number(r + 1));
+        for (int r = it->bottomRow(); r >= it->topRow(); --r) grid->removeRow(r);
+    for (int r = 0; r < grid->rowCount(); ++r) grid->item(r, ColNo)->setText(QString::number(r + 1));
 }
+
+void KeyfobWindow::removeSelected() { removeSelectedFrom(grid_); }
 
 void KeyfobWindow::RenewWolmerkOutputs() {
+    commitPart();
     const auto rows = viewRows();
     offer_ = port_.keyfobOffer();
-    grid_->setRowCount(int(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) putRow(int(i), rows[i]);
+    fillGrid(grid_, rows);
+    showPart();
 }
 
 void KeyfobWindow::nodeAnswer(const QString& id, const QByteArray& payload) {
@@ -518,6 +693,25 @@ void SensorWindows::registerFamily(std::uint8_t code, SensorFamilyPort* port, QW
     families_[code] = Family{port, keyfobPage, doorTabs, nullptr};
 }
 
+QWidget* SensorWindows::sharedDoorPage(Family& fam) {
+    // One "Wireless Door Sensors" tab per tab control, whichever family made it.
+    if (!fam.doorPage && fam.doorTabs)
+        for (auto& [c, other] : families_)
+            if (other.doorTabs == fam.doorTabs && other.doorPage) fam.doorPage = other.doorPage;
+    return fam.doorPage;
+}
+
+void SensorWindows::showOnly(std::uint8_t code, int conn, QWidget* page) {
+    if (!page) return;
+    // Families sharing a page (the Morvik and the Talvane, the wireless panels) show the window
+    // of the model read last.
+    const std::pair key{code, conn};
+    for (auto& [k, w] : keyfobs_)
+        if (w && w->parentWidget() == page) w->setVisible(k == key);
+    for (auto& [k, w] : doors_)
+        if (w && w->parentWidget() == page) w->setVisible(k == key);
+}
+
 KeyfobWindow* SensorWindows::keyfobWindow(std::uint8_t code, int conn) {
     auto& w = keyfobs_[{code, conn}];
     const auto f = families_.find(code);
@@ -536,9 +730,10 @@ DoorSensorWindow* SensorWindows::doorWindow(std::uint8_t code, int conn) {
     const auto f = families_.find(code);
     if (!w && f != families_.end() && f->second.port) {
         Family& fam = f->second;
-        if (fam.doorTabs && !fam.doorPage) {
+        if (fam.doorTabs && !sharedDoorPage(fam)) {
             fam.doorPage = new QWidget;
-            fam.doorPage->setObjectName(QStringLiteral("tpDoorSensors"));
+            // Named after its tab control: "tcAlarmPeripheral" gets "tpAlarmPeripheralDoorSensors".
+            fam.doorPage->setObjectName(QStringLiteral("tp") + fam.doorTabs->objectName().mid(2) + QStringLiteral("DoorSensors"));
             new QVBoxLayout(fam.doorPage);
             fam.doorTabs->addTab(fam.doorPage, tr_("Wireless Door Sensors"));
         }
@@ -548,8 +743,18 @@ DoorSensorWindow* SensorWindows::doorWindow(std::uint8_t code, int conn) {
     return w;
 }
 
+void SensorWindows::ShowWolmerkwindow(std::uint8_t code, int conn) {
+    const auto f = families_.find(code);
+    if (f == families_.end()) return;
+    if (KeyfobWindow* w = keyfobWindow(code, conn)) showOnly(code, conn, w->parentWidget());
+    showOnly(code, conn, sharedDoorPage(f->second));
+}
+
 void SensorWindows::LoadWolmerkParams(std::uint8_t code, int conn) {
-    if (KeyfobWindow* w = keyfobWindow(code, conn)) w->LoadSettings();
+    if (KeyfobWindow* w = keyfobWindow(code, conn)) {
+        w->LoadSettings();
+        showOnly(code, conn, w->parentWidget());
+    }
 }
 
 bool SensorWindows::SaveWolmerkParams(std::uint8_t code, int conn) {
@@ -565,10 +770,15 @@ void SensorWindows::FindAndLoadPorvelparams(std::uint8_t code, int conn) {
     if (f == families_.end() || !f->second.port) return;
     SensorFamilyPort& port = *f->second.port;
     const QStringList ids = port.doorSensorIds();
-    if (ids.isEmpty()) return;
+    if (ids.isEmpty()) {
+        // Another model's sensors on a shared tab are not this configuration's.
+        showOnly(code, conn, sharedDoorPage(f->second));
+        return;
+    }
     DoorSensorWindow* w = doorWindow(code, conn);
     for (const QString& id : ids)
         if (const std::uint8_t* block = port.doorSensorBlock(id)) w->LoadSettings(block, id, port.layoutIndex());
+    showOnly(code, conn, w->parentWidget());
 }
 
 bool SensorWindows::FindAndSavePorvelparams(std::uint8_t code, int conn) {
@@ -600,6 +810,7 @@ void SensorWindows::ShowDoorSensor(std::uint8_t code, int conn, const QString& i
     if (!w) return;
     const auto f = families_.find(code);
     if (f->second.doorTabs && f->second.doorPage) f->second.doorTabs->setCurrentWidget(f->second.doorPage);
+    showOnly(code, conn, w->parentWidget());
     w->showSensor(id);
 }
 

@@ -20,6 +20,7 @@ class QTabWidget;
 class QTableWidget;
 class QPushButton;
 class QFormLayout;
+class DataTable;
 
 namespace sensors {
 
@@ -40,6 +41,12 @@ public:
     // The page re-reads after enrolling or removing a keyfob: its tables are not saved.
     virtual bool rereadingKeyfob() const { return false; }
 };
+
+// UpdatePorvelZoneType on a page's wireless-zone table (columns "Device ID", "Status", "Zone
+// Type"): the sensor's second row is switched off, or on with the instant or the silent type
+// (codes and texts of the page's type list). False, logged, when the table or the row is missing.
+bool updateDoorZone2Row(DataTable* table, const QString& id, door::Zone2Row row, const QStringList& typeTexts,
+                        int instantType, int silentType);
 
 struct SensorEnv {
     std::function<bool(const QByteArray& line)> sendUsb;   // false: not sent
@@ -74,6 +81,12 @@ public:
     void addRow();
     void removeSelected();
     std::vector<keyfob::Binding> viewRows() const;
+    // The part view: the chosen keyfob's and the shared rows of one button.
+    QTabWidget* tabs() const { return tabs_; }
+    QComboBox* partKeyfobChoice() const { return partKeyfobChoice_; }
+    QComboBox* partButtonChoice() const { return partButton_; }
+    QTableWidget* partKeyfobGrid() const { return partKeyfob_; }
+    QTableWidget* partSharedGrid() const { return partShared_; }
     const keyfob::Tables& tables() const { return tables_; }
     const std::vector<keyfob::KeyfobSettings>& keyfobs() const { return keyfobs_; }
     int connection() const { return conn_; }
@@ -83,10 +96,18 @@ protected:
 
 private:
     void FillTables();
-    void putRow(int row, const keyfob::Binding& b);
+    void putRow(QTableWidget* grid, int row, const keyfob::Binding& b);
+    std::vector<keyfob::Binding> rowsOf(const QTableWidget* grid) const;
+    void fillGrid(QTableWidget* grid, const std::vector<keyfob::Binding>& rows);
+    void addRowTo(QTableWidget* grid, const keyfob::Binding& b);
+    static void removeSelectedFrom(QTableWidget* grid);
     void fillBrivels();
-    QComboBox* combo(int row, int column) const;
     QStringList keyfobItems() const;
+    // The part view shows the rows of its keyfob and button from the full view; its edits go
+    // back into the full view when it is left, its choice changes or the window saves.
+    void showPart();
+    void commitPart();
+    void partButtons();
 
     std::uint8_t code_;
     int conn_;
@@ -101,6 +122,23 @@ private:
     QTabWidget* tabs_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
+    QComboBox* partKeyfobChoice_ = nullptr;
+    QComboBox* partButton_ = nullptr;
+    QTableWidget* partKeyfob_ = nullptr;
+    QTableWidget* partShared_ = nullptr;
+    QLabel* partKeyfobCaption_ = nullptr;
+    QLabel* partSharedCaption_ = nullptr;
+    QLabel* partKeyfobLabel_ = nullptr;
+    QLabel* partButtonLabel_ = nullptr;
+    QPushButton* partAdd_[2] = {};
+    QPushButton* partRemove_[2] = {};
+    // What the part view shows: its keyfob slot (-2 none) and button, and the rows as shown.
+    struct PartShown {
+        bool shown = false;
+        int slot = -2;
+        int button = 3;
+        std::vector<keyfob::Binding> keyfobRows, sharedRows;
+    } part_;
     bool asking_ = false;
 };
 
@@ -178,6 +216,9 @@ public:
     const std::map<std::pair<std::uint8_t, int>, QPointer<KeyfobWindow>>& wolmerkParamList() const { return keyfobs_; }
     const std::map<std::pair<std::uint8_t, int>, QPointer<DoorSensorWindow>>& porvelParamList() const { return doors_; }
 
+    // The page of `deviceCode` is shown: its windows (the keyfob window made if needed) replace
+    // another model's on the pages they share.
+    void ShowWolmerkwindow(std::uint8_t deviceCode, int conn);
     // The page's loaders and savers.
     void LoadWolmerkParams(std::uint8_t deviceCode, int conn);
     bool SaveWolmerkParams(std::uint8_t deviceCode, int conn);
@@ -193,12 +234,15 @@ public:
     void retranslate();
 
 private:
+    // The (code, conn) window shown on `page`; the other windows there are hidden.
+    void showOnly(std::uint8_t code, int conn, QWidget* page);
     struct Family {
         SensorFamilyPort* port = nullptr;
         QPointer<QWidget> keyfobPage;
         QPointer<QTabWidget> doorTabs;
         QPointer<QWidget> doorPage;
     };
+    QWidget* sharedDoorPage(Family& fam);
     SensorEnv env_;
     std::map<std::uint8_t, Family> families_;
     std::map<std::pair<std::uint8_t, int>, QPointer<KeyfobWindow>> keyfobs_;
