@@ -1,6 +1,8 @@
 #include "devsim/remote/sim_remote_device.h"
 
+#include "devsim/models/lorvik_model.h"
 #include "devsim/models/morvik_image.h"
+#include "devsim/models/vitrol_model.h"
 #include "devsim/models/wireless_image.h"
 #include "devsim/models/yarlo_image.h"
 
@@ -167,6 +169,20 @@ void SimRemoteDevice::serveYarlo() {
     version = "Yarlo V1.19.2";
     image = yarloImage(19);
     remoteId = 5;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveLorvik() {
+    version = "Lorvik V21.4.1";
+    image = lorvikConfiguredImage(5);
+    remoteId = 2;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveVitrol() {
+    version = "Vitrol V11.8.1";
+    image = vitrolConfiguredImage(10);
+    remoteId = 4;
     chunkSize = 500;
 }
 
