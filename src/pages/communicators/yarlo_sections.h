@@ -68,6 +68,9 @@ public:
     void applyPanelBus(const Conditions& c);
     // While SIA IP encryption is on, "Use Time Stamp" is checked and locked.
     void applyEncryption();
+    // The smart PSTN detection choices of the layout (Yarlo from 4; from 9 with the SL build),
+    // the voltage boxes enabled for "PSTN Voltage Detection" only.
+    void applySmartPstn(const Conditions& c);
     // True when the last save changed the Ethernet module's settings.
     bool lanChanged() const { return lanChanged_; }
 
@@ -76,6 +79,8 @@ private:
     void loadHooks(const Conditions& c);
     void saveHooks(const Conditions& c);
     void filterPanelBusMode(const Conditions& c);
+    void loadSmartPstn(const Conditions& c);
+    void saveSmartPstn(const Conditions& c);
     void loadReceivers(const Conditions& c);
     void saveReceivers(const Conditions& c);
     void loadTables(const Conditions& c);

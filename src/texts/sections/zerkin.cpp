@@ -34,6 +34,15 @@ constexpr NamedText kNamedTexts[] = {
     {"GSM Level"},
     {"User Call Settings"},
     {"Proceed Calls to Panel"},
+    {"Smart PSTN Detection Settings"},
+    {"Inactive"},
+    {"Check PSTN Line Tone"},
+    {"Check PSTN Line KissOff"},
+    {"Check for # symbols"},
+    {"PSTN Voltage Detection"},
+    {"MIN Voltage (V)"},
+    {"MAX Voltage (V)"},
+    {"Duration (sec.)"},
 };
 
 } // namespace

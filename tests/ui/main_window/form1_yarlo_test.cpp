@@ -375,4 +375,32 @@ TEST_F(Form1YarloStatus, HardwareVariantThreeDropsEvo192) {
     EXPECT_TRUE(c.visible("rbCommPanelBus2"));
 }
 
+// An SL build of layout 19 shows the smart PSTN detection: "PSTN Voltage Detection" with its
+// three boxes is written to the mode, voltages and duration; an unedited write keeps them.
+TEST_F(Form1YarloStatus, SmartPstnVoltageDetectionOfAnSlBuild) {
+    Run t("yarlo-sl", folder.path(), 0);
+    ASSERT_TRUE(t.read()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.rec().SlFlag, 1);
+    t.w.components().handlers->commands.setDisplayMode(1);
+    t.family->page()->selectTabPage("tpCommSystemAdvancedVoice");
+    ControlAccess& c = t.page->controls();
+    EXPECT_TRUE(c.visible("gbCommSmartPstn"));
+    EXPECT_TRUE(c.visible("rbCommSmartVoltage"));
+    EXPECT_FALSE(c.visible("rbCommSmartTone"));
+    EXPECT_TRUE(c.checked("rbCommSmartInactive"));
+    EXPECT_FALSE(c.enabled("tbCommSmartMinVoltage"));
+    QByteArray expected = t.image();
+    ASSERT_TRUE(t.write()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.image(), expected);
+    c.setChecked("rbCommSmartVoltage", true);
+    EXPECT_TRUE(c.enabled("tbCommSmartMinVoltage"));
+    c.setText("tbCommSmartMinVoltage", "11");
+    c.setText("tbCommSmartMaxVoltage", "55");
+    c.setText("tbCommSmartDuration", "20");
+    expected.replace(4140, 3, QByteArray("\x02\x0B\x37", 3));
+    expected.replace(4144, 2, QByteArray("\x14\x00", 2));
+    ASSERT_TRUE(t.write()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.image().toHex().toStdString(), expected.toHex().toStdString());
+}
+
 } // namespace

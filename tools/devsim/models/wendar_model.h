@@ -5,7 +5,7 @@
 // short "cfgpsw:" forms, "PFW:" lines with
 // "writeiapbuf" ("Irasem Sekmingai"), "DSC:" blocks ("DSC_OK"), the event-log file
 // ("ropen:system.log": "rfilesize:", "rfd:", "rfe:"), "formatrecords" and "clearlogfile"; a Yarlo
-// also "clearsystemlog", "GetGSMsigmal" and "msstatus". "yarlo-hw3" is a hardware-variant-3 unit.
+// also "clearsystemlog", "GetGSMsigmal" and "msstatus". "yarlo-hw3" is a hardware-variant-3 unit, "yarlo-sl" an SL build.
 #include "devsim/sim_device.h"
 
 #include <QByteArray>

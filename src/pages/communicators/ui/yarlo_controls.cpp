@@ -251,6 +251,18 @@ const ControlDesc kMoreControls[] = {
     {"picCommGsmLevel4", PB, "pnCommGsmLevel", -1, "", H | TL},
     {"gbCommUserCalls", GB, "tpCommSystemAdvancedVoice", -1, "User Call Settings", 0, F},
     {"chkCommProceedCalls", CB, "gbCommUserCalls", -1, "Proceed Calls to Panel", T},
+    {"gbCommSmartPstn", GB, "tpCommSystemAdvancedVoice", -1, "Smart PSTN Detection Settings", 0, F},
+    {"rbCommSmartInactive", RB, "gbCommSmartPstn", -1, "Inactive", T},
+    {"rbCommSmartTone", RB, "gbCommSmartPstn", -1, "Check PSTN Line Tone", T},
+    {"rbCommSmartKissoff", RB, "gbCommSmartPstn", -1, "Check PSTN Line KissOff", T},
+    {"rbCommSmartHash", RB, "gbCommSmartPstn", -1, "Check for # symbols", T},
+    {"rbCommSmartVoltage", RB, "gbCommSmartPstn", -1, "PSTN Voltage Detection", T},
+    {"lblCommSmartMinVoltage", LB, "gbCommSmartPstn", -1, "MIN Voltage (V)"},
+    {"tbCommSmartMinVoltage", TB, "gbCommSmartPstn", -1, "", T},
+    {"lblCommSmartMaxVoltage", LB, "gbCommSmartPstn", -1, "MAX Voltage (V)"},
+    {"tbCommSmartMaxVoltage", TB, "gbCommSmartPstn", -1, "", T},
+    {"lblCommSmartDuration", LB, "gbCommSmartPstn", -1, "Duration (sec.)"},
+    {"tbCommSmartDuration", TB, "gbCommSmartPstn", -1, "", T},
 };
 
 } // namespace

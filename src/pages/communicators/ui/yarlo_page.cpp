@@ -114,6 +114,7 @@ void YarloPage::wire() {
         connect(link, &QLabel::linkActivated, this, [this] {
             if (shown().PageDeviceCode == code_) shared_.selectTabPage(QStringLiteral("tpCommIoGeneral"));
         });
+    enables("rbCommSmartVoltage", {"tbCommSmartMinVoltage", "tbCommSmartMaxVoltage", "tbCommSmartDuration"});
     enables("chkCommAutoRestart", {"tbCommRestartHours"});
     enables("chkCommPeriodicTest", {"tbCommPeriodicTestHours"});
     enables("chkCommDataLinkEnabled",
