@@ -169,6 +169,12 @@ public:
     // A reply of the remote record's device that the family reads as it reads its USB answers
     // (keypad status, zone status, the language list).
     virtual void remoteReply(const QByteArray& reply) { (void)reply; }
+    // A remote device's parameter list (not a whole image), its AnnouncedSize bytes already in the
+    // receive area: checked and loaded before the read copy runs. False: the read fails.
+    virtual bool loadRemoteParamList(DevicePageRecord& record) {
+        (void)record;
+        return false;
+    }
     // The version text of a remote device's "VER:" reply, parsed into its record as the family's
     // USB identification does; false when the family does not support the version.
     virtual bool remoteVersion(std::string_view text, DevicePageRecord& record) {
