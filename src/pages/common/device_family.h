@@ -45,6 +45,9 @@ class TimerFactory;
 namespace users_db {
 class UsersDatabaseWindow;
 }
+namespace wizard {
+struct PageAccessEnv;
+} // namespace wizard
 namespace legacy {
 class SerialPort;
 struct SerialSettings;
@@ -167,6 +170,13 @@ public:
     virtual bool remoteVersion(std::string_view text, DevicePageRecord& record) {
         (void)text;
         (void)record;
+        return false;
+    }
+    // The start-up wizard's reach into the family's page of a device code: its controls, tables
+    // and MAIN records; false when the family's pages have no wizard.
+    virtual bool fillStartupWizardPage(std::uint8_t pageDeviceCode, wizard::PageAccessEnv& env) {
+        (void)pageDeviceCode;
+        (void)env;
         return false;
     }
 };

@@ -55,6 +55,12 @@ bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
         return true;
     }
     if (command != "writeiapbuf" || (device.requirePassword && !device.authorised)) return false;
+    if (writeErrors > 0) {
+        --writeErrors;
+        device.pendingImage.clear();
+        device.answer("write:error");
+        return true;
+    }
     if (!tundelImagePasses(layout_, device.pendingImage)) {
         ++rejectedWrites;
         device.pendingImage.clear();

@@ -28,6 +28,7 @@ public:
     QByteArray languages = "language:lt,ru,en,ee,lv";
     int nstMs;                          // the supervision time of wireless device 0 in the image
     int rejectedWrites = 0;             // written images refused for their size, marker or CRC
+    int writeErrors = 0;                // the next commits are answered "write:error" (one each)
     QByteArray lastNstCommand;          // the last "usernst:" line received
     int lostTimeoutMs = -1;             // what the last "usernst:" set (-1: none)
     bool nstError = false;              // answer "usernst:Err" instead of the new time-out
