@@ -441,6 +441,7 @@ void QuickStartGuide::refreshUserRows() {
         c_.setVisible(userBox(i), shown);
         c_.setVisible(userPlus(i), shown && plus);
         c_.setText(userPlus(i), QStringLiteral("+"));
+        c_.setText(userRow(i), wt(Wt::UserNo) + QLatin1Char(' ') + QString::number(i));
     }
 }
 

@@ -149,7 +149,10 @@ void QuickStartWizard::build() {
         case ControlKind::Password: {
             auto* e = new QLineEdit(parent);
             if (row.maxLength > 0) e->setMaxLength(row.maxLength);
-            if (row.kind == ControlKind::Password) e->setMaxLength(kPasswordLength);
+            if (row.kind == ControlKind::Password) {
+                e->setMaxLength(kPasswordLength);
+                e->setEchoMode(QLineEdit::Password);
+            }
             e->setMinimumWidth(row.maxLength <= 4 && row.maxLength > 0 ? 70 : 220);
             if (row.maxLength > 0 && row.maxLength <= 4) e->setMaximumWidth(90);
             w = e;
@@ -162,6 +165,7 @@ void QuickStartWizard::build() {
         case ControlKind::Progress: {
             auto* p = new QProgressBar(parent);
             p->setTextVisible(false);
+            p->setMinimumWidth(420);
             w = p;
             break;
         }
@@ -182,21 +186,31 @@ void QuickStartWizard::build() {
             buttons->addWidget(w);
             continue;
         }
-        if (auto* stack = qobject_cast<QStackedWidget*>(panel); stack && panel != this && name != wzn::kSteps) {
-            if (row.kind == ControlKind::Panel) {
-                new QVBoxLayout(w);
-                stack->addWidget(w);
-                continue;
-            }
+        if (auto* stack = qobject_cast<QStackedWidget*>(panel); stack && row.kind == ControlKind::Panel) {
+            stack->addWidget(w);
+            continue;
         }
         QHBoxLayout* l = rowOf(panel, row.row);
         l->addWidget(w, row.kind == ControlKind::Sentence || row.kind == ControlKind::Panel ? 1 : 0);
         if (row.kind == ControlKind::Label && (name.endsWith(QLatin1String("Hint")) || name == wzn::kRfResultText))
             l->addStretch(0);
     }
-    // Rows keep their controls to the left; panels end with a stretch.
+    // Rows keep their controls to the left (a sentence takes the whole row); panels end with a
+    // stretch.
     for (auto it = rows.begin(); it != rows.end(); ++it)
-        for (QHBoxLayout* l : it.value()) l->addStretch(1);
+        for (QHBoxLayout* l : it.value()) {
+            bool sentence = false;
+            for (int i = 0; i < l->count(); ++i)
+                if (auto* label = qobject_cast<QLabel*>(l->itemAt(i)->widget()); label && label->wordWrap()) sentence = true;
+            if (!sentence) l->addStretch(1);
+        }
+    if (QWidget* writing = widgets_.value(wzn::kWritingText)) {
+        QFont f = writing->font();
+        f.setPointSize(14);
+        f.setBold(true);
+        writing->setFont(f);
+    }
+    if (QWidget* international = widgets_.value(wzn::kInternational)) international->setStyleSheet(QStringLiteral("font-size: 8pt;"));
     for (int s = 0; s < kStepCount; ++s)
         if (auto* v = qobject_cast<QVBoxLayout*>(widgets_.value(stepPanelName(Step(s)))->layout())) v->addStretch(1);
     for (const char* sub : {"wzRfAdding", "wzRfResult", "wzGprsPanel", "wzCloudInfo"})

@@ -168,6 +168,7 @@ WirelessPage* WirelessPanelFamily::page() {
         QWidget* tab = parts_.builder->widget(QStringLiteral("tpWirelessDeviceManagement"));
         parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeVelmora), velmoraRf_.get(), tab);
         parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraRf_.get(), tab);
+        if (tundelRf_) parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeTundel), tundelRf_.get(), tab);
     }
     return page_.get();
 }
