@@ -330,6 +330,8 @@ bool WirelessPanelFamily::fillStartupWizardPage(std::uint8_t pageDeviceCode, wiz
         };
     }
     return true;
+}
+
 int WirelessPanelFamily::sensorConnection() const {
     return parts_.state && parts_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord;
 }
