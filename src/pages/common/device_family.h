@@ -109,6 +109,11 @@ struct FamilyWindowParts {
     legacy::SerialSettings* serialSettings = nullptr;
     // The "Select Device" menu enabled or not.
     std::function<void(bool enabled)> selectDeviceMenu;
+    // The start-up wizard: an "EXTCOMAND" or "gprstest:" answer for it (false: no wizard shows),
+    // and a configuration read after an identification from the start page (its automatic start).
+    std::function<bool(const QString& text)> wizardExtCommand;
+    std::function<bool(const QString& text)> wizardGprsTest;
+    std::function<void()> wizardAutoRun;
 };
 
 struct DevicePageRecord;

@@ -160,6 +160,8 @@ public:
     // The shown page's wizard operations (kept while the wizard shows it).
     wizard::WizardPage* startupWizardPage();
     bool usbPageHoldsFactorySmsPassword();
+    // An "EXTCOMAND" (or "gprstest:") answer for a shown wizard; false when none shows.
+    bool wizardAnswer(const QString& text, bool gprsTest);
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
     sensors::SensorWindows* sensorWindows() { return sensorWindows_.get(); }

@@ -20,6 +20,7 @@
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_wizard.h"
+#include "features/wizard/ui/quick_start_wizard.h"
 #include "features/users_db/ui/users_db_window.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
@@ -272,6 +273,9 @@ void Form1::createHidTransport() {
     t->link = std::make_unique<usb::UsbLink>(*buf99, windowState(), *t->hid, *t->host, statusPump_->timers(),
                                              t->ownTimers);
     t->host->setLink(t->link.get());
+    t->link->wizardCloudId = [this](const QString& id) {
+        if (wizard::QuickStartWizard* w = startupWizard(); w && w->wizardVisible()) w->guide().PlumetImei(id);
+    };
     // Every USB line is tried as an encrypted diagnostic answer before the model parser sees it;
     // the diagnostic windows take the answers once they exist.
     diag::DiagnosticPorts diagPorts;

@@ -146,6 +146,14 @@ void Form1::WizardNeed() {
     if (tabs && !(w && w->wizardVisible())) tabs->show();
 }
 
+bool Form1::wizardAnswer(const QString& text, bool gprsTest) {
+    wizard::QuickStartWizard* w = startupWizard();
+    if (!w || !w->wizardVisible()) return false;
+    if (gprsTest) w->guide().ParseGPRStestMsg(text);
+    else w->guide().ParseExtCommandMsg(text);
+    return true;
+}
+
 // ---- what the status pump tells the wizard ----
 
 WizardPumpHooks::WizardPumpHooks(Form1& window) : w_(window) {}

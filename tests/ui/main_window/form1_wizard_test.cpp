@@ -4,12 +4,14 @@
 #include "core/site_settings.h"
 #include "devsim/models/tundel_image.h"
 #include "devsim/models/tundel_model.h"
+#include "devsim/models/wireless_model.h"
 #include "devsim/sim_hid_backend.h"
 #include "features/wizard/ui/quick_start_wizard.h"
 #include "form1_sim_support.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/status/status_pump_binding.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -197,4 +199,63 @@ TEST_F(Form1Wizard, OnAVelmoraFiveUsersShowAndTheDateStepSendsOneClockLine) {
     EXPECT_EQ(clock, QList<QByteArray>{"setclock2024.2.29 23:59"});
 }
 
+struct CloudCase {
+    const char* model;
+    int code;
+    int cloudByte;
+};
+
+class Form1WizardCloud : public Form1Wizard, public ::testing::WithParamInterface<CloudCase> {};
+
+TEST_P(Form1WizardCloud, EnableSetsTheCloudByteTicksThePageAndTheGprsTestRuns) {
+    const CloudCase k = GetParam();
+    read(k.model, k.code);
+    ASSERT_EQ(locked([&](devsim::SimDevice& d) { return int(d.image[k.cloudByte]); }), 1);
+    w->RunWizardNew(false);
+    ASSERT_TRUE(guide().cloudStepPresent());
+    next(Step::Cloud);
+    EXPECT_EQ(c().text(wzn::kCloudState), "ENABLED");
+    auto* box = w->findChild<QAbstractButton*>("checkBox14");
+    ASSERT_NE(box, nullptr);
+    // Disable, then Enable: each writes the switch and the page's box follows.
+    for (const bool on : {false, true}) {
+        guide().cloudToggleClicked();
+        ASSERT_TRUE(form1test::waitFor([&] { return c().text(wzn::kCloudState) == (on ? "ENABLED" : "DISABLED"); }, 40000))
+            << messages.join("\n").toStdString() << " state " << rec().PageState;
+        EXPECT_EQ(locked([&](devsim::SimDevice& d) { return int(d.image[k.cloudByte]); }), on ? 1 : 0);
+        EXPECT_EQ(box->isChecked(), on);
+    }
+    EXPECT_TRUE(c().enabled(stepPanelName(Step::Cloud)));
+    // The cloud id answer reaches the step.
+    EXPECT_TRUE(form1test::waitFor([&] { return c().text(wzn::kCloudId) == "C0DE-1234-ABCD-5678"; }, 5000));
+    // The operator comes with the extended status (the Tundel's poll asks it while the step shows).
+    locked([](devsim::SimDevice& d) {
+        d.answer("EXTCOMAND=7,1,0,0,0,0,0,0,Telia LT,0");
+        return 0;
+    });
+    ASSERT_TRUE(form1test::waitFor([&] { return c().text(wzn::kGsmOperator) == "GSM Operator: Telia LT"; }, 10000));
+    EXPECT_TRUE(c().enabled(wzn::kGprsTest));
+    // A ";" in the GPRS password is refused before anything is sent.
+    type(wzn::kApnPassword, "pa;ss");
+    messages.clear();
+    guide().gprsTestClicked();
+    EXPECT_EQ(messages, QStringList{"Warning: APN, user name and password can not hold \";\" or line breaks"});
+    type(wzn::kApnPassword, "secret");
+    guide().gprsTestClicked();
+    ASSERT_TRUE(form1test::waitFor([&] { return c().text(wzn::kGprsStatus) == "GPRS TEST SUCCEDED"; }, 10000))
+        << c().text(wzn::kGprsStatus).toStdString();
+    auto* model = dynamic_cast<devsim::TundelModel*>(locked([](devsim::SimDevice& d) { return &d.model(); }));
+    auto* panel = dynamic_cast<devsim::WirelessPanelModel*>(locked([](devsim::SimDevice& d) { return &d.model(); }));
+    const QByteArray lastTest = locked([&](devsim::SimDevice&) {
+        return model ? model->cloud.lastGprsTest : panel ? panel->cloud.lastGprsTest : QByteArray();
+    });
+    EXPECT_TRUE(lastTest.startsWith("gprstest:")) << lastTest.toStdString();
+    EXPECT_TRUE(lastTest.endsWith(";secret")) << lastTest.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, Form1WizardCloud,
+                         ::testing::Values(CloudCase{"tundel", 19, 4592}, CloudCase{"velmora", 6, 4374}),
+                         [](const auto& info) { return std::string(info.param.model); });
+
 } // namespace
+

@@ -10,6 +10,7 @@ TundelModel::TundelModel(QByteArray version, int layout, int nst)
 QByteArray TundelModel::initialImage() const { return tundelConfiguredImage(layout_, nstMs); }
 
 bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
+    if (cloud.handle(device, command)) return true;
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;

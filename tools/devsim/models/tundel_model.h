@@ -4,6 +4,7 @@
 // "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
 // Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
 // and CRC, and keeps the supervision time a "usernst:" command sets.
+#include "devsim/models/wireless_cloud.h"
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@ public:
     int layout() const { return layout_; }
 
     // State a test may change.
+    WirelessCloud cloud;                // the cloud-service answers
     int gprsCfgStatus = 1;              // the digit after "getgprscfgstatus:" (0: GPRS is active)
     bool answerGate = true;             // false: the gate request goes unanswered
     int bruvaskStatus = 0;              // the digit after "bruvaskstatus:"

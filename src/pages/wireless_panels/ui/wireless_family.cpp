@@ -213,6 +213,7 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     state_ = std::make_unique<WirelessPanelState>();
     parser_ = std::make_unique<WirelessPanelParser>(*parts.link, *module_, *parts.host, *timers_, *state_);
     parser_->setTundelBranch(tundel_.get());
+    parser_->setWizardHandOff({parts.wizardExtCommand, parts.wizardGprsTest, parts.wizardAutoRun});
     // The wireless-device answers ("zstatus:" among them) go to the wireless windows first.
     parser_->setSharedParsers([this, wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
         if (wireless) wireless->ParseRFpacket(line, kUsbRecord);
