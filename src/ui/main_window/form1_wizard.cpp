@@ -50,6 +50,7 @@ void Form1::createStartupWizard() {
     auto* w = new wizard::QuickStartWizard(std::move(env), this);
     controlsList.insert(kQuickStartGuide, w);
     dispatch_->host().wizard = [this] { RunWizardNew(false); };
+    dispatch_->host().wizardNeeded = [this] { WizardNeed(); };
 }
 
 wizard::WizardPage* Form1::startupWizardPage() {
@@ -139,11 +140,7 @@ void Form1::WizardNeed() {
         }
         RunWizardNew(true);
         IsWizardAutoRunEnabled = false;
-        return;
     }
-    if (tabs) tabs->setGeometry(3, 118, 765, 520);
-    if (ui && ui->toolStrip1) ui->toolStrip1->show();
-    if (tabs && !(w && w->wizardVisible())) tabs->show();
 }
 
 bool Form1::wizardAnswer(const QString& text, bool gprsTest) {

@@ -27,6 +27,7 @@ protected:
     std::unique_ptr<Form1> w;
     QStringList wizardQuestions;
     Answer wizardAnswer = Answer::No;
+    std::function<void(devsim::SimDevice&)> prepare;  // the image before the device is served
 
     template <class Fn>
     auto locked(Fn fn) {
@@ -46,6 +47,10 @@ protected:
     }
     void read(const char* model, int code) {
         sim = std::make_unique<devsim::SimHidBackend>(devsim::createSimModel(model));
+        if (prepare) locked([this](devsim::SimDevice& d) {
+            prepare(d);
+            return 0;
+        });
         server = std::make_unique<form1test::SimServer>(*sim, folder.path());
         ASSERT_TRUE(server->listening());
         setWizardQuestionHookForTests([this](const QString& title, const QString& text) {
@@ -59,6 +64,7 @@ protected:
         ASSERT_TRUE(form1test::waitFor(
             [&] { return w->windowState().FlagReadOrWrite == 0 && !w->statusPump().timers().isActive(TimerId::FollowUp); },
             8000));
+        if (!prepare) EXPECT_FALSE(w->startupWizard()->wizardVisible());  // a changed password: no start
         w->dispatch().commands().ShowUSBdeviceTab();
         ASSERT_EQ(rec().PageDeviceCode, code);
         ASSERT_NE(w->startupWizard(), nullptr);
@@ -157,6 +163,22 @@ TEST_F(Form1Wizard, ClosingWithChangesAnsweredNoKeepsThePageValuesAndWritesNothi
     for (const QByteArray& l : sent) EXPECT_FALSE(l.startsWith("PFW:")) << l.toStdString();
     w->RunWizardNew(false);
     EXPECT_EQ(c().text(wzn::kSmsPassword), "2468");  // the page kept it
+}
+
+TEST_F(Form1Wizard, TheFactorySmsPasswordStartsTheWizardWithItsIntroOnce) {
+    const QByteArray factory = SiteSettings::instance().value("SmsPassDefault").toLatin1();
+    prepare = [factory](devsim::SimDevice& d) {
+        d.image.replace(2754, 4, factory);
+        devsim::tundelSeal(d.image, 10);
+    };
+    read("tundel", 19);
+    ASSERT_TRUE(form1test::waitFor([&] { return wizard().wizardVisible(); }, 5000));
+    EXPECT_EQ(guide().currentStep(), Step::Intro);
+    EXPECT_FALSE(w->IsWizardAutoRunEnabled);
+    guide().ViewFullClicked();
+    EXPECT_FALSE(wizard().wizardVisible());
+    w->dispatch().commands().ShowUSBdeviceTab();
+    EXPECT_FALSE(wizard().wizardVisible());  // once per identification
 }
 
 TEST_F(Form1Wizard, AnEmptySmsPasswordShowsTheFactoryValueAndNextIsRefused) {
