@@ -45,6 +45,9 @@ class TimerFactory;
 namespace users_db {
 class UsersDatabaseWindow;
 }
+namespace wizard {
+struct PageAccessEnv;
+} // namespace wizard
 namespace legacy {
 class SerialPort;
 struct SerialSettings;
@@ -106,6 +109,11 @@ struct FamilyWindowParts {
     legacy::SerialSettings* serialSettings = nullptr;
     // The "Select Device" menu enabled or not.
     std::function<void(bool enabled)> selectDeviceMenu;
+    // The start-up wizard: an "EXTCOMAND" or "gprstest:" answer for it (false: no wizard shows),
+    // and a configuration read after an identification from the start page (its automatic start).
+    std::function<bool(const QString& text)> wizardExtCommand;
+    std::function<bool(const QString& text)> wizardGprsTest;
+    std::function<void()> wizardAutoRun;
 };
 
 struct DevicePageRecord;
@@ -180,6 +188,13 @@ public:
     virtual bool remoteVersion(std::string_view text, DevicePageRecord& record) {
         (void)text;
         (void)record;
+        return false;
+    }
+    // The start-up wizard's reach into the family's page of a device code: its controls, tables
+    // and MAIN records; false when the family's pages have no wizard.
+    virtual bool fillStartupWizardPage(std::uint8_t pageDeviceCode, wizard::PageAccessEnv& env) {
+        (void)pageDeviceCode;
+        (void)env;
         return false;
     }
 };

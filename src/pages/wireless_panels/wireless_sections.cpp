@@ -293,7 +293,7 @@ const char* const kActions[] = {"No Control", "Arm System", "Disarm System"};
 
 namespace {
 
-const char* const kZoneTypes[6] = {"Int. Follower", "Instant", "24-Hour", "Delay", "Fire", "PA Silent"};
+const auto& kZoneTypes = kWirelessZoneTypes;
 
 QString deviceIdText(const WirelessDeviceRecord& d) { return wirelessDeviceId(d); }
 

@@ -90,6 +90,9 @@ inline const QString kSyncTimeZone = QStringLiteral("lnkWlSyncTimeZone");
 inline const QString kTempSource = QStringLiteral("cmbWlTempSource");
 } // namespace wl_names
 
+// The zone types of the zone grids by type number (Int. Follower 0 .. PA Silent 5).
+inline constexpr const char* kWirelessZoneTypes[6] = {"Int. Follower", "Instant", "24-Hour", "Delay", "Fire", "PA Silent"};
+
 // The SMS-language lists the panels offer.
 QString velmoraSmsLanguages(int layout);
 inline constexpr const char* kSokiraSmsLanguages = ":lt,ru,en,ee,lv,de,fi,fr,sp,sk,is,cz,gr";

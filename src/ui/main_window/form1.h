@@ -75,6 +75,11 @@ void showNotAvailableYet(const char* subject);
 namespace users_db {
 class UsersDatabaseWindow;
 }
+namespace wizard {
+class QuickStartWizard;
+class WizardPage;
+class WirelessWizardPage;
+} // namespace wizard
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -146,6 +151,17 @@ public:
     // Every model tab control's outline, in the order the window adds them (a whole window, as
     // the outline comparison sees it).
     void buildModelOutlines();
+    // The start-up wizard (form1_wizard.cpp): the one under key 3, shown for page codes 6, 16 and
+    // 19 with or without its intro; its close; the automatic start after an identification.
+    wizard::QuickStartWizard* startupWizard() const;
+    void RunWizardNew(bool intro);
+    void QuentaWizardClosed();
+    void WizardNeed();
+    // The shown page's wizard operations (kept while the wizard shows it).
+    wizard::WizardPage* startupWizardPage();
+    bool usbPageHoldsFactorySmsPassword();
+    // An "EXTCOMAND" (or "gprstest:") answer for a shown wizard; false when none shows.
+    bool wizardAnswer(const QString& text, bool gprsTest);
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
     sensors::SensorWindows* sensorWindows() { return sensorWindows_.get(); }
@@ -279,6 +295,9 @@ private:
     bool powerColumnsHidden_ = false;   // prepareModelPages
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
+    struct WizardSeat;
+    std::shared_ptr<WizardSeat> wizardSeat_;
+    std::unique_ptr<wizard::WirelessWizardPage> makeWizardPage(int record, std::uint8_t code);
     // The controllers' users tab and its managers (created with the families).
     std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
     std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList

@@ -192,6 +192,9 @@ void Form1::prepareModelPages() {
         parts.serial = serialPort();
         parts.serialSettings = serialSettings();
         parts.selectDeviceMenu = [this](bool on) { dispatch_->host().setSelectDeviceMenuEnabled(on); };
+        parts.wizardExtCommand = [this](const QString& text) { return wizardAnswer(text, false); };
+        parts.wizardGprsTest = [this](const QString& text) { return wizardAnswer(text, true); };
+        parts.wizardAutoRun = [this] { IsWizardAutoRunEnabled = true; };
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }

@@ -19,6 +19,8 @@
 #include "pages/gsm_controllers/ui/lorvik_page.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/form1_wizard.h"
+#include "features/wizard/ui/quick_start_wizard.h"
 #include "features/users_db/ui/users_db_window.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
@@ -116,6 +118,7 @@ public:
         WirelessWindows* wireless = nullptr;       // the wireless device windows
         std::function<void(int purpose)> remoteRead;             // record 1's re-read
         std::function<void(const QString&)> remotePassword;      // the remote link's password
+        PumpServices* wizard = nullptr;                          // the start-up wizard's hooks
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -158,6 +161,27 @@ public:
     void wirelessWindowsPoll(std::uint8_t device, bool forWizard) override {
         if (pages_.wireless) pages_.wireless->poll(device, forWizard);
     }
+    void wizardWriteResult(bool ok) override {
+        if (pages_.wizard) pages_.wizard->wizardWriteResult(ok);
+    }
+    void wizardClockResult(bool ok) override {
+        if (pages_.wizard) pages_.wizard->wizardClockResult(ok);
+    }
+    void wizardConnectionLost() override {
+        if (pages_.wizard) pages_.wizard->wizardConnectionLost();
+    }
+    void wizardReloadParameters() override {
+        if (pages_.wizard) pages_.wizard->wizardReloadParameters();
+    }
+    void hideWizardShowStartPage() override {
+        if (pages_.wizard) pages_.wizard->hideWizardShowStartPage();
+    }
+    bool wizardNeedsWirelessInfo() const override { return pages_.wizard && pages_.wizard->wizardNeedsWirelessInfo(); }
+    bool wizardNeedsExtendedStatus() const override { return pages_.wizard && pages_.wizard->wizardNeedsExtendedStatus(); }
+    void cloudServiceWritten(int record) override {
+        if (pages_.wizard) pages_.wizard->cloudServiceWritten(record);
+    }
+    bool smsPasswordIsFactoryDefault() const override { return pages_.wizard && pages_.wizard->smsPasswordIsFactoryDefault(); }
 
 private:
     usb::UsbLink& link_;
@@ -206,6 +230,7 @@ struct Form1::UsbTransport {
     std::unique_ptr<WindowEventLogHost> eventLogHost;
     std::unique_ptr<QtLogUi> logUi;
     std::unique_ptr<LogAnswerParser> eventLog;
+    std::unique_ptr<WizardPumpHooks> wizardHooks;
     std::unique_ptr<UsbPumpServices> services;
     std::unique_ptr<diag::DiagnosticTransport> diagnostics;
     std::unique_ptr<diag::DiagnosticWindows> diagnosticWindows;
@@ -248,6 +273,9 @@ void Form1::createHidTransport() {
     t->link = std::make_unique<usb::UsbLink>(*buf99, windowState(), *t->hid, *t->host, statusPump_->timers(),
                                              t->ownTimers);
     t->host->setLink(t->link.get());
+    t->link->wizardCloudId = [this](const QString& id) {
+        if (wizard::QuickStartWizard* w = startupWizard(); w && w->wizardVisible()) w->guide().PlumetImei(id);
+    };
     // Every USB line is tried as an encrypted diagnostic answer before the model parser sees it;
     // the diagnostic windows take the answers once they exist.
     diag::DiagnosticPorts diagPorts;
@@ -334,6 +362,8 @@ void Form1::createHidTransport() {
     pages.wireless = RFlist_.get();
     pages.remoteRead = [this](int purpose) { remoteRead(purpose); };
     pages.remotePassword = [this](const QString& password) { remotePassword(password); };
+    t->wizardHooks = std::make_unique<WizardPumpHooks>(*this);
+    pages.wizard = t->wizardHooks.get();
     t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);

@@ -10,6 +10,7 @@ TundelModel::TundelModel(QByteArray version, int layout, int nst)
 QByteArray TundelModel::initialImage() const { return tundelConfiguredImage(layout_, nstMs); }
 
 bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
+    if (cloud.handle(device, command)) return true;
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;
@@ -55,6 +56,12 @@ bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
         return true;
     }
     if (command != "writeiapbuf" || (device.requirePassword && !device.authorised)) return false;
+    if (writeErrors > 0) {
+        --writeErrors;
+        device.pendingImage.clear();
+        device.answer("write:error");
+        return true;
+    }
     if (!tundelImagePasses(layout_, device.pendingImage)) {
         ++rejectedWrites;
         device.pendingImage.clear();

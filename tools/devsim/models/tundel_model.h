@@ -4,6 +4,7 @@
 // "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
 // Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
 // and CRC, and keeps the supervision time a "usernst:" command sets.
+#include "devsim/models/wireless_cloud.h"
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@ public:
     int layout() const { return layout_; }
 
     // State a test may change.
+    WirelessCloud cloud;                // the cloud-service answers
     int gprsCfgStatus = 1;              // the digit after "getgprscfgstatus:" (0: GPRS is active)
     bool answerGate = true;             // false: the gate request goes unanswered
     int bruvaskStatus = 0;              // the digit after "bruvaskstatus:"
@@ -28,6 +30,7 @@ public:
     QByteArray languages = "language:lt,ru,en,ee,lv";
     int nstMs;                          // the supervision time of wireless device 0 in the image
     int rejectedWrites = 0;             // written images refused for their size, marker or CRC
+    int writeErrors = 0;                // the next commits are answered "write:error" (one each)
     QByteArray lastNstCommand;          // the last "usernst:" line received
     int lostTimeoutMs = -1;             // what the last "usernst:" set (-1: none)
     bool nstError = false;              // answer "usernst:Err" instead of the new time-out

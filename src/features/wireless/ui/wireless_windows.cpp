@@ -202,6 +202,7 @@ bool WirelessWindows::AddRemoveRFobject(std::uint8_t code, int conn, const QStri
             const QByteArray text = QByteArray(remove ? "deleterfnode:" : "addrfnode:") + check.id.toLatin1();
             if (env_.remoteRequest && env_.remoteRequest(remove ? 22 : 21, text)) {
                 activeRfId_ = check.id;
+                if (!remove) emit enrolmentStarted(code, conn, check.id, 0);
                 return true;
             }
             message(tr_("Information"), tr_("Not available for Remote Configuration."), MsgIcon::Information);
@@ -210,6 +211,7 @@ bool WirelessWindows::AddRemoveRFobject(std::uint8_t code, int conn, const QStri
         if (env_.pageStatus) env_.pageStatus(false);
         postPageState(r, remove ? PageStateCode::RemovingWireless : PageStateCode::AddingWireless);
         activeRfId_ = check.id;
+        if (!remove) emit enrolmentStarted(code, conn, check.id, 0);
         if (!send(*line)) {
             // Nothing went out: the action ends as failed.
             postPageState(r, remove ? PageStateCode::UninstallFailed : PageStateCode::InstallFailed);
@@ -415,6 +417,7 @@ void WirelessWindows::deviceListsChanged(std::uint8_t code, int conn) {
 
 void WirelessWindows::addResult(std::uint8_t code, int rec, bool ok) {
     if (RFManagement* w = window(code, rec)) w->AddResult(ok);
+    emit enrolmentFinished(code, rec, activeRfId_, ok ? 1 : 0);
 }
 
 void WirelessWindows::removeResult(std::uint8_t code, int rec, bool ok) {
