@@ -71,7 +71,7 @@ QList<SmsParameter> DevParametersList(const ControlAccess& c, const SmsListEnv& 
     system.add("Automatic date and time synchronisation", onOff(env, c.checked("chkAutoTime")), QStringLiteral("MTIME"));
 
     for (int i = 1; i <= (atz ? 4 : 2); ++i) {
-        Rows in{list, env, t(env, "Input") + QStringLiteral(" %1").arg(i)};
+        Rows in{list, env, t(env, QStringLiteral("Input %1").arg(i).toLatin1().constData())};
         in.add("Alarm SMS text", c.text(rowName("txtIn", i, "Alarm")), QStringLiteral("TAZ%1").arg(i));
         in.add("Alarm SMS", onOff(env, c.checked(rowName("chkIn", i, "AlarmSms"))), QStringLiteral("SAZ%1").arg(i));
         in.add("Alarm Call", onOff(env, c.checked(rowName("chkIn", i, "AlarmCall"))), QStringLiteral("CAZ%1").arg(i));
