@@ -167,6 +167,11 @@ public:
         (void)yearMonthDayHourMinute;
         return false;
     }
+    // The SMS command builder for the record's page; false when the family has none.
+    virtual bool openSmsBuilder(int record) {
+        (void)record;
+        return false;
+    }
     // The Mavlet window's clock permission for the record (fClockIsEnabled); false when the
     // family has no Mavlet window there.
     virtual bool mavletClockUsable(int record, bool& usable) const {

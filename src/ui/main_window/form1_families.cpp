@@ -222,6 +222,12 @@ void Form1::prepareModelPages() {
             if (f->mavletClockUsable(record, usable)) return usable;
         return false;
     };
+    // File -> SMS: the builder of the family whose window has one.
+    dh.smsBuilder = [this] {
+        const int record = windowState().SelectedDevicePage == 1 ? 1 : 0;
+        for (auto& [c, f] : families_)
+            if (f->openSmsBuilder(record)) return;
+    };
     // "Yes, disarm" on the USB link's question: the family with a disarm loop runs it.
     if (usb::QtUsbHost* usbSide = usbHost())
         usbSide->disarm = [this](int mask) {
