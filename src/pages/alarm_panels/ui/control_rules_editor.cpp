@@ -72,6 +72,13 @@ QLineEdit* box(QWidget* parent, const QString& name, int width) {
     return e;
 }
 
+// The condition editor's rule choices as shown: "N/A" in the active language.
+QStringList ruleChoiceTexts(const std::vector<RuleRow>& rules, const SummaryContext& c) {
+    QStringList items = conditionRuleChoices(rules);
+    items[0] = c.text("n_a_str");
+    return items;
+}
+
 QHBoxLayout* row(QVBoxLayout* into) {
     auto* h = new QHBoxLayout;
     h->setSpacing(4);
@@ -389,7 +396,7 @@ void ControlRulesEditor::buildRulePanel() {
                     ShowAddConditionsInfo(*changed);
                 }
             }
-            setItemsKeeping(condition_->rule, conditionRuleChoices(rules_));
+            setItemsKeeping(condition_->rule, ruleChoiceTexts(rules_, c));
             ShowAddConditionsInfo(ActiveAddCondSlot);
             ShowControlInfo(ActiveControlSlot);
         });
@@ -503,7 +510,9 @@ void ControlRulesEditor::buildConditionPanel() {
         });
     };
     connect(p.rule, &QComboBox::activated, this, [this, rowEdit](int i) {
-        rowEdit("ConditionRuleChanged", [this, i](ConditionRow& c) { c.rule = condition_->rule->itemText(i); });
+        rowEdit("ConditionRuleChanged", [this, i](ConditionRow& c) {
+            c.rule = conditionRuleChoices(rules_).value(i, QStringLiteral("N/A"));
+        });
     });
     connect(p.type, &QComboBox::activated, this, [rowEdit](int i) {
         rowEdit("ConditionTypeChanged", [i](ConditionRow& c) { c.type = i == 1 ? 2 : 1; });
@@ -605,7 +614,7 @@ void ControlRulesEditor::fillChoices() {
     k.zones = p.zones.mid(1);
     if (k.zones.isEmpty()) k.zones << QStringLiteral("Z1");
     setItemsKeeping(k.zone, k.zones);
-    setItemsKeeping(k.rule, conditionRuleChoices(rules_));
+    setItemsKeeping(k.rule, ruleChoiceTexts(rules_, c));
 
     if (systemGrid_) {
         GridColumnModel* m = systemGrid_->columns();
@@ -731,7 +740,10 @@ void ControlRulesEditor::ShowControlInfo(int slot) {
             Loading loading(LoadingControls);
             fillRulePanel(r);
         }
-        column(Page::Rules).tiles[std::size_t(slot)]->setText(ruleSummary(r, env_.summary()));
+        const QString summary = ruleSummary(r, env_.summary());
+        column(Page::Rules).tiles[std::size_t(slot)]->setText(summary);
+        // The open panel's header follows its row.
+        if (slot == ActiveControlSlot && !FlClosing) column(Page::Rules).header->setText(summary);
     } catch (const std::exception& e) {
         ErrorToFile(QStringLiteral("ShowControlInfo: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -784,7 +796,9 @@ void ControlRulesEditor::ShowSchedulersInfo(int slot) {
             Loading loading(LoadingControls);
             fillSchedulerPanel(s);
         }
-        column(Page::Schedulers).tiles[std::size_t(slot)]->setText(schedulerSummary(s, env_.summary()));
+        const QString summary = schedulerSummary(s, env_.summary());
+        column(Page::Schedulers).tiles[std::size_t(slot)]->setText(summary);
+        if (slot == ActiveSchedulersSlot && !FlClosing) column(Page::Schedulers).header->setText(summary);
         refreshSchedulerChoices();
     } catch (const std::exception& e) {
         ErrorToFile(QStringLiteral("ShowSchedulersInfo: %1").arg(QString::fromUtf8(e.what())));
@@ -794,7 +808,7 @@ void ControlRulesEditor::ShowSchedulersInfo(int slot) {
 void ControlRulesEditor::fillConditionPanel(const ConditionRow& k) {
     ConditionPanel& p = *condition_;
     const SummaryContext c = env_.summary();
-    setItemsKeeping(p.rule, conditionRuleChoices(rules_));
+    setItemsKeeping(p.rule, ruleChoiceTexts(rules_, c));
     choose(p.rule, std::max<int>(0, int(conditionRuleChoices(rules_).indexOf(k.rule))));
     choose(p.type, k.type == 2 ? 1 : 0);
     choose(p.partition, k.partition);
