@@ -1,4 +1,4 @@
-#include "features/users_db/ui/users_header.h"
+#include "ui/controls/grouped_header.h"
 
 #include "texts/text_tables.h"
 
@@ -6,7 +6,7 @@
 #include <QPaintEvent>
 #include <QStyleOptionHeader>
 
-namespace users_db {
+#include <algorithm>
 
 GroupedHeader::GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
@@ -30,6 +30,10 @@ const GroupedHeader::Group* GroupedHeader::find(int logical, int* position) cons
     return nullptr;
 }
 
+bool GroupedHeader::Group::merged() const {
+    return std::all_of(subCaptions.cbegin(), subCaptions.cend(), [](const QString& c) { return c.isEmpty(); });
+}
+
 QString GroupedHeader::groupOf(int logical) const {
     const Group* g = find(logical, nullptr);
     return g ? g->caption : QString();
@@ -37,9 +41,26 @@ QString GroupedHeader::groupOf(int logical) const {
 
 QSize GroupedHeader::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
+    if (std::all_of(groups_.cbegin(), groups_.cend(), [](const Group& g) { return g.merged(); })) return s;
     // Two bands of one text line each, and room for a wrapped caption of the plain columns.
     s.setHeight(std::max(s.height(), 2 * (fontMetrics().height() + 8)));
     return s;
+}
+
+// The section's frame by the style, the caption in the group's colour and font when it has them.
+void GroupedHeader::drawGroupCaption(QPainter* painter, QStyleOptionHeader opt, const Group& g) const {
+    if (!g.colour.isValid() && !g.font) {
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        return;
+    }
+    const QString text = opt.text;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->save();
+    if (g.font) painter->setFont(*g.font);
+    if (g.colour.isValid()) painter->setPen(g.colour);
+    painter->drawText(opt.rect, Qt::AlignCenter, text);
+    painter->restore();
 }
 
 void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
@@ -49,6 +70,7 @@ void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logic
         QHeaderView::paintSection(painter, rect, logical);
         return;
     }
+    if (g->merged()) return;  // the group's caption covers the whole height
     // The lower band: the column's own caption.
     const int band = rect.height() / 2;
     QStyleOptionHeader opt;
@@ -57,15 +79,15 @@ void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     opt.section = logical;
     opt.textAlignment = Qt::AlignCenter;
     opt.text = texts::translate(g->subCaptions.value(position));
-    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    drawGroupCaption(painter, opt, *g);
 }
 
 void GroupedHeader::paintEvent(QPaintEvent* event) {
     QHeaderView::paintEvent(event);
     // The upper band: one caption over each group's visible columns.
     QPainter painter(viewport());
-    const int band = viewport()->height() / 2;
     for (const Group& g : groups_) {
+        const int band = g.merged() ? viewport()->height() : viewport()->height() / 2;
         int left = -1, right = -1;
         for (int c : g.columns) {
             if (isSectionHidden(c)) continue;
@@ -80,8 +102,7 @@ void GroupedHeader::paintEvent(QPaintEvent* event) {
         opt.textAlignment = Qt::AlignCenter;
         opt.text = texts::translate(g.caption);
         opt.position = QStyleOptionHeader::Middle;
-        style()->drawControl(QStyle::CE_Header, &opt, &painter, this);
+        drawGroupCaption(&painter, opt, g);
     }
 }
 
-} // namespace users_db
