@@ -197,6 +197,11 @@ public:
     // The partition names every partition choice offers for the shown layout.
     QStringList partitionTexts() const;
     int onBoardZoneCount() const;
+public:
+    // The zone and output lists ("Z<n>" / "C<n>" of those in use) of the configuration.
+    QStringList zoneNames() const { return morvik_tables::zoneList(main_, onBoardZoneCount()); }
+    QStringList outputNames() const { return morvik_tables::outputList(main_, onBoardOutputCount()); }
+private:
     int onBoardOutputCount() const;
 
 private:

@@ -152,6 +152,8 @@ public:
     // a page being hidden; the diagnostics menu and the clock of a shown device window (false when
     // the code is not theirs).
     virtual void releaseDeviceManagers() {}
+    // The language changed: texts a family builds from the text tables at run time follow.
+    virtual void languageChanged() {}
     virtual void hideDevicePage(std::uint8_t pageDeviceCode, int record) {
         (void)pageDeviceCode;
         (void)record;

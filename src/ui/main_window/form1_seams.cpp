@@ -164,6 +164,7 @@ void Form1::renewLanguageDependents() {
         indication->RenewTexts();
     if (RFlist_) RFlist_->retranslate();
     if (sensorWindows_) sensorWindows_->retranslate();
+    for (auto& [code, f] : families_) f->languageChanged();
     if (m_settingsShown) renewSettingsTexts();
 }
 

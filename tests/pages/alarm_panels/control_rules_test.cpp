@@ -336,3 +336,30 @@ TEST(ControlSummaries, ConditionRuleListFollowsEnablingInRuleOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// The simulated C19 panel starts with a few rules of its own: they load as the Part says.
+TEST(TalvaneControlRows, TheSimulatedPanelsRules) {
+    const QByteArray img = devsim::talvaneConfiguredImage(kLayout);
+    auto main = std::make_unique<M>();
+    std::memset(main.get(), 0, sizeof(M));
+    talvaneImageToMain(kLayout, std::span(reinterpret_cast<const std::uint8_t*>(img.constData()), std::size_t(img.size())), *main);
+    TalvaneControlContext ctx;
+    ctx.outputList = {"N/A", "C1", "C2", "C3", "C4"};
+    const TalvaneControlRows rows = talvaneControlRows(*main, ctx);
+    ASSERT_EQ(rows.rules.size(), 16u);
+    EXPECT_TRUE(rows.rules[0].enabled);
+    EXPECT_EQ(rows.rules[1].action, ActionPulse);
+    EXPECT_EQ(rows.rules[1].pulse, "5");
+    EXPECT_EQ(rows.rules[1].event, EvZoneOpen);
+    EXPECT_EQ(rows.rules[1].zone, 3);
+    EXPECT_EQ(rows.rules[2].scheduler, 2);
+    EXPECT_FALSE(rows.rules[3].enabled);
+    EXPECT_TRUE(rows.schedulers[2].everyDay);
+    EXPECT_EQ(rows.conditions[0].rule, "1");
+    ASSERT_EQ(rows.systemControl.size(), 1u);
+    EXPECT_EQ(rows.systemControl[0].scheduler, 2);
+}
+
+} // namespace

@@ -60,6 +60,11 @@ bool isData(const form1test::ShownText& t, const QStringList& partitionNames) {
     static const QRegularExpression inputs(QStringLiteral("^([ZCB]|UTC[+-])\\d+$"));
     if (!t.text.contains(letters) || inputs.match(t.text).hasMatch()) return true;
     if (partitionNames.contains(t.text) && (t.kind == "choice" || t.kind == "cell choice")) return true;
+    // The control tiles' summaries are sentences put together from defaults and the
+    // configuration's numbers (their own tests check the parts).
+    static const QStringList summaries = {"lblControlHeader", "lblSchedulerHeader", "lblConditionHeader",
+                                          "lblControlCondition", "cmbControlScheduler"};
+    if (summaries.contains(t.control)) return true;
     return t.control == "cmbAlarmSmsLanguage";
 }
 

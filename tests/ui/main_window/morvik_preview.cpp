@@ -5,11 +5,13 @@
 // "=radar" and "=tiles" switch the wireless device window to that view; "=language:N" shows the
 // window in language slot N (its files under Resources/Text beside the program) from the start;
 // "=clock" opens the clock window; "=advanced" switches to the advanced display mode;
-// "=diagnostics" launches the diagnostic tool.
+// "=diagnostics" launches the diagnostic tool; "=tile:N" opens control rule N's panel.
 // Not a test. Runs on the settings beside the built program.
 #include "core/dispatch/device_commands.h"
 #include "core/paths.h"
 #include "features/wireless/ui/wireless_windows.h"
+#include "pages/alarm_panels/ui/control_rules_editor.h"
+#include "pages/alarm_panels/ui/morvik_family.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_ui.h"
@@ -62,6 +64,15 @@ int main(int argc, char** argv) {
                 }
                 if (QByteArray(argv[i]) == "=diagnostics") {
                     QTimer::singleShot(1500, &window, [&window] { window.components().diagnosticToolItem->trigger(); });
+                    continue;
+                }
+                if (QByteArray(argv[i]).startsWith("=tile:")) {
+                    const int slot = QByteArray(argv[i]).mid(6).toInt() - 1;
+                    QTimer::singleShot(1800, &window, [&window, slot] {
+                        auto* family = dynamic_cast<MorvikFamily*>(window.family(7));
+                        if (family && family->controlEditor())
+                            family->controlEditor()->selectTile(control_rules::ControlRulesEditor::Page::Rules, slot);
+                    });
                     continue;
                 }
                 if (QByteArray(argv[i]) == "=info") {

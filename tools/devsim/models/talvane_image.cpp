@@ -1,5 +1,7 @@
 #include "devsim/models/talvane_image.h"
 
+#include <cstring>
+
 #include "core/helpers/crc.h"
 
 #include <algorithm>
@@ -185,6 +187,52 @@ void placeZoneOrigins(QByteArray& img, int layoutIndex) {
     img[outputs + 12 * stride + 2] = 3;
 }
 
+// A few control rules, schedulers, a condition and (from C17) a system-control entry, for the
+// layouts whose places are known (C14-C19): rule 1 turns C1 on when armed, rule 2 pulses C2 for
+// 5 s when zone 3 is violated, rule 3 turns C3 off when scheduler 2 starts; scheduler 2 runs
+// 08:00:00-17:30:00 Monday to Friday, scheduler 3 always; condition 1 lets rule 1 act only while
+// partition 1 is armed; system control 1 arms every partition on scheduler 2.
+void placeControlRules(QByteArray& img, int layoutIndex) {
+    if (layoutIndex < 13) return;
+    constexpr int rules = 5084, schedulers = 5724, conditions = 6693;
+    for (int r = 0; r < 16; ++r) {
+        char* rec = img.data() + rules + 40 * r;
+        std::memset(rec, 0, 40);
+        rec[37] = char(255);  // partition: all
+        rec[38] = char(255);  // no zone
+        rec[39] = char(255);  // no sensor
+    }
+    auto rule = [&](int n, int action, int output, int pulse, int event, int scheduler, int partition, int zone, const char* sms) {
+        char* rec = img.data() + rules + 40 * (n - 1);
+        rec[0] = 1;
+        rec[1] = char(action);
+        rec[2] = char(output);
+        for (int k = 0; k < 4; ++k) rec[4 + k] = char(pulse >> (8 * k)), rec[8 + k] = char(event >> (8 * k));
+        rec[12] = char(scheduler);
+        std::strncpy(rec + 13, sms, 23);
+        rec[37] = char(partition);
+        rec[38] = char(zone);
+    };
+    rule(1, 0, 0, 0, 0, 0, 0, 255, "Armed");
+    rule(2, 3, 1, 5, 8, 0, 255, 2, "");
+    rule(3, 8, 2, 0, 6, 1, 255, 255, "");
+    std::memset(img.data() + schedulers, 0, 7 * 16);
+    const char work[7] = {8, 0, 0, 17, 30, 0, 0x1F};
+    std::memcpy(img.data() + schedulers + 7, work, 7);
+    img[schedulers + 14 + 6] = char(0x80);
+    const char unused[5] = {char(255), 0, char(255), char(255), char(255)};
+    for (int c = 1; c < 4; ++c) std::memcpy(img.data() + conditions + 5 * c, unused, 5);
+    const char armed[5] = {0, 1, 0, char(255), 1};
+    std::memcpy(img.data() + conditions, armed, 5);
+    if (layoutIndex >= 16) {
+        const int system = layoutIndex == 16 ? 7778 : 7782;
+        std::memset(img.data() + system, 0, 24);
+        img[system] = 1;
+        img[system + 1] = 1;
+        img[system + 2] = char(255);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -269,6 +317,7 @@ QByteArray talvaneConfiguredImage(int layoutIndex) {
             if (kind == 0x09 || kind == 0x0C || kind == 0x12 || kind == 0x0E || kind == 0x19) kind = 0x02;
         }
     }
+    placeControlRules(img, layoutIndex);
     writeTalvaneTrailer(img, layoutIndex);
     return img;
 }

@@ -24,6 +24,7 @@
 #include "features/wireless/rf_kinds.h"
 #include "features/wireless/ui/sensor_windows.h"
 #include "pages/alarm_panels/ui/morvik_sensor_port.h"
+#include "pages/alarm_panels/ui/control_rules_editor.h"
 
 namespace {
 
@@ -292,6 +293,9 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
                 ErrorToFile(QStringLiteral("SecMorvik: door-sensor settings not saved"));
         };
     }
+    w.seams.controlTablesLoaded = [this] {
+        if (controlEditor_) controlEditor_->load();
+    };
     window_ = std::make_unique<MorvikPageWindow>(std::move(w));
     parent_ = parts.window;
     buildPages_ = parts.buildPages;
@@ -363,6 +367,7 @@ MorvikPage* MorvikFamily::page() {
     page_ = std::make_unique<MorvikPage>(*main_, *window_, parent_);
     buildingPage_ = false;
     page_->morvik_pradiniai_nustatymai();
+    createControlEditor();
     if (wireless_)
         wireless_->registerFamily(devcode::Morvik, rfPort_.get(),
                                   parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
@@ -379,6 +384,9 @@ TalvanePage* MorvikFamily::talvanePage() {
     if (!page()) return nullptr;
     talvanePage_ = std::make_unique<TalvanePage>(talvane_->main(), *window_, parent_);
     talvanePage_->syncFormLabels = [this] { page()->syncFormLabels(); };
+    talvanePage_->controlTablesLoaded = [this] {
+        if (controlEditor_) controlEditor_->load();
+    };
     TalvaneWirelessHooks& hooks = talvanePage_->wireless;
     const auto conn = [this] { return window_->state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord; };
     if (wireless_) {
@@ -427,6 +435,52 @@ TalvanePage* MorvikFamily::talvanePage() {
         };
     }
     return talvanePage_.get();
+}
+
+// The tiles work on the page shown: the Talvane's or the Morvik's control tables and texts.
+void MorvikFamily::createControlEditor() {
+    control_rules::ControlEditorEnv env;
+    env.window = parent_;
+    env.dataSet = window_->dataSet;
+    const auto record = [this]() -> DevicePageRecord& {
+        return window_->buffer->records[window_->state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+    };
+    const auto talvaneShown = [this, record] { return record().PageDeviceCode == devcode::Talvane && talvanePage_; };
+    env.summary = [this, record, talvaneShown] {
+        control_rules::SummaryContext c;
+        if (talvaneShown()) {
+            c = talvanePage_->controlSummaryContext();
+        } else {
+            const DevicePageRecord& r = record();
+            c.layout = r.ConfigPresent ? r.LayoutIndex : 18;
+            c.partitions = page_ ? page_->grids().partitionChoices() : QStringList{};
+        }
+        if (c.partitions.isEmpty()) c.partitions = {QStringLiteral("PART1"), QStringLiteral("PART2")};
+        // The single on-board sensor's limit boxes; the Talvane's sensor window from layout 2.
+        c.temperatureLimit = [this, talvaneShown](int sensor, bool high) {
+            if (talvaneShown() && sensor > 0 && talvanePage_->temperatureLimit)
+                return talvanePage_->temperatureLimit(sensor, high);
+            return page_ ? page_->controls().text(high ? QStringLiteral("tbAlarmTempHigh") : QStringLiteral("tbAlarmTempLow"))
+                         : QStringLiteral("0");
+        };
+        c.lightLimit = [this, talvaneShown](int sensor) {
+            return talvaneShown() && talvanePage_->lightLimit ? talvanePage_->lightLimit(sensor) : QStringLiteral("0");
+        };
+        return c;
+    };
+    env.zones = [this, talvaneShown] {
+        return talvaneShown() ? talvanePage_->tables().tables().zoneList() : page_->sections().zoneNames();
+    };
+    env.outputs = [this, talvaneShown] {
+        return talvaneShown() ? talvanePage_->tables().tables().outputList() : page_->sections().outputNames();
+    };
+    env.configPresent = [record] { return record().ConfigPresent != 0; };
+    env.valueChanged = window_->valueChanged;
+    controlEditor_ = std::make_unique<control_rules::ControlRulesEditor>(std::move(env));
+}
+
+void MorvikFamily::languageChanged() {
+    if (controlEditor_) controlEditor_->retranslate();
 }
 
 // Only a shown page polls its keypads; a page not built yet was never shown.

@@ -22,6 +22,9 @@ class QWidget;
 class WirelessWindows;
 class MorvikSensorPort;
 class TalvaneSensorPort;
+namespace control_rules {
+class ControlRulesEditor;
+} // namespace control_rules
 namespace sensors {
 class SensorWindows;
 } // namespace sensors
@@ -41,6 +44,9 @@ public:
     bool keepLockFollowUp(std::function<void()> action) override;
     void remoteReply(const QByteArray& reply) override;
     bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
+    void languageChanged() override;
+    // The tile editor of "Control / Scheduler" (both pages'), built with the page.
+    control_rules::ControlRulesEditor* controlEditor() const { return controlEditor_.get(); }
 
     // The page, built the first time something reaches it (the tab pages' outline first);
     // nullptr before create.
@@ -79,4 +85,6 @@ private:
     std::unique_ptr<MorvikSensorPort> sensorPort_;
     std::unique_ptr<TalvaneSensorPort> talvaneSensorPort_;
     usb::UsbLink* link_ = nullptr;
+    std::unique_ptr<control_rules::ControlRulesEditor> controlEditor_;
+    void createControlEditor();
 };

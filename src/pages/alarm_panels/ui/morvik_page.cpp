@@ -315,6 +315,7 @@ void MorvikPage::releaseWirelessDevice(const QString& id) {
 void MorvikPage::loadAll(bool withWireless) {
     fillGridChoices();
     sections_->loadAll(withWireless);
+    if (w_.seams.controlTablesLoaded) w_.seams.controlTablesLoaded();
     if (w_.seams.wirelessListRefreshed) w_.seams.wirelessListRefreshed(rec().ReadPurpose);
     updateDependants();
     showTelFormatHint();

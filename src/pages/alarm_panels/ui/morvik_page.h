@@ -46,6 +46,8 @@ struct MorvikFeatureSeams {
     std::function<void(int readPurpose)> wirelessListRefreshed;
     // The savers ran: the keyfob and door-sensor windows give their tables and blocks back.
     std::function<void()> saveWirelessWindows;
+    // The loaders filled the control tables: the control tiles follow.
+    std::function<void()> controlTablesLoaded;
 };
 
 // What the page needs of the window.

@@ -92,6 +92,10 @@ public:
     control_rules::TalvaneControlContext controlContext() const;
     // The control tiles follow the tables the section loaded (set by the family).
     std::function<void()> controlTablesLoaded;
+    // The limits the rule editor shows: a temperature sensor's low or high limit, a light
+    // sensor's limit (1-based; set by the sensor windows).
+    std::function<QString(int sensor, bool high)> temperatureLimit;
+    std::function<QString(int sensor)> lightLimit;
 
     TalvaneWirelessHooks wireless;
     // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the tables follow,
