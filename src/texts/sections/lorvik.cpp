@@ -10,6 +10,24 @@ constexpr TableRange kRanges[] = {
     {T::Audio, 1, 3},    {T::Audio, 5, 16},
 };
 
+constexpr TableText kTableTexts[] = {
+    {T::Audio, 1, "Voice Messages 1"},
+    {T::Audio, 2, "Voice Messages 2"},
+    {T::Audio, 3, "Message"},
+    {T::Audio, 5, "The audio file cannot be used"},
+    {T::Audio, 6, "Listen"},
+    {T::Audio, 7, "Delete from the device"},
+    {T::Audio, 8, "Write to the device"},
+    {T::Audio, 9, "Read from the device"},
+    {T::Audio, 10, "No audio file in the device"},
+    {T::Audio, 11, "Recorder"},
+    {T::Audio, 12, "Sound Recorder"},
+    {T::Audio, 13, "Start recording"},
+    {T::Audio, 14, "Stop"},
+    {T::Audio, 15, "Play the recording"},
+    {T::Audio, 16, "Save the recording"},
+};
+
 constexpr NamedText kNamedTexts[] = {
     // tab pages of the Gandor, Lorvik and Dustan pages
     {"Gandor Main Settings"},
@@ -175,6 +193,6 @@ constexpr NamedText kNamedTexts[] = {
 
 } // namespace
 
-const SectionData kLorvik{kRanges, {}, kNamedTexts};
+const SectionData kLorvik{kRanges, kTableTexts, kNamedTexts};
 
 } // namespace texts::sections

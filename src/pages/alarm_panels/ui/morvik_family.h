@@ -25,6 +25,9 @@ class TalvaneSensorPort;
 namespace sensors {
 class SensorWindows;
 } // namespace sensors
+namespace voice {
+class VoiceWindows;
+}
 namespace usb {
 class SharedAnswerView;
 class UsbLink;
@@ -79,4 +82,5 @@ private:
     std::unique_ptr<MorvikSensorPort> sensorPort_;
     std::unique_ptr<TalvaneSensorPort> talvaneSensorPort_;
     usb::UsbLink* link_ = nullptr;
+    voice::VoiceWindows* voice_ = nullptr;
 };
