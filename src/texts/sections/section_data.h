@@ -21,6 +21,7 @@ extern const SectionData kWendar;
 extern const SectionData kMavlet;
 extern const SectionData kKorvin;
 extern const SectionData kZerkin;
+extern const SectionData kControl;
 extern const SectionData kVoice;
 
 } // namespace texts::sections
