@@ -11,6 +11,8 @@ constexpr TableRange kRanges[] = {
 };
 
 constexpr TableText kTableTexts[] = {
+    // the merged header over the Contact ID code table's qualifier and code columns
+    {T::Tool, 153, "CID Code"},
     {T::Audio, 1, "Voice Messages 1"},
     {T::Audio, 2, "Voice Messages 2"},
     {T::Audio, 3, "Message"},
@@ -189,6 +191,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Z4:"},
     {"Z5:"},
     {"Zone identification numbers cannot be the same."},
+    // the MS Settings tab's link to the GPRS settings
+    {"View GPRS Settings..."},
 };
 
 } // namespace
