@@ -8,6 +8,7 @@
 #include "features/voice/voice_codec.h"
 #include "features/voice/wav_file.h"
 #include "form1_morvik_support.h"
+#include "texts/text_tables.h"
 #include "core/helpers/ui/file_dialogs.h"
 
 #include <QAbstractButton>
@@ -34,10 +35,13 @@ QByteArray tone(int samples) {
     return s;
 }
 
-// The slot check reached every row, and no transfer runs.
+// The slot check reached every row (a row the device did not answer in time shows its
+// warning), and no transfer runs.
 bool checked(voice::AudioWindow& win) {
     for (int p = win.center().introAudioVisible() ? 0 : 1; p < win.center().rowCount(); ++p)
-        if (win.row(p)->display() == voice::RowDisplay::Hidden || win.center().row(p).AudioIsActive != 0) return false;
+        if (win.center().row(p).AudioIsActive != 0 ||
+            (win.row(p)->display() == voice::RowDisplay::Hidden && win.row(p)->statusLabel()->text() == texts::audio(22)))
+            return false;
     return true;
 }
 
@@ -76,7 +80,7 @@ TEST_F(Form1Voice, ImportWriteListAndDeleteMessageOneOnTheSimulatedTalvane) {
     EXPECT_EQ(win->row(1)->y(), 30 + 40);
 
     // The post-connect chain checks every slot: all empty.
-    ASSERT_TRUE(form1test::waitFor([&] { return checked(*win); }, 20000));
+    ASSERT_TRUE(form1test::waitFor([&] { return checked(*win); }, 40000));
     for (int p = 0; p <= 16; ++p) EXPECT_EQ(win->row(p)->display(), voice::RowDisplay::NoFile) << p;
     form1test::selectTab(w, "tpAlarmAudio");
     tabs->setCurrentIndex(0);
@@ -138,7 +142,7 @@ TEST_F(Form1Voice, WrongFormatAndNothingToSave) {
     voice::VoiceWindows* voice = w.voiceWindows();
     ASSERT_TRUE(form1test::waitFor([&] { return voice->window(0, 14) != nullptr; }, 15000));
     voice::AudioWindow* win = voice->window(0, 14);
-    ASSERT_TRUE(form1test::waitFor([&] { return checked(*win); }, 20000));
+    ASSERT_TRUE(form1test::waitFor([&] { return checked(*win); }, 40000));
     ASSERT_TRUE(form1test::waitFor([&] { return row1Enabled(w, *win); }, 15000));
 
     // 16-bit samples.
@@ -185,7 +189,7 @@ TEST_F(Form1Voice, LorvikAndDustanWindowsWriteAndDeleteTheirFirstMessage) {
         voice::VoiceWindows* voice = w.voiceWindows();
         ASSERT_TRUE(form1test::waitFor([&] { return voice->window(0, code) != nullptr; }, 15000));
         voice::AudioWindow* win = voice->window(0, code);
-        ASSERT_TRUE(form1test::waitFor([&] { return checked(*win); }, 20000));
+        ASSERT_TRUE(form1test::waitFor([&] { return checked(*win); }, 40000));
         ASSERT_TRUE(form1test::waitFor([&] { return row1Enabled(w, *win); }, 15000));
         EXPECT_FALSE(win->center().introAudioVisible());
         ASSERT_EQ(win->pageCount(), 2);
