@@ -48,6 +48,9 @@ class UsersDatabaseWindow;
 namespace wizard {
 struct PageAccessEnv;
 } // namespace wizard
+namespace voice {
+class VoiceWindows;
+}
 namespace legacy {
 class SerialPort;
 struct SerialSettings;
@@ -104,6 +107,8 @@ struct FamilyWindowParts {
     std::function<bool(const QString& control)> remoteCommand;
     // The controllers' users tab (its managers by device code and connection).
     users_db::UsersDatabaseWindow* usersDatabase = nullptr;
+    // The voice-message windows (Talvane, Lorvik, Dustan): their answers and page hooks.
+    voice::VoiceWindows* voice = nullptr;
     // The serial port of the legacy models and its program-wide settings ("Setup").
     legacy::SerialPort* serial = nullptr;
     legacy::SerialSettings* serialSettings = nullptr;

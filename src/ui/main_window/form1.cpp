@@ -1,5 +1,6 @@
 #include "ui/main_window/form1.h"
 #include "features/users_db/ui/users_db_window.h"
+#include "features/voice/ui/voice_window.h"
 
 #include "features/wireless/ui/sensor_windows.h"
 #include "features/wireless/ui/wireless_windows.h"

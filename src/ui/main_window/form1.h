@@ -80,6 +80,9 @@ class QuickStartWizard;
 class WizardPage;
 class WirelessWizardPage;
 } // namespace wizard
+namespace voice {
+class VoiceWindows;
+}
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -123,6 +126,9 @@ public:
     ConnectionManagement::RemoteManager* remoteManager();
     users_db::UsersDatabaseWindow* usersDatabaseWindow() const { return usersDb_.get(); }
     void createUsersDatabaseWindow();
+    // The voice-message windows (AudioList) of the Talvane, Lorvik and Dustan pages.
+    voice::VoiceWindows* voiceWindows() const { return voice_.get(); }
+    void createVoiceWindows();
     // A page's or window's request to the remote device: request id and the command text or
     // argument (the row's command prefix, when the text starts with it, is dropped); false when
     // nothing was sent (form1_remote.cpp).
@@ -300,6 +306,7 @@ private:
     std::unique_ptr<wizard::WirelessWizardPage> makeWizardPage(int record, std::uint8_t code);
     // The controllers' users tab and its managers (created with the families).
     std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
+    std::unique_ptr<voice::VoiceWindows> voice_;  // created with the families, destroyed before them
     std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
     QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;

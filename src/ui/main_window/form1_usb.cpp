@@ -22,6 +22,7 @@
 #include "ui/main_window/form1_wizard.h"
 #include "features/wizard/ui/quick_start_wizard.h"
 #include "features/users_db/ui/users_db_window.h"
+#include "features/voice/ui/voice_window.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
@@ -119,6 +120,7 @@ public:
         std::function<void(int purpose)> remoteRead;             // record 1's re-read
         std::function<void(const QString&)> remotePassword;      // the remote link's password
         PumpServices* wizard = nullptr;                          // the start-up wizard's hooks
+        std::function<void()> checkVoiceFiles;                   // CheckWAVinFlash
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -131,6 +133,9 @@ public:
     }
     void setRemotePassword(std::string_view password) override {
         if (pages_.remotePassword) pages_.remotePassword(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    }
+    void checkVoiceFiles() override {
+        if (pages_.checkVoiceFiles) pages_.checkVoiceFiles();
     }
     void ProceedHidCommand(int flagReadOrWrite) override { link_.ProceedHidCommand(flagReadOrWrite); }
     void writeHidTick() override { link_.WriteHidTimer_Tick(); }
@@ -364,6 +369,9 @@ void Form1::createHidTransport() {
     pages.remotePassword = [this](const QString& password) { remotePassword(password); };
     t->wizardHooks = std::make_unique<WizardPumpHooks>(*this);
     pages.wizard = t->wizardHooks.get();
+    pages.checkVoiceFiles = [this] {
+        if (voice_) voice_->CheckWAVinFlash();
+    };
     t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);

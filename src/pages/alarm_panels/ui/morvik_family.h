@@ -28,6 +28,9 @@ class ControlRulesEditor;
 namespace sensors {
 class SensorWindows;
 } // namespace sensors
+namespace voice {
+class VoiceWindows;
+}
 namespace usb {
 class SharedAnswerView;
 class UsbLink;
@@ -87,4 +90,5 @@ private:
     usb::UsbLink* link_ = nullptr;
     std::unique_ptr<control_rules::ControlRulesEditor> controlEditor_;
     void createControlEditor();
+    voice::VoiceWindows* voice_ = nullptr;
 };
