@@ -106,6 +106,9 @@ struct FamilyWindowParts {
     legacy::SerialSettings* serialSettings = nullptr;
     // The "Select Device" menu enabled or not.
     std::function<void(bool enabled)> selectDeviceMenu;
+    // The mount folder of the legacy USB disk a model's partition size fits (by device code);
+    // empty when there is none.
+    std::function<QString(std::uint8_t deviceCode)> legacyDisk;
 };
 
 struct DevicePageRecord;
@@ -156,6 +159,13 @@ public:
     virtual bool setDeviceWindowClock(std::uint8_t pageDeviceCode, int record, const QStringList& yearMonthDayHourMinute) {
         (void)pageDeviceCode;
         (void)record;
+        (void)yearMonthDayHourMinute;
+        return false;
+    }
+    // The clock window's legacy setter (USB-disk and serial models) with its five texts; false when
+    // the code is not the family's.
+    virtual bool setLegacyClock(std::uint8_t deviceCode, const QStringList& yearMonthDayHourMinute) {
+        (void)deviceCode;
         (void)yearMonthDayHourMinute;
         return false;
     }

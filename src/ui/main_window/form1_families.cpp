@@ -192,6 +192,7 @@ void Form1::prepareModelPages() {
         parts.serial = serialPort();
         parts.serialSettings = serialSettings();
         parts.selectDeviceMenu = [this](bool on) { dispatch_->host().setSelectDeviceMenuEnabled(on); };
+        parts.legacyDisk = [this](std::uint8_t code) { return legacyDiskPath(code); };
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }
