@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace users_db {
 
@@ -62,11 +63,72 @@ void UDatabaseManagement::state(int s) {
     if (env_.view) env_.view->pageState(s);
 }
 
+QByteArray UDatabaseManagement::passwordLine(int n) const {
+    return "writeparam:" + QByteArray::number(n) + ',' + (env_.password ? env_.password() : QString()).toLatin1() + '\r';
+}
+
 bool UDatabaseManagement::send(const QByteArray& line) {
     if (env_.sendUsb && env_.sendUsb(line)) return true;
-    ErrorToFile(QStringLiteral("UDatabaseManagement: a command could not be sent"));
-    fail(tr_("Connection with device database is lost. Please reconnect and try again."));
+    notSent();
     return false;
+}
+
+bool UDatabaseManagement::sendAwaited(const QByteArray& line) {
+    const bool sent = env_.sendUsbAwaited ? env_.sendUsbAwaited(line) : (env_.sendUsb && env_.sendUsb(line));
+    if (sent) return true;
+    notSent();
+    return false;
+}
+
+// A line the USB link did not take: the connection is lost. A delete asks whether to go on in
+// the list only; the whole-file write is aborted.
+void UDatabaseManagement::notSent() {
+    ErrorToFile(QStringLiteral("UDatabaseManagement: a command could not be sent"));
+    afterPassword_ = {};
+    if (env_.view) env_.view->connectionShown(false);
+    if (!deleting_.isEmpty() || deletingAll_) return deleteNotSent();
+    if (wholeOpen_ || !wholeLines_.empty()) {
+        wholeOpen_ = false;
+        wholeLines_.clear();
+        return fail(tr_("Database upload is aborted: usb connection failed."));
+    }
+    fail(tr_("Connection with device database is lost. Please reconnect and try again."));
+}
+
+void UDatabaseManagement::deleteNotSent() {
+    const QList<int> indexes = deleting_;
+    const bool all = deletingAll_;
+    deleting_.clear();
+    deletingAll_ = false;
+    disarm();
+    commands_.clear();
+    bracketOpening_ = false;
+    DBstatus = Idle;
+    const bool anyway =
+        env_.view && env_.view->question(tr_("Warning"), tr_("Connection with device database is lost - proceed anyway?"));
+    if (anyway) {
+        if (all) records_.clear();
+        else forget(indexes);
+    } else {
+        for (int index : indexes)
+            if (records_.contains(index)) records_[index].pending = records_[index].device;
+    }
+    if (env_.view) env_.view->showRecords();
+}
+
+bool UDatabaseManagement::passwordFirst(std::function<void()> then) {
+    if (!env_.sendUsb && !env_.sendUsbAwaited) {
+        then();
+        return true;
+    }
+    afterPassword_ = std::move(then);
+    return sendAwaited(passwordLine(1));
+}
+
+bool UDatabaseManagement::retryPassword() {
+    if (!afterPassword_) return false;
+    sendAwaited(passwordLine(1));
+    return true;
 }
 
 void UDatabaseManagement::fail(const QString& text, MsgIcon icon) {
@@ -75,6 +137,9 @@ void UDatabaseManagement::fail(const QString& text, MsgIcon icon) {
     bracketOpening_ = false;
     const bool bracket = env_.mode == 3 && (DBstatus == WritingChanges || DBstatus == WritingFile);
     DBstatus = Idle;
+    deleting_.clear();
+    deletingAll_ = false;
+    afterPassword_ = {};
     if (bracket && env_.sendUsb) env_.sendUsb("dmb_wr_end\r");
     message(tr_(icon == MsgIcon::Warning ? "Warning" : "Error"), text, icon);
 }
@@ -111,13 +176,19 @@ void UDatabaseManagement::handleAnswer(const QString& answer, int answerDelayMs)
     if (text.startsWith("writeparam:")) {
         const QByteArray v = field(text, 1);
         if (v.startsWith("ok")) {
-            // The password was taken: the interrupted write goes out again.
+            // The password was taken: the add or delete waiting for it goes on, or the
+            // interrupted write goes out again.
+            if (afterPassword_) {
+                const std::function<void()> then = std::exchange(afterPassword_, {});
+                return then();
+            }
             if (lastWriteIndex_ >= 0 && records_.contains(lastWriteIndex_)) {
                 const Entry& e = records_[lastWriteIndex_];
                 commands_.push_front(dwriteLine(lastWriteIndex_, e.crc, e.pending));
             }
             sendNext();
         } else if (v.startsWith("delete")) {
+            deletingAll_ = false;
             records_.clear();
             disarm();
             DBstatus = Idle;
@@ -236,7 +307,7 @@ void UDatabaseManagement::onDwrite(const QByteArray& text) {
     if (answer.startsWith("busy")) return fail(tr_("Someone is already configuring database. Please try again later."));
     if (answer.startsWith("pass")) {
         arm();
-        if (env_.sendUsb) env_.sendUsb("writeparam:1," + (env_.password ? env_.password() : QString()).toLatin1() + '\r');
+        if (env_.sendUsb) env_.sendUsb(passwordLine(1));
         return;
     }
     if (answer.startsWith("error")) {
@@ -289,25 +360,81 @@ int UDatabaseManagement::add(const UserRecord& record, bool connected) {
     }
     records_[index] = Entry{kEmpty, clamped(record), recordCrc(encode(kEmpty))};
     if (connected) {
+        // Not sent: the record stays pending (the box said so).
         DBstatus = WritingChanges;
-        inFlight_ = {index};
-        commands_.push_back(dwriteLine(index, records_[index].crc, records_[index].pending));
-        sendNext();
+        passwordFirst([this, index] {
+            if (!records_.contains(index)) return;
+            DBstatus = WritingChanges;
+            inFlight_ = {index};
+            commands_.push_back(dwriteLine(index, records_[index].crc, records_[index].pending));
+            sendNext();
+        });
     }
     return index;
 }
 
 bool UDatabaseManagement::DeleteAll() {
+    deleting_.clear();
+    deletingAll_ = true;
     DBstatus = Deleting;
-    if (!send("writeparam:0," + (env_.password ? env_.password() : QString()).toLatin1() + '\r')) return false;
-    arm();
-    return true;
+    return passwordFirst([this] {
+        DBstatus = Deleting;
+        if (send(passwordLine(0))) arm();
+    });
 }
 
 bool UDatabaseManagement::DeleteRecords(const QList<int>& indexes) {
+    deletingAll_ = false;
+    deleting_.clear();
     for (int index : indexes)
-        if (records_.contains(index)) records_[index].pending = kEmpty;
-    return WriteChanges();
+        if (records_.contains(index)) {
+            records_[index].pending = kEmpty;
+            deleting_ << index;
+        }
+    if (deleting_.isEmpty()) return false;
+    DBstatus = Deleting;
+    return passwordFirst([this] { WriteChanges(); });
+}
+
+bool UDatabaseManagement::WriteWholeFile(const QList<QByteArray>& list) {
+    wholeLines_.clear();
+    wholeOpen_ = false;
+    if (list.isEmpty()) {
+        // The device answers "writeparam:delete" to the file parser; nothing more comes here.
+        const bool sent = sendAwaited(passwordLine(0));
+        DBstatus = Idle;
+        return sent;
+    }
+    int offset = 0;
+    for (const QByteArray& r : list) {
+        wholeLines_.push_back("dwrite:" + QByteArray::number(list.size()) + ',' + QByteArray::number(offset) + ',' +
+                              r.toHex().toUpper() + '\r');
+        offset += int(r.size());
+    }
+    wholeTotal_ = int(list.size());
+    wholeOpen_ = true;
+    DBstatus = WritingChanges;
+    if (!sendAwaited(passwordLine(offset))) return false;
+    if (env_.view) env_.view->progress(wholeTotal_, 0);
+    state(1);
+    return true;
+}
+
+void UDatabaseManagement::HID_WriteUserData() {
+    if (!wholeOpen_) return;
+    wholeOpen_ = false;
+    nextWholeLine_ = now() + kWholeLineDelayMs;
+}
+
+void UDatabaseManagement::sendWholeLine() {
+    const QByteArray line = wholeLines_.front();
+    const bool last = wholeLines_.size() == 1;
+    // The last line's answer ("dwrite:ok") ends the write; the link awaits it.
+    if (!(last ? sendAwaited(line) : send(line))) return;
+    wholeLines_.pop_front();
+    if (env_.view) env_.view->progress(wholeTotal_, wholeTotal_ - int(wholeLines_.size()));
+    if (last) DBstatus = Idle;
+    else nextWholeLine_ = now() + kWholeLineDelayMs;
 }
 
 void UDatabaseManagement::forget(const QList<int>& indexes) {
@@ -324,6 +451,7 @@ void UDatabaseManagement::sendNext() {
 
 void UDatabaseManagement::finishWrite() {
     disarm();
+    deleting_.clear();
     if ((DBstatus == WritingChanges || DBstatus == WritingFile) && env_.mode == 3 && env_.sendUsb)
         env_.sendUsb("dmb_wr_end\r");
     DBstatus = Idle;
@@ -332,6 +460,7 @@ void UDatabaseManagement::finishWrite() {
 }
 
 void UDatabaseManagement::tick() {
+    if (!wholeLines_.empty() && !wholeOpen_ && now() >= nextWholeLine_) sendWholeLine();
     if (!timerOn_ || now() < deadline_) return;
     if (bracketOpening_) {
         // The write bracket did not answer in time: the writes go out anyway.
@@ -341,6 +470,8 @@ void UDatabaseManagement::tick() {
     disarm();
     commands_.clear();
     packets_.clear();
+    deleting_.clear();
+    deletingAll_ = false;
     DBstatus = Idle;
     message(tr_("Warning"), tr_("Device Database is not responding. Please try again or check connection."), MsgIcon::Warning);
     if (env_.view) env_.view->connectionShown(false);

@@ -45,11 +45,20 @@ public:
     }
     // The connection label: connected, or the pending text after a time-out.
     virtual void connectionShown(bool connected) { (void)connected; }
+    // A yes/no question (a delete whose line could not be sent); false: no.
+    virtual bool question(const QString& title, const QString& text) {
+        (void)title;
+        (void)text;
+        return false;
+    }
 };
 
 struct UsersDatabaseEnv {
     int mode = 1;  // UDatabaseEnabled: 0 whole file, 1-3 record protocol (a decision: per connection)
     std::function<bool(const QByteArray& line)> sendUsb;  // one USB line; false: not sent
+    // A USB line whose answer the link's follow-up timer awaits (25 s): the password step before
+    // an add or delete, the whole-file write. Unset: sendUsb.
+    std::function<bool(const QByteArray& line)> sendUsbAwaited;
     std::function<QString()> password;                    // the configuration password in use
     // TCP: "GETDATABASE:ALL" (57), "WRITEDATABASE:" length ":" with the entries (59).
     std::function<bool()> remoteRead;
@@ -64,6 +73,8 @@ public:
     // DBstatus
     enum Status { Idle = 0, Reading = 2, Deleting = 3, WritingChanges = 4, WritingFile = 5 };
     static constexpr int kRequestTimeoutMs = 2000;
+    // The whole-file write paces its lines.
+    static constexpr int kWholeLineDelayMs = 225;
 
     struct Entry {
         UserRecord device;   // as on the device
@@ -78,10 +89,20 @@ public:
     // Writes every record whose pending copy differs; false (with the text) when none does. A
     // loaded file (state 5) resolves conflicts in favour of the file.
     bool WriteChanges(bool loadedFile = false);
-    // "writeparam:0," + password: every record deleted on "writeparam:delete".
+    // "writeparam:0," + password: every record deleted on "writeparam:delete". Over USB the
+    // password goes first ("writeparam:1,"); a line that cannot be sent asks whether to delete in
+    // the list only.
     bool DeleteAll();
-    // Marked rows written as empty records with their device CRC.
+    // Marked rows written as empty records with their device CRC (the password first, as above).
     bool DeleteRecords(const QList<int>& indexes);
+    // Mode 0: the whole list, each record already in the file's record size: "writeparam:" byte
+    // count "," password, then on "writeparam:ok" (HID_WriteUserData) one "dwrite:" count ","
+    // offset "," hex line per record, 225 ms apart. An empty list sends "writeparam:0,"
+    // + password (the caller confirms first).
+    bool WriteWholeFile(const QList<QByteArray>& records);
+    // The password step before an add or delete was refused and a new password given: it is
+    // sent again; false when no such step waits.
+    bool retryPassword();
     // Drops records from the list without writing (not connected).
     void forget(const QList<int>& indexes);
     // Edits (the window's grid).
@@ -109,7 +130,7 @@ public:
     void setMaxRecordsForDatabase(int count) override;
     void provideRecords(std::span<const std::uint8_t> bytes) override;
     void showEmptyDatabase() override;
-    void HID_WriteUserData() override {}
+    void HID_WriteUserData() override;
 
     const QMap<int, Entry>& records() const { return records_; }
     int status() const { return DBstatus; }
@@ -123,6 +144,15 @@ private:
     void onDwrite(const QByteArray& text);
     void sendNext();
     bool send(const QByteArray& line);
+    bool sendAwaited(const QByteArray& line);
+    void notSent();
+    QByteArray passwordLine(int n) const;
+    // Over USB "writeparam:1," + password first, then `then` on "writeparam:ok"; false when the
+    // line could not be sent.
+    bool passwordFirst(std::function<void()> then);
+    // A delete that could not be sent: asked, and on yes done in the list only.
+    void deleteNotSent();
+    void sendWholeLine();
     void arm();
     void disarm() { timerOn_ = false; }
     void fail(const QString& text, MsgIcon icon = MsgIcon::Error);
@@ -144,6 +174,13 @@ private:
     bool timerOn_ = false;
     std::int64_t deadline_ = 0;
     QList<QList<int>> packets_;  // TCP: the indexes of each packet still to send
+    std::function<void()> afterPassword_;  // the add or delete waiting for "writeparam:ok"
+    QList<int> deleting_;                  // the records a delete removes
+    bool deletingAll_ = false;
+    std::deque<QByteArray> wholeLines_;    // mode 0: the lines still to send
+    bool wholeOpen_ = false;               // mode 0: "writeparam:ok" starts the lines
+    std::int64_t nextWholeLine_ = 0;
+    int wholeTotal_ = 0;
     int remoteChunks_ = 0;
 };
 

@@ -124,6 +124,10 @@ constexpr NamedText kNamedTexts[] = {
     {"Day"},
     {"Hour"},
     {"Minute"},
+    // the users database: the whole-file write and a delete that could not be sent
+    {"Database upload is aborted: usb connection failed."},
+    {"Connection with device database is lost - proceed anyway?"},
+    {"The list is empty: every user of the device database will be deleted. Continue?"},
 };
 
 } // namespace

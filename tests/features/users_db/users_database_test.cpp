@@ -5,6 +5,7 @@
 #include "features/users_db/users_database.h"
 
 #include <deque>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -116,13 +117,24 @@ struct Rig : UsersDatabaseView {
     QList<int> states;
     int conflicts = 0;
     ConflictChoice choice = ConflictChoice::KeepDevice;
+    bool sendFails = false;  // the USB link takes no line
+    bool yes = false;        // the answer to a question
+    QStringList questions;
+    QList<QByteArray> awaited;  // the lines sent with the link's 25 s wait
     std::unique_ptr<UDatabaseManagement> db;
 
     explicit Rig(int mode = 1) {
         UsersDatabaseEnv env;
         env.mode = mode;
         env.sendUsb = [this](const QByteArray& l) {
+            if (sendFails) return false;
             sent << l;
+            return true;
+        };
+        env.sendUsbAwaited = [this](const QByteArray& l) {
+            if (sendFails) return false;
+            sent << l;
+            awaited << l;
             return true;
         };
         env.password = [] { return QStringLiteral("4321"); };
@@ -143,6 +155,10 @@ struct Rig : UsersDatabaseView {
     ConflictChoice conflict(int, const UserRecord&, const UserRecord&) override {
         ++conflicts;
         return choice;
+    }
+    bool question(const QString& title, const QString& text) override {
+        questions << title + "|" + text;
+        return yes;
     }
     void answer(const QByteArray& a) { db->handleAnswer(QString::fromLatin1(a), 0); }
     // A read of records 0 and 1 (Jonas and an empty one).
@@ -308,6 +324,162 @@ TEST(UsersDatabase, TcpReadAndTenChangedRecordsWrittenInTwoPackets) {
     ASSERT_TRUE(rig.db->RemoteWriteChanges());
     rig.db->SetRemoteDatabaseWriteState(false);
     EXPECT_EQ(rig.states.last(), 5);
+}
+
+// Add, remove selected and remove all first send the password ("writeparam:1,"), and go on only
+// when the device took it.
+TEST(UsersDatabase, AddAndDeletesSendThePasswordFirst) {
+    UserRecord added = jonas();
+    added.phone = "37060000777";
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> start;
+        QList<QByteArray> afterPassword;  // what follows "writeparam:ok"
+    };
+    const Case cases[] = {
+        {"add", [&](Rig& r) { EXPECT_EQ(r.db->add(added, true), 2); },
+         {dwriteLine(2, recordCrc(encode(UserRecord{})), added)}},
+        {"remove selected", [](Rig& r) { EXPECT_TRUE(r.db->DeleteRecords({0})); },
+         {dwriteLine(0, 0x93, UserRecord{})}},
+        {"remove all", [](Rig& r) { EXPECT_TRUE(r.db->DeleteAll()); }, {"writeparam:0,4321\r"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.read();
+        rig.sent.clear();
+        c.start(rig);
+        EXPECT_EQ(rig.sent, QList<QByteArray>{"writeparam:1,4321\r"});
+        EXPECT_EQ(rig.awaited, QList<QByteArray>{"writeparam:1,4321\r"});
+        // A refused password and a new one: the same step again, nothing else.
+        EXPECT_TRUE(rig.db->retryPassword());
+        EXPECT_EQ(rig.sent.size(), 2);
+        rig.sent.clear();
+        rig.answer("writeparam:ok");
+        EXPECT_EQ(rig.sent, c.afterPassword);
+        EXPECT_TRUE(rig.boxes.isEmpty()) << rig.boxes.join('\n').toStdString();
+    }
+    // Nothing waits for a password: no retry.
+    Rig idle;
+    EXPECT_FALSE(idle.db->retryPassword());
+    // The last step of remove all: the device's "delete" empties the list.
+    Rig all;
+    all.read();
+    ASSERT_TRUE(all.db->DeleteAll());
+    all.answer("writeparam:ok");
+    all.answer("writeparam:delete");
+    EXPECT_TRUE(all.db->records().isEmpty());
+    EXPECT_EQ(all.states.last(), 28);
+}
+
+// A delete whose line the USB link does not take asks "proceed anyway?": yes removes the records
+// from the list only, no keeps them. Another write says the connection is lost.
+TEST(UsersDatabase, ADeleteThatCannotBeSentAsksWhetherToProceed) {
+    const QString asked = "Warning|Connection with device database is lost - proceed anyway?";
+    struct Case {
+        const char* name;
+        bool all;
+        bool yes;
+        int recordsLeft;
+    };
+    const Case cases[] = {
+        {"remove selected, yes", false, true, 1},
+        {"remove selected, no", false, false, 2},
+        {"remove all, yes", true, true, 0},
+        {"remove all, no", true, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.read();
+        rig.sendFails = true;
+        rig.yes = c.yes;
+        if (c.all) EXPECT_FALSE(rig.db->DeleteAll());
+        else EXPECT_FALSE(rig.db->DeleteRecords({0}));
+        EXPECT_EQ(rig.questions, QStringList{asked});
+        EXPECT_TRUE(rig.boxes.isEmpty()) << rig.boxes.join('\n').toStdString();
+        EXPECT_EQ(rig.db->records().size(), c.recordsLeft);
+        if (!c.yes) EXPECT_EQ(rig.db->records()[0].pending, jonas());
+        EXPECT_EQ(rig.db->status(), 0);
+    }
+    // The password went, the record's write did not: asked too.
+    Rig later;
+    later.read();
+    ASSERT_TRUE(later.db->DeleteRecords({0}));
+    later.sendFails = true;
+    later.yes = true;
+    later.answer("writeparam:ok");
+    EXPECT_EQ(later.questions, QStringList{asked});
+    EXPECT_FALSE(later.db->records().contains(0));
+    // An edit's write: the lost-connection box, no question.
+    Rig edit;
+    edit.read();
+    UserRecord r = jonas();
+    r.name = "Petras";
+    edit.db->edit(0, r);
+    edit.sendFails = true;
+    edit.db->WriteChanges();
+    EXPECT_TRUE(edit.questions.isEmpty());
+    EXPECT_EQ(edit.boxes, QStringList{"Error|Connection with device database is lost. Please reconnect and try again."});
+}
+
+// Mode 0: "writeparam:" byte count and password; on "writeparam:ok" one "dwrite:" count, offset,
+// hex line per record, each 225 ms after the one before, the last awaited by the link. An empty
+// list sends "writeparam:0,"; a line not taken aborts the upload.
+TEST(UsersDatabase, TheWholeFileGoesOutAsPacedLines) {
+    Rig rig(0);
+    UserRecord second = jonas();
+    second.phone = "37060000002";
+    const QByteArray a = encodeWholeRecord(jonas(), -1, kRecordSizeV3), b = encodeWholeRecord(second, 1700000000, kRecordSizeV3);
+    ASSERT_TRUE(rig.db->WriteWholeFile({a, b}));
+    EXPECT_EQ(rig.awaited, QList<QByteArray>{"writeparam:112,4321\r"});
+    EXPECT_EQ(rig.states, QList<int>{1});
+    // Nothing before the device took the password.
+    rig.clock.advance(1000);
+    rig.db->tick();
+    EXPECT_EQ(rig.sent.size(), 1);
+    rig.db->HID_WriteUserData();
+    rig.clock.advance(224);
+    rig.db->tick();
+    EXPECT_EQ(rig.sent.size(), 1);
+    rig.clock.advance(1);
+    rig.db->tick();
+    ASSERT_EQ(rig.sent.size(), 2);
+    EXPECT_EQ(rig.sent[1], "dwrite:2,0," + a.toHex().toUpper() + '\r');
+    rig.clock.advance(224);
+    rig.db->tick();
+    EXPECT_EQ(rig.sent.size(), 2);
+    rig.clock.advance(1);
+    rig.db->tick();
+    ASSERT_EQ(rig.sent.size(), 3);
+    EXPECT_EQ(rig.sent[2], "dwrite:2,56," + b.toHex().toUpper() + '\r');
+    EXPECT_EQ(rig.awaited.last(), rig.sent[2]);
+    EXPECT_EQ(rig.db->status(), 0);
+    rig.clock.advance(5000);
+    rig.db->tick();
+    EXPECT_EQ(rig.sent.size(), 3);
+    EXPECT_TRUE(rig.boxes.isEmpty()) << rig.boxes.join('\n').toStdString();
+    // A second "writeparam:ok" starts nothing.
+    rig.db->HID_WriteUserData();
+    rig.clock.advance(1000);
+    rig.db->tick();
+    EXPECT_EQ(rig.sent.size(), 3);
+
+    Rig empty(0);
+    ASSERT_TRUE(empty.db->WriteWholeFile({}));
+    EXPECT_EQ(empty.sent, QList<QByteArray>{"writeparam:0,4321\r"});
+
+    Rig lost(0);
+    ASSERT_TRUE(lost.db->WriteWholeFile({a, b}));
+    lost.db->HID_WriteUserData();
+    lost.sendFails = true;
+    lost.clock.advance(225);
+    lost.db->tick();
+    EXPECT_EQ(lost.boxes, QStringList{"Error|Database upload is aborted: usb connection failed."});
+    lost.sendFails = false;
+    lost.clock.advance(1000);
+    lost.db->tick();
+    EXPECT_EQ(lost.sent.size(), 1);
 }
 
 // The record protocol against the simulated users file: every line the manager sends is answered

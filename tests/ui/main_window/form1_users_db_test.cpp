@@ -233,23 +233,57 @@ TEST_F(Form1UsersDb, ReadEditConflictAndFind) {
 }
 
 // An older Vitrol (layout row 7) moves its users file whole: the read goes through the file
-// transfer and fills the grid from its 56-byte records; Save says it is not available yet.
-TEST_F(Form1UsersDb, AnOlderVitrolReadsItsUsersFileWhole) {
+// transfer and fills the grid from its 56-byte records; Save writes the grid's list back as one
+// file ("writeparam:" byte count, then paced "dwrite:" lines), the device's "dwrite:ok" ends it;
+// an emptied list asks first and then deletes the device's file.
+TEST_F(Form1UsersDb, AnOlderVitrolMovesItsUsersFileWhole) {
     Rig r("vitrol-11.5");
     open(r);
     if (HasFatalFailure()) return;
+    auto& model = static_cast<devsim::VitrolModel&>(r.sim.device().model());
     EXPECT_EQ(r.db->shownManager()->UDatabaseEnabled(), 0);
     EXPECT_FALSE(r.sent("ropen:").isEmpty());
     EXPECT_EQ(r.table->value(0, "Tel Number").toString(), "37060012345");
     EXPECT_EQ(r.table->value(2, "UserName").toString(), "Gate Keeper");
     EXPECT_TRUE(r.table->value(2, "Scheduler8").toBool());
     EXPECT_TRUE(r.sent("dwrite:").isEmpty());
+    const auto before = r.locked([&](devsim::SimDevice&) { return r.users().records; });
+    ASSERT_EQ(before.size(), 3);
+
     messages.clear();
     r.table->setValue(0, "UserName", "Jonas B");
+    DevicePageRecord& rec = r.w->buffer().records[kUsbRecord];
     r.button("btnUsersDbSave")->click();
-    EXPECT_TRUE(r.sent("dwrite:").isEmpty());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].endsWith("this function is not available yet in this version of Tarvik.")) << messages[0].toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.locked([&](devsim::SimDevice&) { return model.wholeWrites; }) == 1; }, 8000))
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(r.sent("writeparam:").size(), 1);
+    EXPECT_EQ(r.sent("writeparam:").value(0), "writeparam:168," + usb::factoryPasswords().sms.toLatin1());
+    const QByteArrayList lines = r.sent("dwrite:");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("dwrite:3,56,")) << lines[1].toStdString();
+    const auto after = r.locked([&](devsim::SimDevice&) { return r.users().records; });
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.value(0).name, "Jonas B");
+    EXPECT_EQ(after.value(1), before.value(1));
+    EXPECT_EQ(after.value(2), before.value(3));  // the file has no gaps: the third record is the third
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::DatabaseWriteOk) || rec.StateChanged == 0; }));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    // Remove All empties the list; Save asks, and No keeps the device's file.
+    r.button("btnUsersDbRemoveAll")->click();
+    EXPECT_EQ(r.table->rowCount(), 0);
+    answer = false;
+    questions.clear();
+    r.button("btnUsersDbSave")->click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], "Database Management: The list is empty: every user of the device database will be deleted. Continue?");
+    EXPECT_TRUE(r.sent("writeparam:0,").isEmpty());
+    answer = true;
+    r.button("btnUsersDbSave")->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.locked([&](devsim::SimDevice&) { return r.users().records.isEmpty(); }); }, 8000));
+    EXPECT_EQ(r.sent("writeparam:0,").size(), 1);
+    EXPECT_TRUE(form1test::waitFor([&] { return messages.contains("Information: Database is cleared."); }))
+        << messages.join("\n").toStdString();
 }
 
 TEST_F(Form1UsersDb, NewRecordRefusalsAndAnAddedUser) {
@@ -290,10 +324,34 @@ TEST_F(Form1UsersDb, NewRecordRefusalsAndAnAddedUser) {
             EXPECT_EQ(r.table->rowCount(), 4);
         }
     }
+    // The password went first, then the record.
+    const QByteArrayList both = r.locked([](devsim::SimDevice& d) { return d.receivedCommands(); });
+    const qsizetype password = both.indexOf("writeparam:1," + usb::factoryPasswords().sms.toLatin1());
+    ASSERT_GE(password, 0) << both.join(' ').toStdString();
+    ASSERT_LT(password + 1, both.size());
+    EXPECT_TRUE(both[password + 1].startsWith("dwrite:2:")) << both[password + 1].toStdString();
     // The dual format is off: the "+" is not stored; the lowest free index (2) is taken.
     const UserRecord added = r.locked([&](devsim::SimDevice&) { return r.users().records.value(2); });
     EXPECT_EQ(added.phone, "37061112222");
     EXPECT_EQ(added.name, "New");
+
+    // Remove Selected: the password again, then the marked record written empty.
+    r.locked([](devsim::SimDevice& d) {
+        d.clearReceived();
+        return 0;
+    });
+    int row = -1;
+    for (int i = 0; i < r.table->rowCount(); ++i)
+        if (r.table->value(i, "RecordIndex").toInt() == 2) row = i;
+    ASSERT_GE(row, 0);
+    r.table->setValue(row, "Remove Or Not", true);
+    r.button("btnUsersDbRemoveSelected")->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.locked([&](devsim::SimDevice&) { return !r.users().records.contains(2); }); }, 8000))
+        << messages.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.db->shownManager()->status() == 0; }, 8000));
+    EXPECT_EQ(r.sent("writeparam:1,").size(), 1);
+    EXPECT_EQ(r.sent("dwrite:").size(), 1);
+    EXPECT_EQ(r.table->rowCount(), 3);
 }
 
 TEST_F(Form1UsersDb, ImportOfTwentyUsersAndTheLimit) {

@@ -232,6 +232,10 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         device.answer("clearlog:ok");
         return true;
     }
+    if (command.startsWith("dwrite:") && wholeExpected_ > 0) {
+        takeWholeLine(device, command);
+        return true;
+    }
     if (command.startsWith("dwrite:") || command.startsWith("dmb_wr_")) {
         for (const QByteArray& line : users.answer(command)) device.answer(line);
         return true;
@@ -242,11 +246,43 @@ bool VitrolModel::handle(SimDevice& device, const QByteArray& command) {
         return true;
     }
     if (command.startsWith("writeparam:")) {
+        // "writeparam:1,<pw>": the password of a users-file change; "writeparam:<bytes>,<pw>":
+        // the whole users file follows as "dwrite:<count>,<offset>,<hex>" lines.
         const int comma = command.indexOf(',');
-        passwordOk(device, "writeparam", command.mid(11, comma < 0 ? -1 : comma - 11));
+        if (comma < 0) return true;
+        if (!passwordOk(device, "writeparam", command.mid(comma + 1))) return true;
+        bool ok = false;
+        const int bytes = command.mid(11, comma - 11).toInt(&ok);
+        if (!ok || bytes < 1) return true;
+        wholeExpected_ = bytes > 1 ? bytes : 0;
+        wholeFile_.clear();
+        device.answer("writeparam:ok");
         return true;
     }
     return false;
+}
+
+void VitrolModel::takeWholeLine(SimDevice& device, const QByteArray& command) {
+    const QList<QByteArray> f = command.mid(7).split(',');
+    bool okOffset = false;
+    const int offset = f.value(1).toInt(&okOffset);
+    const QByteArray bytes = QByteArray::fromHex(f.value(2));
+    if (f.size() != 3 || !okOffset || offset != wholeFile_.size() || bytes.isEmpty() ||
+        offset + bytes.size() > wholeExpected_) {
+        wholeExpected_ = 0;
+        device.answer("dwrite:error");
+        return;
+    }
+    wholeFile_ += bytes;
+    ++wholeLines;
+    if (wholeFile_.size() < wholeExpected_) return;
+    wholeExpected_ = 0;
+    users.records.clear();
+    const auto entries = users_db::decodeWholeFile(reinterpret_cast<const std::uint8_t*>(wholeFile_.constData()),
+                                                   std::size_t(wholeFile_.size()), users_db::kRecordSizeV3);
+    for (const users_db::WholeFileEntry& e : entries) users.records[e.index] = e.record;
+    ++wholeWrites;
+    device.answer("dwrite:ok");
 }
 
 void VitrolModel::sendFile(SimDevice& device, const QByteArray& name, const QList<QByteArray>& entries) {

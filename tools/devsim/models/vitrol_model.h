@@ -40,6 +40,8 @@ public:
     // The whole-file protocol of the older Vitrols (rows 1-3, 5 and 7): the users file goes out as
     // one file of 56-byte records ("rfd:" and "rfe:" chunks) instead of record by record.
     bool wholeUsersFile = false;
+    int wholeWrites = 0;  // whole users files taken ("writeparam:<bytes>,<pw>" and its lines)
+    int wholeLines = 0;   // their "dwrite:" lines
 
 private:
     // "<command>:psw" for an empty password, "<command>:wrong psw" for another; true when right.
@@ -47,11 +49,14 @@ private:
 
     void sendFile(SimDevice& device, const QByteArray& name, const QList<QByteArray>& entries);
     void sendWholeUsersFile(SimDevice& device);
+    void takeWholeLine(SimDevice& device, const QByteArray& command);
 
     QByteArray version_;
     int row_;
     QByteArray image_;  // the image of another controller; empty for a Vitrol
     bool writeOpen_ = false;
+    int wholeExpected_ = 0;  // bytes of the whole users file being written
+    QByteArray wholeFile_;
 };
 
 // A Vitrol image of row 3, 7 or 10, laid out field by field, configured with recognisable values.

@@ -75,6 +75,9 @@ public:
     void connectionShown(bool connected) override {
         if (w_.shown_ == &s_) w_.ConnectionStatus(connected);
     }
+    bool question(const QString& title, const QString& text) override {
+        return w_.parts_.host && w_.parts_.host->askYesNo(text, title);
+    }
     bool wholeFile(std::span<const std::uint8_t> bytes) override {
         s_.rows.clear();
         for (const WholeFileEntry& e : decodeWholeFile(bytes.data(), bytes.size(), w_.wholeRecordSize(s_))) {
@@ -99,7 +102,8 @@ private:
 UsersDatabaseWindow::UsersDatabaseWindow(UsersDbWindowParts parts, QObject* parent)
     : QObject(parent), parts_(std::move(parts)) {
     tick_ = new QTimer(this);
-    tick_->setInterval(100);
+    // Fine enough for the 225 ms pace of the whole-file write.
+    tick_->setInterval(25);
     connect(tick_, &QTimer::timeout, this, [this] {
         for (auto& s : DatabaseRecordsList)
             if (s->manager) s->manager->tick();
@@ -164,6 +168,7 @@ void UsersDatabaseWindow::PrepareUDatabase(int connection, int deviceCode, int m
         usb::UsbLink* link = parts_.link;
         if (connection == 0) {
             env.sendUsb = [link](const QByteArray& line) { return link && link->WriteToHid(line) != 0; };
+            env.sendUsbAwaited = [link](const QByteArray& line) { return link && link->SendMsgToDevice(line); };
             env.password = [link] { return link ? link->FirstPassHID : QString(); };
         } else {
             env.remoteRead = parts_.remoteRead;
@@ -446,12 +451,25 @@ void UsersDatabaseWindow::saveClicked() {
         ConnectionStatus(false);
         return;
     }
-    if (s->mode == 0) {
-        // The whole-file write of mode 0 is not built: say so instead of writing nothing.
-        message(notAvailableYetText("Users Database"), tr_("Information"), MsgIcon::Information);
-        return;
-    }
+    if (s->mode == 0) return writeWholeFile(*s);
     s->manager->WriteChanges();
+}
+
+// Mode 0: the grid's list as the device's file; an empty list deletes the device's after asking.
+void UsersDatabaseWindow::writeWholeFile(Slot& s) {
+    const int size = wholeRecordSize(s);
+    QList<QByteArray> records;
+    for (const UserRow& r : std::as_const(s.rows)) records << encodeWholeRecord(r.record, r.validFrom, size);
+    if (records.isEmpty() &&
+        !(parts_.host && parts_.host->askYesNo(tr_("The list is empty: every user of the device database will be deleted. Continue?"),
+                                               tr_("Database Management"))))
+        return;
+    s.manager->WriteWholeFile(records);
+}
+
+void UsersDatabaseWindow::reopenWrite() {
+    if (UDatabaseManagement* m = shownManager(); m && m->retryPassword()) return;
+    saveClicked();
 }
 
 void UsersDatabaseWindow::addClicked() {

@@ -81,6 +81,9 @@ public:
     void findClicked();
     void loadClicked();
     void saveToFileClicked();
+    // The device refused the password of a write and a new one was given: the add or delete
+    // waiting for it, else the write, goes out again.
+    void reopenWrite();
 
     // The grid's rows as shown.
     QList<UserRow> shownRows() const;
@@ -107,6 +110,7 @@ private:
     bool readFile(const QString& path, QByteArray& bytes);
     void loadRecordProtocol(Slot& s, const QByteArray& bytes);
     void loadWholeFileRows(Slot& s, const QByteArray& bytes);
+    void writeWholeFile(Slot& s);
     bool vitrol(const Slot& s) const;
     void holmiraDiskList();
     int wholeRecordSize(const Slot& s) const;

@@ -74,7 +74,7 @@ public:
             db->PrepareUDatabase(kUsbRecord, code, family_.uDatabaseEnabled(), family_.usbLayoutIndex());
     }
     void reopenUsersDatabaseWrite() override {
-        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->saveClicked();
+        if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->reopenWrite();
     }
     void reopenUsersDatabaseRead() override {
         if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->readClicked();
