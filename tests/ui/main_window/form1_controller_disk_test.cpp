@@ -4,6 +4,8 @@
 // configuration files and the clock go through the same page.
 #include "core/device_code.h"
 #include "devsim/models/legacy_disk_model.h"
+#include "features/users_db/ui/users_db_window.h"
+#include "pages/legacy/legacy_disk.h"
 #include "form1_sim_support.h"
 #include "link/usb/usb_link.h"
 #include "support/fake_disk_machine.h"
@@ -139,6 +141,40 @@ TEST_F(Form1ControllerDisk, SaveAndLoadConfigAndTheClock) {
     EXPECT_TRUE(w.family(devcode::Gandor)->setLegacyClock(devcode::Gandor, {"2024", "05", "06", "12", "30"}));
     EXPECT_EQ(devsim::legacyDiskFile(disk, "clock.cfg"), QByteArray("2024.05.06 12:30\0", 17));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// The Holmira's users tab reads and writes the disk's "telnum.dbm" after its read.
+TEST_F(Form1ControllerDisk, HolmiraUsersTabReadsAndWritesTelnum) {
+    FakeMachine m;
+    const QString disk = m.addPartition("sdb", "8:17", 32, true, "stick");
+    ASSERT_TRUE(devsim::writeLegacyDisk(
+        disk, {"V3.5\n", devsim::holmiraDiskImage(2), legacy_disk::telnumBytes({"37060000001", "", "37060000002"})}));
+    Form1 w;
+    w.show();
+    w.setLegacyDiskSources(m.sources());
+    w.usbLink()->OpeningUsbComManagement();
+    ASSERT_EQ(w.buffer().records[kUsbRecord].ConnState, 1);
+    users_db::UsersDatabaseWindow* users = w.usersDatabaseWindow();
+    ASSERT_NE(users, nullptr);
+    users->readClicked();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    const QList<UserRow> rows = users->shownRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].record.phone, "37060000001");
+    EXPECT_EQ(rows[1].record.phone, "37060000002");
+    users->saveClicked();
+    EXPECT_EQ(devsim::legacyDiskFile(disk, "telnum.dbm"), legacy_disk::telnumBytes({"37060000001", "37060000002"}));
+    users->removeAllClicked();
+    users->saveClicked();
+    EXPECT_EQ(w.buffer().records[kUsbRecord].PageState, int(PageStateCode::DatabaseWriteOk))
+        << messages.join("\n").toStdString();
+    EXPECT_TRUE(devsim::legacyDiskFile(disk, "telnum.dbm").isEmpty());
+
+    // Without the file: its message, nothing created.
+    QFile::remove(disk + "/telnum.dbm");
+    messages.clear();
+    users->readClicked();
+    EXPECT_EQ(messages, QStringList{"Error: File telnum.dbm not found! Check connection."});
 }
 
 } // namespace

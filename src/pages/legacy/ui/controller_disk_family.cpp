@@ -44,6 +44,12 @@ void ControllerDiskFamily::create(const FamilyWindowParts& parts) {
         ctx_->versionAccepted = [this] {
             if (parts_.usersDatabase) parts_.usersDatabase->PrepareUDatabase(kUsbRecord, devcode::Holmira, 0);
         };
+    if (code_ == devcode::Holmira && parts.usersDatabase) {
+        users_db::UsersDatabaseWindow::DiskList list;
+        list.read = [this](std::vector<QByteArray>& numbers) { return controller_read_telnum(*ctx_, numbers); };
+        list.write = [this](const std::vector<QByteArray>& numbers) { return controller_write_telnum(*ctx_, numbers); };
+        parts.usersDatabase->setHolmiraDiskList(std::move(list));
+    }
     ctx_->hidClock = [this](const QStringList& t) {
         if (parts_.link)
             parts_.link->SetClockHID(t.value(0).toInt(), t.value(1).toInt(), t.value(2).toInt(), t.value(3).toInt(),
