@@ -7,7 +7,7 @@ namespace {
 
 // Commands whose value is a password, a PIN or a code, in any letter case.
 constexpr const char* kSecretPrefixes[] = {
-    "cfgpsw:", "EnterPin:", "tampclear:", "disarm:", "iButton:", "usernst:", "SMSPassword:",
+    "cfgpsw:", "EnterPin:", "tampclear:", "disarm:", "iButton:", "usernst:", "SMSPassword:", "gprstest:",
 };
 
 // The controllers' commands carry their SMS password first ("ropen:<pw>,system.log"): the value

@@ -178,6 +178,7 @@ const MaskCase kMasks[] = {
     {"iButton:1234;5678\r", "iButton:***\r"},
     {"iButton:new\n", "iButton:new\n"},
     {"usernst:1234900000\r", "usernst:***\r"},
+    {"gprstest:internet;user;secret\r", "gprstest:***\r"},
     {"getvertion\r", "getvertion\r"},
     {"x cfgpsw:1 y\ncfgpsw:2\n", "x cfgpsw:***\ncfgpsw:***\n"},
     // Configuration-image bytes: read chunks, hex-line writes and block writes.

@@ -1,11 +1,13 @@
-// End to end through the main window: a simulated Morvik (layout 18) with an enrolled keyfob and
-// a door sensor. Read fills the keyfob window on the page's keyfob tab and the door-sensor window
+// End to end through the main window: a simulated Morvik (layout 18), and a Talvane (C19) on the
+// pages it shares with the Morvik, each with an enrolled keyfob and a door sensor. Read fills the keyfob window on the page's keyfob tab and the door-sensor window
 // on its own tab; Write without edits changes only the keyfob slot's time word, and a binding and
 // a door-sensor period edited in the windows change exactly their bytes.
 #include "devsim/models/morvik_model.h"
+#include "devsim/models/talvane_image.h"
 #include "features/wireless/ui/sensor_windows.h"
 #include "form1_morvik_support.h"
 #include "pages/alarm_panels/morvik_layouts.h"
+#include "pages/alarm_panels/talvane_layouts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -122,7 +124,7 @@ TEST_F(Form1SensorWindows, WindowsReadAndWriteExactlyTheirBytes) {
     EXPECT_EQ(cell(0, 6)->currentText(), "ON");
 
     // The door-sensor window has its own tab; the sensor is shown with its preset.
-    selectTab(w, "tpDoorSensors");
+    selectTab(w, "tpAlarmPeripheralDoorSensors");
     sensors::DoorSensorWindow* doors = w.sensorWindows()->doorWindow(7, 0);
     ASSERT_NE(doors, nullptr);
     ASSERT_TRUE(form1test::waitFor([doors] { return doors->isVisible(); }));
@@ -150,7 +152,7 @@ TEST_F(Form1SensorWindows, WindowsReadAndWriteExactlyTheirBytes) {
     // Edits: the binding's output C1 -> C2, the sensor's alarm period 5 -> 40 s (custom).
     selectTab(w, "tpAlarmPeripheralKeyfobs");
     cell(0, 4)->setCurrentText("C2");
-    selectTab(w, "tpDoorSensors");
+    selectTab(w, "tpAlarmPeripheralDoorSensors");
     doors->presetChoice()->setCurrentIndex(3);
     doors->box("tbDoorAlarmPeriod")->setText("40");
     ASSERT_TRUE(write(w)) << messages.join("\n").toStdString();
@@ -198,6 +200,104 @@ TEST_F(Form1SensorWindows, WindowsReadAndWriteExactlyTheirBytes) {
     expectSameBytes(image(), imageOf(expected));
     // The full view shows both.
     EXPECT_EQ(keyfobs->viewRows(), (std::vector<keyfob::Binding>{off, arm}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// The Talvane keeps its tables in its own MAIN and 32 slots; its windows take the Morvik's place
+// on the shared tabs.
+TEST_F(Form1SensorWindows, TalvaneWindowsReadAndWriteExactlyTheirBytes) {
+    constexpr int kLayout = 18;
+    devsim::SimHidBackend talvane{devsim::createSimModel("talvane")};
+    auto tmain = std::make_unique<ConfigStructureMAIN_Talvane>();
+    auto toImage = [&](const ConfigStructureMAIN_Talvane& m) {
+        QByteArray out(devsim::talvaneImageSize(kLayout), '\0');
+        talvaneMainToImage(kLayout, m, bytes(out));
+        devsim::writeTalvaneTrailer(out, kLayout);
+        return out;
+    };
+    {
+        std::lock_guard lock(talvane.mutex());
+        QByteArray& image = talvane.device().image;
+        ASSERT_EQ(image.size(), devsim::talvaneImageSize(kLayout));
+        talvaneImageToMain(kLayout, bytes(image), *tmain);
+        std::memcpy(tmain->WirelessDevices[5], kKeyfob, 4);
+        for (int b = 0; b < 4; ++b) tmain->WirelessDevices[5][4 + b] = std::uint8_t(60000u >> (8 * b));
+        std::memcpy(tmain->WirelessDevices[6], kDoor, 4);
+        std::memcpy(tmain->WirelessDevices[6] + keyfob::kSlotBlock, kDoorBlock, 11);
+        keyfob::Binding arm;
+        arm.keyfobSlot = 5;
+        arm.action = keyfob::ActionArm;
+        const keyfob::Tables t = *keyfob::confirmBindings({arm}, true);
+        std::memcpy(tmain->KeyfobActions, t.actions, sizeof(t.actions));
+        std::memcpy(tmain->KeyfobEvents, t.events, sizeof(t.events));
+        std::memcpy(tmain->EventActionLinks, t.links, sizeof(t.links));
+        image = toImage(*tmain);
+    }
+    auto imageNow = [&] {
+        std::lock_guard lock(talvane.mutex());
+        return talvane.device().image;
+    };
+    auto commitsNow = [&] {
+        std::lock_guard lock(talvane.mutex());
+        return talvane.device().writesCommitted;
+    };
+    form1test::SimServer server(talvane, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.DeviceCode == 14; }, 8000));
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 15000));
+    if (rec.PageDeviceCode != 14) w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageDeviceCode == 14 && w.windowState().FlagReadOrWrite == 0; }, 15000));
+
+    selectTab(w, "tpAlarmPeripheralKeyfobs");
+    sensors::KeyfobWindow* keyfobs = w.sensorWindows()->keyfobWindow(14, 0);
+    ASSERT_NE(keyfobs, nullptr);
+    ASSERT_TRUE(form1test::waitFor([keyfobs] { return keyfobs->isVisible(); }));
+    QTableWidget* grid = keyfobs->grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    auto cell = [grid](int row, int col) { return qobject_cast<QComboBox*>(grid->cellWidget(row, col)); };
+    EXPECT_EQ(cell(0, 1)->currentText(), "09ABCDEF");
+    EXPECT_EQ(cell(0, 3)->currentData().toInt(), int(keyfob::ActionArm));
+    // From layout 13 the partitions are chosen per binding.
+    EXPECT_FALSE(grid->isColumnHidden(8));
+    selectTab(w, "tpAlarmPeripheralDoorSensors");
+    sensors::DoorSensorWindow* doors = w.sensorWindows()->doorWindow(14, 0);
+    ASSERT_NE(doors, nullptr);
+    ASSERT_TRUE(form1test::waitFor([doors] { return doors->isVisible(); }));
+    EXPECT_EQ(doors->sensorChoice()->currentText(), "0E123456");
+    // A Talvane offers the flood sensor.
+    EXPECT_GE(doors->zone2Choice()->findText("Flood Sensor"), 0);
+
+    auto write = [&] {
+        const int before = commitsNow();
+        w.dispatch().commands().CommandWRITE();
+        return form1test::waitFor([&] { return commitsNow() > before && rec.PageState == int(PageStateCode::WriteOk); }, 40000);
+    };
+    // Unedited, the keyfob slot's time word only.
+    ConfigStructureMAIN_Talvane expected = *tmain;
+    for (int b = 0; b < 4; ++b) expected.WirelessDevices[5][4 + b] = std::uint8_t(61000u >> (8 * b));
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    expectSameBytes(imageNow(), toImage(expected));
+
+    // The binding becomes a disarm, the sensor's alarm period 40 s.
+    selectTab(w, "tpAlarmPeripheralKeyfobs");
+    cell(0, 3)->setCurrentIndex(cell(0, 3)->findData(int(keyfob::ActionDisarm)));
+    selectTab(w, "tpAlarmPeripheralDoorSensors");
+    doors->presetChoice()->setCurrentIndex(3);
+    doors->box("tbDoorAlarmPeriod")->setText("40");
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    keyfob::Binding disarm;
+    disarm.keyfobSlot = 5;
+    disarm.action = keyfob::ActionDisarm;
+    const keyfob::Tables t = *keyfob::confirmBindings({disarm}, true);
+    std::memcpy(expected.KeyfobActions, t.actions, sizeof(t.actions));
+    std::memcpy(expected.KeyfobEvents, t.events, sizeof(t.events));
+    std::memcpy(expected.EventActionLinks, t.links, sizeof(t.links));
+    for (int b = 0; b < 4; ++b) expected.WirelessDevices[5][4 + b] = std::uint8_t(60000u >> (8 * b));
+    expected.WirelessDevices[6][keyfob::kSlotBlock + 9] = 40;
+    expectSameBytes(imageNow(), toImage(expected));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 

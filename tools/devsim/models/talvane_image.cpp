@@ -224,6 +224,10 @@ constexpr ConfiguredOffsets kConfigured[kTalvaneLayouts] = {
 };
 // clang-format on
 
+// Where each layout keeps the delays before its keyfob tables (events, actions, links follow at +12).
+constexpr int kKeyfobRun[kTalvaneLayouts] = {5388, 5380, 8508, 5276, 5372, 5372, 5372, 5372, 5648, 5620,
+                                             5620, 5756, 5764, 5840, 5840, 5840, 5840, 5840, 5840};
+
 void putText(QByteArray& img, int at, int size, const char* text) {
     for (int i = 0; i < size; ++i) img[at + i] = '\0';
     for (int i = 0; text[i] && i < size - 1; ++i) img[at + i] = text[i];
@@ -253,7 +257,18 @@ QByteArray talvaneConfiguredImage(int layoutIndex) {
         for (int k = 0; k < 4; ++k) img[o.lostTimeout + k] = char((grade2 >> (8 * k)) & 0xFF);
     }
     if (o.cloudEnabled >= 0) img[o.cloudEnabled] = 0;
+    // Keyfob tables without bindings: events and actions unused (type 0, parameters 255), links
+    // 255/255.
+    for (int i = 0; i < 240; ++i) img[kKeyfobRun[layoutIndex] + 12 + i] = char(i < 200 && i % 5 == 0 ? 0 : 255);
     if (layoutIndex >= 3) placeZoneOrigins(img, layoutIndex);
+    else {
+        // The pattern's records stay, but none is a keyfob or a door sensor: those windows would
+        // rewrite their slots on every write.
+        for (int slot = 0; slot < (layoutIndex < 2 ? 16 : 32); ++slot) {
+            char& kind = img[talvaneWirelessOffset(layoutIndex) + 32 * slot];
+            if (kind == 0x09 || kind == 0x0C || kind == 0x12 || kind == 0x0E || kind == 0x19) kind = 0x02;
+        }
+    }
     writeTalvaneTrailer(img, layoutIndex);
     return img;
 }

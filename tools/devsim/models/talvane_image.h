@@ -25,7 +25,7 @@ QByteArray talvaneImage(int layoutIndex);
 // The image of a panel as an installer leaves it: the pattern image with the settings a write's
 // checks look at made sound (4-digit SMS and installer passwords that are not the factory ones,
 // no keypad user codes, hex monitoring-station accounts, the grade-2 wireless time-out, Plumet
-// off) and, from C4, zones of every origin: zones 1..76 named "Zone n", zone 13 on keypad 3,
+// off, keyfob tables without bindings) and, from C4, zones of every origin: zones 1..76 named "Zone n", zone 13 on keypad 3,
 // zones 14 and 15 on module 1, zone 16 on module 2, zone 17 virtual, zones 18 and 19 on the PIR
 // sensor "02C0FFEE" in wireless record 1 (supervision period 30 min), output 13 on module 1,
 // every other record free; then the trailer again.

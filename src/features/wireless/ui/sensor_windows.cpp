@@ -1,5 +1,6 @@
 #include "features/wireless/ui/sensor_windows.h"
 
+#include "core/dataset/data_table.h"
 #include "core/error_log.h"
 #include "features/wireless/rf_kinds.h"
 #include "texts/text_tables.h"
@@ -51,6 +52,27 @@ QTableWidgetItem* checkItem(bool on) {
 }
 
 } // namespace
+
+bool updateDoorZone2Row(DataTable* t, const QString& id, door::Zone2Row row, const QStringList& typeTexts,
+                        int instantType, int silentType) {
+    if (!t) {
+        ErrorToFile(QStringLiteral("UpdatePorvelZoneType: no wireless zone table"));
+        return false;
+    }
+    int seen = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        if (t->value(r, "Device ID").toString().compare(id, Qt::CaseInsensitive) != 0 || ++seen != 2) continue;
+        t->setValue(r, "Status", row != door::Zone2Row::Disabled);
+        if (row == door::Zone2Row::Disabled) return true;
+        const int type = row == door::Zone2Row::Silent ? silentType : instantType;
+        const int c = t->columnIndex(QStringLiteral("Zone Type"));
+        t->setValue(r, c, typeTexts.value(type));
+        t->setCode(r, c, type);
+        return true;
+    }
+    ErrorToFile(QStringLiteral("UpdatePorvelZoneType: no second zone row for ") + id);
+    return false;
+}
 
 // ---------------- keyfob window ----------------
 
@@ -671,6 +693,25 @@ void SensorWindows::registerFamily(std::uint8_t code, SensorFamilyPort* port, QW
     families_[code] = Family{port, keyfobPage, doorTabs, nullptr};
 }
 
+QWidget* SensorWindows::sharedDoorPage(Family& fam) {
+    // One "Wireless Door Sensors" tab per tab control, whichever family made it.
+    if (!fam.doorPage && fam.doorTabs)
+        for (auto& [c, other] : families_)
+            if (other.doorTabs == fam.doorTabs && other.doorPage) fam.doorPage = other.doorPage;
+    return fam.doorPage;
+}
+
+void SensorWindows::showOnly(std::uint8_t code, int conn, QWidget* page) {
+    if (!page) return;
+    // Families sharing a page (the Morvik and the Talvane, the wireless panels) show the window
+    // of the model read last.
+    const std::pair key{code, conn};
+    for (auto& [k, w] : keyfobs_)
+        if (w && w->parentWidget() == page) w->setVisible(k == key);
+    for (auto& [k, w] : doors_)
+        if (w && w->parentWidget() == page) w->setVisible(k == key);
+}
+
 KeyfobWindow* SensorWindows::keyfobWindow(std::uint8_t code, int conn) {
     auto& w = keyfobs_[{code, conn}];
     const auto f = families_.find(code);
@@ -689,9 +730,10 @@ DoorSensorWindow* SensorWindows::doorWindow(std::uint8_t code, int conn) {
     const auto f = families_.find(code);
     if (!w && f != families_.end() && f->second.port) {
         Family& fam = f->second;
-        if (fam.doorTabs && !fam.doorPage) {
+        if (fam.doorTabs && !sharedDoorPage(fam)) {
             fam.doorPage = new QWidget;
-            fam.doorPage->setObjectName(QStringLiteral("tpDoorSensors"));
+            // Named after its tab control: "tcAlarmPeripheral" gets "tpAlarmPeripheralDoorSensors".
+            fam.doorPage->setObjectName(QStringLiteral("tp") + fam.doorTabs->objectName().mid(2) + QStringLiteral("DoorSensors"));
             new QVBoxLayout(fam.doorPage);
             fam.doorTabs->addTab(fam.doorPage, tr_("Wireless Door Sensors"));
         }
@@ -701,8 +743,18 @@ DoorSensorWindow* SensorWindows::doorWindow(std::uint8_t code, int conn) {
     return w;
 }
 
+void SensorWindows::ShowWolmerkwindow(std::uint8_t code, int conn) {
+    const auto f = families_.find(code);
+    if (f == families_.end()) return;
+    if (KeyfobWindow* w = keyfobWindow(code, conn)) showOnly(code, conn, w->parentWidget());
+    showOnly(code, conn, sharedDoorPage(f->second));
+}
+
 void SensorWindows::LoadWolmerkParams(std::uint8_t code, int conn) {
-    if (KeyfobWindow* w = keyfobWindow(code, conn)) w->LoadSettings();
+    if (KeyfobWindow* w = keyfobWindow(code, conn)) {
+        w->LoadSettings();
+        showOnly(code, conn, w->parentWidget());
+    }
 }
 
 bool SensorWindows::SaveWolmerkParams(std::uint8_t code, int conn) {
@@ -718,10 +770,15 @@ void SensorWindows::FindAndLoadPorvelparams(std::uint8_t code, int conn) {
     if (f == families_.end() || !f->second.port) return;
     SensorFamilyPort& port = *f->second.port;
     const QStringList ids = port.doorSensorIds();
-    if (ids.isEmpty()) return;
+    if (ids.isEmpty()) {
+        // Another model's sensors on a shared tab are not this configuration's.
+        showOnly(code, conn, sharedDoorPage(f->second));
+        return;
+    }
     DoorSensorWindow* w = doorWindow(code, conn);
     for (const QString& id : ids)
         if (const std::uint8_t* block = port.doorSensorBlock(id)) w->LoadSettings(block, id, port.layoutIndex());
+    showOnly(code, conn, w->parentWidget());
 }
 
 bool SensorWindows::FindAndSavePorvelparams(std::uint8_t code, int conn) {
@@ -753,6 +810,7 @@ void SensorWindows::ShowDoorSensor(std::uint8_t code, int conn, const QString& i
     if (!w) return;
     const auto f = families_.find(code);
     if (f->second.doorTabs && f->second.doorPage) f->second.doorTabs->setCurrentWidget(f->second.doorPage);
+    showOnly(code, conn, w->parentWidget());
     w->showSensor(id);
 }
 

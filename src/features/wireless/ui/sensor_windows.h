@@ -20,6 +20,7 @@ class QTabWidget;
 class QTableWidget;
 class QPushButton;
 class QFormLayout;
+class DataTable;
 
 namespace sensors {
 
@@ -40,6 +41,12 @@ public:
     // The page re-reads after enrolling or removing a keyfob: its tables are not saved.
     virtual bool rereadingKeyfob() const { return false; }
 };
+
+// UpdatePorvelZoneType on a page's wireless-zone table (columns "Device ID", "Status", "Zone
+// Type"): the sensor's second row is switched off, or on with the instant or the silent type
+// (codes and texts of the page's type list). False, logged, when the table or the row is missing.
+bool updateDoorZone2Row(DataTable* table, const QString& id, door::Zone2Row row, const QStringList& typeTexts,
+                        int instantType, int silentType);
 
 struct SensorEnv {
     std::function<bool(const QByteArray& line)> sendUsb;   // false: not sent
@@ -209,6 +216,9 @@ public:
     const std::map<std::pair<std::uint8_t, int>, QPointer<KeyfobWindow>>& wolmerkParamList() const { return keyfobs_; }
     const std::map<std::pair<std::uint8_t, int>, QPointer<DoorSensorWindow>>& porvelParamList() const { return doors_; }
 
+    // The page of `deviceCode` is shown: its windows (the keyfob window made if needed) replace
+    // another model's on the pages they share.
+    void ShowWolmerkwindow(std::uint8_t deviceCode, int conn);
     // The page's loaders and savers.
     void LoadWolmerkParams(std::uint8_t deviceCode, int conn);
     bool SaveWolmerkParams(std::uint8_t deviceCode, int conn);
@@ -224,12 +234,15 @@ public:
     void retranslate();
 
 private:
+    // The (code, conn) window shown on `page`; the other windows there are hidden.
+    void showOnly(std::uint8_t code, int conn, QWidget* page);
     struct Family {
         SensorFamilyPort* port = nullptr;
         QPointer<QWidget> keyfobPage;
         QPointer<QTabWidget> doorTabs;
         QPointer<QWidget> doorPage;
     };
+    QWidget* sharedDoorPage(Family& fam);
     SensorEnv env_;
     std::map<std::uint8_t, Family> families_;
     std::map<std::pair<std::uint8_t, int>, QPointer<KeyfobWindow>> keyfobs_;

@@ -396,6 +396,36 @@ TalvanePage* MorvikFamily::talvanePage() {
         hooks.firstPass = [link] { return link->FirstPassHID; };
         hooks.secondPass = [link] { return link->SecondPassHID; };
     }
+    if (sensors::SensorWindows* windows = sensors_) {
+        // The keyfob and door-sensor windows on the pages the Talvane shares with the Morvik.
+        const auto layout = [this, conn] { return int(window_->buffer->records[conn()].LayoutIndex); };
+        const auto rereading = [this, conn] {
+            const auto kind = wireless_ ? rf::rfKindByte(wireless_->activeRfId()) : std::nullopt;
+            return window_->buffer->records[conn()].ReadPurpose == 2 && kind && keyfob::isKeyfobKind(*kind);
+        };
+        DataSet* dataSet = window_->dataSet;
+        talvaneSensorPort_ = std::make_unique<TalvaneSensorPort>(talvane_->main(), layout, [dataSet] { return dataSet; }, rereading);
+        windows->registerFamily(devcode::Talvane, talvaneSensorPort_.get(),
+                                parent_->findChild<QWidget*>(QStringLiteral("tpAlarmPeripheralKeyfobs")),
+                                parent_->findChild<QTabWidget*>(QStringLiteral("tcAlarmPeripheral")));
+        TalvaneCompanions& companions = talvanePage_->companions;
+        companions.keyfob = [windows](int connection) { windows->ShowWolmerkwindow(devcode::Talvane, connection); };
+        companions.doorSensor = companions.keyfob;
+        hooks.listRefreshed = [windows, conn, before = hooks.listRefreshed](int purpose) {
+            if (before) before(purpose);
+            windows->LoadWolmerkParams(devcode::Talvane, conn());
+            windows->FindAndLoadPorvelparams(devcode::Talvane, conn());
+        };
+        hooks.listsChanged = [windows, conn, before = hooks.listsChanged] {
+            if (before) before();
+            windows->keyfobListsChanged(devcode::Talvane, conn());
+        };
+        hooks.saveSensorWindows = [windows, conn] {
+            windows->SaveWolmerkParams(devcode::Talvane, conn());
+            if (!windows->FindAndSavePorvelparams(devcode::Talvane, conn()))
+                ErrorToFile(QStringLiteral("SecTalvane: door-sensor settings not saved"));
+        };
+    }
     return talvanePage_.get();
 }
 

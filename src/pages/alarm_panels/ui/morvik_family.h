@@ -21,6 +21,7 @@ struct MorvikPageWindow;
 class QWidget;
 class WirelessWindows;
 class MorvikSensorPort;
+class TalvaneSensorPort;
 namespace sensors {
 class SensorWindows;
 } // namespace sensors
@@ -76,5 +77,6 @@ private:
     std::unique_ptr<TalvaneRfPort> talvaneRfPort_;
     sensors::SensorWindows* sensors_ = nullptr;
     std::unique_ptr<MorvikSensorPort> sensorPort_;
+    std::unique_ptr<TalvaneSensorPort> talvaneSensorPort_;
     usb::UsbLink* link_ = nullptr;
 };

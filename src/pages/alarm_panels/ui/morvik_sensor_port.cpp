@@ -5,6 +5,7 @@
 #include "features/wireless/rf_kinds.h"
 #include "pages/alarm_panels/dataset_morvik_grids.h"
 #include "pages/alarm_panels/morvik_tables.h"
+#include "pages/alarm_panels/talvane_tables.h"
 
 #include <cstring>
 
@@ -12,6 +13,20 @@ namespace {
 
 bool isSirenKind(std::uint8_t kind) { return kind == 0x06 || kind == 0x0A || kind == 0x0D || kind == 0x17; }
 bool isDoorSensorKind(std::uint8_t kind) { return kind == 0x0E || kind == 0x19; }
+
+// The door sensors of a slot table and a sensor's block (slot byte 8 on).
+QStringList doorIds(keyfob::KeyfobStore& store) {
+    QStringList ids;
+    for (int s = 0; s < store.slotCount(); ++s)
+        if (isDoorSensorKind(store.slot(s)[0])) ids << keyfob::slotId(store.slot(s));
+    return ids;
+}
+
+std::uint8_t* doorBlock(keyfob::KeyfobStore& store, const QString& id) {
+    for (int s = 0; s < store.slotCount(); ++s)
+        if (isDoorSensorKind(store.slot(s)[0]) && keyfob::slotId(store.slot(s)) == id) return store.slot(s) + keyfob::kSlotBlock;
+    return nullptr;
+}
 
 } // namespace
 
@@ -56,35 +71,69 @@ keyfob::Offer MorvikSensorPort::keyfobOffer() {
     return o;
 }
 
-QStringList MorvikSensorPort::doorSensorIds() {
-    QStringList ids;
-    for (int s = 0; s < slotCount(); ++s)
-        if (isDoorSensorKind(slot(s)[0])) ids << keyfob::slotId(slot(s));
-    return ids;
-}
+QStringList MorvikSensorPort::doorSensorIds() { return doorIds(*this); }
 
-std::uint8_t* MorvikSensorPort::doorSensorBlock(const QString& id) {
-    for (int s = 0; s < slotCount(); ++s)
-        if (isDoorSensorKind(slot(s)[0]) && keyfob::slotId(slot(s)) == id) return slot(s) + keyfob::kSlotBlock;
-    return nullptr;
-}
+std::uint8_t* MorvikSensorPort::doorSensorBlock(const QString& id) { return doorBlock(*this, id); }
 
 void MorvikSensorPort::zone2Changed(const QString& id, door::Zone2Row row) {
     DataSet* ds = dataSet_ ? dataSet_() : nullptr;
-    DataTable* t = ds ? ds->table(DataSetMorvikGrids::zoneTableName(morvik_tables::ZoneTable::Wireless, 0)) : nullptr;
-    if (!t) {
-        ErrorToFile(QStringLiteral("UpdatePorvelZoneType: no wireless zone table"));
-        return;
+    sensors::updateDoorZone2Row(ds ? ds->table(DataSetMorvikGrids::zoneTableName(morvik_tables::ZoneTable::Wireless, 0)) : nullptr,
+                                id, row, morvik_tables::zoneTypeTexts(), 1, 5);
+}
+
+// ---------------- Talvane ----------------
+
+TalvaneSensorPort::TalvaneSensorPort(ConfigStructureMAIN_Talvane& main, std::function<int()> layoutIndex,
+                                     std::function<DataSet*()> dataSet, std::function<bool()> rereadingKeyfob)
+    : main_(main), layout_(std::move(layoutIndex)), dataSet_(std::move(dataSet)), rereading_(std::move(rereadingKeyfob)) {}
+
+// The Talvane keeps the events before the actions.
+keyfob::Tables TalvaneSensorPort::tables() const {
+    keyfob::Tables t;
+    std::memcpy(t.actions, main_.KeyfobActions, sizeof(t.actions));
+    std::memcpy(t.events, main_.KeyfobEvents, sizeof(t.events));
+    std::memcpy(t.links, main_.EventActionLinks, sizeof(t.links));
+    return t;
+}
+
+void TalvaneSensorPort::setTables(const keyfob::Tables& t) {
+    std::memcpy(main_.KeyfobActions, t.actions, sizeof(t.actions));
+    std::memcpy(main_.KeyfobEvents, t.events, sizeof(t.events));
+    std::memcpy(main_.EventActionLinks, t.links, sizeof(t.links));
+}
+
+int TalvaneSensorPort::slotCount() const { return talvane_tables::wirelessSlots(layout_()); }
+
+keyfob::Offer TalvaneSensorPort::keyfobOffer() {
+    using namespace talvane_tables;
+    keyfob::Offer o;
+    o.partitionSelection = partitionSelection();
+    const int slotTotal = slotCount();
+    for (int s = 0; s < slotTotal; ++s)
+        if (keyfob::isKeyfobKind(slot(s)[0])) o.keyfobSlots.insert(s);
+    const int records = zoneCount(layout_());
+    const int wired = onBoardOutputs(main_);
+    for (int i = 0; i < records; ++i) {
+        const TalvaneOutputRecord& r = main_.Outputs[i];
+        const std::uint8_t index = r.Module[0], kind = r.Module[2];
+        bool offered = i < wired;
+        if (!offered && index != kFree) {
+            if (kind == KindModule) offered = true;
+            else if (kind == KindWireless && index < slotTotal) offered = slot(index)[0] != 0 && !isSirenKind(slot(index)[0]);
+        }
+        if (offered) o.outputs.insert(i + 1);
     }
-    int seen = 0;
-    for (int r = 0; r < t->rowCount(); ++r) {
-        if (t->value(r, "Device ID").toString().compare(id, Qt::CaseInsensitive) != 0 || ++seen != 2) continue;
-        t->setValue(r, "Status", row != door::Zone2Row::Disabled);
-        if (row == door::Zone2Row::Disabled) return;
-        const int type = row == door::Zone2Row::Silent ? 5 : 1;
-        const int c = t->columnIndex(QStringLiteral("Zone Type"));
-        t->setValue(r, c, morvik_tables::zoneTypeTexts().value(type));
-        t->setCode(r, c, type);
-        return;
-    }
+    for (int z = 0; z < records; ++z)
+        if (main_.Zones[z].Module[2] == KindVirtual) o.zones.insert(z + 1);
+    return o;
+}
+
+QStringList TalvaneSensorPort::doorSensorIds() { return doorIds(*this); }
+
+std::uint8_t* TalvaneSensorPort::doorSensorBlock(const QString& id) { return doorBlock(*this, id); }
+
+void TalvaneSensorPort::zone2Changed(const QString& id, door::Zone2Row row) {
+    DataSet* ds = dataSet_ ? dataSet_() : nullptr;
+    sensors::updateDoorZone2Row(ds ? ds->table(talvane_tables::zoneTable(talvane_tables::ZoneGrid::Wireless)) : nullptr, id,
+                                row, morvik_tables::zoneTypeTexts(), 1, 5);
 }

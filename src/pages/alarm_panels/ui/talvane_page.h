@@ -49,6 +49,7 @@ struct TalvaneWirelessHooks {
     std::function<void(int readPurpose)> listRefreshed;  // the wireless window follows the list
     std::function<void()> listsChanged;               // the window's zone and output lists
     std::function<QString()> firstPass, secondPass;   // FirstPassHID, SecondPassHID
+    std::function<void()> saveSensorWindows;          // the keyfob and door-sensor windows, after the savers
 };
 
 // The windows the page opens or creates for device code 14 and its connection. Each belongs to
@@ -70,7 +71,10 @@ public:
 
     // TalvaneSections: the loaders and savers on the widgets; after loading, the pages that
     // follow the layout.
-    void saveAll() override { sections_->saveAll(); }
+    void saveAll() override {
+        sections_->saveAll();
+        if (wireless.saveSensorWindows) wireless.saveSensorWindows();
+    }
     void loadAll(int readPurpose) override;
     void enableModuleOptions() override {}
 
