@@ -158,7 +158,7 @@ TEST_F(Form1ControllerDisk, HolmiraUsersTabReadsAndWritesTelnum) {
     ASSERT_NE(users, nullptr);
     users->readClicked();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    const QList<UserRow> rows = users->shownRows();
+    const QList<users_db::UserRow> rows = users->shownRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].record.phone, "37060000001");
     EXPECT_EQ(rows[1].record.phone, "37060000002");
