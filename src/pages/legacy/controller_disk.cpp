@@ -144,6 +144,8 @@ void controller_read_settings(ControllerDiskContext& ctx) {
     r.DeviceCode = ctx.model.deviceCode;
     r.ConfigPresent = 1;
     controller_VarOut(ctx, r.LayoutIndex);
+    if (ctx.host.isDevicePageShown() && ctx.host.selectedDevicePage() == kUsbRecord)
+        ctx.host.showHeader(modelName(ctx), QString::fromLatin1(line), r.ConnState, false);
     postPageState(r, PageStateCode::ReadOk);
     if (ctx.selectDeviceMenu) ctx.selectDeviceMenu(false);
     if (ctx.refreshIndications) ctx.refreshIndications();

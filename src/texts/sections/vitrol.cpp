@@ -14,7 +14,6 @@ constexpr NamedText kNamedTexts[] = {
     {"Can not add new iButton key", "canNotAddKey_str"},
     {"Please select iButton key.", "selectKey_str"},
     {"Modem Ready", "modemReady_str"},
-    {"File telnum.dbm not found! Check connection.", "TelnumNotFoundMsg_str"},
     // tab pages of the controller pages
     {"Vitrol Main Settings"},
     {"Users Database"},
