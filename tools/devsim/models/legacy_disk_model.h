@@ -25,5 +25,10 @@ QByteArray legacyDiskFile(const QString& folder, const QString& name);
 // administrator 1 "37060000001", the end marker 0xAA553322 at size - 4.
 QByteArray gandorDiskImage(int layout);   // 528, 536, 540, 548 bytes
 QByteArray holmiraDiskImage(int layout);  // 212, 360, 440 bytes
+// A Quenta's 512-byte image of a layout (0, 1, 2: data ends 344, 345, 268), big-endian, with its
+// length header and 16-bit sum: zone 1 "Front door" enabled, SMS password "5678", user 1
+// "37060000001", PIR level 55, Idetect 1.5, main account "1234" (layouts 0, 1), the carried bytes
+// filled with a pattern.
+QByteArray quentaDiskImage(int layout);
 
 } // namespace devsim
