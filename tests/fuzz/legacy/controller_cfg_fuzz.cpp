@@ -1,7 +1,8 @@
-// The Holmira and Gandor configuration file loaders: the bytes of a file (at most 20,480 read)
-// onto a connected and an unconnected record, with the question answered both ways.
+// The Holmira, Gandor and Quenta configuration file loaders: the bytes of a file (at most 20,480
+// read) onto a connected and an unconnected record, with the question answered both ways.
 #include "core/paths.h"
 #include "pages/legacy/controller_disk.h"
+#include "pages/legacy/quenta_disk.h"
 
 #include "pages/alarm_panels/fake_page_host.h"
 
@@ -33,5 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             r.LayoutIndex = int(size % std::size_t(model->layoutCount()));
             loadControllerConfigBytes(ctx, bytes);
         }
+    for (int connected = 0; connected < 2; ++connected) {
+        buf->reset();
+        host.messages.clear();
+        QuentaSettings s{};
+        QuentaContext ctx{*buf, host, s};
+        DevicePageRecord& r = buf->records[kUsbRecord];
+        r.ConnState = connected;
+        r.LayoutIndex = int(size % 3);
+        loadQuentaConfigBytes(ctx, bytes);
+    }
     return 0;
 }

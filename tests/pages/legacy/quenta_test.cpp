@@ -237,3 +237,26 @@ TEST(QuentaFiles, SaveLoadAndTheLayoutCodes) {
 }
 
 } // namespace
+
+namespace {
+
+// No disk but a HID device: the Velmora's HID read instead; neither: not connected.
+TEST(QuentaDisk, WithoutADiskAHidDeviceIsReadInstead) {
+    Rig r;
+    r.ctx->findDisk = [] { return QString(); };
+    int hidReads = 0;
+    bool hid = true;
+    r.ctx->hidDevicePresent = [&] { return hid; };
+    r.ctx->hidRead = [&] { ++hidReads; };
+    quenta_read_settings(*r.ctx);
+    EXPECT_EQ(hidReads, 1);
+    EXPECT_EQ(r.rec().ReadPurpose, 1);
+    EXPECT_TRUE(r.messages().isEmpty());
+    hid = false;
+    quenta_read_settings(*r.ctx);
+    EXPECT_EQ(hidReads, 1);
+    EXPECT_EQ(r.messages(), QStringList{"Error: Comunication with Board Not Set! Check connection."});
+    EXPECT_EQ(r.rec().PageState, int(PageStateCode::ReadError));
+}
+
+} // namespace
