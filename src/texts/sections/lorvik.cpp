@@ -10,6 +10,11 @@ constexpr TableRange kRanges[] = {
     {T::Audio, 1, 3},    {T::Audio, 5, 16},
 };
 
+constexpr TableText kTableTexts[] = {
+    // the merged header over the Contact ID code table's qualifier and code columns
+    {T::Tool, 153, "CID Code"},
+};
+
 constexpr NamedText kNamedTexts[] = {
     // the USB-disk controllers (Gandor, and the Holmira's number list)
     {"File telnum.dbm not found! Check connection.", "TelnumNotFoundMsg_str"},
@@ -173,10 +178,12 @@ constexpr NamedText kNamedTexts[] = {
     {"Z4:"},
     {"Z5:"},
     {"Zone identification numbers cannot be the same."},
+    // the MS Settings tab's link to the GPRS settings
+    {"View GPRS Settings..."},
 };
 
 } // namespace
 
-const SectionData kLorvik{kRanges, {}, kNamedTexts};
+const SectionData kLorvik{kRanges, kTableTexts, kNamedTexts};
 
 } // namespace texts::sections
