@@ -1,5 +1,7 @@
 #include "ui/controls/data_grid_view.h"
 
+#include "ui/controls/grouped_header.h"
+
 #include "core/dataset/data_table.h"
 #include "texts/text_tables.h"
 #include "ui/controls/grid_delegates.h"
@@ -297,7 +299,18 @@ void DataGridView::fitColumns() {
         setColumnWidth(c, fit->width);
         lines = std::max(lines, fit->lines);
     }
-    horizontalHeader()->setFixedHeight(lines * fm.height() + 10);
+    int height = lines * fm.height() + 10;
+    // A header of two bands needs room for both.
+    if (auto* grouped = qobject_cast<GroupedHeader*>(horizontalHeader())) height = std::max(height, grouped->sizeHint().height());
+    horizontalHeader()->setFixedHeight(height);
+}
+
+void DataGridView::setGroupedHeader(GroupedHeader* header) {
+    setHorizontalHeader(header);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+    connect(header, &QHeaderView::sectionDoubleClicked, this, &DataGridView::columnHeaderDoubleClicked);
+    fitColumns();
 }
 
 void DataGridView::focusInEvent(QFocusEvent* event) {

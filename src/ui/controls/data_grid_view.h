@@ -77,6 +77,8 @@ private:
     QString buttonText_;
 };
 
+class GroupedHeader;
+
 class DataGridView : public QTableView {
     Q_OBJECT
 public:
@@ -98,6 +100,8 @@ public:
 
     // Sizes the columns to their headers (wrapped up to three lines) and the header to its text.
     void fitColumns();
+    // A header of two bands in place of the plain one; the grid's header signals and fit follow it.
+    void setGroupedHeader(GroupedHeader* header);
 
 signals:
     void cellValueChanged(int row, int gridColumn);

@@ -5,7 +5,7 @@
 #include "core/helpers/crc.h"
 #include "core/dataset/data_table.h"
 #include "devsim/models/lorvik_model.h"
-#include "features/users_db/ui/users_header.h"
+#include "ui/controls/grouped_header.h"
 #include "form1_sim_support.h"
 #include "link/usb/usb_link.h"
 #include "pages/gsm_controllers/ui/lorvik_family.h"
@@ -315,7 +315,7 @@ TEST_F(Form1LorvikCrc, TheContactIdCodeTableAndTheGprsLink) {
     ASSERT_NE(table, nullptr);
     GridColumnModel* m = grid->columns();
     const int pre = m->gridColumn(table->columnIndex("PreCodeT42")), code = m->gridColumn(table->columnIndex("CodeT42"));
-    auto* header = qobject_cast<users_db::GroupedHeader*>(grid->horizontalHeader());
+    auto* header = qobject_cast<GroupedHeader*>(grid->horizontalHeader());
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->groupOf(pre), "CID Code");
     EXPECT_EQ(header->groupOf(code), "CID Code");

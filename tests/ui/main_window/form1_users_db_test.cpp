@@ -8,7 +8,7 @@
 #include "devsim/models/vitrol_model.h"
 #include "features/users_db/ui/users_db_dialogs.h"
 #include "features/users_db/ui/users_db_window.h"
-#include "features/users_db/ui/users_header.h"
+#include "ui/controls/grouped_header.h"
 #include "form1_sim_support.h"
 #include "link/usb/site_values.h"
 #include "link/usb/usb_link.h"

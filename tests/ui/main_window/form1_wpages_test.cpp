@@ -16,6 +16,7 @@
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 #include "ui/controls/data_grid_view.h"
+#include "ui/controls/grouped_header.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -432,6 +433,45 @@ TEST_F(Form1WirelessPage, WirelessModeSwitchWritesItsOneByte) {
     EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), toImage(*main)) << "the one byte and the CRC";
     EXPECT_FALSE(mode->isChecked());
     EXPECT_EQ(rec.SingleItemWrite, 0);
+}
+
+// The SMS-event matrix of a read Sokira: "Send SMS to User#" over the ten user columns; a click
+// shades its row and column ghost white, and the locked "Failed to Arm" user cells stay grey.
+TEST_F(Form1WirelessPage, SmsMatrixHeaderAndShading) {
+    devsim::SimHidBackend sim(devsim::createSimModel("sokira"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 16; }, 15000));
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    auto* g = w.findChild<DataGridView*>("dataGridView47");
+    ASSERT_NE(g, nullptr);
+    auto* header = qobject_cast<GroupedHeader*>(g->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    DataTable* t = g->table();
+    const int user1 = g->columns()->gridColumn(t->columnIndex("User1"));
+    const int user10 = g->columns()->gridColumn(t->columnIndex("User10"));
+    EXPECT_EQ(header->groupOf(user1), "Send SMS to User#");
+    EXPECT_EQ(header->groupOf(user10), "Send SMS to User#");
+    EXPECT_EQ(header->groupOf(g->columns()->gridColumn(t->columnIndex("EventT38"))), "");
+    EXPECT_GE(header->height(), header->sizeHint().height()) << "both bands have room";
+
+    auto background = [g](int r, int c) { return g->model()->data(g->model()->index(r, c), Qt::BackgroundRole).value<QColor>(); };
+    EXPECT_EQ(background(0, 0), QColor("lightgray")) << "read-only cells are grey from the read on";
+    // "Failed to Arm" (row 10) without "simultaneously": its user cells are locked and grey.
+    const int simul = g->columns()->gridColumn(t->columnIndex("SimulT38"));
+    g->setCellValue(10, simul, true);
+    g->setCellValue(10, simul, false);
+    EXPECT_EQ(background(10, user1), QColor("lightgray"));
+    emit g->pressed(g->model()->index(3, user10));
+    EXPECT_EQ(background(3, user1), QColor("ghostwhite"));
+    EXPECT_EQ(background(3, 0), QColor("lightgray")) << "the numbers are read-only";
+    EXPECT_EQ(background(0, user10), QColor("ghostwhite"));
+    EXPECT_FALSE(background(0, user1).isValid());
+    EXPECT_EQ(background(10, user1), QColor("lightgray"));
 }
 
 } // namespace

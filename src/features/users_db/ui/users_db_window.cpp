@@ -8,7 +8,7 @@
 #include "core/pump/pending_action.h"
 #include "core/pump/window_state.h"
 #include "features/users_db/ui/users_db_dialogs.h"
-#include "features/users_db/ui/users_header.h"
+#include "ui/controls/grouped_header.h"
 #include "link/usb/usb_link.h"
 #include "pages/common/page_host.h"
 #include "texts/text_tables.h"
@@ -234,7 +234,7 @@ bool UsersDatabaseWindow::ensureControls() {
     GridColumnModel* m = g->columns();
     m->setItems(m->gridColumn(table_->columnIndex(QStringLiteral("RelayNr"))), relayItems(false));
     header_ = new GroupedHeader(g);
-    g->setHorizontalHeader(header_);
+    g->setGroupedHeader(header_);
     const auto col = [&](const QString& name) { return m->gridColumn(table_->columnIndex(name)); };
     QList<GroupedHeader::Group> groups;
     GroupedHeader::Group sch{QStringLiteral("Schedulers No."), {}, {}};

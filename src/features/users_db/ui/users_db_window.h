@@ -26,13 +26,12 @@ class QTimer;
 class QWidget;
 struct MainWindowState;
 struct SharedBuffer;
+class GroupedHeader;
 namespace usb {
 class UsbLink;
 }
 
 namespace users_db {
-
-class GroupedHeader;
 
 struct UsersDbWindowParts {
     QWidget* window = nullptr;     // the dialogs' parent

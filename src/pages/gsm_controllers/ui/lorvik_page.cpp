@@ -1,7 +1,7 @@
 #include "pages/gsm_controllers/ui/lorvik_page.h"
 
 #include "core/dataset/data_table.h"
-#include "features/users_db/ui/users_header.h"
+#include "ui/controls/grouped_header.h"
 #include "core/dispatch/dispatch_table.h"
 #include "core/pump/pending_action.h"
 #include "core/pump/pump_texts.h"
@@ -94,8 +94,8 @@ void LorvikPage::lorvik_pradiniai_nustatymai() {
     // The qualifier and code columns of the Contact ID code table under one merged caption
     // (before the rows: a new header shows every column again).
     if (auto* g = control<DataGridView>(QStringLiteral("gridGandorDataMessages")); g && g->table()) {
-        auto* header = new users_db::GroupedHeader(g);
-        g->setHorizontalHeader(header);
+        auto* header = new GroupedHeader(g);
+        g->setGroupedHeader(header);
         header->setGroups({{QStringLiteral("CID Code"), {cidColumn(g, "PreCodeT42"), cidColumn(g, "CodeT42")}, {QString(), QString()}}});
         // A new header has default widths: the events whole, the qualifier digit and the code narrow.
         const QFontMetrics fm = g->fontMetrics();

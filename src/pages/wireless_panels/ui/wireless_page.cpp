@@ -18,6 +18,7 @@
 #include "pages/wireless_panels/wireless_zone_status.h"
 #include "core/dispatch/dispatch_table.h"
 #include "ui/controls/data_grid_view.h"
+#include "ui/controls/grouped_header.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
 
@@ -176,8 +177,11 @@ void WirelessPage::connectHandlers() {
         connect(g, &DataGridView::cellValueChanged, this, &WirelessPage::dataGridView26_CellValueChanged);
     if (DataGridView* g = grid("dataGridView7"))
         connect(g, &DataGridView::cellValueChanged, this, &WirelessPage::dataGridView7_CellValueChanged);
-    if (DataGridView* g = grid("dataGridView47"))
+    if (DataGridView* g = grid("dataGridView47")) {
         connect(g, &DataGridView::cellValueChanged, this, &WirelessPage::dataGridView47_CellValueChanged);
+        connect(g, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) { dataGridView47_CellClick(i.row(), i.column()); });
+        smsMatrixHeader(*g);
+    }
     if (auto* b = control<QAbstractButton>(wn::kIndicatorMode))
         connect(b, &QAbstractButton::toggled, this, [this](bool on) {
             for (int bit = 0; bit < 7; ++bit) controls_.setEnabled(wn::indication(1, bit), on);
@@ -244,6 +248,7 @@ void WirelessPage::loadSections(bool sokira, int readPurpose) {
     if (sokira) sokira_->loadAll(readPurpose);
     else velmora_->loadAll(readPurpose);
     filling_ = was;
+    dataGridView47_Restyle();
     armedIndicationChanged();
     controls_.setEnabled(wn::indication(0, 4), !controls_.checked(wn::indication(0, 5)));
 }
@@ -262,6 +267,7 @@ void WirelessPage::loadTundelSections(int readPurpose) {
     filling_ = true;
     tundel_->sections().loadAll(readPurpose);
     filling_ = was;
+    dataGridView47_Restyle();
     armedIndicationChanged();
     controls_.setEnabled(wn::indication(0, 4), !controls_.checked(wn::indication(0, 5)));
 }
@@ -443,6 +449,44 @@ void WirelessPage::dataGridView7_CellValueChanged(int row, int gridColumn) {
 }
 
 // "Failed to Arm" (row 10): its user cells are set only while its "simultaneously" cell is checked.
+// The SMS-event matrix's header: "Send SMS to User#" over the user columns and "#1".."#10" in
+// Tahoma 11 bold royal blue above them.
+void WirelessPage::smsMatrixHeader(DataGridView& g) {
+    auto* header = new GroupedHeader(&g);
+    g.setGroupedHeader(header);
+    GroupedHeader::Group users{QStringLiteral("Send SMS to User#"), {}, {}, QColor(QStringLiteral("royalblue")),
+                               QFont(QStringLiteral("Tahoma"), 11, QFont::Bold)};
+    for (int u = 1; u <= 10; ++u) {
+        users.columns << gridColumnOf(&g, QStringLiteral("User%1").arg(u).toLatin1().constData());
+        users.subCaptions << QStringLiteral("#%1").arg(u);
+    }
+    users.columns.removeAll(-1);
+    header->setGroups({users});
+}
+
+// The clicked cell's row and column are shaded ghost white; read-only cells are grey.
+void WirelessPage::dataGridView47_CellClick(int row, int gridColumn) {
+    smsShade_ = {row, gridColumn};
+    dataGridView47_Restyle();
+}
+
+void WirelessPage::dataGridView47_Restyle() {
+    auto* g = control<DataGridView>(QStringLiteral("dataGridView47"));
+    GridColumnModel* m = g ? g->columns() : nullptr;
+    if (!m) return;
+    const QColor ghost(QStringLiteral("ghostwhite"));
+    const bool was = styling_;
+    styling_ = true;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            QColor colour;
+            if (m->cellReadOnly(r, c)) colour = kGrey;
+            else if (r == smsShade_.first || c == smsShade_.second) colour = ghost;
+            m->setCellBackground(r, c, colour);
+        }
+    styling_ = was;
+}
+
 void WirelessPage::dataGridView47_CellValueChanged(int row, int gridColumn) {
     auto* g = control<DataGridView>(QStringLiteral("dataGridView47"));
     DataTable* t = g ? g->table() : nullptr;
@@ -454,6 +498,7 @@ void WirelessPage::dataGridView47_CellValueChanged(int row, int gridColumn) {
         for (int u = 1; u <= 10; ++u)
             if (const int gc = gridColumnOf(g, QStringLiteral("User%1").arg(u).toLatin1().constData()); gc >= 0)
                 g->columns()->setCellReadOnly(row, gc, !simultaneous);
+        dataGridView47_Restyle();
     } catch (const std::exception& e) {
         ErrorToFile(QStringLiteral("dataGridView47_CellValueChanged: ") + QString::fromUtf8(e.what()));
     }

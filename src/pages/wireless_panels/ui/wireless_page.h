@@ -13,6 +13,7 @@
 #include <memory>
 
 class TundelModule;
+class DataGridView;
 class TundelPage;
 
 class WirelessPage final : public QObject {
@@ -64,6 +65,7 @@ public:
     void dataGridView26_CellValueChanged(int row, int gridColumn);
     void dataGridView7_CellValueChanged(int row, int gridColumn);
     void dataGridView47_CellValueChanged(int row, int gridColumn);
+    void dataGridView47_CellClick(int row, int gridColumn);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,4 +104,7 @@ private:
     bool bootModeOn_ = false;
     bool filling_ = false;   // the program fills or saves the page
     bool styling_ = false;   // a grid handler rewrites cells
+    std::pair<int, int> smsShade_{-1, -1};  // the SMS-event matrix's shaded row and column
+    void smsMatrixHeader(DataGridView& g);
+    void dataGridView47_Restyle();
 };

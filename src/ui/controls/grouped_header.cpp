@@ -1,4 +1,4 @@
-#include "features/users_db/ui/users_header.h"
+#include "ui/controls/grouped_header.h"
 
 #include "texts/text_tables.h"
 
@@ -7,8 +7,6 @@
 #include <QStyleOptionHeader>
 
 #include <algorithm>
-
-namespace users_db {
 
 GroupedHeader::GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
@@ -49,6 +47,22 @@ QSize GroupedHeader::sizeHint() const {
     return s;
 }
 
+// The section's frame by the style, the caption in the group's colour and font when it has them.
+void GroupedHeader::drawGroupCaption(QPainter* painter, QStyleOptionHeader opt, const Group& g) const {
+    if (!g.colour.isValid() && !g.font) {
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        return;
+    }
+    const QString text = opt.text;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->save();
+    if (g.font) painter->setFont(*g.font);
+    if (g.colour.isValid()) painter->setPen(g.colour);
+    painter->drawText(opt.rect, Qt::AlignCenter, text);
+    painter->restore();
+}
+
 void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
     int position = 0;
     const Group* g = find(logical, &position);
@@ -65,7 +79,7 @@ void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     opt.section = logical;
     opt.textAlignment = Qt::AlignCenter;
     opt.text = texts::translate(g->subCaptions.value(position));
-    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    drawGroupCaption(painter, opt, *g);
 }
 
 void GroupedHeader::paintEvent(QPaintEvent* event) {
@@ -88,8 +102,7 @@ void GroupedHeader::paintEvent(QPaintEvent* event) {
         opt.textAlignment = Qt::AlignCenter;
         opt.text = texts::translate(g.caption);
         opt.position = QStyleOptionHeader::Middle;
-        style()->drawControl(QStyle::CE_Header, &opt, &painter, this);
+        drawGroupCaption(&painter, opt, g);
     }
 }
 
-} // namespace users_db

@@ -1,15 +1,18 @@
 #pragma once
-// The users grid's header: two bands, the group captions over runs of columns ("Schedulers No."
-// over the eight scheduler columns, "Valid Until" and "Valid From" over their five time columns)
-// and each column's own caption below ("1".."8", year ... minute); other columns span both bands.
-// A group without sub-captions is one merged caption over its columns (the Lorvik page's Contact
-// ID code columns).
+// A grid header of two bands: group captions over runs of columns (the users grid's "Schedulers
+// No." over its eight scheduler columns; the SMS-event matrix's "Send SMS to User#" over its user
+// columns) and each column's own caption below; other columns span both bands. A group without
+// sub-captions is one merged caption over its columns (the Lorvik page's Contact ID code
+// columns). A group may have its own colour and font.
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace users_db {
+#include <optional>
 
 class GroupedHeader final : public QHeaderView {
     Q_OBJECT
@@ -19,6 +22,8 @@ public:
         QList<int> columns;        // logical grid columns, in order
         QStringList subCaptions;   // English defaults, one per column; all empty: one merged
                                    // caption over the columns' whole height
+        QColor colour;             // invalid: the style's
+        std::optional<QFont> font; // none: the header's
         bool merged() const;
     };
     explicit GroupedHeader(QWidget* parent = nullptr);
@@ -34,7 +39,6 @@ protected:
 
 private:
     const Group* find(int logical, int* position) const;
+    void drawGroupCaption(QPainter* painter, QStyleOptionHeader opt, const Group& g) const;
     QList<Group> groups_;
 };
-
-} // namespace users_db
