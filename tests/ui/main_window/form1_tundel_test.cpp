@@ -122,6 +122,13 @@ TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) 
     edits[at(2968)] = QByteArray("37069999999");
     c.setText("tbWlGsmTimeout", "75");
     edits[at(3060)] = QByteArray(1, 75);
+    // The motion sensor in record 0 has its row in the motion-sensor grid: its sensitivity is block byte 1.
+    DataTable* pirs = w.components().NewDataSet->table("Table28");
+    ASSERT_NE(pirs, nullptr);
+    ASSERT_EQ(pirs->rowCount(), 1);
+    EXPECT_EQ(pirs->value(0, "DeviceIDtab28").toString(), "02A1B2C3");
+    pirs->setValue(0, "pirSensTab28", QStringLiteral("7"));
+    edits[at(3080 + 8 + 1)] = QByteArray(1, 7);
     if (f.row >= 2) {
         c.setChecked(tn::kLostCustom, true);
         c.setText(tn::kLostSeconds, "900");
