@@ -119,6 +119,9 @@ struct FamilyWindowParts {
     std::function<bool(const QString& text)> wizardExtCommand;
     std::function<bool(const QString& text)> wizardGprsTest;
     std::function<void()> wizardAutoRun;
+    // The mount folder of the legacy USB disk a model's partition size fits (by device code);
+    // empty when there is none.
+    std::function<QString(std::uint8_t deviceCode)> legacyDisk;
 };
 
 struct DevicePageRecord;
@@ -177,6 +180,13 @@ public:
     // The SMS command builder for the record's page; false when the family has none.
     virtual bool openSmsBuilder(int record) {
         (void)record;
+        return false;
+    }
+    // The clock window's legacy setter (USB-disk and serial models) with its five texts; false when
+    // the code is not the family's.
+    virtual bool setLegacyClock(std::uint8_t deviceCode, const QStringList& yearMonthDayHourMinute) {
+        (void)deviceCode;
+        (void)yearMonthDayHourMinute;
         return false;
     }
     // The Mavlet window's clock permission for the record (fClockIsEnabled); false when the

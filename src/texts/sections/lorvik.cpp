@@ -31,6 +31,8 @@ constexpr TableText kTableTexts[] = {
 };
 
 constexpr NamedText kNamedTexts[] = {
+    // the USB-disk controllers (Gandor, and the Holmira's number list)
+    {"File telnum.dbm not found! Check connection.", "TelnumNotFoundMsg_str"},
     // tab pages of the Gandor, Lorvik and Dustan pages
     {"Gandor Main Settings"},
     {"Inputs"},

@@ -129,9 +129,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                                              : WindowMessageIcon::Information);
             });
 
-        ConfigGandor = std::make_unique<OpaqueMain<556>>();
-        ConfigHolmira = std::make_unique<OpaqueMain<440>>();
-
         Paramslist.assign(200, {});
         Commandslist.assign(200, {});
         WarningsList.assign(2000, {});

@@ -53,12 +53,6 @@ class UpdatePrompts;
 class InstallerLauncher;
 } // namespace update
 
-// A model's MAIN structure whose layout is not built yet: a fixed block of its size.
-template <std::size_t N>
-struct OpaqueMain {
-    std::uint8_t bytes[N];
-};
-
 // Where the window's messages go: a message box, or a test's recorder.
 enum class WindowMessageIcon { Information, Warning, Error };
 using WindowMessageHook = std::function<void(const QString& title, const QString& text, WindowMessageIcon icon)>;
@@ -121,6 +115,8 @@ public:
     legacy::SerialSettings* serialSettings();
     // Where the legacy USB disk is looked for (fakes in tests).
     void setLegacyDiskSources(const legacy::DiskSources& sources);
+    // The mount folder of the legacy disk whose partition size fits the model; empty: none.
+    QString legacyDiskPath(std::uint8_t deviceCode);
     diag::DiagnosticTransport* diagnosticTransport();  // the diagnostic exchange (form1_usb.cpp)
     // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
     ConnectionManagement::RemoteManager* remoteManager();
@@ -309,8 +305,6 @@ private:
     std::unique_ptr<voice::VoiceWindows> voice_;  // created with the families, destroyed before them
     std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
     QPointer<AdminPanel> adminPanel_;
-    std::unique_ptr<OpaqueMain<556>> ConfigGandor;
-    std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
 
     std::unique_ptr<update::UpdatePrompts> m_updatePrompts;
     std::unique_ptr<update::InstallerLauncher> m_installerLauncher;

@@ -227,6 +227,7 @@ void Form1::prepareModelPages() {
         parts.wizardExtCommand = [this](const QString& text) { return wizardAnswer(text, false); };
         parts.wizardGprsTest = [this](const QString& text) { return wizardAnswer(text, true); };
         parts.wizardAutoRun = [this] { IsWizardAutoRunEnabled = true; };
+        parts.legacyDisk = [this](std::uint8_t code) { return legacyDiskPath(code); };
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }
