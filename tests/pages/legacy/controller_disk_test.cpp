@@ -28,8 +28,8 @@ QByteArray get(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-QByteArray randomImage(std::size_t size, unsigned seed) {
-    std::mt19937 gen(seed);
+QByteArray randomImage(std::size_t size, unsigned start) {
+    std::mt19937 gen(start);
     QByteArray b(qsizetype(size), '\0');
     for (auto& c : b) c = char(gen());
     writeLe32(reinterpret_cast<std::uint8_t*>(b.data()) + size - 4, kControllerDiskMarker);
