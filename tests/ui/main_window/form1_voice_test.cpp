@@ -171,7 +171,10 @@ TEST_F(Form1Voice, WrongFormatAndNothingToSave) {
 // The Lorvik and Dustan window: two pages of five messages each, 2-byte headers in the slots from
 // 0x40000; the page's "Voice" button brings the window's first page forward.
 TEST_F(Form1Voice, LorvikAndDustanWindowsWriteAndDeleteTheirFirstMessage) {
-    for (const auto& [model, code] : {std::pair{"lorvik", 9}, std::pair{"dustan", 12}}) {
+    for (const auto& device : {std::pair{"lorvik", 9}, std::pair{"dustan", 12}}) {
+        // Named copies: the lambdas below capture them.
+        const char* const model = device.first;
+        const int code = device.second;
         SCOPED_TRACE(model);
         devsim::SimHidBackend sim(devsim::createSimModel(model));
         form1test::SimServer server(sim, folder.path());
