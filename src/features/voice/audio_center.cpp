@@ -145,7 +145,12 @@ QString AudioCenter::RequestIfFileExists(int position, int mode) {
     }
     if (!host_.send(QStringLiteral("getflash:%1,%2\r").arg(r.fileAddress).arg(headerSize_).toLatin1())) {
         host_.showRow(position, RowDisplay::Hidden, RowStatus::CheckFailed, {});
-        if (mode != 0) r.AudioIsActive = 0;
+        if (mode != 0) {
+            // The check after a write could not be asked: the write is not confirmed.
+            r.AudioIsActive = 0;
+            host_.postState(kWriteFailed);
+            host_.setBusy(false);
+        }
         return QStringLiteral("Failed to send request via USB");
     }
     host_.postState(kChecking);
@@ -190,6 +195,7 @@ void AudioCenter::RenewAudioExistance(int position, const QByteArray& header) {
     }
     if (!r.isIntroAudio) host_.renewAudioList(valid ? 1 : 0, r.AudioIndex);
     r.AudioIsActive = 0;
+    if (afterWrite && !valid) host_.setBusy(false);  // the write failed its check: the page is free again
     if (afterWrite && valid) continueSaveAll();
 }
 
@@ -205,6 +211,8 @@ void AudioCenter::AudioParser(const QByteArray& text) {
         AudioRow& r = row(p);
         if (!ok) {
             r.Request_timer->stop();
+            r.Write_timer->stop();
+            r.writeBuffer.clear();
             host_.postState(r.AudioIsActive == 3 ? kDeleteFailed : kWriteFailed);
             r.AudioIsActive = 0;
             host_.setBusy(false);
@@ -497,7 +505,11 @@ void AudioCenter::RemoteUpdateAudioWriteState(bool ok) {
         return;
     }
     if (r.AudioIsActive == 4) {
-        host_.remoteCheckAudio();
+        if (!host_.remoteCheckAudio()) {
+            // The written slot cannot be checked: the write is not confirmed.
+            host_.postState(kWriteFailed);
+            r.AudioIsActive = 0;
+        }
     } else {
         FileDeleteOK(p);
         if (!r.isIntroAudio) host_.renewAudioList(0, r.AudioIndex);

@@ -149,6 +149,18 @@ bool RemoteRecordHandlers::morvikCommand(const QString& control, bool serviceMod
     if (control == QLatin1String("btnAlarmServiceMode")) return RemoteServiceMode(serviceModeOn);
     // The wireless panels' event log: server 1's Contact ID list.
     if (control == QLatin1String("button245")) return RemoteRequest(wirelessCidLogRequest(rec(), 0));
+    // The Lorvik and Dustan page's "Get Log" and "Clear Log".
+    if (control == QLatin1String("btnLrvGetLog")) return RemoteReadLog();
+    if (control == QLatin1String("btnLrvClearLog")) return RemoteClearLog(0, 0);
+    // The GSM controllers' write and log operations.
+    if (control == QLatin1String("HIDHolmira_WriteSettings")) {
+        WriteSettingsToRemote();
+        return true;
+    }
+    if (control == QLatin1String("GetLogHIDVitrol")) return RemoteReadLog();
+    if (control == QLatin1String("ClearLogHIDVitrol")) return RemoteClearLog(0, 0);
+    if (control == QLatin1String("GetDiagnosticLogJastel")) return RemoteRequest(51);
+    if (control == QLatin1String("ClearDiagnosticLogJastel")) return RemoteRequest(50);
     return false;
 }
 

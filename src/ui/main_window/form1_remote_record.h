@@ -60,7 +60,8 @@ public:
     bool RemoteGetSmartId() { return RemoteRequest(25); }
     bool RemoteServiceMode(bool on) { return RemoteRequest(65, on ? "servicemode:on" : "servicemode:off"); }
     bool RemoteSetClock(int year, int month, int day, int hour, int minute);
-    // A Morvik page button's remote request (its USB command's counterpart); false: not one.
+    // A page button's or operation's remote request (its USB command's counterpart), by the
+    // button's or operation's name; false: not one.
     bool morvikCommand(const QString& control, bool serviceModeOn);
 
     // ---- the parser's events ----

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -22,6 +23,9 @@ struct Host final : voice::AudioCenterHost {
     std::vector<voice::VoiceNotice> notices;
     std::map<int, std::pair<RowDisplay, RowStatus>> shown;
     std::vector<std::pair<int, int>> trackList;
+    std::vector<QString> errors;
+    std::vector<QString> remoteCalls;
+    bool remoteOk = true;
     int deleteAnswer = 1;
     bool sendOk = true;
     bool busy = false;
@@ -33,14 +37,18 @@ struct Host final : voice::AudioCenterHost {
     void progress(int, int) override {}
     void setBusy(bool b) override { busy = b; }
     void notice(voice::VoiceNotice n, const QString&) override { notices.push_back(n); }
-    void errorLog(const QString&) override {}
+    void errorLog(const QString& text) override { errors.push_back(text); }
     void showRow(int p, RowDisplay d, RowStatus s, const QString&) override { shown[p] = {d, s}; }
     void renewAudioList(int present, int index) override { trackList.emplace_back(present, index); }
     int letAudioToDelete(int) override { return deleteAnswer; }
-    bool remoteCheckAudio() override { return true; }
-    bool remoteGetAudio(int, int) override { return true; }
-    bool remoteWriteAudio(const QByteArray&, int) override { return true; }
-    bool remoteDeleteAudio(int) override { return true; }
+    bool remoteCheckAudio() override { return remote(QStringLiteral("check")); }
+    bool remoteGetAudio(int a, int n) override { return remote(QStringLiteral("get %1,%2").arg(a).arg(n)); }
+    bool remoteWriteAudio(const QByteArray& f, int a) override { return remote(QStringLiteral("write %1,%2").arg(f.size()).arg(a)); }
+    bool remoteDeleteAudio(int a) override { return remote(QStringLiteral("delete %1").arg(a)); }
+    bool remote(const QString& call) {
+        remoteCalls.push_back(call);
+        return remoteOk;
+    }
     QByteArray last() const { return sent.empty() ? QByteArray() : sent.back().second; }
 };
 
@@ -49,7 +57,7 @@ struct Rig {
     usb::FakeTimerHub timers{clock};
     Host host{clock};
     AudioCenter center;
-    explicit Rig(int code = 14) : center(code, 0, host, timers) {}
+    explicit Rig(int code = 14, int connection = 0) : center(code, connection, host, timers) {}
 };
 
 // A slot check: the header of each shown row in turn, its evaluation, and the end of the run.
@@ -212,6 +220,161 @@ TEST(AudioCenter, ReadCollectsChunksAndRefusesBadOnes) {
     rig.center.ReadAudioFromDevice(1);
     rig.center.AudioParser("frd:0:40\r\n");
     EXPECT_EQ(rig.center.row(1).AudioIsActive, 2);
+}
+
+// Each transfer's time-out by its mode: the row goes back to idle with the state of its failure.
+TEST(AudioCenter, TimeOutsEndEachTransferWithItsState) {
+    const QByteArray file = voice::encodeVoice(QByteArray(800, char(90)), 300, voice::SlotKind::TalvaneMessage);
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> start;
+        int waitMs;
+        int state;
+    } cases[] = {
+        {"reading", [&](Rig& r) { r.center.row(1).fileSize = int(file.size()); r.center.ReadAudioFromDevice(1); }, 2000, 20},
+        {"deleting", [](Rig& r) { r.center.row(1).AudioExistsInDevice = true; r.center.DeleteAudioFile(1); }, 2000, 50},
+        {"writing", [&](Rig& r) { r.center.setPcFile(1, file, "/tmp/a.wav"); r.center.WriteAudioToDevice(1); },
+         1200 + 4 * 23 + 30000, 49},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        c.start(rig);
+        rig.timers.advance(c.waitMs - 1);
+        EXPECT_NE(rig.center.row(1).AudioIsActive, 0) << c.what;
+        rig.timers.advance(1);
+        EXPECT_EQ(rig.center.row(1).AudioIsActive, 0) << c.what;
+        EXPECT_EQ(rig.host.states.back(), c.state) << c.what;
+        EXPECT_EQ(rig.host.notices, (std::vector{voice::VoiceNotice::FailedReadWriteData})) << c.what;
+        EXPECT_FALSE(rig.host.busy) << c.what;
+    }
+}
+
+// Lines that cannot be sent: every check is logged with its row and the run goes on; a write whose
+// first line or whose read-back cannot be sent ends failed, with the page free again.
+TEST(AudioCenter, FailedSendsPutTheRowBack) {
+    {
+        Rig rig;
+        rig.center.setIntroVisible(false);
+        rig.host.sendOk = false;
+        rig.center.RequestExistingFilesList(0);
+        ASSERT_EQ(rig.host.errors.size(), 16u);
+        EXPECT_EQ(rig.host.errors.front(), "Audio2 Request: Failed to send request via USB");
+        EXPECT_EQ(rig.host.shown[16], (std::pair{RowDisplay::Hidden, RowStatus::CheckFailed}));
+        EXPECT_EQ(rig.center.row(16).AudioIsActive, 0);
+    }
+    const QByteArray file = voice::encodeVoice(QByteArray(800, char(90)), 300, voice::SlotKind::TalvaneMessage);
+    {
+        Rig rig;
+        rig.center.setPcFile(2, file, "/tmp/a.wav");
+        rig.host.sendOk = false;
+        rig.center.WriteAudioToDevice(2);
+        EXPECT_EQ(rig.host.states.back(), 49);
+        EXPECT_EQ(rig.center.row(2).AudioIsActive, 0);
+        EXPECT_FALSE(rig.host.busy);
+        rig.timers.advance(60000);  // nothing left running
+        EXPECT_EQ(rig.host.states.back(), 49);
+        EXPECT_TRUE(rig.host.notices.empty());
+    }
+    {
+        Rig rig;
+        rig.center.setPcFile(2, file, "/tmp/a.wav");
+        rig.center.WriteAudioToDevice(2);
+        rig.timers.advance(1200 + 4 * 23);
+        rig.host.sendOk = false;
+        rig.center.AudioParser("datawr:84,OK\r\n");
+        EXPECT_EQ(rig.host.states.back(), 49);
+        EXPECT_EQ(rig.center.row(2).AudioIsActive, 0);
+        EXPECT_FALSE(rig.host.busy);
+        EXPECT_TRUE(rig.center.row(2).UploadedFromPC);  // still to be written
+    }
+    {
+        // The device refuses the write: no more lines go out.
+        Rig rig;
+        const QByteArray big = voice::encodeVoice(QByteArray(52000, char(100)), 300, voice::SlotKind::TalvaneMessage);
+        rig.center.setPcFile(2, big, "/tmp/a.wav");
+        rig.center.WriteAudioToDevice(2);
+        rig.timers.advance(1200);
+        rig.center.AudioParser("datawr:6004,ERROR\r\n");
+        const std::size_t sent = rig.host.sent.size();
+        rig.timers.advance(20000);
+        EXPECT_EQ(rig.host.sent.size(), sent);
+        EXPECT_EQ(rig.host.states.back(), 49);
+        EXPECT_FALSE(rig.host.busy);
+    }
+}
+
+// A written slot whose header reads back wrong fails the write and frees the page; save all stops there.
+TEST(AudioCenter, WriteCheckFailureStopsSaveAll) {
+    Rig rig;
+    const QByteArray small = voice::encodeVoice(QByteArray(800, char(90)), 300, voice::SlotKind::TalvaneMessage);
+    rig.center.setPcFile(3, small, "/tmp/a.wav");
+    rig.center.setPcFile(5, small, "/tmp/b.wav");
+    rig.center.SaveAllToDevice();
+    rig.timers.advance(5000);
+    rig.center.AudioParser("datawr:84,OK\r\n");
+    rig.center.AudioParser("fre:0:4:FFFFFFFF\r\n");
+    EXPECT_EQ(rig.host.states.back(), 49);
+    EXPECT_FALSE(rig.host.busy);
+    EXPECT_EQ(rig.center.SaveAll(), 2);
+    const std::size_t sent = rig.host.sent.size();
+    rig.timers.advance(5000);
+    EXPECT_EQ(rig.host.sent.size(), sent);  // message 5 is not written
+}
+
+// The remote window: the slot check is not available over the link; the headers come in one
+// list (messages in slot order, then the intro); writes and deletes are confirmed by the link.
+TEST(AudioCenter, RemoteWindowTakesTheHeaderListAndWriteStates) {
+    Rig rig(14, 1);
+    rig.center.RequestExistingFilesList(0);
+    EXPECT_TRUE(rig.host.sent.empty());
+    ASSERT_EQ(rig.host.errors.size(), 17u);
+    EXPECT_EQ(rig.host.errors.front(), "Audio1 Request: GPRS is not available yet.");
+    const QByteArray file = voice::encodeVoice(QByteArray(52000, char(100)), 300, voice::SlotKind::TalvaneMessage);
+    QByteArray headers(17 * 4, char(0xFF));
+    headers.replace(0, 4, file.left(4));            // message 1
+    headers.replace(16 * 4, 4, file.left(4));       // the intro
+    headers.replace(2 * 4, 4, QByteArray::fromHex("2C010100"));  // message 3: bad CRC
+    rig.center.RemoteUpdateAudioList(headers);
+    EXPECT_EQ(rig.host.shown[1].first, RowDisplay::UploadDelete);
+    EXPECT_EQ(rig.host.shown[0].first, RowDisplay::UploadDelete);
+    EXPECT_EQ(rig.host.shown[2].first, RowDisplay::NoFile);
+    EXPECT_EQ(rig.host.shown[3], (std::pair{RowDisplay::Hidden, RowStatus::Corrupted}));
+    EXPECT_EQ(rig.center.row(1).fileSize, 6004);
+
+    rig.center.ReadAudioFromDevice(1);
+    EXPECT_EQ(rig.host.remoteCalls.back(), "get 32768,6004");
+    rig.center.RemoteUploadAudioData(false, 0, file.left(3000));
+    rig.center.RemoteUploadAudioData(true, 3000, file.mid(3000));
+    EXPECT_EQ(rig.center.row(1).voiceFile, file);
+    EXPECT_EQ(rig.host.shown[1].first, RowDisplay::ListenDelete);
+
+    rig.center.setPcFile(2, file, "/tmp/x.wav");
+    rig.center.WriteAudioToDevice(2);
+    EXPECT_EQ(rig.host.remoteCalls.back(), "write 6004,38772");
+    rig.center.RemoteUpdateAudioWriteState(true);
+    EXPECT_EQ(rig.host.remoteCalls.back(), "check");
+    headers.replace(4, 4, file.left(4));
+    rig.center.RemoteUpdateAudioList(headers);  // only the written row is judged
+    EXPECT_EQ(rig.host.states.back(), 47);
+    EXPECT_EQ(rig.host.shown[2].first, RowDisplay::ListenDelete);
+    EXPECT_EQ(rig.host.shown[3], (std::pair{RowDisplay::Hidden, RowStatus::Corrupted}));
+
+    rig.center.DeleteAudioFile(2);
+    EXPECT_EQ(rig.host.remoteCalls.back(), "delete 38772");
+    rig.center.RemoteUpdateAudioWriteState(false);
+    EXPECT_EQ(rig.host.states.back(), 50);
+    rig.center.DeleteAudioFile(2);
+    rig.center.RemoteUpdateAudioWriteState(true);
+    EXPECT_EQ(rig.host.states.back(), 48);
+    EXPECT_EQ(rig.host.shown[2].first, RowDisplay::NoFile);
+    EXPECT_EQ(rig.host.trackList.back(), (std::pair<int, int>{0, 1}));
+
+    // The link cannot ask for the written slot's header: the write is not confirmed.
+    rig.center.WriteAudioToDevice(2);
+    rig.host.remoteOk = false;
+    rig.center.RemoteUpdateAudioWriteState(true);
+    EXPECT_EQ(rig.host.states.back(), 49);
+    EXPECT_EQ(rig.center.row(2).AudioIsActive, 0);
 }
 
 } // namespace

@@ -589,3 +589,110 @@ TEST(Form1Remote, SokiraReadOverTheRelayPollsItsWirelessDevices) {
     }
     EXPECT_FALSE(page->bootModeOn());
 }
+
+// A Vitrol behind the relay: its version and image are read and its page shown on record 1; the
+// page's Write sends the image back chunk by chunk, its log buttons send the remote log
+// requests (never a USB line).
+TEST(Form1Remote, VitrolReadWriteAndLogOverTheRelay) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    t.serve = [](devsim::SimRemoteDevice& d) { d.serveVitrol(); };
+    QByteArray log;
+    for (const char* line : {"2026.12.24_10:30:00_System_started", "2026.12.24_10:31:00_Output_ON_by_Admin1"})
+        log += QByteArray(line).leftJustified(80, ' ');
+    t.device.files.insert("system.log", log);
+    ASSERT_TRUE(t.start());
+    DevicePageRecord& r = t.rec();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.ConfigPresent == 1 && r.PageDeviceCode == 10; }, 10000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+    EXPECT_EQ(t.commands().mid(0, 2), (QList<QByteArray>{"GETVERSION", "GETDATA:ALL"}));
+    EXPECT_EQ(r.DeviceCode, 10);
+    EXPECT_EQ(r.LayoutIndex, 10);
+    EXPECT_EQ(std::string(fieldText(r.FwVersionText)), "11.8.1");
+    EXPECT_EQ(t.w->windowState().SelectedDevicePage, kRemoteRecord);
+    ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::ReadOk) || r.StateChanged == 0; }));
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+    const QByteArray read = t.device.image;
+
+    // Write: the page's image in "DATA:" chunks, then "WRITE"; read and written unchanged.
+    t.device.requests.clear();
+    t.w->dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.device.writeCommits == 1; }, 10000))
+        << t.boxes.join("\n").toStdString() << t.commands().join(' ').left(300).toStdString();
+    EXPECT_TRUE(t.sawCommand("WRITE"));
+    EXPECT_EQ(t.device.image, read);
+    EXPECT_FALSE(t.boxes.contains("Information|Remote device: this function is not available yet in this version of Tarvik."))
+        << t.boxes.join("\n").toStdString();
+
+    // Get Log and Clear Log: the remote system-log requests.
+    const QString saved = t.folder.path() + "/remote_vitrol.txt";
+    setFileDialogHookForTests([&](QFileDialog&) { return saved; });
+    QStringList opened;
+    t.w->setFileOpenerForTests([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    const auto click = [&](const char* button) {
+        auto* b = t.w->findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr);
+        t.w->statusPump().pump().DevicePageStatus(true);
+        b->setEnabled(true);
+        b->click();
+    };
+    click("btnVitrolGetLog");
+    ASSERT_TRUE(form1test::waitFor([&] { return opened.contains(saved); }, 10000))
+        << t.boxes.join("\n").toStdString() << t.commands().join(' ').toStdString();
+    EXPECT_TRUE(t.sawCommand("ropen:system.log:ALL"));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Output_ON_by_Admin1"));
+    ASSERT_TRUE(form1test::waitFor([&] { return t.m->pendingRequest() == 0; }, 8000));
+    click("btnVitrolClearLog");
+    EXPECT_TRUE(form1test::waitFor([&] { return t.sawCommand("clearlog:system.log"); })) << t.commands().join(' ').toStdString();
+    setFileDialogHookForTests({});
+}
+
+// A Lorvik behind the relay: its page on record 1; "Get Log" reads the remote system log into the
+// file the user saves and "Clear Log" sends the remote clear.
+TEST(Form1Remote, LorvikLogButtonsOverTheRelay) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    t.serve = [](devsim::SimRemoteDevice& d) { d.serveLorvik(); };
+    QByteArray log;
+    for (const char* line : {"2026.12.24_10:30:00_Input_1_alarm", "2026.12.24_10:31:00_Output_ON"})
+        log += QByteArray(line).leftJustified(64, ' ');
+    t.device.files.insert("system.log", log);
+    ASSERT_TRUE(t.start());
+    DevicePageRecord& r = t.rec();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.ConfigPresent == 1 && r.PageDeviceCode == 9; }, 10000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+    EXPECT_EQ(r.LayoutIndex, 5);
+    EXPECT_EQ(t.w->windowState().SelectedDevicePage, kRemoteRecord);
+
+    const QString saved = t.folder.path() + "/remote_lorvik.txt";
+    setFileDialogHookForTests([&](QFileDialog&) { return saved; });
+    QStringList opened;
+    t.w->setFileOpenerForTests([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    const auto click = [&](const char* button) {
+        auto* b = t.w->findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr);
+        t.w->statusPump().pump().DevicePageStatus(true);
+        b->setEnabled(true);
+        b->click();
+    };
+    click("btnLrvGetLog");
+    ASSERT_TRUE(form1test::waitFor([&] { return opened.contains(saved); }, 10000))
+        << t.boxes.join("\n").toStdString() << t.commands().join(' ').toStdString();
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Input_1_alarm"));
+    ASSERT_TRUE(form1test::waitFor([&] { return t.m->pendingRequest() == 0; }, 8000));
+    click("btnLrvClearLog");
+    EXPECT_TRUE(form1test::waitFor([&] { return t.sawCommand("clearlog:system.log"); })) << t.commands().join(' ').toStdString();
+    EXPECT_FALSE(t.boxes.contains("Information|Remote device: this function is not available yet in this version of Tarvik."))
+        << t.boxes.join("\n").toStdString();
+    setFileDialogHookForTests({});
+}

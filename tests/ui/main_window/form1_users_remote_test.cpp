@@ -1,5 +1,6 @@
-// The users tab of record 1 against the simulated relay server on loopback: Read brings the
-// device's users through the remote reply parser's handlers into the grid, an edited name goes
+// The users tab of record 1 against the simulated relay server on loopback: a Vitrol behind the
+// relay is read (its version, its image) and its remote page shown with the users tab of record
+// 1; Read brings the device's users through the remote reply parser's handlers into the grid, an edited name goes
 // back as one "WRITEDATABASE:" packet, Remove All empties the device's file, and a busy device
 // says so.
 #include "core/dataset/data_table.h"
@@ -35,6 +36,7 @@ TEST(Form1UsersRemote, UsersOfRecordOneReadWrittenAndClearedOverTheRelay) {
     devsim::SimRelayServer relay;
     ASSERT_TRUE(relay.listen());
     devsim::SimRemoteDevice device("123456789012345", "4680");
+    device.serveVitrol();
     devsim::SimUsersFile file;
     for (int i = 0; i < 12; ++i) {
         users_db::UserRecord r;
@@ -59,12 +61,20 @@ TEST(Form1UsersRemote, UsersOfRecordOneReadWrittenAndClearedOverTheRelay) {
         ASSERT_TRUE(form1test::waitFor([&] { return w.buffer().records[kRemoteRecord].ConnState == 1; }));
         ASSERT_TRUE(form1test::waitFor([&] { return m->pendingRequest() == 0; }, 8000));
 
-        // The remote page of a Vitrol prepares the manager of record 1.
-        w.buffer().records[kRemoteRecord].PageDeviceCode = 10;
+        // The read of the remote Vitrol shows its page, which prepares the manager of record 1.
+        DevicePageRecord& rec = w.buffer().records[kRemoteRecord];
+        ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.PageDeviceCode == 10; }, 10000))
+            << boxes.join("\n").toStdString() << " | " << device.requests.join(" ").left(300).toStdString();
+        EXPECT_EQ(rec.DeviceCode, 10);
+        EXPECT_EQ(rec.LayoutIndex, 10);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(rec.ConfigImage), device.image.size()), device.image);
+        EXPECT_EQ(w.windowState().SelectedDevicePage, kRemoteRecord);
         users_db::UsersDatabaseWindow* db = w.usersDatabaseWindow();
         ASSERT_NE(db, nullptr);
-        db->PrepareUDatabase(kRemoteRecord, 10, 1);
-        ASSERT_NE(db->manager(kRemoteRecord), nullptr);
+        ASSERT_NE(db->manager(kRemoteRecord, 10), nullptr);
+        EXPECT_EQ(db->shownManager(), db->manager(kRemoteRecord, 10));
+        EXPECT_EQ(db->manager(kUsbRecord, 10), nullptr);
+        ASSERT_TRUE(form1test::waitFor([&] { return m->pendingRequest() == 0; }, 8000));
         DataTable* table = w.components().NewDataSet->table("Table1");
         ASSERT_NE(table, nullptr);
         auto* read = w.findChild<QPushButton*>("btnUsersDbRead");

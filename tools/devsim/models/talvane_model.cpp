@@ -97,6 +97,7 @@ QByteArray TalvaneModel::initialImage() const { return talvaneConfiguredImage(la
 bool TalvaneModel::handle(SimDevice& device, const QByteArray& command) {
     if (diagnostics.handle(device, command)) return true;
     if (radio.handle(device, command)) return true;
+    if (voiceFlash.handle(device, command)) return true;
     if (command.startsWith("usernst:")) return supervisionTimeout(device, command);
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));

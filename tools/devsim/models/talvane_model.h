@@ -4,6 +4,7 @@
 // "talvane-1.2.1" (C3), "talvane-1.1.1" (C2), and "krastel" (the Krastel variant of 2.16.5).
 #include "devsim/models/morvik_radio.h"
 #include "devsim/models/talvane_diagnostics.h"
+#include "devsim/models/voice_flash.h"
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -41,6 +42,8 @@ public:
     // The supervision time-outs (ms) "usernst:" brought, in order; the last one is also stored
     // as the wireless-lost time-out of the image (from C11).
     QList<std::int64_t> supervisionTimeouts;
+    // The voice-message slots ("getflash:", "datawr:").
+    VoiceFlash voiceFlash;
 
 private:
     bool supervisionTimeout(SimDevice& device, const QByteArray& command);

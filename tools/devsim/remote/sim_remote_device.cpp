@@ -1,6 +1,8 @@
 #include "devsim/remote/sim_remote_device.h"
 
+#include "devsim/models/lorvik_model.h"
 #include "devsim/models/morvik_image.h"
+#include "devsim/models/vitrol_model.h"
 #include "devsim/models/wireless_image.h"
 
 namespace devsim {
@@ -159,6 +161,20 @@ void SimRemoteDevice::serveSokira() {
     version = "SOKIRA V1.3.20";
     image = wirelessConfiguredImage(WirelessModel::Sokira, 3);
     remoteId = 8;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveLorvik() {
+    version = "Lorvik V21.4.1";
+    image = lorvikConfiguredImage(5);
+    remoteId = 2;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveVitrol() {
+    version = "Vitrol V11.8.1";
+    image = vitrolConfiguredImage(10);
+    remoteId = 4;
     chunkSize = 500;
 }
 

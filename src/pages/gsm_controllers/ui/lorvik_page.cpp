@@ -226,8 +226,8 @@ void LorvikPage::button192_Click() {
     }
 }
 
-// The remote system-log read and clear go through the remote requests; until the page's buttons
-// are among them the page says so (never the USB device instead).
+// The remote system-log read and clear go through the remote requests (never the USB device
+// instead); without a remote link the page says so.
 void LorvikPage::remoteLog(const QString& button) {
     if (w_.parts.remoteCommand && w_.parts.remoteCommand(button)) return;
     if (w_.parts.host)

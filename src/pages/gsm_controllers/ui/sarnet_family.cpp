@@ -101,13 +101,12 @@ public:
     void reopenUsersDatabaseRead() override {
         if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->readClicked();
     }
-    void remoteWrite() override { notYet("Remote device"); }
-    void remoteLog(bool, bool) override { notYet("Remote device"); }
+    void remoteWrite() override { remote(QStringLiteral("HIDHolmira_WriteSettings")); }
+    void remoteLog(bool clear, bool diagnostic) override { remote(controllerRemoteLogOperation(clear, diagnostic)); }
 
 private:
-    void notYet(const char* subject) {
-        host_.setIdle();
-        host_.showMessage(notAvailableYetText(subject), QStringLiteral("Information"), MsgIcon::Information);
+    void remote(const QString& operation) {
+        if (const FamilyWindowParts* parts = family_.windowParts()) controllerRemoteOperation(*parts, operation);
     }
     SarnetFamily& family_;
     PageHost& host_;
@@ -116,6 +115,8 @@ private:
 };
 
 SarnetFamily::SarnetFamily() = default;
+
+const FamilyWindowParts* SarnetFamily::windowParts() const { return window_ ? &window_->parts : nullptr; }
 
 users_db::UsersDatabaseWindow* SarnetFamily::usersDatabase() const { return window_ ? window_->parts.usersDatabase : nullptr; }
 
@@ -171,6 +172,12 @@ void SarnetFamily::create(const FamilyWindowParts& parts) {
                 if (users_db::UsersDatabaseWindow* db = usersDatabase()) db->prepareShown(devcode::Jastel, uDatabaseEnabled_);
             },
             [validate](DispatchContext&) { return validate(); });
+}
+
+bool SarnetFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    int remoteProtocol = 0, modified = 0;
+    return record.DeviceCode == devcode::Jastel ? VersionParserJastel(text, record, false, remoteProtocol, modified)
+                                                : VersionParserSarnet(text, record, false, remoteProtocol, modified);
 }
 
 SarnetPage* SarnetFamily::page() {

@@ -3,6 +3,7 @@
 // two MAIN structures and contexts, one controller answer parser (HidDataParserPemalo) on the USB
 // link for both codes with its view and models, the dispatch rows of both codes, and the shared
 // page on tabControl4, built the first time something reaches it.
+#include "core/device_code.h"
 #include "pages/common/device_family.h"
 #include "pages/gsm_controllers/controller_parser.h"
 #include "pages/gsm_controllers/sarnet_config.h"
@@ -21,6 +22,11 @@ public:
     ~SarnetFamily() override;
 
     void create(const FamilyWindowParts& parts) override;
+    // A remote device's version: its layout row and firmware text on record 1. The users-database
+    // protocol of the USB device is kept: the remote one is always the record protocol over TCP.
+    bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
+    // The Jastel's pages are the family's too.
+    bool serves(std::uint8_t deviceCode) const override { return deviceCode == devcode::Jastel; }
 
     // The page, built on first use; nullptr before create.
     SarnetPage* page();
@@ -31,6 +37,8 @@ public:
     SarnetContext* sarnetContext() const { return sarnetCtx_.get(); }
     JastelContext* jastelContext() const { return jastelCtx_.get(); }
     int uDatabaseEnabled() const { return uDatabaseEnabled_; }
+    // The window's parts (nullptr before create).
+    const FamilyWindowParts* windowParts() const;
     // The users tab (nullptr before create).
     users_db::UsersDatabaseWindow* usersDatabase() const;
     int usbLayoutIndex() const;

@@ -79,13 +79,12 @@ public:
     void reopenUsersDatabaseRead() override {
         if (users_db::UsersDatabaseWindow* db = family_.usersDatabase()) db->readClicked();
     }
-    void remoteWrite() override { notYet("Remote device"); }
-    void remoteLog(bool, bool) override { notYet("Remote device"); }
+    void remoteWrite() override { remote(QStringLiteral("HIDHolmira_WriteSettings")); }
+    void remoteLog(bool clear, bool diagnostic) override { remote(controllerRemoteLogOperation(clear, diagnostic)); }
 
 private:
-    void notYet(const char* subject) {
-        host_.setIdle();
-        host_.showMessage(notAvailableYetText(subject), QStringLiteral("Information"), MsgIcon::Information);
+    void remote(const QString& operation) {
+        if (const FamilyWindowParts* parts = family_.windowParts()) controllerRemoteOperation(*parts, operation);
     }
     VitrolFamily& family_;
     PageHost& host_;
@@ -93,6 +92,8 @@ private:
 };
 
 VitrolFamily::VitrolFamily() = default;
+
+const FamilyWindowParts* VitrolFamily::windowParts() const { return window_ ? &window_->parts : nullptr; }
 
 users_db::UsersDatabaseWindow* VitrolFamily::usersDatabase() const { return window_ ? window_->parts.usersDatabase : nullptr; }
 
@@ -128,6 +129,11 @@ void VitrolFamily::create(const FamilyWindowParts& parts) {
             if (VitrolPage* p = page()) p->vitrol_page();
             if (users_db::UsersDatabaseWindow* db = usersDatabase()) db->prepareShown(devcode::Vitrol, uDatabaseEnabled_);
         }, [this](DispatchContext&) { return page() && page()->validate(); });
+}
+
+bool VitrolFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    int remoteProtocol = 0;
+    return VersionParserVitrol(text, record, false, remoteProtocol);
 }
 
 VitrolPage* VitrolFamily::page() {

@@ -21,6 +21,9 @@ public:
     ~VitrolFamily() override;
 
     void create(const FamilyWindowParts& parts) override;
+    // A remote device's version: its layout row and firmware text on record 1. The users-database
+    // protocol of the USB device is kept: the remote one is always the record protocol over TCP.
+    bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
 
     // The page, built on first use; nullptr before create.
     VitrolPage* page();
@@ -29,6 +32,8 @@ public:
     ControllerParser* parser() const { return parser_.get(); }
     VitrolContext* context() const { return ctx_.get(); }
     int uDatabaseEnabled() const { return uDatabaseEnabled_; }
+    // The window's parts (nullptr before create).
+    const FamilyWindowParts* windowParts() const;
     // The users tab (nullptr before create).
     users_db::UsersDatabaseWindow* usersDatabase() const;
     int usbLayoutIndex() const;

@@ -1,6 +1,7 @@
 #include "pages/gsm_controllers/ui/vitrol_page.h"
 
 #include "core/dataset/data_table.h"
+#include "core/dispatch/dispatch_table.h"
 #include "core/pump/pump_texts.h"
 #include "core/site_settings.h"
 #include "link/usb/site_values.h"
@@ -284,6 +285,18 @@ void showControllerTabControl(const FamilyWindowParts& parts) {
         parts.tabs->setVisible(true);
         parts.tabs->setUpdatesEnabled(true);
     }
+}
+
+void controllerRemoteOperation(const FamilyWindowParts& parts, const QString& operation) {
+    if (parts.remoteCommand && parts.remoteCommand(operation)) return;
+    if (!parts.host) return;
+    parts.host->setIdle();
+    parts.host->showMessage(notAvailableYetText("Remote device"), pumpText("Information"), MsgIcon::Information);
+}
+
+QString controllerRemoteLogOperation(bool clear, bool diagnostic) {
+    if (diagnostic) return clear ? QStringLiteral("ClearDiagnosticLogJastel") : QStringLiteral("GetDiagnosticLogJastel");
+    return clear ? QStringLiteral("ClearLogHIDVitrol") : QStringLiteral("GetLogHIDVitrol");
 }
 
 std::function<void()> whenConnected(const FamilyWindowParts& parts, const DevicePageRecord& record,

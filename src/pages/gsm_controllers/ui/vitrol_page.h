@@ -40,6 +40,11 @@ void showControllerTabControl(const FamilyWindowParts& parts);
 void openControllerClockPrompt(QWidget* parent, std::function<void(std::optional<ClockEntry>)> onAnswer);
 // The SMS-language choice from the record's list, the stored index kept when it exists.
 void refillControllerLanguages(ControlAccess& controls, const DevicePageRecord& record, int selected);
+// The remote branches of the controllers' write and log operations: the remote request of the
+// operation (by its name), or, when the link has none, the page says so and is idle again.
+void controllerRemoteOperation(const FamilyWindowParts& parts, const QString& operation);
+// The operation name of a log read or clear (the system log, or the Jastel's diagnostic log).
+QString controllerRemoteLogOperation(bool clear, bool diagnostic);
 // Get Log / Clear Log buttons: connected first, else "Comunication with Board Not Set!".
 std::function<void()> whenConnected(const FamilyWindowParts& parts, const DevicePageRecord& record,
                                     std::function<void()> action);
