@@ -1,6 +1,7 @@
 #include "devsim/sim_device.h"
 
 #include "devsim/models/korvin_model.h"
+#include "devsim/models/mavlet_model.h"
 #include "devsim/models/morvik_model.h"
 #include "devsim/models/talvane_model.h"
 #include "devsim/models/wireless_model.h"
@@ -37,6 +38,7 @@ QMap<QByteArray, SimModelFactory>& registry() {
         addSarnetModels(m);
         addLorvikModels(m);
         addKorvinModels(m);
+        addMavletModels(m);
         addWendarModels(m);
         addZerkinModels(m);
         return m;

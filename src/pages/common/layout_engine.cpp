@@ -31,7 +31,8 @@ TrailerCheck checkImageTrailer(std::span<const std::uint8_t> image, const Layout
     const std::uint16_t crc = family.crc16(image.first(crcAt));
     const std::uint16_t stored = std::uint16_t(image[crcAt] | image[crcAt + 1] << 8);
     if (stored != crc) return TrailerCheck::BadCrc;
-    if (family.crc == CrcPlacement::CrcAndComplementBeforeMarker) {
+    if (family.crc == CrcPlacement::CrcAndComplementBeforeMarker ||
+        family.crc == CrcPlacement::CrcComplementAndGapBeforeMarker) {
         const std::uint16_t complement = std::uint16_t(image[crcAt + 2] | image[crcAt + 3] << 8);
         if (complement != std::uint16_t(~crc)) return TrailerCheck::BadCrc;
     }
@@ -94,7 +95,8 @@ void copyMainToImage(std::span<const LayoutRun> runs, int layout, std::span<cons
         const std::uint16_t crc = family.crc16(std::span<const std::uint8_t>(image.first(crcAt)));
         image[crcAt] = std::uint8_t(crc);
         image[crcAt + 1] = std::uint8_t(crc >> 8);
-        if (family.crc == CrcPlacement::CrcAndComplementBeforeMarker) {
+        if (family.crc == CrcPlacement::CrcAndComplementBeforeMarker ||
+            family.crc == CrcPlacement::CrcComplementAndGapBeforeMarker) {
             image[crcAt + 2] = std::uint8_t(~crc);
             image[crcAt + 3] = std::uint8_t(~crc >> 8);
         }

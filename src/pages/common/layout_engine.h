@@ -63,8 +63,15 @@ constexpr LayoutRun repeated(std::string_view name, std::size_t mainOffset, std:
 }
 
 // Trailer of a family: marker at size-4; optionally a CRC-16 before it: right before the marker
-// (size-6), with its complement (size-8), or at size-8 followed by two gap bytes.
-enum class CrcPlacement { None, CrcBeforeMarker, CrcAndComplementBeforeMarker, CrcAndGapBeforeMarker };
+// (size-6), with its complement (size-8), at size-8 followed by two gap bytes, or with its
+// complement at size-10 followed by two zero bytes.
+enum class CrcPlacement {
+    None,
+    CrcBeforeMarker,
+    CrcAndComplementBeforeMarker,
+    CrcAndGapBeforeMarker,
+    CrcComplementAndGapBeforeMarker,
+};
 
 // The CRC routine is the shared one of the helpers; a family with a CRC names it here.
 using Crc16Fn = std::uint16_t (*)(std::span<const std::uint8_t>);
@@ -79,6 +86,7 @@ struct LayoutFamily {
         case CrcPlacement::CrcBeforeMarker: return 6;
         case CrcPlacement::CrcAndComplementBeforeMarker:
         case CrcPlacement::CrcAndGapBeforeMarker: return 8;
+        case CrcPlacement::CrcComplementAndGapBeforeMarker: return 10;
         default: return 4;
         }
     }

@@ -1,6 +1,7 @@
 #include "pages/device_windows/dev_text_file.h"
 
 #include "core/atomic_file.h"
+#include "core/error_log.h"
 
 #include <QFile>
 
@@ -47,4 +48,29 @@ std::optional<int> devFileVersionId(const QStringList& lines) {
             if (ok) return v;
         }
     return std::nullopt;
+}
+
+bool reportDevFileStatus(DevFileStatus status, const QString& path, const std::function<void(const QString&)>& error,
+                         const std::function<QString(const char*)>& tr, const char* emptyText) {
+    const auto t = [&tr](const char* english) { return tr ? tr(english) : QString::fromUtf8(english); };
+    const auto show = [&error](const QString& text) {
+        if (error) error(text);
+    };
+    // Each line of a two-line message is a text of its own, as a language file holds one per line.
+    const QString reloadHint = t("Please reload or choose appropriate device page on Tarvik.");
+    switch (status) {
+    case DevFileStatus::Unreadable:
+        ErrorToFile(QStringLiteral("LoadDevConfigFromFile: can not read ") + path);
+        show(t("Config Load from File has not finished successfully."));
+        return false;
+    case DevFileStatus::Empty: show(t(emptyText)); return false;
+    case DevFileStatus::NotDeviceFile:
+        show(t("Config File is corrupted or not suitable with specified device.") + '\n' + reloadHint);
+        return false;
+    case DevFileStatus::OtherDevice:
+        show(t("Config File is not suitable with specified device.") + '\n' + reloadHint);
+        return false;
+    case DevFileStatus::Ok: break;
+    }
+    return true;
 }

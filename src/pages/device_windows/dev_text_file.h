@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Writes the file; false (with the reason) leaves an existing file as it was.
@@ -30,3 +31,9 @@ inline constexpr qint64 kMaxDevFileBytes = 1 << 20;
 
 // The value of the "VertionId:" line, if there is one with a number.
 std::optional<int> devFileVersionId(const QStringList& lines);
+
+// Shows why a file that is not Ok is refused (through `error`, texts through `tr`; `emptyText` is
+// the window's own text for an empty file) and writes the error log for an unreadable one; true
+// when the file is Ok.
+bool reportDevFileStatus(DevFileStatus status, const QString& path, const std::function<void(const QString&)>& error,
+                         const std::function<QString(const char*)>& tr, const char* emptyText);

@@ -35,26 +35,8 @@ int LoadKorvinConfigFromFile(const QString& path, const KorvinFileEnv& env) {
     const auto message = [&env](const QString& text) {
         if (env.message) env.message(text, trOf(env, "Error"), MsgIcon::Error);
     };
-    // Each line of a two-line message is a text of its own, as a language file holds one per line.
-    const QString reloadHint = trOf(env, "Please reload or choose appropriate device page on Tarvik.");
     const DevFileContent file = LoadDevConfigFile(path, kKorvinCode);
-    switch (file.status) {
-    case DevFileStatus::Unreadable:
-        ErrorToFile(QStringLiteral("LoadDevConfigFromFile: can not read ") + path);
-        message(trOf(env, "Config Load from File has not finished successfully."));
-        return 0;
-    case DevFileStatus::Empty:
-        message(trOf(env, "Config is corrupted. Please try again."));
-        return 0;
-    case DevFileStatus::NotDeviceFile:
-        message(trOf(env, "Config File is corrupted or not suitable with specified device.") + '\n' + reloadHint);
-        return 0;
-    case DevFileStatus::OtherDevice:
-        message(trOf(env, "Config File is not suitable with specified device.") + '\n' + reloadHint);
-        return 0;
-    case DevFileStatus::Ok:
-        break;
-    }
+    if (!reportDevFileStatus(file.status, path, message, env.tr, "Config is corrupted. Please try again.")) return 0;
     // ParseConfigFromFile: each line to the first key it begins with; others are dropped.
     for (const QString& line : file.lines) korvin::applyFileLine(line, *env.controls);
     korvin::applyEnables(*env.controls);

@@ -4,48 +4,9 @@
 
 namespace korvin {
 
+using namespace devwin;
+
 namespace {
-
-// ---- field helpers ----
-
-QString text8(const std::uint8_t* p, std::size_t size) {
-    std::size_t n = 0;
-    while (n < size && p[n] != 0) ++n;
-    return QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(n));
-}
-
-void setText8(std::uint8_t* p, std::size_t size, const QString& text) {
-    std::memset(p, 0, size);
-    const QByteArray b = text.toLatin1().left(qsizetype(size - 1));
-    std::memcpy(p, b.constData(), std::size_t(b.size()));
-}
-
-template <std::size_t N> QString text8(const std::uint8_t (&f)[N]) { return text8(f, N); }
-template <std::size_t N> void setText8(std::uint8_t (&f)[N], const QString& t) { setText8(f, N, t); }
-
-bool bit(unsigned v, int b) { return (v >> b) & 1u; }
-template <class T> void setBit(T& v, int b, bool on) { v = T(on ? (v | (1u << b)) : (v & ~(1u << b))); }
-
-// Leading decimal digits (after an optional minus); 0 without digits.
-long long leadingNumber(const QString& s, bool* hasDigits = nullptr) {
-    const QString t = s.trimmed();
-    int i = 0;
-    bool neg = false;
-    if (i < t.size() && t[i] == QLatin1Char('-')) {
-        neg = true;
-        ++i;
-    }
-    long long v = 0;
-    bool any = false;
-    for (; i < t.size() && t[i].isDigit() && v < 100000000LL; ++i) {
-        v = v * 10 + t[i].digitValue();
-        any = true;
-    }
-    if (hasDigits) *hasDigits = any;
-    return neg ? -v : v;
-}
-
-QString num(long long v) { return QString::number(v); }
 
 // ---- control names ----
 
@@ -56,11 +17,6 @@ const char* const kNotifTexts[6] = {"txtNotif0", "txtNotif1", "txtNotif2", "txtN
 constexpr int kContentBits[7] = {0, 1, 3, 4, 5, 6, 7};
 const char* const kContent[7] = {"chkContent0", "chkContent1", "chkContent3", "chkContent4",
                                  "chkContent5", "chkContent6", "chkContent7"};
-
-QString phoneOf(const std::uint8_t (&f)[16]) {
-    if (f[0] == '#' || f[0] == 0) return {};
-    return text8(f);
-}
 
 // ---- file keys ----
 
@@ -120,8 +76,6 @@ const FileKey kKeys[] = {
 // clang-format on
 
 bool indexed(Kind k) { return k == Kind::SensorName || k == Kind::SensorText || k == Kind::SensorCheck; }
-
-QString onOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
 
 } // namespace
 
@@ -208,15 +162,7 @@ void WPeripheralDevices(const ConfigKorvin& m, ControlAccess& c) {
 int WMainSettingsSAVE(ConfigKorvin& m, int layout, ControlAccess& c) {
     for (int u = 0; u < 7; ++u) {
         if (u >= 2 && layout == 0) continue;
-        QString number = c.text(kUsers[u]);
-        number.remove(QLatin1Char(' '));
-        // An empty box stores a first byte 0; a field that already reads as empty is kept.
-        if (number.isEmpty()) {
-            if (!phoneOf(m.Users[u]).isEmpty()) std::memset(m.Users[u], 0, sizeof(m.Users[u]));
-        }
-        else {
-            setText8(m.Users[u], 15, number.left(14));
-        }
+        setPhone(m.Users[u], c.text(kUsers[u]));
     }
     for (int b = 0; b < 6; ++b) {
         setBit(m.NotifyFlags, b, c.checked(kNotifChecks[b]));
@@ -247,29 +193,15 @@ int WInOutSettingsSAVE(ConfigKorvin& m, ControlAccess& c) {
     return 0;
 }
 
-namespace {
-
-int refuse(const Refusal& r, const char* label, const char* message, const char* tab) {
-    const auto tr = [&r](const char* e) { return r.tr ? r.tr(e) : QString::fromLatin1(e); };
-    if (r.selectTab) r.selectTab(tab);
-    if (r.warn) r.warn(tr(label) + QStringLiteral(": ") + tr(message));
-    return 1;
-}
-
-constexpr const char* kOutOfRange = "Provided value is out of range.";
-constexpr const char* kCorrupted = "Provided value is corrupted.";
-
-} // namespace
-
 int WSystemSAVE(ConfigKorvin& m, ControlAccess& c, const Refusal& r) {
     const QString gain = c.text("txtMicGain").trimmed();
-    if (gain.isEmpty()) return refuse(r, "Microphone Gain", kCorrupted, kTabSystem);
+    if (gain.isEmpty()) return r.refuse(kTabSystem, "Microphone Gain", kCorrupted);
     const long long g = leadingNumber(gain);
-    if (g < 0 || g > 15) return refuse(r, "Microphone Gain", kOutOfRange, kTabSystem);
+    if (g < 0 || g > 15) return r.refuse(kTabSystem, "Microphone Gain", kOutOfRange);
     const QString days = c.text("txtPeriodicDays").trimmed(), hours = c.text("txtPeriodicHours").trimmed();
-    if (days.isEmpty() || hours.isEmpty()) return refuse(r, "Periodic Test", kCorrupted, kTabSystem);
+    if (days.isEmpty() || hours.isEmpty()) return r.refuse(kTabSystem, "Periodic Test", kCorrupted);
     const long long period = (leadingNumber(days) * 24 + leadingNumber(hours)) * 3600;
-    if (period <= 0 || period > 0xFFFFFFFFLL) return refuse(r, "Periodic Test", kOutOfRange, kTabSystem);
+    if (period <= 0 || period > 0xFFFFFFFFLL) return r.refuse(kTabSystem, "Periodic Test", kOutOfRange);
     m.MicGain = std::uint8_t(g);
     m.PeriodicTest = c.checked("chkPeriodicTest") ? 1 : 0;
     m.PeriodicPeriod = std::uint32_t(period);
@@ -282,13 +214,13 @@ int WSystemSAVE(ConfigKorvin& m, ControlAccess& c, const Refusal& r) {
 
 int WPeripheralDevicesSAVE(ConfigKorvin& m, ControlAccess& c, const Refusal& r) {
     const QString t1 = c.text("txtIn1Threshold").trimmed(), t2 = c.text("txtIn2Threshold").trimmed();
-    if (t1.isEmpty() || t2.isEmpty()) return refuse(r, "Threshold", kCorrupted, kTabPeripheral);
+    if (t1.isEmpty() || t2.isEmpty()) return r.refuse(kTabPeripheral, "Threshold", kCorrupted);
     const QString check = c.text("txtTempCheckPeriod").trimmed();
-    if (check.isEmpty()) return refuse(r, "Temperature Sensor", kCorrupted, kTabPeripheral);
+    if (check.isEmpty()) return r.refuse(kTabPeripheral, "Temperature Sensor", kCorrupted);
     const long long minutes = leadingNumber(check);
     // Kept in seconds in a 16-bit field: longer periods would wrap around.
     if (minutes < 3 || minutes > 9999 || minutes * 60 > 0xFFFF)
-        return refuse(r, "Temperature Sensor", kOutOfRange, kTabPeripheral);
+        return r.refuse(kTabPeripheral, "Temperature Sensor", kOutOfRange);
     m.Input1Threshold = std::uint16_t(std::clamp(leadingNumber(t1), 0LL, 0xFFFFLL));
     m.Input2Threshold = std::uint16_t(std::clamp(leadingNumber(t2), 0LL, 0xFFFFLL));
     m.Input1Contact = c.checked("rbIn1Nc") ? 1 : 0;

@@ -3,6 +3,7 @@
 // structure and the controls, through ControlAccess so they run headless; and the key table of
 // its text configuration file, in saver order.
 #include "core/helpers/control_access.h"
+#include "pages/device_windows/dev_window_fields.h"
 #include "pages/device_windows/korvin_main.h"
 
 #include <QString>
@@ -21,12 +22,7 @@ inline constexpr const char* kTabPeripheral = "tpKorvinPeripheral";
 inline constexpr const char* kTabEvents = "tpKorvinEvents";
 inline constexpr const char* kTabDiagnostic = "tpKorvinDiagnostic";
 
-// What a refused value does: the message (titled "Warning") and the tab page that holds it.
-struct Refusal {
-    std::function<void(const QString& text)> warn;
-    std::function<void(const char* tabPage)> selectTab;
-    std::function<QString(const char* english)> tr;
-};
+using Refusal = devwin::Refusal;
 
 // MAIN -> controls. `displayName` replaces "Korvin" inside the device name.
 void WMainSettings(const ConfigKorvin& m, int layout, ControlAccess& c, const QString& displayName);

@@ -22,20 +22,25 @@ std::string_view korvinVersionText(std::string_view answer) {
     return v;
 }
 
-std::optional<VerKorvin> VerKorvinOf(std::string_view answer) {
+std::optional<DevWindowVersion> devWindowVersionOf(std::string_view answer) {
     std::string_view v = korvinVersionText(answer);
     if (v.empty()) return std::nullopt;
     std::uint32_t parts[3] = {};
     for (int i = 0; i < 3; ++i) {
         const std::size_t dot = v.find('.');
-        const std::string_view part = i < 2 ? v.substr(0, dot) : v.substr(0, dot);
-        if (!parseInt(part, parts[i])) return std::nullopt;
+        if (!parseInt(v.substr(0, dot), parts[i])) return std::nullopt;
         if (i < 2) {
             if (dot == std::string_view::npos) return std::nullopt;
             v.remove_prefix(dot + 1);
         }
     }
-    const std::optional<int> row = firstMatchingRow(Vertions_korvin, parts[0], parts[1]);
+    return DevWindowVersion{parts[0], parts[1], parts[2]};
+}
+
+std::optional<VerKorvin> VerKorvinOf(std::string_view answer) {
+    const std::optional<DevWindowVersion> v = devWindowVersionOf(answer);
+    if (!v) return std::nullopt;
+    const std::optional<int> row = firstMatchingRow(Vertions_korvin, v->major, v->minor);
     if (!row) return std::nullopt;
     return VerKorvin{*row, kRowLayout[*row]};
 }

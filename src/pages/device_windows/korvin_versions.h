@@ -3,6 +3,7 @@
 // ("Korvin 2.0.3") to a layout index.
 #include "pages/common/ver.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,13 @@ inline constexpr int kKorvinLayoutCount = 2;
 
 // The version text after the first blank of the answer, CR and LF cut off.
 std::string_view korvinVersionText(std::string_view answer);
+
+// Major, minor and build of a device window's version answer ("Korvin 2.0.3", "Mavlet 3.2.1");
+// empty when the first three parts after the blank are not all integers.
+struct DevWindowVersion {
+    std::uint32_t major = 0, minor = 0, build = 0;
+};
+std::optional<DevWindowVersion> devWindowVersionOf(std::string_view answer);
 
 // The row and layout of a version answer; empty when the first three parts after the blank are
 // not all integers or no row matches.
