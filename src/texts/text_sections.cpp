@@ -22,6 +22,7 @@ constexpr SectionInfo kSections[kSectionCount] = {
     {Section::Mavlet,   "mavlet",     "mavlet",      195},
     {Section::Korvin,   "Korvin",     "korvin",      120},
     {Section::Zerkin,   "zerkin",     "zerkin",      60},
+    {Section::Control,  "control",    "control",     140},
 };
 
 // "Please provide XX" keeps its line in the messages files.

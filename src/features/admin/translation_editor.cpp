@@ -26,6 +26,7 @@ const std::array<EditorSection, texts::kSectionCount> kEditorSections = {{
     {Section::Mavlet,   "mavlet",             17,           true,  true},
     {Section::Korvin,   "Korvin",             18,           true,  true},
     {Section::Zerkin,   "Zerkin",             22,           true,  false},
+    {Section::Control,  "Control",            14 /*Talvane*/, true, false},
 }};
 // clang-format on
 

@@ -229,6 +229,8 @@ void DataSetMorvikGrids::setRules(const std::vector<RuleRow>& rows) {
         t->setValue(r, "Output Number", x.output);
         t->setValue(r, "SchNo", x.scheduler);
         t->setValue(r, "SMSText", x.sms);
+        t->setValue(r, "TempSensorId", x.sensor > 0 ? QStringLiteral("#%1").arg(x.sensor) : QString());
+        t->setValue(r, "FaultId", x.fault);
     }
 }
 
@@ -250,6 +252,9 @@ std::vector<RuleRow> DataSetMorvikGrids::rules() const {
         x.output = text(*t, r, "Output Number");
         x.scheduler = t->value(r, "SchNo").toInt();
         x.sms = text(*t, r, "SMSText");
+        const QString sensor = text(*t, r, "TempSensorId");
+        x.sensor = sensor.startsWith(QLatin1Char('#')) ? sensor.mid(1).toInt() : 0;
+        x.fault = t->value(r, "FaultId").toInt();
         rows.push_back(x);
     }
     return rows;

@@ -115,7 +115,8 @@ int freeModuleEntries(ConfigStructureMAIN_Morvik& main, ModulePart part);
 std::optional<int> restoreModuleInput(ConfigStructureMAIN_Morvik& main, ModulePart part, const QString& input);
 
 // ---- control rules, schedulers, additional conditions ----
-enum RuleAction : int { ActionOn = 0, ActionOff = 8, ActionPulse = 3 };
+// Talvane from layout 13: 3 is "PULSE ON" and 4 "PULSE OFF".
+enum RuleAction : int { ActionOn = 0, ActionOff = 8, ActionPulse = 3, ActionPulseOff = 4 };
 struct RuleRow {
     int no = 0;              // 1..16
     bool enabled = false;
@@ -127,6 +128,9 @@ struct RuleRow {
     QString output;          // "C<n>"
     int scheduler = 1;       // 1..16
     QString sms;
+    int sensor = 0;          // Talvane: the rule's temperature ("#1".."#8") or light sensor, 1-based; 0 none
+    int fault = 0;           // Talvane: the fault code of the fault events (10, 11)
+    bool operator==(const RuleRow&) const = default;
 };
 std::vector<RuleRow> ruleRows(const ConfigStructureMAIN_Morvik& main, const TableContext& ctx);
 void saveRuleRows(ConfigStructureMAIN_Morvik& main, const std::vector<RuleRow>& rows, const TableContext& ctx);
@@ -136,6 +140,7 @@ struct SchedulerRow {
     QString startHour, startMinute, startSecond, endHour, endMinute, endSecond;
     std::array<bool, 7> days{};
     bool everyDay = false;
+    bool operator==(const SchedulerRow&) const = default;
 };
 std::vector<SchedulerRow> schedulerRows(const ConfigStructureMAIN_Morvik& main);
 void saveSchedulerRows(ConfigStructureMAIN_Morvik& main, const std::vector<SchedulerRow>& rows);
@@ -146,6 +151,7 @@ struct ConditionRow {
     int partition = 0;
     QString zone = QStringLiteral("1");
     bool on = false;
+    bool operator==(const ConditionRow&) const = default;
 };
 std::vector<ConditionRow> conditionRows(const ConfigStructureMAIN_Morvik& main);
 void saveConditionRows(ConfigStructureMAIN_Morvik& main, const std::vector<ConditionRow>& rows);

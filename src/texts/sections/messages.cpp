@@ -70,6 +70,9 @@ constexpr TableText kTableTexts[] = {
     {T::Tool, 283, "Can not proceed: Unsaved changes in configuration"},
     {T::Tool, 284, "Can not proceed: device configuration is not loaded yet"},
     {T::Tool, 310, "Not Working", "not_working_str"},
+    {T::Tool, 349, "Always ON"},
+    {T::RfTool, 41, "Arm"},
+    {T::RfTool, 42, "Disarm"},
 
     {T::RfTool, 59, "min."},
     {T::RfTool, 60, "sec."},

@@ -26,6 +26,14 @@ constexpr TableText kTableTexts[] = {
     {T::Tool, 216, "Drumel IP Protocol"},
     {T::Tool, 217, "SIA IP Protocol"},
     {T::Tool, 219, "IP Server"},
+    {T::Tool, 299, "On Board", "on_board_str"},
+    {T::Tool, 300, "Slot", "slot_str"},
+    {T::Tool, 301, "Device"},
+    {T::Tool, 302, "Name"},
+    {T::Tool, 305, "Status"},
+    {T::Tool, 321, "Fault Occurs"},
+    {T::Tool, 322, "Fault Restores"},
+    {T::Tool, 352, "Keypad Communication Failed"},
 };
 
 constexpr NamedText kNamedTexts[] = {

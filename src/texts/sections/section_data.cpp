@@ -15,6 +15,7 @@ const SectionData& sectionData(Section s) {
     case Section::Mavlet: return sections::kMavlet;
     case Section::Korvin: return sections::kKorvin;
     case Section::Zerkin: return sections::kZerkin;
+    case Section::Control: return sections::kControl;
     }
     return sections::kKorvin;
 }

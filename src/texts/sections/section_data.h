@@ -21,5 +21,6 @@ extern const SectionData kWendar;
 extern const SectionData kMavlet;
 extern const SectionData kKorvin;
 extern const SectionData kZerkin;
+extern const SectionData kControl;
 
 } // namespace texts::sections

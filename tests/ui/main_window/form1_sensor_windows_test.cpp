@@ -8,6 +8,11 @@
 #include "form1_morvik_support.h"
 #include "pages/alarm_panels/morvik_layouts.h"
 #include "pages/alarm_panels/talvane_layouts.h"
+#include "pages/wireless_panels/wireless_layouts.h"
+#include "pages/wireless_panels/ui/wireless_family.h"
+#include "pages/wireless_panels/ui/wireless_page.h"
+#include "ui/controls/data_grid_view.h"
+#include "core/dataset/data_table.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -203,6 +209,53 @@ TEST_F(Form1SensorWindows, WindowsReadAndWriteExactlyTheirBytes) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
+// Node answers over the simulated radio: a Brivel answering version 5 leaves the additional
+// settings; a Porvel answering version 12 takes the accelerometer presets.
+TEST_F(Form1SensorWindows, NodeAnswersDecideTheBrivelListAndTheAccelerometer) {
+    enrolDevices();
+    {
+        std::lock_guard lock(sim.mutex());
+        QByteArray& image = sim.device().image;
+        morvikImageToMain(layout, bytes(image), *main);
+        const std::uint8_t brivel[4] = {0x12, 0xA0, 0x00, 0x01};
+        std::memcpy(main->WirelessDevices[2].Id, brivel, 4);
+        morvikMainToImage(layout, *main, bytes(image));
+        auto* morvik = dynamic_cast<devsim::MorvikModel*>(&sim.device().model());
+        ASSERT_NE(morvik, nullptr);
+        morvik->radio.broadcastIntervalMs = 0;
+        devsim::SimRadioDevice b{"12A00001"}, d{"0E123456"};
+        b.version = 5;
+        d.version = 12;
+        morvik->radio.inRange = {b, d};
+    }
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    ASSERT_TRUE(form1test::waitFor([&] { return w.buffer().records[kUsbRecord].DeviceCode == 7; }, 8000));
+    ASSERT_TRUE(readPanel(w)) << messages.join("\n").toStdString();
+
+    selectTab(w, "tpAlarmPeripheralKeyfobs");
+    sensors::KeyfobWindow* keyfobs = w.sensorWindows()->keyfobWindow(7, 0);
+    ASSERT_NE(keyfobs, nullptr);
+    // Listed until its answer comes, then gone with its tab.
+    ASSERT_TRUE(form1test::waitFor([keyfobs] { return keyfobs->brivelGrid()->rowCount() == 0; }, 8000));
+    EXPECT_FALSE(keyfobs->tabs()->isTabVisible(2));
+
+    selectTab(w, "tpAlarmPeripheralDoorSensors");
+    sensors::DoorSensorWindow* doors = w.sensorWindows()->doorWindow(7, 0);
+    ASSERT_NE(doors, nullptr);
+    ASSERT_TRUE(form1test::waitFor([doors] { return doors->accelerometer("0E123456"); }, 8000));
+    doors->presetChoice()->setCurrentIndex(0);
+    // Accelerometer preset 1: counts 5 and 5, periods 5 and 15 s, byte 6 = 162 (rate 10, threshold 2).
+    EXPECT_EQ(doors->box("tbDoorAlarmCount")->text(), "5");
+    EXPECT_EQ(doors->box("tbDoorAlarmPeriod")->text(), "5");
+    EXPECT_EQ(doors->box("tbDoorRestoreCount")->text(), "5");
+    EXPECT_EQ(doors->box("tbDoorRestorePeriod")->text(), "15");
+    EXPECT_EQ(doors->box("tbDoorDataRate")->text(), "10");
+    EXPECT_EQ(doors->box("tbDoorThreshold")->text(), "2");
+}
+
 // The Talvane keeps its tables in its own MAIN and 32 slots; its windows take the Morvik's place
 // on the shared tabs.
 TEST_F(Form1SensorWindows, TalvaneWindowsReadAndWriteExactlyTheirBytes) {
@@ -298,6 +351,142 @@ TEST_F(Form1SensorWindows, TalvaneWindowsReadAndWriteExactlyTheirBytes) {
     for (int b = 0; b < 4; ++b) expected.WirelessDevices[5][4 + b] = std::uint8_t(60000u >> (8 * b));
     expected.WirelessDevices[6][keyfob::kSlotBlock + 9] = 40;
     expectSameBytes(imageNow(), toImage(expected));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// The Sokira's windows on the wireless-panel tabs: its 16 slots, wireless outputs and virtual zones.
+TEST_F(Form1SensorWindows, SokiraWindowsReadAndWriteExactlyTheirBytes) {
+    constexpr int kLayout = 3;
+    devsim::SimHidBackend sokira{devsim::createSimModel("sokira")};
+    auto smain = std::make_unique<ConfigStructureMAIN_Sokira>();
+    int doorZones[2] = {-1, -1};
+    auto toImage = [&](const ConfigStructureMAIN_Sokira& m) {
+        QByteArray out(qsizetype(*sokiraLayoutSize(kLayout)), '\0');
+        sokiraMainToImage(kLayout, m, bytes(out));
+        return out;
+    };
+    auto slotBytes = [&](ConfigStructureMAIN_Sokira& m, int s) { return reinterpret_cast<std::uint8_t*>(&m.Devices[s]); };
+    {
+        std::lock_guard lock(sokira.mutex());
+        QByteArray& image = sokira.device().image;
+        sokiraImageToMain(kLayout, bytes(image), *smain);
+        ASSERT_EQ(toImage(*smain), image) << "the image round-trips through MAIN";
+        std::memcpy(slotBytes(*smain, 3), kKeyfob, 4);
+        putTimeWord(*reinterpret_cast<MorvikWirelessDevice*>(slotBytes(*smain, 3)), 60000);
+        std::memcpy(slotBytes(*smain, 4), kDoor, 4);
+        std::memcpy(slotBytes(*smain, 4) + keyfob::kSlotBlock, kDoorBlock, 11);
+        // The door sensor's two zones: copies of the configured wireless zone in two free records.
+        const auto wirelessZone = std::find_if(std::begin(smain->Zones), std::end(smain->Zones),
+                                               [](const SokiraZoneRecord& z) { return z.Kind == 2; });
+        ASSERT_NE(wirelessZone, std::end(smain->Zones));
+        for (int placed = 0, z = 0; z < 34 && placed < 2; ++z)
+            if (smain->Zones[z].Kind == 255) {
+                doorZones[placed++] = z;
+                smain->Zones[z] = *wirelessZone;
+                smain->Zones[z].DeviceSlot = 4;
+                smain->Zones[z].Enabled = 1;
+            }
+        ASSERT_GE(doorZones[1], 0);
+        keyfob::Binding arm;
+        arm.keyfobSlot = 3;
+        arm.action = keyfob::ActionArm;
+        const keyfob::Tables t = *keyfob::confirmBindings({arm}, false);
+        std::memcpy(smain->KeyfobActions, t.actions, sizeof(t.actions));
+        std::memcpy(smain->KeyfobEvents, t.events, sizeof(t.events));
+        std::memcpy(smain->KeyfobLinks, t.links, sizeof(t.links));
+        image = toImage(*smain);
+    }
+    auto imageNow = [&] {
+        std::lock_guard lock(sokira.mutex());
+        return sokira.device().image;
+    };
+    auto commitsNow = [&] {
+        std::lock_guard lock(sokira.mutex());
+        return sokira.device().writesCommitted;
+    };
+    form1test::SimServer server(sokira, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 16; }, 15000));
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+
+    selectTab(w, "tpWirelessPeripheralKeyfobs");
+    sensors::KeyfobWindow* keyfobs = w.sensorWindows()->keyfobWindow(16, 0);
+    ASSERT_NE(keyfobs, nullptr);
+    ASSERT_TRUE(form1test::waitFor([keyfobs] { return keyfobs->isVisible(); }));
+    QTableWidget* grid = keyfobs->grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    auto cell = [grid](int row, int col) { return qobject_cast<QComboBox*>(grid->cellWidget(row, col)); };
+    EXPECT_EQ(cell(0, 1)->currentText(), "09ABCDEF");
+    EXPECT_EQ(cell(0, 3)->currentData().toInt(), int(keyfob::ActionArm));
+    selectTab(w, "tpWirelessPeripheralDoorSensors");
+    sensors::DoorSensorWindow* doors = w.sensorWindows()->doorWindow(16, 0);
+    ASSERT_NE(doors, nullptr);
+    ASSERT_TRUE(form1test::waitFor([doors] { return doors->isVisible(); }));
+    EXPECT_EQ(doors->sensorChoice()->currentText(), "0E123456");
+
+    auto write = [&] {
+        const int before = commitsNow();
+        w.dispatch().commands().CommandWRITE();
+        return form1test::waitFor([&] { return commitsNow() > before && rec.PageState == int(PageStateCode::WriteOk); }, 40000);
+    };
+    ConfigStructureMAIN_Sokira expected = *smain;
+    expected.SaveBits |= 1;  // every save sets it
+    putTimeWord(*reinterpret_cast<MorvikWirelessDevice*>(slotBytes(expected, 3)), 61000);
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    expectSameBytes(imageNow(), toImage(expected));
+
+    selectTab(w, "tpWirelessPeripheralKeyfobs");
+    cell(0, 3)->setCurrentIndex(cell(0, 3)->findData(int(keyfob::ActionDisarm)));
+    selectTab(w, "tpWirelessPeripheralDoorSensors");
+    doors->presetChoice()->setCurrentIndex(3);
+    doors->box("tbDoorAlarmPeriod")->setText("40");
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    keyfob::Binding disarm;
+    disarm.keyfobSlot = 3;
+    disarm.action = keyfob::ActionDisarm;
+    const keyfob::Tables t = *keyfob::confirmBindings({disarm}, false);
+    std::memcpy(expected.KeyfobActions, t.actions, sizeof(t.actions));
+    std::memcpy(expected.KeyfobEvents, t.events, sizeof(t.events));
+    std::memcpy(expected.KeyfobLinks, t.links, sizeof(t.links));
+    putTimeWord(*reinterpret_cast<MorvikWirelessDevice*>(slotBytes(expected, 3)), 60000);
+    slotBytes(expected, 4)[keyfob::kSlotBlock + 9] = 40;
+    expectSameBytes(imageNow(), toImage(expected));
+
+    // The wireless-zone grid: the door sensor's settings column opens its view; switching its
+    // second zone off turns zone 2 off in the window, and both reach the image.
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    DataTable* zones = w.components().NewDataSet->table("Table2");
+    QList<int> doorRows;
+    for (int r = 0; r < zones->rowCount(); ++r)
+        if (zones->value(r, "Device ID").toString() == "0E123456") doorRows << r;
+    ASSERT_EQ(doorRows.size(), 2);
+    selectTab(w, "tpWirelessPeripheralKeyfobs");
+    page->dataGridView2_SettingsClick(doorRows[0]);
+    EXPECT_TRUE(doors->isVisible());
+    EXPECT_EQ(doors->sensorChoice()->currentText(), "0E123456");
+    EXPECT_EQ(doors->zone2Choice()->currentText(), "Shock Sensor");
+    auto* grid2 = form1test::child<DataGridView>(w, "dataGridView2");
+    ASSERT_NE(grid2, nullptr);
+    const int statusColumn = grid2->columns()->gridColumn(zones->columnIndex("Status"));
+    ASSERT_GE(statusColumn, 0);
+    ASSERT_TRUE(grid2->model()->setData(grid2->model()->index(doorRows[1], statusColumn), false, Qt::EditRole));
+    EXPECT_EQ(doors->zone2Choice()->currentText(), "N/A");
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    ConfigStructureMAIN_Sokira written{};
+    {
+        QByteArray now = imageNow();
+        sokiraImageToMain(kLayout, bytes(now), written);
+    }
+    EXPECT_EQ(+written.Zones[doorZones[1]].Enabled, 0);
+    EXPECT_EQ(+written.Zones[doorZones[0]].Enabled, +expected.Zones[doorZones[0]].Enabled);
+    EXPECT_TRUE(reinterpret_cast<std::uint8_t*>(&written.Devices[4])[keyfob::kSlotBlock + 1] & 4) << "zone 2 off";
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 

@@ -328,8 +328,11 @@ TEST_F(Form1UsersDb, NewRecordRefusalsAndAnAddedUser) {
     const QByteArrayList both = r.locked([](devsim::SimDevice& d) { return d.receivedCommands(); });
     const qsizetype password = both.indexOf("writeparam:1," + usb::factoryPasswords().sms.toLatin1());
     ASSERT_GE(password, 0) << both.join(' ').toStdString();
-    ASSERT_LT(password + 1, both.size());
-    EXPECT_TRUE(both[password + 1].startsWith("dwrite:2:")) << both[password + 1].toStdString();
+    // The status poll ("clock") may come between them.
+    qsizetype record = password + 1;
+    while (record < both.size() && !both[record].startsWith("dwrite:")) ++record;
+    ASSERT_LT(record, both.size()) << both.join(' ').toStdString();
+    EXPECT_TRUE(both[record].startsWith("dwrite:2:")) << both[record].toStdString();
     // The dual format is off: the "+" is not stored; the lowest free index (2) is taken.
     const UserRecord added = r.locked([&](devsim::SimDevice&) { return r.users().records.value(2); });
     EXPECT_EQ(added.phone, "37061112222");

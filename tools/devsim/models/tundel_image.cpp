@@ -227,6 +227,9 @@ void configure(QByteArray& img, int layout, int nstMs) {
     w.u8(3978, 2);
     w.u8(3979, 6);
     w.u32(3988, 30);
+    // Keyfob tables without bindings: events and actions unused (type 0, parameters 255), links
+    // 255/255.
+    for (int i = 0; i < 240; ++i) w.u8(3992 + i, i < 200 && i % 5 == 0 ? 0 : 255);
     w.u32(4232, 0x3);
     w.u8(4236, 0);
     w.text(4237, 20, "37062222222");

@@ -256,6 +256,9 @@ void configureVelmora(QByteArray& img, int layout) {
     w.u8(3588, 0);
     w.u8(3589, 3);
     w.u32(3592, 30);
+    // Keyfob tables without bindings: events and actions unused (type 0, parameters 255), links
+    // 255/255.
+    for (int i = 0; i < 240; ++i) w.u8(3596 + i, i < 200 && i % 5 == 0 ? 0 : 255);
     w.u8(3844, 0);
     w.text(3845, 20, "37062222222");
     w.u8(3866, 2);
@@ -344,6 +347,9 @@ void configureSokira(QByteArray& img, int layout) {
     w.u8(3543, na);
     w.u8(3544, 3);
     w.u32(3548, 30);
+    // Keyfob tables without bindings: events and actions unused (type 0, parameters 255), links
+    // 255/255.
+    for (int i = 0; i < 240; ++i) w.u8(3552 + i, i < 200 && i % 5 == 0 ? 0 : 255);
     w.u8(3796, 0);
     w.text(3797, 20, "37062222222");
     w.u8(3818, 2);

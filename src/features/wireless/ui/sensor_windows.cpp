@@ -53,6 +53,22 @@ QTableWidgetItem* checkItem(bool on) {
 
 } // namespace
 
+bool isSirenKind(std::uint8_t kind) { return kind == 0x06 || kind == 0x0A || kind == 0x0D || kind == 0x17; }
+bool isDoorSensorKind(std::uint8_t kind) { return kind == 0x0E || kind == 0x19; }
+
+QStringList doorSensorIdsOf(keyfob::KeyfobStore& store) {
+    QStringList ids;
+    for (int s = 0; s < store.slotCount(); ++s)
+        if (isDoorSensorKind(store.slot(s)[0])) ids << keyfob::slotId(store.slot(s));
+    return ids;
+}
+
+std::uint8_t* doorSensorBlockOf(keyfob::KeyfobStore& store, const QString& id) {
+    for (int s = 0; s < store.slotCount(); ++s)
+        if (isDoorSensorKind(store.slot(s)[0]) && keyfob::slotId(store.slot(s)) == id) return store.slot(s) + keyfob::kSlotBlock;
+    return nullptr;
+}
+
 bool updateDoorZone2Row(DataTable* t, const QString& id, door::Zone2Row row, const QStringList& typeTexts,
                         int instantType, int silentType) {
     if (!t) {
@@ -584,7 +600,22 @@ void DoorSensorWindow::showSensor(const QString& id) {
 
 void DoorSensorWindow::showRecord(const Record& r) {
     const bool accel = door::accelerometerMode(r.taskor, r.version);
-    const door::View v = door::viewOf(r.block, r.taskor, accel);
+    door::View v = door::viewOf(r.block, r.taskor, accel);
+    // A preset shows its own values: after a node answer switched the mode, the block still
+    // holds the other mode's until the next save stores the preset.
+    if (const int preset = r.preset >= 0 ? r.preset : v.preset; preset < 3) {
+        const door::Sensitivity p = door::presetValues(accel, preset);
+        v.alarmCount = p.alarmCount;
+        v.alarmPeriod = p.alarmPeriod;
+        v.restoreCount = p.restoreCount;
+        v.restorePeriod = p.restorePeriod;
+        if (accel) {
+            v.threshold = p.byte6 & 0x0F;
+            v.dataRate = p.byte6 >> 4;
+        } else {
+            v.durationMs = p.byte6 * 10;
+        }
+    }
     filling_ = true;
     fillZone2Items();
     zone1_->setCurrentIndex(std::max(0, zone1_->findData(int(v.zone1))));
@@ -650,6 +681,22 @@ void DoorSensorWindow::zone2Selected() {
     LoadParamsToRecord();
     port_.zone2Changed(shown_, door::zone2Row(z));
     if (!shown_.isEmpty()) showRecord(records_[shown_]);
+}
+
+void DoorSensorWindow::DisableDunvarZone2(const QString& id) {
+    const auto it = records_.find(id);
+    if (it == records_.end()) {
+        ErrorToFile(QStringLiteral("DisableDunvarZone2: ") + QString::fromLatin1(door::kNoRecord));
+        return;
+    }
+    if (id == shown_) LoadParamsToRecord();
+    Record& r = it->second;
+    const bool accel = door::accelerometerMode(r.taskor, r.version);
+    door::View v = door::viewOf(r.block, r.taskor, accel);
+    if (v.zone2 == door::Zone2::NotUsed) return;
+    v.zone2 = door::Zone2::NotUsed;
+    door::storeView(v, r.block, r.taskor, accel);
+    if (id == shown_) showRecord(r);
 }
 
 void DoorSensorWindow::nodeAnswer(const QString& id, const QByteArray& payload) {
@@ -812,6 +859,11 @@ void SensorWindows::ShowDoorSensor(std::uint8_t code, int conn, const QString& i
     if (f->second.doorTabs && f->second.doorPage) f->second.doorTabs->setCurrentWidget(f->second.doorPage);
     showOnly(code, conn, w->parentWidget());
     w->showSensor(id);
+}
+
+void SensorWindows::DisableDunvarZone2(std::uint8_t code, int conn, const QString& id) {
+    const auto it = doors_.find({code, conn});
+    if (it != doors_.end() && it->second) it->second->DisableDunvarZone2(id);
 }
 
 void SensorWindows::retranslate() {

@@ -42,6 +42,15 @@ public:
     virtual bool rereadingKeyfob() const { return false; }
 };
 
+// Wireless kinds the windows tell apart: sirens (06, 0A, 0D, 17) are no outputs for a keyfob;
+// door sensors are the Porvel (0E) and the Taskor (19).
+bool isSirenKind(std::uint8_t kind);
+bool isDoorSensorKind(std::uint8_t kind);
+// The door sensors of a family's slot table, and a sensor's settings block (slot byte 8 on;
+// nullptr when no slot holds it).
+QStringList doorSensorIdsOf(keyfob::KeyfobStore& store);
+std::uint8_t* doorSensorBlockOf(keyfob::KeyfobStore& store, const QString& id);
+
 // UpdatePorvelZoneType on a page's wireless-zone table (columns "Device ID", "Status", "Zone
 // Type"): the sensor's second row is switched off, or on with the instant or the silent type
 // (codes and texts of the page's type list). False, logged, when the table or the row is missing.
@@ -156,6 +165,8 @@ public:
     std::optional<door::Block> SaveSettings(const QString& id);
     void showSensor(const QString& id);
     void nodeAnswer(const QString& id, const QByteArray& payload);
+    // The page switched the sensor's second zone off: its zone-2 use becomes "N/A".
+    void DisableDunvarZone2(const QString& id);
 
     QComboBox* sensorChoice() const { return sensor_; }
     QComboBox* zone2Choice() const { return zone2_; }
@@ -228,6 +239,7 @@ public:
     void keyfobListsChanged(std::uint8_t deviceCode, int conn);
     // A door sensor chosen on the page: its window's tab, that sensor shown.
     void ShowDoorSensor(std::uint8_t deviceCode, int conn, const QString& id);
+    void DisableDunvarZone2(std::uint8_t deviceCode, int conn, const QString& id);
     // Node answers of the wireless parser.
     void nodeAnswer(std::uint8_t deviceCode, int conn, const QString& id, const QByteArray& payload);
     // A language was chosen: every window's captions follow.

@@ -9,26 +9,9 @@
 
 #include <cstring>
 
-namespace {
-
-bool isSirenKind(std::uint8_t kind) { return kind == 0x06 || kind == 0x0A || kind == 0x0D || kind == 0x17; }
-bool isDoorSensorKind(std::uint8_t kind) { return kind == 0x0E || kind == 0x19; }
-
-// The door sensors of a slot table and a sensor's block (slot byte 8 on).
-QStringList doorIds(keyfob::KeyfobStore& store) {
-    QStringList ids;
-    for (int s = 0; s < store.slotCount(); ++s)
-        if (isDoorSensorKind(store.slot(s)[0])) ids << keyfob::slotId(store.slot(s));
-    return ids;
-}
-
-std::uint8_t* doorBlock(keyfob::KeyfobStore& store, const QString& id) {
-    for (int s = 0; s < store.slotCount(); ++s)
-        if (isDoorSensorKind(store.slot(s)[0]) && keyfob::slotId(store.slot(s)) == id) return store.slot(s) + keyfob::kSlotBlock;
-    return nullptr;
-}
-
-} // namespace
+using sensors::doorSensorBlockOf;
+using sensors::doorSensorIdsOf;
+using sensors::isSirenKind;
 
 MorvikSensorPort::MorvikSensorPort(ConfigStructureMAIN_Morvik& main, std::function<int()> layoutIndex,
                                    std::function<DataSet*()> dataSet, std::function<bool()> rereadingKeyfob)
@@ -71,9 +54,9 @@ keyfob::Offer MorvikSensorPort::keyfobOffer() {
     return o;
 }
 
-QStringList MorvikSensorPort::doorSensorIds() { return doorIds(*this); }
+QStringList MorvikSensorPort::doorSensorIds() { return doorSensorIdsOf(*this); }
 
-std::uint8_t* MorvikSensorPort::doorSensorBlock(const QString& id) { return doorBlock(*this, id); }
+std::uint8_t* MorvikSensorPort::doorSensorBlock(const QString& id) { return doorSensorBlockOf(*this, id); }
 
 void MorvikSensorPort::zone2Changed(const QString& id, door::Zone2Row row) {
     DataSet* ds = dataSet_ ? dataSet_() : nullptr;
@@ -128,9 +111,9 @@ keyfob::Offer TalvaneSensorPort::keyfobOffer() {
     return o;
 }
 
-QStringList TalvaneSensorPort::doorSensorIds() { return doorIds(*this); }
+QStringList TalvaneSensorPort::doorSensorIds() { return doorSensorIdsOf(*this); }
 
-std::uint8_t* TalvaneSensorPort::doorSensorBlock(const QString& id) { return doorBlock(*this, id); }
+std::uint8_t* TalvaneSensorPort::doorSensorBlock(const QString& id) { return doorSensorBlockOf(*this, id); }
 
 void TalvaneSensorPort::zone2Changed(const QString& id, door::Zone2Row row) {
     DataSet* ds = dataSet_ ? dataSet_() : nullptr;

@@ -113,7 +113,18 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
     tables_ = std::make_unique<TalvaneTablesPage>(
         main_, w_, controls_, [this]() -> DevicePageRecord& { return rec(); },
         [this] { return grids_.partitionChoices(); }, this);
-    env.tableSection = [this](const QString& section) { tables_->section(section); };
+    controlTables_ = std::make_unique<control_rules::ControlTables>(*w_.dataSet);
+    controlSection_ = std::make_unique<control_rules::TalvaneControlSection>(
+        main_, *controlTables_, [this] { return controlContext(); }, [this] { return controlSummaryContext(); });
+    env.tableSection = [this](const QString& section) {
+        tables_->section(section);
+        if (section == QLatin1String("SecTalvane_Control")) {
+            controlSection_->TalvaneControlTableUpdate();
+            if (controlTablesLoaded) controlTablesLoaded();
+        } else if (section == QLatin1String("SecTalvane_ControlSAVE")) {
+            controlSection_->SaveControlTableTalvane();
+        }
+    };
     tables_->showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };
     tables_->listsChanged = [this] {
         if (wireless.listsChanged) wireless.listsChanged();
@@ -137,6 +148,26 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
                 break;
             }
     };
+}
+
+control_rules::TalvaneControlContext TalvanePage::controlContext() const {
+    control_rules::TalvaneControlContext c;
+    const DevicePageRecord& r = rec();
+    c.layout = r.LayoutIndex;
+    c.unicodeBase = r.UnicodeBase ? r.UnicodeBase : 1040;
+    c.krastel = r.ModelVariant != 0;
+    c.outputList = tables_->tables().outputList();
+    return c;
+}
+
+control_rules::SummaryContext TalvanePage::controlSummaryContext() const {
+    control_rules::SummaryContext c;
+    const DevicePageRecord& r = rec();
+    c.talvane = true;
+    c.layout = r.ConfigPresent ? r.LayoutIndex : 18;
+    c.krastel = r.ModelVariant != 0;
+    c.partitions = grids_.partitionChoices();
+    return c;
 }
 
 void TalvanePage::wireRules() {

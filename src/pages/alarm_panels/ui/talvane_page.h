@@ -3,6 +3,7 @@
 // Talvane page set, the fixed choice lists and the Krastel removals, and the Talvane sections on
 // the real widgets (QtControlAccess and the window's data set).
 #include "core/helpers/ui/qt_control_access.h"
+#include "pages/alarm_panels/control_rules_tables.h"
 #include "pages/alarm_panels/talvane_sections.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "pages/alarm_panels/ui/talvane_tables_page.h"
@@ -85,6 +86,12 @@ public:
     ControlAccess& controls() { return controls_; }
     // The zone, output and wireless tables of the page.
     TalvaneTablesPage& tables() { return *tables_; }
+    // The control rules, schedulers, conditions and system control (Table8, 44, 21, 30).
+    control_rules::TalvaneControlSection& controlSection() { return *controlSection_; }
+    control_rules::SummaryContext controlSummaryContext() const;
+    control_rules::TalvaneControlContext controlContext() const;
+    // The control tiles follow the tables the section loaded (set by the family).
+    std::function<void()> controlTablesLoaded;
 
     TalvaneWirelessHooks wireless;
     // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the tables follow,
@@ -130,4 +137,6 @@ private:
     DataSetTalvaneGrids grids_;
     std::unique_ptr<TalvanePageSections> sections_;
     std::unique_ptr<TalvaneTablesPage> tables_;
+    std::unique_ptr<control_rules::ControlTables> controlTables_;
+    std::unique_ptr<control_rules::TalvaneControlSection> controlSection_;
 };

@@ -2,7 +2,12 @@
 
 #include "core/dispatch/dispatch_table.h"
 #include "features/wireless/rf_family_port.h"
+#include "features/wireless/ui/sensor_windows.h"
 #include "features/wireless/ui/wireless_windows.h"
+#include "core/dataset/data_table.h"
+#include "core/error_log.h"
+#include "features/wireless/rf_kinds.h"
+#include "texts/text_tables.h"
 #include "pages/dispatch_rows/wireless_rows.h"
 #include "pages/wireless_panels/ui/wireless_controls.h"
 #include "pages/wireless_panels/ui/wireless_page.h"
@@ -14,6 +19,10 @@
 #include "pages/tundel/ui/tundel_page.h"
 #include "pages/wireless_panels/wireless_versions.h"
 
+#include <QTabWidget>
+
+#include <cstring>
+
 // A model's sections as its context reaches them: the page, built on first use.
 class WirelessLazySections final : public WirelessSections {
 public:
@@ -24,12 +33,18 @@ public:
         if (!p) return;
         if (model_ == Model::Tundel) p->saveTundelSections();
         else p->saveSections(model_ == Model::Sokira);
+        family_.saveSensorWindows(deviceCode());
     }
     void loadAll(int readPurpose) override {
         WirelessPage* p = family_.page();
         if (!p) return;
         if (model_ == Model::Tundel) p->loadTundelSections(readPurpose);
         else p->loadSections(model_ == Model::Sokira, readPurpose);
+        // After the page's zones and outputs: the keyfob and door-sensor windows.
+        family_.loadSensorWindows(deviceCode());
+    }
+    std::uint8_t deviceCode() const {
+        return std::uint8_t(model_ == Model::Tundel ? kDeviceCodeTundel : model_ == Model::Sokira ? kDeviceCodeSokira : kDeviceCodeVelmora);
     }
 
 private:
@@ -87,6 +102,65 @@ private:
     WirelessPanelFamily& family_;
 };
 
+// A wireless-panel page as the keyfob and door-sensor windows see it: the 16 slots, the wireless
+// outputs of devices that are not sirens, the virtual zones; door sensors on the Sokira and the
+// Tundel, whose second zones are rows of the page's wireless-zone table.
+template <typename Main>
+class WirelessSensorPort final : public sensors::SensorFamilyPort, public keyfob::KeyfobStore {
+public:
+    WirelessSensorPort(Main& main, bool doorSensors, const FamilyWindowParts& parts, std::function<int()> conn)
+        : main_(main), doors_(doorSensors), parts_(parts), conn_(std::move(conn)) {}
+    // KeyfobStore
+    keyfob::Tables tables() const override {
+        keyfob::Tables t;
+        std::memcpy(t.actions, main_.KeyfobActions, sizeof(t.actions));
+        std::memcpy(t.events, main_.KeyfobEvents, sizeof(t.events));
+        std::memcpy(t.links, main_.KeyfobLinks, sizeof(t.links));
+        return t;
+    }
+    void setTables(const keyfob::Tables& t) override {
+        std::memcpy(main_.KeyfobActions, t.actions, sizeof(t.actions));
+        std::memcpy(main_.KeyfobEvents, t.events, sizeof(t.events));
+        std::memcpy(main_.KeyfobLinks, t.links, sizeof(t.links));
+    }
+    int slotCount() const override { return 16; }
+    std::uint8_t* slot(int index) override { return reinterpret_cast<std::uint8_t*>(&main_.Devices[index]); }
+    // SensorFamilyPort
+    keyfob::KeyfobStore& keyfobStore() override { return *this; }
+    keyfob::Offer keyfobOffer() override {
+        keyfob::Offer o;
+        for (int s = 0; s < slotCount(); ++s)
+            if (keyfob::isKeyfobKind(slot(s)[0])) o.keyfobSlots.insert(s);
+        for (int i = 0; i < 32; ++i) {
+            const WirelessOutputRecord& r = main_.Outputs[i];
+            if (r.Kind == 2 && r.DeviceSlot < 16 && slot(r.DeviceSlot)[0] != 0 && !sensors::isSirenKind(slot(r.DeviceSlot)[0]))
+                o.outputs.insert(i + 1);
+        }
+        for (int z = 0; z < 34; ++z)
+            if (main_.Zones[z].Kind == 5) o.zones.insert(z + 1);
+        return o;
+    }
+    int layoutIndex() const override { return parts_.buffer->records[conn_()].LayoutIndex; }
+    QStringList doorSensorIds() override { return doors_ ? sensors::doorSensorIdsOf(*this) : QStringList{}; }
+    std::uint8_t* doorSensorBlock(const QString& id) override { return doors_ ? sensors::doorSensorBlockOf(*this, id) : nullptr; }
+    void zone2Changed(const QString& id, door::Zone2Row row) override {
+        QStringList types;
+        for (const char* t : {"Int. Follower", "Instant", "24-Hour", "Delay", "Fire", "PA Silent"}) types << texts::translate(t);
+        sensors::updateDoorZone2Row(parts_.dataSet ? parts_.dataSet->table(QStringLiteral("Table2")) : nullptr, id, row, types, 1, 5);
+    }
+    // The page re-reads after a keyfob was enrolled or removed.
+    bool rereadingKeyfob() const override {
+        const auto kind = parts_.wireless ? rf::rfKindByte(parts_.wireless->activeRfId()) : std::nullopt;
+        return parts_.buffer->records[conn_()].ReadPurpose == 2 && kind && keyfob::isKeyfobKind(*kind);
+    }
+
+private:
+    Main& main_;
+    bool doors_;
+    const FamilyWindowParts& parts_;
+    std::function<int()> conn_;
+};
+
 WirelessPanelFamily::WirelessPanelFamily() = default;
 WirelessPanelFamily::~WirelessPanelFamily() = default;
 
@@ -116,6 +190,12 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
         wireless->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraRf_.get(), nullptr);
         tundelRf_ = std::make_unique<WirelessRfPort<ConfigStructureMAIN_Tundel>>(tundel_->main(), *this);
         wireless->registerFamily(std::uint8_t(kDeviceCodeTundel), tundelRf_.get(), nullptr);
+    }
+    if (parts.sensorWindows) {
+        const auto conn = [this] { return parts_.state && parts_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord; };
+        velmoraSensors_ = std::make_unique<WirelessSensorPort<ConfigStructureMAIN_Velmora>>(module_->velmoraMain(), false, parts_, conn);
+        sokiraSensors_ = std::make_unique<WirelessSensorPort<ConfigStructureMAIN_Sokira>>(module_->sokiraMain(), true, parts_, conn);
+        tundelSensors_ = std::make_unique<WirelessSensorPort<ConfigStructureMAIN_Tundel>>(tundel_->main(), true, parts_, conn);
     }
     parts.dispatch->registerAction(std::uint8_t(kDeviceCodeVelmora), "velmora_page", [this](DispatchContext&) {
         if (WirelessPage* p = page()) p->velmora_page();
@@ -160,6 +240,15 @@ WirelessPage* WirelessPanelFamily::page() {
         }, parts_.window, tundel_.get());
     buildingPage_ = false;
     page_->velmora_pradiniai_nustatymai();
+    // The keyfob windows on the Key-fobs tab; the Sokira's and the Tundel's door sensors on a tab
+    // of the peripheral devices.
+    if (sensors::SensorWindows* windows = parts_.sensorWindows) {
+        QWidget* keyfobs = parts_.builder->widget(QStringLiteral("tpWirelessPeripheralKeyfobs"));
+        auto* peripherals = qobject_cast<QTabWidget*>(parts_.builder->widget(QStringLiteral("tcWirelessPeripheral")));
+        windows->registerFamily(std::uint8_t(kDeviceCodeVelmora), velmoraSensors_.get(), keyfobs, nullptr);
+        windows->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraSensors_.get(), keyfobs, peripherals);
+        windows->registerFamily(std::uint8_t(kDeviceCodeTundel), tundelSensors_.get(), keyfobs, peripherals);
+    }
     // The wireless-device windows of both models live on the page's device-management tab.
     if (parts_.wireless) {
         QWidget* tab = parts_.builder->widget(QStringLiteral("tpWirelessDeviceManagement"));
@@ -167,4 +256,55 @@ WirelessPage* WirelessPanelFamily::page() {
         parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraRf_.get(), tab);
     }
     return page_.get();
+}
+
+int WirelessPanelFamily::sensorConnection() const {
+    return parts_.state && parts_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord;
+}
+
+// The Velmora has keyfob tables from layout 4.
+static bool hasKeyfobTables(std::uint8_t code, int layout) { return code != kDeviceCodeVelmora || layout >= 4; }
+
+void WirelessPanelFamily::loadSensorWindows(std::uint8_t code) {
+    sensors::SensorWindows* windows = parts_.sensorWindows;
+    if (!windows || !page_) return;
+    const int conn = sensorConnection();
+    if (hasKeyfobTables(code, parts_.buffer->records[conn].LayoutIndex)) windows->LoadWolmerkParams(code, conn);
+    else windows->ShowWolmerkwindow(code, conn);
+    windows->FindAndLoadPorvelparams(code, conn);
+}
+
+void WirelessPanelFamily::saveSensorWindows(std::uint8_t code) {
+    sensors::SensorWindows* windows = parts_.sensorWindows;
+    if (!windows || !page_) return;
+    const int conn = sensorConnection();
+    if (hasKeyfobTables(code, parts_.buffer->records[conn].LayoutIndex)) windows->SaveWolmerkParams(code, conn);
+    if (!windows->FindAndSavePorvelparams(code, conn)) ErrorToFile(QStringLiteral("Wireless panel: door-sensor settings not saved"));
+    if (code == kDeviceCodeTundel) adjustTundelDoorZones(conn);
+}
+
+// On the Tundel each door sensor's second wireless-zone row and its block agree: a row switched
+// off keeps the zone enabled while the sensor uses zone 2 otherwise (off, flood, or an input from
+// row 10); a row switched on makes zone 2 an input from row 10 when the block names no use.
+void WirelessPanelFamily::adjustTundelDoorZones(int conn) {
+    DataTable* t = parts_.dataSet ? parts_.dataSet->table(QStringLiteral("Table2")) : nullptr;
+    if (!t || !tundelSensors_) return;
+    const int row = parts_.buffer->records[conn].LayoutIndex;
+    ConfigStructureMAIN_Tundel& m = tundel_->main();
+    for (const QString& id : tundelSensors_->doorSensorIds()) {
+        std::uint8_t* block = tundelSensors_->doorSensorBlock(id);
+        int seen = 0;
+        for (int r = 0; block && r < t->rowCount(); ++r) {
+            if (t->value(r, "Device ID").toString().compare(id, Qt::CaseInsensitive) != 0 || ++seen != 2) continue;
+            const int n = t->value(r, "Zone Number").toString().mid(1).toInt();
+            if (n < 1 || n > 34) break;
+            const std::uint8_t use = block[1];
+            if (!t->isYes(r, t->columnIndex(QStringLiteral("Status")))) {
+                if ((use & 4) || (use & 8) || ((use & 32) && row >= 10)) m.Zones[n - 1].Enabled |= 1;
+            } else if (!(use & (4 | 8 | 32)) && row >= 10) {
+                block[1] = std::uint8_t(use | 32);
+            }
+            break;
+        }
+    }
 }

@@ -20,6 +20,9 @@ class RfFamilyPort;
 namespace usb {
 class TimerFactory;
 } // namespace usb
+namespace sensors {
+class SensorFamilyPort;
+} // namespace sensors
 
 class WirelessPanelFamily final : public DeviceFamily {
 public:
@@ -39,8 +42,14 @@ public:
     WirelessPage* builtPage() const { return page_.get(); }
 
     static void buildControls(ControlBuilder& builder);
+    // The keyfob and door-sensor windows of a model after its page loaded, and before its image
+    // is built.
+    void loadSensorWindows(std::uint8_t deviceCode);
+    void saveSensorWindows(std::uint8_t deviceCode);
 
 private:
+    int sensorConnection() const;
+    void adjustTundelDoorZones(int conn);
     FamilyWindowParts parts_;
     std::unique_ptr<WirelessLazySections> velmoraSections_;
     std::unique_ptr<WirelessLazySections> sokiraSections_;
@@ -53,6 +62,9 @@ private:
     std::unique_ptr<rf::RfFamilyPort> velmoraRf_;
     std::unique_ptr<rf::RfFamilyPort> sokiraRf_;
     std::unique_ptr<rf::RfFamilyPort> tundelRf_;
+    std::unique_ptr<sensors::SensorFamilyPort> velmoraSensors_;
+    std::unique_ptr<sensors::SensorFamilyPort> sokiraSensors_;
+    std::unique_ptr<sensors::SensorFamilyPort> tundelSensors_;
     std::unique_ptr<WirelessPage> page_;
     bool buildingPage_ = false;
     bool created_ = false;

@@ -1,5 +1,7 @@
 #include "pages/wireless_panels/ui/wireless_page.h"
 
+#include "features/wireless/ui/sensor_windows.h"
+
 #include "core/dataset/data_table.h"
 #include "core/error_log.h"
 #include "core/pump/pump_ports.h"
@@ -329,6 +331,16 @@ void WirelessPage::dataGridView2_SettingsClick(int row) {
         else if (kind == QLatin1String("03")) tab = QStringLiteral("tpWirelessPeripheralKeyboards");
         else if (kind == QLatin1String("11") && rec().PageDeviceCode == kDeviceCodeSokira)
             tab = QStringLiteral("tpWirelessPeripheralRepeaters");
+        // A door sensor's settings are in the door-sensor window (the Sokira's and the Tundel's).
+        if ((kind == QLatin1String("0E") || kind == QLatin1String("19")) && parts_.sensorWindows &&
+            shownCode() != kDeviceCodeVelmora) {
+            if (sensors::DoorSensorWindow* w = parts_.sensorWindows->doorWindow(shownCode(), connection());
+                w && w->sensorChoice()->findText(t->value(row, "Device ID").toString(), Qt::MatchFixedString) >= 0) {
+                selectTabs({QStringLiteral("tpWirelessPeripheral")});
+                parts_.sensorWindows->ShowDoorSensor(shownCode(), connection(), t->value(row, "Device ID").toString());
+                return;
+            }
+        }
         QWidget* page = tab.isEmpty() ? nullptr : control<QWidget>(tab);
         // A kind without a settings tab, or one the page does not show (the door sensors' view
         // comes with their window).
@@ -374,6 +386,14 @@ void WirelessPage::dataGridView2_CellValueChanged(int row, int gridColumn) {
         const bool on = t->isYes(row, t->columnIndex("Status"));
         for (const char* c : {"Device ID", "ZoneStatusT2", "Tamper Status"})
             if (const int gc = gridColumnOf(g, c); gc >= 0) m->setCellBackground(row, gc, on ? QColor() : kGrey);
+        // A door sensor's second zone switched off: its zone 2 is off in the door-sensor window.
+        const QString id = t->value(row, "Device ID").toString();
+        const QString kind = id.left(2).toUpper();
+        if (!on && !filling_ && parts_.sensorWindows && (kind == QLatin1String("0E") || kind == QLatin1String("19"))) {
+            int before = 0;
+            for (int r = 0; r < row; ++r) before += t->value(r, "Device ID").toString().compare(id, Qt::CaseInsensitive) == 0;
+            if (before == 1) parts_.sensorWindows->DisableDunvarZone2(shownCode(), connection(), id);
+        }
     }
     styling_ = false;
     if (column != QLatin1String("ZoneStatusT2") && column != QLatin1String("Tamper Status")) changed();
@@ -751,6 +771,8 @@ void WirelessPage::button156_Click() {
                        : r.DeviceCode == kDeviceCodeSokira ? sokira_->AddVirtualZSokira()
                                                            : velmora_->AddVirtualZVelmora();
     if (added && parts_.valueChanged) parts_.valueChanged();
+    // The keyfob window offers the new zone.
+    if (added && parts_.sensorWindows) parts_.sensorWindows->keyfobListsChanged(r.DeviceCode, remote() ? kRemoteRecord : kUsbRecord);
 }
 
 void WirelessPage::button157_Click() {
@@ -760,4 +782,5 @@ void WirelessPage::button157_Click() {
                         : r.DeviceCode == kDeviceCodeSokira ? sokira_->DeleteVirtualZSokira()
                                                             : velmora_->DeleteVirtualZVelmora();
     if (removed > 0 && parts_.valueChanged) parts_.valueChanged();
+    if (removed > 0 && parts_.sensorWindows) parts_.sensorWindows->keyfobListsChanged(r.DeviceCode, remote() ? kRemoteRecord : kUsbRecord);
 }
