@@ -17,6 +17,7 @@
 #include "pages/common/page_helpers.h"
 #include "pages/common/wireless_cid.h"
 #include "pages/gsm_controllers/ui/lorvik_page.h"
+#include "pages/tundel/tundel_firmware.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "features/users_db/ui/users_db_window.h"
@@ -116,6 +117,7 @@ public:
         WirelessWindows* wireless = nullptr;       // the wireless device windows
         std::function<void(int purpose)> remoteRead;             // record 1's re-read
         std::function<void(const QString&)> remotePassword;      // the remote link's password
+        std::function<TundelFirmware*()> firmware;                // the firmware update
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -158,8 +160,19 @@ public:
     void wirelessWindowsPoll(std::uint8_t device, bool forWizard) override {
         if (pages_.wireless) pages_.wireless->poll(device, forWizard);
     }
+    bool fwStartUpgrade() override { return fw() && fw()->UpgradeCurrentDeviceFw(kUsbRecord); }
+    bool fwStartInstall() override { return fw() && fw()->RunFwUploadToDevice(); }
+    bool fwSaveConfigForReflash() override { return fw() && fw()->SaveCurrentConfigForFWManager(kUsbRecord); }
+    bool fwLoadConfigAfterReflash() override { return fw() && fw()->LoadConfigOnCurrentDevFWManager(kUsbRecord); }
+    void fwResetReflashState() override {
+        if (fw()) fw()->resetReflashState();
+    }
+    void fwStartAutoCheck(const QString& model, const QString& version) override {
+        if (fw()) fw()->RunFwUpdateManager(model, version, true);
+    }
 
 private:
+    TundelFirmware* fw() const { return pages_.firmware ? pages_.firmware() : nullptr; }
     usb::UsbLink& link_;
     WindowDispatch& dispatch_;
     LogAnswerParser& eventLog_;
@@ -312,6 +325,7 @@ void Form1::createHidTransport() {
     t->eventLog = std::make_unique<LogAnswerParser>(*buf99, windowState(), statusPump_->timers(), *t->eventLogHost,
                                                     *t->lineSender, *t->logUi);
     UsbPumpServices::Pages pages;
+    pages.firmware = [this] { return firmware_.get(); };
     pages.keypadStatus = [this] {
         for (auto& [code, family] : families_) family->requestKeypadStatus();
     };
