@@ -157,6 +157,7 @@ bool UDatabaseManagement::changed(const Entry& e) const {
 // ---- USB ----
 
 bool UDatabaseManagement::Read() {
+    afterPassword_ = {};  // a password step left unanswered (its prompt closed) is over
     DBstatus = Reading;
     assembler_.reset();
     const QByteArray line = "ropen:" + (env_.password ? env_.password() : QString()).toLatin1() + ",telnum.dbm\r";
@@ -322,6 +323,7 @@ void UDatabaseManagement::onDwrite(const QByteArray& text) {
 }
 
 bool UDatabaseManagement::WriteChanges(bool loadedFile) {
+    afterPassword_ = {};
     commands_.clear();
     inFlight_.clear();
     for (auto it = records_.cbegin(); it != records_.cend(); ++it)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace rf {
 
 // What an enrolled device holds on the page.
@@ -31,6 +33,13 @@ public:
     }
     // A repeater of the slot table works in repeater mode.
     virtual bool GetRepeaterMode() const { return false; }
+    // The panel's wireless mode (the Sokira's and the Tundel's wireless-mode byte); nullopt for a
+    // family whose window has no such switch.
+    virtual std::optional<bool> wirelessMode() const { return std::nullopt; }
+    // UpdateRFModeState: the byte set in the configuration (the write follows).
+    virtual void setWirelessMode(bool on) { (void)on; }
+    // The Velmora's window shows the access-point notice.
+    virtual bool accessPointNotice() const { return false; }
     // The device left the panel: its zones and outputs go back to the page's free lists.
     virtual void releaseDevice(const QString& id) = 0;
     // "zstatus:" answers (USB): the page's live zone-status parser.

@@ -161,6 +161,13 @@ public:
         (void)yearMonthDayHourMinute;
         return false;
     }
+    // The Mavlet window's clock permission for the record (fClockIsEnabled); false when the
+    // family has no Mavlet window there.
+    virtual bool mavletClockUsable(int record, bool& usable) const {
+        (void)record;
+        (void)usable;
+        return false;
+    }
     // A reply of the remote record's device that the family reads as it reads its USB answers
     // (keypad status, zone status, the language list).
     virtual void remoteReply(const QByteArray& reply) { (void)reply; }

@@ -531,6 +531,9 @@ void CommunicatorParser::loadSucceeded() {
     postPageState(r, PageStateCode::ReadOk);
     link_.host().DevicePageStatus(true);
     view_.configurationLoaded(r.DeviceCode, r.LayoutIndex);
+    // The status polling (GSM level, panel bus): Yarlo from layout 6, Zerkin always.
+    if ((r.DeviceCode == usb::kYarlo && r.LayoutIndex >= 6) || r.DeviceCode == usb::kZerkin)
+        start(TimerId::AutoRequest, 1000);
 }
 
 bool CommunicatorParser::onListChunk(std::string_view line) {

@@ -57,6 +57,8 @@ const ControlMapRow kRows[] = {
     {"rbCommPanelBus2", F(PanelBusMode, FT::U8), from(11), Conv::RadioValue, 2},
     {"rbCommPanelBus3", F(PanelBusMode, FT::U8), from(11), Conv::RadioValue, 3},
     {"rbCommPanelBus4", F(PanelBusMode, FT::U8), from(11), Conv::RadioValue, 4},
+    {"chkCommProceedCalls", F(ProceedCallsToPanel, FT::U8), from(11), Conv::CheckNonZero},
+    {"gbCommUserCalls", {}, from(11), Conv::ShownOnly},
     // Security panel: the page's own type choice at layouts 3-10; the additional settings below 11.
     {"rbCommPanelType3", F(PanelType, FT::U8), LayoutSet::range(3, 10), Conv::RadioValue, 3},
     {"rbCommPanelType2", F(PanelType, FT::U8), LayoutSet::range(3, 10), Conv::RadioValue, 2},
@@ -385,13 +387,129 @@ void YarloSectionLogic::applyLayout(const Conditions& c,
     controls_.setVisible(s("lblCommPstnNotifyVoice"), true);
     controls_.setText(s("chkCommPstnNotifyVoice"), c.layout == 0 ? QStringLiteral("Voice")
                                                                    : pumpText("By Communication Method"));
+    applyPanelBus(c);
+    applySmartPstn(c);
+}
+
+void YarloSectionLogic::filterPanelBusMode(const Conditions& c) {
+    if (!c.yarlo || !c.connected || c.layout < 11) return;
+    // Hardware variant 0 has no serial data bus; variant 3 no "Paradox EVO192".
+    std::uint8_t& mode = main_.PanelBusMode;
+    if (c.hwVariant == 0 && mode != 3 && mode != 4) mode = 0;
+    else if (c.hwVariant == 3 && mode != 0 && mode != 1 && mode != 3 && mode != 4) mode = 0;
+}
+
+void YarloSectionLogic::applyPanelBus(const Conditions& c) {
+    if (c.layout < 11) return;
+    const bool filtered = c.yarlo && c.connected;
+    controls_.setVisible(s("pnCommPanelSerialBus"), !(filtered && c.hwVariant == 0));
+    controls_.setVisible(s("rbCommPanelBus2"), !(filtered && (c.hwVariant == 0 || c.hwVariant == 3)));
+    if (c.yarlo)
+        controls_.setText(s("rbCommPanelBus4"), c.layout == 19 && c.featureLevel >= 1 ? QStringLiteral("DSC PC585-1565-5010")
+                                                                                     : QStringLiteral("DSC PC585"));
+}
+
+namespace {
+
+const char* const kSmartChoices[] = {"rbCommSmartInactive", "rbCommSmartTone", "rbCommSmartKissoff", "rbCommSmartHash",
+                                     "rbCommSmartVoltage"};
+const char* const kSmartBoxes[] = {"tbCommSmartMinVoltage", "tbCommSmartMaxVoltage", "tbCommSmartDuration"};
+
+bool smartShown(const YarloSectionLogic::Conditions& c) { return c.yarlo && c.layout >= 4 && (c.layout < 9 || c.slFlag); }
+
+// The choices a layout offers besides "Inactive": tone 4-10, kissoff 9-10, "#" from 11, voltage from 14.
+bool smartOffered(const char* choice, int layout) {
+    const std::string_view n(choice);
+    if (n == "rbCommSmartTone") return layout >= 4 && layout <= 10;
+    if (n == "rbCommSmartKissoff") return layout >= 9 && layout <= 10;
+    if (n == "rbCommSmartHash") return layout >= 11;
+    if (n == "rbCommSmartVoltage") return layout >= 14;
+    return true;
+}
+
+} // namespace
+
+void YarloSectionLogic::applySmartPstn(const Conditions& c) {
+    const bool shown = smartShown(c);
+    controls_.setVisible(s("gbCommSmartPstn"), shown);
+    if (!shown) return;
+    for (const char* choice : kSmartChoices) controls_.setVisible(s(choice), smartOffered(choice, c.layout));
+    for (const char* box : kSmartBoxes) {
+        controls_.setVisible(s(box), c.layout >= 14);
+        controls_.setEnabled(s(box), controls_.checked(s("rbCommSmartVoltage")));
+    }
+    for (const char* label : {"lblCommSmartMinVoltage", "lblCommSmartMaxVoltage", "lblCommSmartDuration"})
+        controls_.setVisible(s(label), c.layout >= 14);
+}
+
+void YarloSectionLogic::loadSmartPstn(const Conditions& c) {
+    applySmartPstn(c);
+    if (!smartShown(c)) return;
+    const char* chosen = "rbCommSmartInactive";
+    if (c.layout <= 10) {
+        if (main_.PstnToneCheck) chosen = "rbCommSmartTone";
+        else if (c.layout >= 9 && main_.PstnKissoffCheck) chosen = "rbCommSmartKissoff";
+    } else if (c.layout <= 13) {
+        if (main_.OldCheckHash) chosen = "rbCommSmartHash";
+    } else if (main_.SmartPstnMode == 1) {
+        chosen = "rbCommSmartHash";
+    } else if (main_.SmartPstnMode == 2) {
+        chosen = "rbCommSmartVoltage";
+    }
+    // While advanced mode is on the detection choices are off.
+    const bool advanced = controls_.checked(s("chkCommAdvancedMode"));
+    if (advanced && std::string_view(chosen) != "rbCommSmartVoltage") chosen = "rbCommSmartInactive";
+    for (const char* choice : kSmartChoices) controls_.setChecked(s(choice), std::string_view(choice) == chosen);
+    if (c.layout >= 14) {
+        controls_.setText(s("tbCommSmartMinVoltage"), QString::number(main_.SmartPstnMinVoltage));
+        controls_.setText(s("tbCommSmartMaxVoltage"), QString::number(main_.SmartPstnMaxVoltage));
+        controls_.setText(s("tbCommSmartDuration"), QString::number(main_.SmartPstnDuration));
+    }
+    applySmartPstn(c);
+}
+
+void YarloSectionLogic::saveSmartPstn(const Conditions& c) {
+    if (!smartShown(c)) return;
+    const bool advanced = controls_.checked(s("chkCommAdvancedMode"));
+    const bool tone = controls_.checked(s("rbCommSmartTone")), kissoff = controls_.checked(s("rbCommSmartKissoff"));
+    const bool hash = controls_.checked(s("rbCommSmartHash")), voltage = controls_.checked(s("rbCommSmartVoltage"));
+    if (c.layout <= 10) {
+        main_.PstnToneCheck = tone ? 1 : 0;
+        if (c.layout >= 9) main_.PstnKissoffCheck = kissoff ? 1 : 0;
+    } else if (c.layout <= 13) {
+        // "Check for # symbols" is stored only while advanced mode is off.
+        if (!advanced) main_.OldCheckHash = hash ? 1 : 0;
+    } else {
+        if (voltage) main_.SmartPstnMode = 2;
+        else if (!advanced) main_.SmartPstnMode = hash ? 1 : 0;
+        else if (main_.SmartPstnMode == 2) main_.SmartPstnMode = 0;
+        const auto number = [&](const char* box, auto& field, int high) {
+            if (const auto v = conv::storeBounded(controls_.text(s(box)), 0, high)) field = std::remove_reference_t<decltype(field)>(*v);
+            else controls_.setText(s(box), QString::number(field));
+        };
+        number("tbCommSmartMinVoltage", main_.SmartPstnMinVoltage, 255);
+        number("tbCommSmartMaxVoltage", main_.SmartPstnMaxVoltage, 255);
+        number("tbCommSmartDuration", main_.SmartPstnDuration, 65535);
+    }
+}
+
+void YarloSectionLogic::applyEncryption() {
+    const bool on = controls_.checked(s("chkCommSiaEncryption"));
+    if (on) controls_.setChecked(s("chkCommSiaTimeStamp"), true);
+    controls_.setEnabled(s("chkCommSiaTimeStamp"), !on);
 }
 
 void YarloSectionLogic::loadAll(const Conditions& c) {
     runSection("SecYarlo_All", [&] {
         fillChannelLists(c);
+        filterPanelBusMode(c);
         loadRows(kRows, reinterpret_cast<const std::uint8_t*>(&main_), controls_, BindContext{where(c)});
+        // A panel-bus mode no choice shows is shown as "Yarlo Zones".
+        if (c.layout >= 11 && main_.PanelBusMode > 4) controls_.setChecked(s("rbCommPanelBus0"), true);
+        applyPanelBus(c);
+        applyEncryption();
         loadHooks(c);
+        loadSmartPstn(c);
         loadReceivers(c);
         loadTables(c);
         applyAdvancedMode(c);
@@ -402,6 +520,7 @@ void YarloSectionLogic::saveAll(const Conditions& c) {
     runSection("SecYarlo_AllSAVE", [&] {
         saveRows(kRows, reinterpret_cast<std::uint8_t*>(&main_), controls_, BindContext{where(c)});
         saveHooks(c);
+        saveSmartPstn(c);
         saveReceivers(c);
         saveTables(c);
     });
@@ -428,6 +547,11 @@ void YarloSectionLogic::applyAdvancedMode(const Conditions& c) {
                              "gbCommAudioAdvanced"})
         controls_.setEnabled(s(name), on);
     controls_.setEnabled(s("gbCommAudio"), !on || c.layout < 6);
+    // The detection choices give way to "Inactive" while advanced mode is on.
+    for (const char* choice : {"rbCommSmartTone", "rbCommSmartKissoff", "rbCommSmartHash"}) {
+        if (on && controls_.checked(s(choice))) controls_.setChecked(s("rbCommSmartInactive"), true);
+        controls_.setEnabled(s(choice), !on);
+    }
     controls_.setEnabled(s("tbCommPeriodicTestHours"), on && controls_.checked(s("chkCommPeriodicTest")));
     controls_.setEnabled(s("tbCommRestartHours"), controls_.checked(s("chkCommAutoRestart")));
     const bool kissoff = c.layout >= 18 && controls_.checked(s("chkCommAdvancedKissoff"));

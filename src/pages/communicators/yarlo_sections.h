@@ -45,6 +45,7 @@ public:
         bool slFlag = false;
         bool connected = false;
         bool boundedHandshake = true;  // false: the handshake values are stored as typed (Zerkin)
+        bool yarlo = true;             // false: the Zerkin page on these controls
     };
 
     YarloSectionLogic(CIDMsgObjYarlo_MAIN& main, ControlAccess& controls, DataSet* tables = nullptr)
@@ -62,6 +63,14 @@ public:
     void showHandshakeSet(const Conditions& c);
     // The key box as hex or text (the "Show in Hex" box changed).
     void showKey();
+    // The panel-bus choices a connected Yarlo's hardware variant offers, and the caption of
+    // "DSC PC585" by layout and feature level.
+    void applyPanelBus(const Conditions& c);
+    // While SIA IP encryption is on, "Use Time Stamp" is checked and locked.
+    void applyEncryption();
+    // The smart PSTN detection choices of the layout (Yarlo from 4; from 9 with the SL build),
+    // the voltage boxes enabled for "PSTN Voltage Detection" only.
+    void applySmartPstn(const Conditions& c);
     // True when the last save changed the Ethernet module's settings.
     bool lanChanged() const { return lanChanged_; }
 
@@ -69,6 +78,9 @@ private:
     LayoutContext where(const Conditions& c) const;
     void loadHooks(const Conditions& c);
     void saveHooks(const Conditions& c);
+    void filterPanelBusMode(const Conditions& c);
+    void loadSmartPstn(const Conditions& c);
+    void saveSmartPstn(const Conditions& c);
     void loadReceivers(const Conditions& c);
     void saveReceivers(const Conditions& c);
     void loadTables(const Conditions& c);

@@ -22,7 +22,7 @@ struct MavletKey {
     std::uint8_t Name[9];
 };
 
-struct MavletWindow {
+struct MavletTimeWindow {
     std::uint8_t Enabled;
     std::uint8_t StartHour;
     std::uint8_t StartMin;
@@ -59,8 +59,8 @@ struct ConfigMavlet {
     std::uint8_t LowBatteryLevel;        // percent 1 to 100
     std::uint8_t Unused430[2];
     std::uint32_t Carried432;
-    MavletWindow WakeUp[5];
-    MavletWindow EventSending;
+    MavletTimeWindow WakeUp[5];
+    MavletTimeWindow EventSending;
     std::uint8_t SetBySave;              // 1 after every save
     std::uint8_t Unused467;
     std::uint16_t ModemOnTime;           // seconds

@@ -322,6 +322,35 @@ void MavletManagement::replaceSensor(const QString& choice) {
     if (env().notAvailableYet) env().notAvailableYet(QStringLiteral("Temperature Sensor Replacement"));
 }
 
+void MavletManagement::removeSensors(const QList<int>& rows, const std::function<void()>& clearRows) {
+    if (!usbOnly() || !connectedOnly()) return;
+    if (rows.isEmpty()) {
+        message(tr("No corrections is made."), tr("Information"), MsgIcon::Information);
+        return;
+    }
+    for (int row : rows)
+        if (row >= 1 && row <= 8) std::memset(main_->Sensors[row - 1].Id, 0, sizeof(main_->Sensors[row - 1].Id));
+    if (clearRows) clearRows();
+    StartWritingDevConfig();
+}
+
+void MavletManagement::removeKey(const QString& choice, const std::function<void(int row)>& clearCell) {
+    if (!usbOnly() || !connectedOnly()) return;
+    if (choice.isEmpty()) {
+        message(tr("Please select iButton key."), tr("Warning"), MsgIcon::Warning);
+        return;
+    }
+    bool ok = false;
+    const int row = choice.startsWith(QLatin1String("No.#")) ? choice.mid(4).toInt(&ok) : 0;
+    if (!ok || row < 1 || row > 8) {
+        message(tr("Failed: ") + tr("Corrupted iButton key ID"), tr("Error"), MsgIcon::Error);
+        return;
+    }
+    std::memset(&main_->Keys[row - 1], 0, 8);
+    if (clearCell) clearCell(row);
+    StartWritingDevConfig();
+}
+
 void MavletManagement::SendExtendRequest() {
     if (env().connection != 0) return;
     send("PDcounterAdd\r");

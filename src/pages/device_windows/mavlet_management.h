@@ -63,6 +63,12 @@ public:
     void sensorPageOpened();
     // Replace for the sensor chosen in the list ("No." n); the replacement dialog is a seam.
     void replaceSensor(const QString& choice);
+    // Remove of the sensor rows marked for removal (1 to 8): their ids cleared in MAIN, the rows
+    // reset by `clearRows`, then a write; none marked: "No corrections is made.".
+    void removeSensors(const QList<int>& rows, const std::function<void()>& clearRows);
+    // Remove of the iButton key chosen in the list ("No.#" n): the first 8 bytes of its record
+    // cleared, its id cell by `clearCell`, then a write.
+    void removeKey(const QString& choice, const std::function<void(int row)>& clearCell);
     // "Yes" in the extend dialog.
     void SendExtendRequest();
     void ExtendRequestFormChanged(int status);

@@ -142,7 +142,7 @@ void WSystem(const ConfigMavlet& m, int layout, ControlAccess& c) {
         c.setText("txtPeriodicHours", num((m.PeriodicPeriod % 86400) / 3600));
     }
     for (int b = 0; b < 8; ++b) c.setChecked(kContentNames[b], bit(m.PeriodicContent, b));
-    const auto window = [&c](const MavletWindow& w, const QString& prefix) {
+    const auto window = [&c](const MavletTimeWindow& w, const QString& prefix) {
         c.setChecked(QStringLiteral("chk") + prefix, w.Enabled != 0);
         c.setText(QStringLiteral("txt") + prefix + QStringLiteral("StartH"), num(w.StartHour));
         c.setText(QStringLiteral("txt") + prefix + QStringLiteral("StartM"), num(w.StartMin));
@@ -356,7 +356,7 @@ int WSystemSAVE(ConfigMavlet& m, const SaveEnv& env, ControlAccess& c) {
         correction = std::int8_t(*v);
     }
     // The scheduler windows: hours 0 to 23, minutes 0 to 59.
-    MavletWindow windows[kWakeRows + 1];
+    MavletTimeWindow windows[kWakeRows + 1];
     for (int w = 0; w <= kWakeRows; ++w) {
         const QString prefix = w < kWakeRows ? n1("Wake", w + 1) : QStringLiteral("Send");
         const char* group = w < kWakeRows ? "GSM Modem Wake-up Scheduler" : "Alarm/Restore Event Sending Scheduler";

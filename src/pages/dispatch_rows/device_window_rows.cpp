@@ -41,26 +41,35 @@ void registerDeviceWindowRows(DispatchTable& table, DeviceWindowRowsPort port) {
     auto p = std::make_shared<DeviceWindowRowsPort>(std::move(port));
     const auto find = [p](std::int32_t code, DispatchContext& c) { return p->find ? p->find(code, c.record) : nullptr; };
 
-    table.registerAction(devcode::Korvin, "korvin_page", [p](DispatchContext& c) {
-        guarded("korvin_page", *p, false, [&] { p->showPage(devcode::Korvin, c.record); });
-    });
-    table.registerAction(devcode::Mavlet, "mavlet_page", [p](DispatchContext& c) {
-        guarded("mavlet_page", *p, false, [&] { p->showPage(devcode::Mavlet, c.record); });
-    });
-    table.registerAction(devcode::Korvin, "korvin_read_settings", [p, find](DispatchContext& c) {
-        guarded("korvin_read_settings", *p, false, [&] {
-            if (DeviceManagement* d = find(devcode::Korvin, c)) d->StartReadingConfig();
+    // The same routines for both windows, under each row's names.
+    struct Names {
+        std::int32_t code;
+        const char *page, *read, *write, *save, *load;
+    };
+    constexpr Names kRows[] = {
+        {devcode::Korvin, "korvin_page", "korvin_read_settings", "korvin_write_settings", "save_config_korvin", "load_config_korvin"},
+        {devcode::Mavlet, "mavlet_page", "mavlet_read_settings", "mavlet_write_settings", "save_config_mavlet", "load_config_mavlet"},
+    };
+    for (const Names& n : kRows) {
+        const std::int32_t code = n.code;
+        table.registerAction(code, n.page, [p, code, name = n.page](DispatchContext& c) {
+            guarded(name, *p, false, [&] { p->showPage(code, c.record); });
         });
-    });
-    table.registerAction(devcode::Korvin, "korvin_write_settings", [p, find](DispatchContext& c) {
-        guarded("korvin_write_settings", *p, false, [&] {
-            if (DeviceManagement* d = find(devcode::Korvin, c)) d->StartWritingConfig();
+        table.registerAction(code, n.read, [p, find, code, name = n.read](DispatchContext& c) {
+            guarded(name, *p, false, [&] {
+                if (DeviceManagement* d = find(code, c)) d->StartReadingConfig();
+            });
         });
-    });
-    table.registerAction(devcode::Korvin, "save_config_korvin", [p](DispatchContext& c) {
-        guarded("save_config_korvin", *p, true, [&] { saveConfig(*p, c, devcode::Korvin); });
-    });
-    table.registerAction(devcode::Korvin, "load_config_korvin", [p](DispatchContext& c) {
-        guarded("load_config_korvin", *p, true, [&] { loadConfig(*p, c, devcode::Korvin); });
-    });
+        table.registerAction(code, n.write, [p, find, code, name = n.write](DispatchContext& c) {
+            guarded(name, *p, false, [&] {
+                if (DeviceManagement* d = find(code, c)) d->StartWritingConfig();
+            });
+        });
+        table.registerAction(code, n.save, [p, code, name = n.save](DispatchContext& c) {
+            guarded(name, *p, true, [&] { saveConfig(*p, c, code); });
+        });
+        table.registerAction(code, n.load, [p, code, name = n.load](DispatchContext& c) {
+            guarded(name, *p, true, [&] { loadConfig(*p, c, code); });
+        });
+    }
 }

@@ -10,6 +10,11 @@ constexpr TableRange kRanges[] = {
     {T::Audio, 1, 3},    {T::Audio, 5, 16},
 };
 
+constexpr TableText kTableTexts[] = {
+    // the merged header over the Contact ID code table's qualifier and code columns
+    {T::Tool, 153, "CID Code"},
+};
+
 constexpr NamedText kNamedTexts[] = {
     // tab pages of the Gandor, Lorvik and Dustan pages
     {"Gandor Main Settings"},
@@ -171,10 +176,12 @@ constexpr NamedText kNamedTexts[] = {
     {"Z4:"},
     {"Z5:"},
     {"Zone identification numbers cannot be the same."},
+    // the MS Settings tab's link to the GPRS settings
+    {"View GPRS Settings..."},
 };
 
 } // namespace
 
-const SectionData kLorvik{kRanges, {}, kNamedTexts};
+const SectionData kLorvik{kRanges, kTableTexts, kNamedTexts};
 
 } // namespace texts::sections

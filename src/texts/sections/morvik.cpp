@@ -195,6 +195,8 @@ constexpr NamedText kNamedTexts[] = {
     {"No iButton found to be removed."}, {"Not available for Remote Configuration."},
     {"Disable Service Mode"},
     // wireless device window
+    {"Wireless Mode"},
+    {"System Quenta only with installed 868MHz radio trasmitter-receiver module Selkur can work as an access point for wireless devices."},
     {"Wireless ID:"}, {"Custom"}, {"Add / Remove"}, {"Add"}, {"Test"}, {"Reset"}, {"Search"},
     {"Radar View"}, {"Tiles View"}, {"Table View"}, {"All Devices"}, {"Enrolled Devices"},
     {"Not Enrolled Devices"}, {"All Models"}, {"<"}, {">"}, {"Refresh"}, {"Enrolled"}, {"Not enrolled"},

@@ -1,4 +1,5 @@
-// Zerkin section: the Zerkin page's own controls and texts on the communicator tabs.
+// Zerkin section: the Zerkin page's own controls and texts on the communicator tabs, and the
+// Yarlo and Zerkin controls added after the Wendar section was full.
 #include "texts/sections/section_data.h"
 
 namespace texts::sections {
@@ -25,6 +26,23 @@ constexpr NamedText kNamedTexts[] = {
     {"ANSI/SIA DC-09-2007"},
     {"2G/3G"},
     {"Failed to convert Hex to Text: value contains invalid characters."},
+    // Yarlo and Zerkin controls of the communicator tabs (the Wendar section is full)
+    {"DSC PC585-1565-5010"},
+    {"Use Time Stamp"},
+    {"Get Log"},
+    {"Clear Log"},
+    {"GSM Level"},
+    {"User Call Settings"},
+    {"Proceed Calls to Panel"},
+    {"Smart PSTN Detection Settings"},
+    {"Inactive"},
+    {"Check PSTN Line Tone"},
+    {"Check PSTN Line KissOff"},
+    {"Check for # symbols"},
+    {"PSTN Voltage Detection"},
+    {"MIN Voltage (V)"},
+    {"MAX Voltage (V)"},
+    {"Duration (sec.)"},
 };
 
 } // namespace

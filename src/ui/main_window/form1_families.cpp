@@ -218,6 +218,13 @@ void Form1::prepareModelPages() {
             if (other) other();
         };
     }
+    // The clock command on a Mavlet page: the permission its window keeps.
+    dh.mavletClock = [this](int record) {
+        bool usable = false;
+        for (auto& [c, f] : families_)
+            if (f->mavletClockUsable(record, usable)) return usable;
+        return false;
+    };
     // "Yes, disarm" on the USB link's question: the family with a disarm loop runs it.
     if (usb::QtUsbHost* usbSide = usbHost())
         usbSide->disarm = [this](int mask) {

@@ -142,8 +142,8 @@ bool RemoteRecordHandlers::RemoteSetClock(int year, int month, int day, int hour
 }
 
 bool RemoteRecordHandlers::morvikCommand(const QString& control, bool serviceModeOn) {
-    if (control == QLatin1String("btnAlarmGetLog")) return RemoteReadLog();
-    if (control == QLatin1String("btnAlarmClearLog")) return RemoteClearLog(0, 0);
+    if (control == QLatin1String("btnAlarmGetLog") || control == QLatin1String("btnCommGetLog")) return RemoteReadLog();
+    if (control == QLatin1String("btnAlarmClearLog") || control == QLatin1String("btnCommClearLog")) return RemoteClearLog(0, 0);
     if (control == QLatin1String("btnAlarmCloudGetId")) return RemoteGetSmartId();
     if (control == QLatin1String("btnAlarmGetRfLog")) return RemoteReadRFLog();
     if (control == QLatin1String("btnAlarmServiceMode")) return RemoteServiceMode(serviceModeOn);

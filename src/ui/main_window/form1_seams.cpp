@@ -92,6 +92,10 @@ void Form1::createDeviceManagerLists() {
         return QString();
     };
     env.remoteRequest = [this](int request, const QByteArray& text) { return remoteRequest(request, text); };
+    // A wireless-mode switch is written as a write of that one setting.
+    env.write = [this] {
+        if (dispatch_) dispatch_->commands().main_write_settings();
+    };
     // The keyfob and door-sensor windows (wolmerkParamList, porvelParamList) take the node answers.
     sensors::SensorEnv sensorEnv;
     sensorEnv.sendUsb = [this](const QByteArray& line) {

@@ -362,6 +362,19 @@ TEST(UsersDatabase, AddAndDeletesSendThePasswordFirst) {
     // Nothing waits for a password: no retry.
     Rig idle;
     EXPECT_FALSE(idle.db->retryPassword());
+    // A password step whose prompt was closed does not come back with a later write's password.
+    Rig closed;
+    closed.read();
+    EXPECT_EQ(closed.db->add(added, true), 2);
+    UserRecord edited = jonas();
+    edited.name = "Petras";
+    closed.db->edit(0, edited);
+    closed.sent.clear();
+    ASSERT_TRUE(closed.db->WriteChanges());
+    closed.answer("dwrite:pass");
+    closed.answer("writeparam:ok");
+    ASSERT_EQ(closed.sent.size(), 3);
+    EXPECT_EQ(closed.sent[2], closed.sent[0]);  // the interrupted write again
     // The last step of remove all: the device's "delete" empties the list.
     Rig all;
     all.read();

@@ -341,6 +341,32 @@ TEST_F(CommunicatorParserTest, StatusAnswersFollowTheirModelRules) {
               (QStringList{"Connected|green", "Not supported|red", "--|black", "N/A|black"}));
 }
 
+// A loaded read starts the status polling for the models and layouts that have it.
+TEST(CommunicatorParserPolling, ALoadedReadStartsTheStatusPollingOfYarloFrom6AndZerkin) {
+    const struct {
+        int code, layout;
+        bool polls;
+    } kCases[] = {{8, 10, false}, {15, 5, false}, {15, 6, true}, {15, 19, true}, {22, 0, true}, {22, 5, true}};
+    for (const auto& c : kCases) {
+        CommunicatorRig rig(devsim::createSimModel("wendar"), false, [](CommunicatorModels& m) {
+            m.varOut[1] = [](int) { return 0; };
+            m.varOut[2] = [](int) { return 0; };
+        });
+        rig.device().setFailure(devsim::Failure::NoAnswer);
+        rig.sent();
+        DevicePageRecord& r = rig.rec();
+        r.DeviceCode = std::uint8_t(c.code);
+        r.ConnState = 1;
+        r.LayoutIndex = c.layout;
+        QByteArray img = devsim::wendarImage(10);
+        for (const QByteArray& line : dumpLines(img)) rig.feed(line);
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " layout " << c.layout);
+        ASSERT_EQ(r.PageState, int(PageStateCode::ReadOk));
+        EXPECT_EQ(rig.active(TimerId::AutoRequest), c.polls);
+        if (c.polls) EXPECT_EQ(rig.interval(TimerId::AutoRequest), 1000);
+    }
+}
+
 TEST_F(CommunicatorParserTest, UnknownVersionEnablesThePageAndSaysSo) {
     feed("Wendar V5.1.0\n");
     EXPECT_TRUE(host.shownText("Version Not supported!!!"));

@@ -35,7 +35,9 @@ struct Controls : MapControlAccess {
                               "tbCommRestoreCode1", "tbCommRestoreCode2", "tbCommRestoreCode3", "lblCommTraffic",
                               "tbCommIp1Server", "tbCommIp2Server", "tbCommIp3Server", "tbCommIp1Port", "tbCommIp2Port",
                               "tbCommIp3Port", "tbCommIp1Attempts", "tbCommIp2Attempts", "tbCommIp3Attempts",
-                              "tbCommIp1Delay", "tbCommIp2Delay", "tbCommIp3Delay"})
+                              "tbCommIp1Delay", "tbCommIp2Delay", "tbCommIp3Delay", "gbCommSmartPstn",
+                              "rbCommSmartInactive", "rbCommSmartTone", "rbCommSmartKissoff", "rbCommSmartHash",
+                              "rbCommSmartVoltage", "tbCommSmartMinVoltage", "tbCommSmartMaxVoltage", "tbCommSmartDuration"})
             if (!has(n)) add(n);
     }
 };
@@ -109,6 +111,77 @@ TEST(YarloSections, TheEdgeCasesOfTheTabs) {
         EXPECT_TRUE(k.stored(*rig.main));
         EXPECT_EQ(rig.c.text(k.box), k.shownAfter ? QString(k.shownAfter) : QString(k.typed));
     }
+}
+
+// Smart PSTN detection by layout and build: the choice the loader shows, what a save of another
+// choice stores, and advanced mode taking the detection choices off.
+TEST(YarloSections, SmartPstnDetectionByLayout) {
+    struct Case {
+        const char* what;
+        int layout;
+        bool sl, advanced;
+        std::function<void(M&)> stored;
+        const char* shown;   // the checked choice; nullptr: the group is hidden
+        const char* choose;  // then chosen and saved (nullptr: saved as loaded)
+        std::function<bool(const M&)> saved;
+    };
+    const Case cases[] = {
+        {"layout 3 has none", 3, true, false, [](M& m) { m.PstnToneCheck = 1; }, nullptr, nullptr,
+         [](const M& m) { return m.PstnToneCheck == 1; }},
+        {"layout 6 tone", 6, false, false, [](M& m) { m.PstnToneCheck = 1; }, "rbCommSmartTone", "rbCommSmartInactive",
+         [](const M& m) { return m.PstnToneCheck == 0; }},
+        {"layout 9 without SL hidden", 9, false, false, [](M& m) { m.PstnKissoffCheck = 1; }, nullptr, nullptr,
+         [](const M& m) { return m.PstnKissoffCheck == 1; }},
+        {"layout 9 SL kissoff", 9, true, false, [](M& m) { m.PstnKissoffCheck = 1; }, "rbCommSmartKissoff", "rbCommSmartTone",
+         [](const M& m) { return m.PstnToneCheck == 1 && m.PstnKissoffCheck == 0; }},
+        {"layout 12 the old # flag", 12, true, false, [](M& m) { m.OldCheckHash = 1; }, "rbCommSmartHash", "rbCommSmartInactive",
+         [](const M& m) { return m.OldCheckHash == 0; }},
+        {"layout 12 advanced: inactive shown, # kept", 12, true, true, [](M& m) { m.OldCheckHash = 1; }, "rbCommSmartInactive",
+         nullptr, [](const M& m) { return m.OldCheckHash == 1; }},
+        {"layout 16 voltage", 16, true, false, [](M& m) { m.SmartPstnMode = 2; }, "rbCommSmartVoltage", "rbCommSmartHash",
+         [](const M& m) { return m.SmartPstnMode == 1; }},
+        {"layout 16 advanced keeps #", 16, true, true, [](M& m) { m.SmartPstnMode = 1; }, "rbCommSmartInactive", nullptr,
+         [](const M& m) { return m.SmartPstnMode == 1; }},
+        {"layout 19 advanced voltage stays", 19, true, true, [](M& m) { m.SmartPstnMode = 2; }, "rbCommSmartVoltage",
+         "rbCommSmartInactive", [](const M& m) { return m.SmartPstnMode == 0; }},
+    };
+    const char* const choices[] = {"rbCommSmartInactive", "rbCommSmartTone", "rbCommSmartKissoff", "rbCommSmartHash",
+                                   "rbCommSmartVoltage"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rig rig;
+        rig.main->AdvancedMode = k.advanced ? 1 : 0;
+        k.stored(*rig.main);
+        YarloSectionLogic::Conditions c = rig.at(k.layout);
+        c.slFlag = k.sl;
+        rig.logic.loadAll(c);
+        EXPECT_EQ(rig.c.visible("gbCommSmartPstn"), k.shown != nullptr);
+        if (k.shown) {
+            for (const char* choice : choices) EXPECT_EQ(rig.c.checked(choice), std::string_view(choice) == k.shown) << choice;
+            EXPECT_TRUE(rig.c.visible(k.shown));
+            EXPECT_EQ(rig.c.enabled("rbCommSmartHash"), !k.advanced);
+        }
+        if (k.choose)
+            for (const char* choice : choices) rig.c.setChecked(choice, std::string_view(choice) == k.choose);
+        rig.logic.saveAll(c);
+        EXPECT_TRUE(k.saved(*rig.main));
+    }
+    // The voltage boxes: a typed value is stored, an empty box refilled.
+    Rig rig;
+    rig.main->SmartPstnMode = 2;
+    rig.main->SmartPstnMaxVoltage = 48;
+    YarloSectionLogic::Conditions c = rig.at(19);
+    c.slFlag = true;
+    rig.logic.loadAll(c);
+    EXPECT_TRUE(rig.c.enabled("tbCommSmartMinVoltage"));
+    rig.c.setText("tbCommSmartMinVoltage", "12");
+    rig.c.setText("tbCommSmartMaxVoltage", "");
+    rig.c.setText("tbCommSmartDuration", "300");
+    rig.logic.saveAll(c);
+    EXPECT_EQ(rig.main->SmartPstnMinVoltage, 12);
+    EXPECT_EQ(rig.main->SmartPstnMaxVoltage, 48);
+    EXPECT_EQ(rig.c.text("tbCommSmartMaxVoltage"), "48");
+    EXPECT_EQ(rig.main->SmartPstnDuration, 300);
 }
 
 TEST(YarloSections, EventCodesTypedShortAreStoredAndShownAsThreeDigits) {

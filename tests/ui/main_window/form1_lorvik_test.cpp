@@ -3,14 +3,21 @@
 // change exactly the expected bytes of the image and its CRC; Read + Write without edits leaves
 // the image as it was; a dump with a wrong CRC is a read error that leaves MAIN and the page alone.
 #include "core/helpers/crc.h"
+#include "core/dataset/data_table.h"
 #include "devsim/models/lorvik_model.h"
+#include "features/users_db/ui/users_header.h"
 #include "form1_sim_support.h"
 #include "link/usb/usb_link.h"
 #include "pages/gsm_controllers/ui/lorvik_family.h"
 #include "pages/gsm_controllers/ui/lorvik_page.h"
+#include "ui/controls/data_grid_view.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +288,82 @@ TEST_F(Form1LorvikCrc, TheFamilyServesTheDustanCodeAndRemoteVersions) {
     EXPECT_TRUE(family->remoteVersion("Lorvik V21.4.1", r));
     EXPECT_EQ(r.LayoutIndex, 5);
     EXPECT_EQ(r.HwVariant, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The MS Settings tab of a read L6 Lorvik: the Contact ID code table shows its thirteen rows with
+// the qualifier and code columns under the merged "CID Code" caption, the code cells light
+// yellow; before any read (the four general rows) the code columns are hidden. "View GPRS
+// Settings..." selects System Settings.
+TEST_F(Form1LorvikCrc, TheContactIdCodeTableAndTheGprsLink) {
+    sim = std::make_unique<devsim::SimHidBackend>(devsim::createSimModel("lorvik"));
+    form1test::SimServer server(*sim, folder.path());
+    Form1 w;
+    w.show();
+    auto* family = dynamic_cast<LorvikFamily*>(w.family(9));
+    ASSERT_NE(family, nullptr);
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    // Built before the device is read: the four general rows, no codes.
+    LorvikPage* page = family->page();
+    ASSERT_NE(page, nullptr);
+    auto* grid = w.findChild<DataGridView*>("gridGandorDataMessages");
+    ASSERT_NE(grid, nullptr);
+    DataTable* table = grid->table();
+    ASSERT_NE(table, nullptr);
+    GridColumnModel* m = grid->columns();
+    const int pre = m->gridColumn(table->columnIndex("PreCodeT42")), code = m->gridColumn(table->columnIndex("CodeT42"));
+    auto* header = qobject_cast<users_db::GroupedHeader*>(grid->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->groupOf(pre), "CID Code");
+    EXPECT_EQ(header->groupOf(code), "CID Code");
+    EXPECT_EQ(header->groupOf(m->gridColumn(table->columnIndex("EventT42"))), "");
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_TRUE(grid->isColumnHidden(pre));
+    EXPECT_TRUE(grid->isColumnHidden(code));
+
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1; }, 15000)) << messages.join("\n").toStdString();
+    ASSERT_TRUE(waitIdle(w));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageDeviceCode == 9; }, 5000));
+    EXPECT_EQ(rec.LayoutIndex, 5);
+    ASSERT_EQ(table->rowCount(), 13);
+    EXPECT_FALSE(grid->isColumnHidden(pre));
+    EXPECT_FALSE(grid->isColumnHidden(code));
+    const QColor yellow(0xFF, 0xFF, 0xE0);
+    for (int r = 0; r < 13; ++r) {
+        EXPECT_EQ(m->data(m->index(r, code), Qt::BackgroundRole).value<QColor>(), yellow) << r;
+        EXPECT_NE(m->data(m->index(r, m->gridColumn(table->columnIndex("EventT42"))), Qt::BackgroundRole).value<QColor>(), yellow);
+    }
+
+    // With TARVIK_SCREENSHOTS set, the MS Settings tab as shown.
+    if (const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS"); !shots.isEmpty()) {
+        QTabWidget* t17 = w.components().tabControl17;
+        t17->setCurrentWidget(t17->findChild<QWidget*>("tpGandorMs"));
+        auto* inner = t17->findChild<QTabWidget*>("tcGandorMs");
+        for (const char* tab : {"tpGandorMsManagement", "tpGandorMsDataMessages"}) {
+            inner->setCurrentWidget(inner->findChild<QWidget*>(tab));
+            form1test::waitFor([] { return false; }, 100);
+            if (QWidget* l = w.findChild<QWidget*>("lnkLrvViewGprs"); l && l->isVisible())
+                for (QWidget* p = l->parentWidget(); p; p = p->parentWidget())
+                    if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                        area->ensureWidgetVisible(l);
+                        break;
+                    }
+            form1test::waitFor([] { return false; }, 100);
+            w.grab().save(shots + "/" + tab + ".png");
+        }
+    }
+    auto* link = w.findChild<QLabel*>("lnkLrvViewGprs");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), "View GPRS Settings...");
+    QTabWidget* tabs = w.components().tabControl17;
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>("tpGandorMainSettings"));
+    emit link->linkActivated(QString());
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "tpGandorSystem");
 }
 
 } // namespace

@@ -590,6 +590,53 @@ TEST(Form1Remote, SokiraReadOverTheRelayPollsItsWirelessDevices) {
     EXPECT_FALSE(page->bootModeOn());
 }
 
+// The remote read of a Yarlo from the running window: its "VER:" reply names the model and the
+// firmware (layout 19), the image reaches record 1 and the page; an unedited Write sends the same
+// image back; the event-log buttons of the remote page send the remote log requests.
+TEST(Form1Remote, YarloReadWriteAndLogButtonsOverTheRelay) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    t.serve = [](devsim::SimRemoteDevice& d) { d.serveYarlo(); };
+    ASSERT_TRUE(t.start());
+    DevicePageRecord& r = t.rec();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.ConfigPresent == 1 && r.PageDeviceCode == 15; }, 10000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+    EXPECT_EQ(t.commands(), (QList<QByteArray>{"GETVERSION", "GETDATA:ALL"}));
+    EXPECT_EQ(r.DeviceCode, 15);
+    EXPECT_EQ(r.LayoutIndex, 19);
+    EXPECT_EQ(r.FeatureLevel, 1);
+    EXPECT_EQ(r.AnnouncedSize, 4888);
+    EXPECT_EQ(t.w->windowState().SelectedDevicePage, kRemoteRecord);
+    auto* apn = t.w->findChild<QLineEdit*>("tbCommApn");
+    ASSERT_NE(apn, nullptr);
+    EXPECT_EQ(apn->text(), "internet");
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+    const QByteArray original = t.device.image;
+
+    // The remote page's "Get Log" and "Clear Log" go out as remote requests.
+    ASSERT_TRUE(form1test::waitFor([&] { return r.StateChanged == 0; }));
+    t.device.requests.clear();
+    auto* getLog = t.w->findChild<QPushButton*>("btnCommGetLog");
+    auto* clearLog = t.w->findChild<QPushButton*>("btnCommClearLog");
+    ASSERT_NE(getLog, nullptr);
+    ASSERT_NE(clearLog, nullptr);
+    ASSERT_TRUE(form1test::waitFor([&] { return getLog->isEnabled(); }, 5000));
+    getLog->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("ropen:system.log:ALL"); }, 5000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return clearLog->isEnabled() && r.StateChanged == 0; }, 5000));
+    clearLog->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("clearlog:system.log"); }, 5000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+
+    // An unedited Write sends the same image back.
+    ASSERT_TRUE(form1test::waitFor([&] { return r.StateChanged == 0; }));
+    t.device.requests.clear();
+    t.w->dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.device.writeCommits == 1; }, 10000)) << t.boxes.join("\n").toStdString();
+    EXPECT_EQ(t.device.image, original);
+}
+
 // A Vitrol behind the relay: its version and image are read and its page shown on record 1; the
 // page's Write sends the image back chunk by chunk, its log buttons send the remote log
 // requests (never a USB line).

@@ -315,3 +315,41 @@ TEST_F(Form1SarnetCloud, JastelDiagnosticLogGetAndClear) {
 }
 
 } // namespace
+
+namespace {
+
+// A remote controller's version is read by its family into record 1 (its layout row), the
+// Jastel's by the Sarnet/Pemalo family too; the USB device's users-database protocol stays.
+TEST_F(Form1SarnetCloud, TheControllerFamiliesTakeRemoteVersions) {
+    Form1 w;
+    w.show();
+    EXPECT_EQ(w.family(21), w.family(13));
+    auto* sarnet = dynamic_cast<SarnetFamily*>(w.family(13));
+    ASSERT_NE(sarnet, nullptr);
+    const int usbProtocol = sarnet->uDatabaseEnabled();
+    struct Case {
+        int code;
+        const char* version;
+        bool taken;
+        int row;
+    };
+    const Case cases[] = {
+        {10, "Vitrol V11.8.1", true, 10},
+        {13, "Sarnet V21.6.3", true, 13},
+        {21, "Jastel V31.1.4", true, 1},
+        {21, "Jastel V99.9.9", false, -1},
+        {10, "Vitrol", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        DeviceFamily* f = w.family(std::uint8_t(c.code));
+        ASSERT_NE(f, nullptr);
+        DevicePageRecord r{};
+        r.DeviceCode = std::uint8_t(c.code);
+        EXPECT_EQ(f->remoteVersion(c.version, r), c.taken);
+        if (c.taken) EXPECT_EQ(r.LayoutIndex, c.row);
+    }
+    EXPECT_EQ(sarnet->uDatabaseEnabled(), usbProtocol);
+}
+
+} // namespace

@@ -11,12 +11,14 @@
 #include "form1_sim_support.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 #include "pages/wireless_panels/ui/wireless_page.h"
+#include "pages/wireless_panels/wireless_layouts.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 #include "ui/controls/data_grid_view.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -381,6 +383,55 @@ TEST_F(Form1WirelessPage, LoadingDoesNotEditAndTheGridHandlersAct) {
                         Qt::NoModifier);
     QCoreApplication::sendEvent(link, &release);
     EXPECT_EQ(w.findChild<QTabWidget*>("tcWirelessSystem")->currentWidget(), w.findChild<QWidget*>("tpWirelessSystemGprs"));
+}
+
+// The Sokira's wireless window switches the panel's radio: the box follows the configuration's
+// wireless-mode byte, and a click writes that one byte (the page's savers skipped).
+TEST_F(Form1WirelessPage, WirelessModeSwitchWritesItsOneByte) {
+    constexpr int kLayout = 3;
+    devsim::SimHidBackend sim(devsim::createSimModel("sokira"));
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    auto main = std::make_unique<ConfigStructureMAIN_Sokira>();
+    auto toImage = [&](const ConfigStructureMAIN_Sokira& m) {
+        QByteArray out(qsizetype(*sokiraLayoutSize(kLayout)), '\0');
+        sokiraMainToImage(kLayout, m, {reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(out.size())});
+        return out;
+    };
+    locked([&](devsim::SimDevice& d) {
+        sokiraImageToMain(kLayout, {reinterpret_cast<const std::uint8_t*>(d.image.constData()), std::size_t(d.image.size())}, *main);
+        main->WirelessMode = 1;
+        d.image = toImage(*main);
+        return 0;
+    });
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 16; }, 15000));
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    RFManagement* rf = w.wirelessWindows()->window(16, 0);
+    ASSERT_NE(rf, nullptr);
+    QCheckBox* mode = rf->wirelessModeSwitch();
+    EXPECT_FALSE(mode->isHidden());
+    EXPECT_TRUE(mode->isChecked());
+
+    // The page is enabled again once the read's follow-up requests are over.
+    ASSERT_TRUE(form1test::waitFor([&] { return mode->isEnabled(); }, 8000));
+    const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
+    mode->click();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return locked([](devsim::SimDevice& d) { return d.writesCommitted; }) > before && !rf->manager().busy(); },
+        20000))
+        << messages.join("\n").toStdString();
+    main->WirelessMode = 0;
+    EXPECT_EQ(locked([](devsim::SimDevice& d) { return d.image; }), toImage(*main)) << "the one byte and the CRC";
+    EXPECT_FALSE(mode->isChecked());
+    EXPECT_EQ(rec.SingleItemWrite, 0);
 }
 
 } // namespace

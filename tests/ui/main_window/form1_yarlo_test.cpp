@@ -7,8 +7,17 @@
 #include "pages/communicators/ui/communicator_family.h"
 #include "pages/communicators/ui/yarlo_page.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
+
+#include "devsim/models/wendar_model.h"
+#include "pages/communicators/ui/communicator_log_window.h"
+#include "pages/communicators/ui/wendar_page.h"
+#include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -194,5 +203,204 @@ TEST_P(Form1Yarlo, ReadFillsThePageAndWritesChangeExactlyTheEditedBytes) {
 INSTANTIATE_TEST_SUITE_P(Communicators, Form1Yarlo,
                          ::testing::Values(Firmware{"yarlo", 19}, Firmware{"yarlo-1.12", 12}, Firmware{"yarlo-1.0", 0}),
                          [](const auto& info) { return "Layout" + std::to_string(info.param.layoutIndex); });
+
+} // namespace
+
+namespace {
+
+class Form1YarloStatus : public form1test::WindowTest<::testing::Test> {
+protected:
+    // Reads a simulated Yarlo (its panel-bus mode set first) and shows its page.
+    struct Run {
+        devsim::SimHidBackend sim;
+        form1test::SimServer server;
+        Form1 w;
+        CommunicatorFamily* family = nullptr;
+        YarloPage* page = nullptr;
+        Run(const char* model, const QString& folder, int panelBusMode)
+            : sim(devsim::createSimModel(model)), server(sim, folder) {
+            {
+                std::lock_guard lock(sim.mutex());
+                sim.device().image[4077] = char(panelBusMode);
+            }
+            w.show();
+            family = dynamic_cast<CommunicatorFamily*>(w.family(devcode::Wendar));
+        }
+        template <class F>
+        auto locked(F fn) {
+            std::lock_guard lock(sim.mutex());
+            return fn(sim.device());
+        }
+        devsim::WendarModel& model() { return static_cast<devsim::WendarModel&>(sim.device().model()); }
+        DevicePageRecord& rec() { return w.buffer().records[kUsbRecord]; }
+        bool read() {
+            if (!form1test::waitFor([&] { return rec().ConfigPresent == 1 && rec().PageState == int(PageStateCode::ReadOk); }, 15000))
+                return false;
+            w.dispatch().commands().ShowUSBdeviceTab();
+            if (!form1test::waitFor([&] { return rec().PageDeviceCode == 15 && w.windowState().FlagReadOrWrite == 0; }, 8000))
+                return false;
+            page = family->yarloPage();
+            return page != nullptr;
+        }
+        bool write() {
+            const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
+            rec().PageState = 0;
+            w.dispatch().commands().CommandWRITE();
+            return form1test::waitFor(
+                [&] {
+                    return locked([](devsim::SimDevice& d) { return d.writesCommitted; }) > before &&
+                           rec().PageState == int(PageStateCode::WriteOk);
+                },
+                40000);
+        }
+        QByteArray image() {
+            return locked([](devsim::SimDevice& d) { return d.image; });
+        }
+        bool received(const QByteArray& command) {
+            return form1test::waitFor(
+                [&] { return locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).contains(command); }, 8000);
+        }
+    };
+};
+
+// A Yarlo of layout 19 (hardware variant 0, feature level 1) through the window: the status
+// polling of the two tabs and its answers, the keypad-bus choices only, the long DSC caption,
+// "Proceed Calls to Panel" on its byte, the time-stamp lock, the event-log buttons and the link.
+TEST_F(Form1YarloStatus, StatusPanelBusLogButtonsAndProceedCallsReachTheDevice) {
+    Run t("yarlo", folder.path(), 3);
+    ASSERT_TRUE(t.read()) << messages.join("\n").toStdString();
+    ControlAccess& c = t.page->controls();
+    WendarPage* shared = t.family->page();
+    // Panel bus: variant 0 shows the keypad data bus only; the stored DSC 1616 is chosen.
+    EXPECT_TRUE(c.visible("pnCommPanelKeypadBus"));
+    EXPECT_FALSE(c.visible("pnCommPanelSerialBus"));
+    EXPECT_TRUE(c.checked("rbCommPanelBus3"));
+    EXPECT_EQ(c.text("rbCommPanelBus4"), "DSC PC585-1565-5010");
+    // The five choices are one: the keypad choice clears the other.
+    c.setChecked("rbCommPanelBus4", true);
+    EXPECT_FALSE(c.checked("rbCommPanelBus3"));
+    c.setChecked("rbCommPanelBus3", true);
+
+    // The System Parameters tab (advanced display mode) polls the panel bus: "msstatus:on" shows
+    // "Connected" in green.
+    t.w.components().handlers->commands.setDisplayMode(1);
+    shared->selectTabPage("tpCommSystemParameters");
+    ASSERT_TRUE(t.received("msstatus"));
+    auto* status = t.w.findChild<QLabel*>("lblCommPanelBusStatus");
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(form1test::waitFor([&] { return status->text() == "Connected"; }, 4000)) << status->text().toStdString();
+    EXPECT_TRUE(status->styleSheet().contains("green"));
+    // The Voice Calls Settings tab polls the GSM level: level 3's picture alone.
+    t.locked([](devsim::SimDevice& d) {
+        d.clearReceived();
+        return 0;
+    });
+    shared->selectTabPage("tpCommSystemAdvancedVoice");
+    ASSERT_TRUE(t.received("GetGSMsigmal"));
+    ASSERT_TRUE(form1test::waitFor([&] { return c.visible("picCommGsmLevel3"); }, 4000));
+    EXPECT_TRUE(c.visible("lblCommGsmLevel"));
+    for (int level : {0, 1, 2, 4}) EXPECT_FALSE(c.visible(QStringLiteral("picCommGsmLevel%1").arg(level))) << level;
+    EXPECT_FALSE(t.locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).contains("msstatus"));
+    // A level the pictures do not have shows the no-signal picture.
+    t.page->setGsmLevel(9);
+    EXPECT_TRUE(c.visible("picCommGsmLevel0"));
+    EXPECT_FALSE(c.visible("picCommGsmLevel3"));
+
+    // SIA IP encryption checks and locks "Use Time Stamp"; off, it is free again.
+    c.setChecked("chkCommSiaEncryption", false);
+    c.setChecked("chkCommSiaTimeStamp", false);
+    auto* stamp = t.w.findChild<QWidget*>("chkCommSiaTimeStamp");
+    ASSERT_NE(stamp, nullptr);
+    c.setChecked("chkCommSiaEncryption", true);
+    EXPECT_TRUE(c.checked("chkCommSiaTimeStamp"));
+    EXPECT_FALSE(stamp->isEnabledTo(stamp->parentWidget()));
+    c.setChecked("chkCommSiaEncryption", false);
+    EXPECT_TRUE(stamp->isEnabledTo(stamp->parentWidget()));
+
+    // "Change Phone Numbers..." opens the general settings of the inputs and outputs.
+    shared->selectTabPage("tpCommCall");
+    auto* link = t.w.findChild<QLabel*>("llCommChangePhones");
+    ASSERT_NE(link, nullptr);
+    emit link->linkActivated("#");
+    EXPECT_TRUE(t.w.findChild<QWidget*>("tpCommIoGeneral")->isVisible());
+
+    // "Get Log" reads the system log into the log window; "Clear Log" clears it.
+    shared->selectTabPage("tpCommEventsLog");
+    auto* getLog = t.w.findChild<QAbstractButton*>("btnCommGetLog");
+    auto* clearLog = t.w.findChild<QAbstractButton*>("btnCommClearLog");
+    ASSERT_NE(getLog, nullptr);
+    ASSERT_NE(clearLog, nullptr);
+    EXPECT_TRUE(getLog->isVisible());
+    getLog->click();
+    ASSERT_TRUE(t.received("ropen:system.log"));
+    ASSERT_TRUE(form1test::waitFor([&] { return shared->logWindow()->view()->toPlainText().contains("Zone 1 alarm"); }, 8000));
+    ASSERT_TRUE(form1test::waitFor([&] { return clearLog->isEnabled() && t.w.windowState().FlagReadOrWrite == 0; }, 8000));
+    clearLog->click();
+    ASSERT_TRUE(t.received("clearsystemlog"));
+    ASSERT_TRUE(form1test::waitFor([&] { return t.locked([&](devsim::SimDevice&) { return t.model().systemLogClears; }) == 1; }, 8000));
+    ASSERT_TRUE(form1test::waitFor([&] { return t.w.windowState().FlagReadOrWrite == 0; }, 8000));
+
+    // "Proceed Calls to Panel" (from layout 11) is its byte.
+    ASSERT_TRUE(c.visible("chkCommProceedCalls"));
+    QByteArray expected = t.image();
+    ASSERT_EQ(expected[4123], '\0');
+    c.setChecked("chkCommProceedCalls", true);
+    c.setChecked("rbCommPanelBus4", true);
+    expected[4123] = 1;
+    expected[4077] = 4;
+    ASSERT_TRUE(t.write()) << messages.join("\n").toStdString();
+    const QByteArray written = t.image();
+    ASSERT_EQ(written.size(), expected.size());
+    for (int i = 0; i < written.size(); ++i) EXPECT_EQ(std::uint8_t(written[i]), std::uint8_t(expected[i])) << "byte " << i;
+}
+
+// Hardware variant 3 offers "Paradox SP" but not "Paradox EVO192": a stored EVO192 becomes
+// "Yarlo Zones" and is written so. Disconnected, every choice shows.
+TEST_F(Form1YarloStatus, HardwareVariantThreeDropsEvo192) {
+    Run t("yarlo-hw3", folder.path(), 2);
+    ASSERT_TRUE(t.read()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.rec().HwVariant, 3);
+    ControlAccess& c = t.page->controls();
+    EXPECT_TRUE(c.visible("pnCommPanelSerialBus"));
+    EXPECT_TRUE(c.visible("rbCommPanelBus1"));
+    EXPECT_FALSE(c.visible("rbCommPanelBus2"));
+    EXPECT_TRUE(c.checked("rbCommPanelBus0"));
+    QByteArray expected = t.image();
+    expected[4077] = 0;
+    ASSERT_TRUE(t.write()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.image(), expected);
+    // Not connected: all choices.
+    t.rec().ConnState = 0;
+    t.page->loadAll(19);
+    EXPECT_TRUE(c.visible("rbCommPanelBus2"));
+}
+
+// An SL build of layout 19 shows the smart PSTN detection: "PSTN Voltage Detection" with its
+// three boxes is written to the mode, voltages and duration; an unedited write keeps them.
+TEST_F(Form1YarloStatus, SmartPstnVoltageDetectionOfAnSlBuild) {
+    Run t("yarlo-sl", folder.path(), 0);
+    ASSERT_TRUE(t.read()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.rec().SlFlag, 1);
+    t.w.components().handlers->commands.setDisplayMode(1);
+    t.family->page()->selectTabPage("tpCommSystemAdvancedVoice");
+    ControlAccess& c = t.page->controls();
+    EXPECT_TRUE(c.visible("gbCommSmartPstn"));
+    EXPECT_TRUE(c.visible("rbCommSmartVoltage"));
+    EXPECT_FALSE(c.visible("rbCommSmartTone"));
+    EXPECT_TRUE(c.checked("rbCommSmartInactive"));
+    EXPECT_FALSE(c.enabled("tbCommSmartMinVoltage"));
+    QByteArray expected = t.image();
+    ASSERT_TRUE(t.write()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.image(), expected);
+    c.setChecked("rbCommSmartVoltage", true);
+    EXPECT_TRUE(c.enabled("tbCommSmartMinVoltage"));
+    c.setText("tbCommSmartMinVoltage", "11");
+    c.setText("tbCommSmartMaxVoltage", "55");
+    c.setText("tbCommSmartDuration", "20");
+    expected.replace(4140, 3, QByteArray("\x02\x0B\x37", 3));
+    expected.replace(4144, 2, QByteArray("\x14\x00", 2));
+    ASSERT_TRUE(t.write()) << messages.join("\n").toStdString();
+    EXPECT_EQ(t.image().toHex().toStdString(), expected.toHex().toStdString());
+}
 
 } // namespace

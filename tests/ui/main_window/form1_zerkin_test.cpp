@@ -6,6 +6,14 @@
 #include "pages/communicators/ui/communicator_family.h"
 #include "pages/communicators/ui/zerkin_page.h"
 
+#include "core/dataset/data_table.h"
+#include "pages/communicators/ui/yarlo_page.h"
+#include "ui/main_window/form1_ui.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +93,21 @@ TEST_P(Form1Zerkin, ReadFillsThePageAndWritesSendExactlyTheEdits) {
         EXPECT_TRUE(c.checked("chkCommRetry3"));
         EXPECT_EQ(c.index("cmbCommSiaVersion"), 0);  // DC-09-2013
     }
+    // "GPRS" and "GSM" read "2G/3G" here; the panel bus offers every choice, DSC PC585 by its long name.
+    auto* admins = w.findChild<QGroupBox*>("gbCommAdmins");
+    ASSERT_NE(admins, nullptr);
+    EXPECT_EQ(admins->title(), "Configuration via 2G/3G");
+    EXPECT_EQ(w.findChild<QLabel*>("lblCommDtmfLevel")->text(), "2G/3G DTMF Detect Level");
+    auto* connType = w.findChild<QComboBox*>("cmbCommIp1ConnType");
+    ASSERT_NE(connType, nullptr);
+    EXPECT_EQ(connType->itemText(0), "via 2G/3G");
+    EXPECT_EQ(connType->itemText(1), "via Ethernet");
+    DataSet& tables = *w.components().NewDataSet;
+    EXPECT_EQ(tables.table("TableET47")->value(0, "EventT47").toString(), "2G/3G Data Link Lost");
+    EXPECT_EQ(tables.table("TableET47")->value(2, "EventT47").toString(), "Ethernet Data Link Lost");
+    EXPECT_EQ(c.text("rbCommPanelBus4"), "DSC PC585-1565-5010");
+    EXPECT_TRUE(c.visible("pnCommPanelSerialBus"));
+    EXPECT_TRUE(c.visible("rbCommPanelBus2"));
     c.setChecked("chkCommRemoteAnyPhone", true);
     EXPECT_FALSE(c.enabled("tbCommAdmin1"));
     c.setChecked("chkCommRemoteAnyPhone", false);
@@ -154,6 +177,10 @@ TEST_P(Form1Zerkin, ReadFillsThePageAndWritesSendExactlyTheEdits) {
         for (int i = 0; i < written.size(); ++i)
             EXPECT_EQ(std::uint8_t(written[i]), std::uint8_t(expected[i])) << "byte " << i;
     }
+    // Another communicator page puts the default network names back.
+    family->yarloPage()->yarlo_page();
+    EXPECT_EQ(admins->title(), "Configuration via GPRS");
+    EXPECT_EQ(connType->itemText(0), "via GPRS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Communicators, Form1Zerkin,

@@ -106,6 +106,20 @@ bool WendarModel::handle(SimDevice& device, const QByteArray& command) {
         } while (at < n);
         return true;
     }
+    if (yarlo_ && command == "clearsystemlog") {
+        ++systemLogClears;
+        eventLogFile.clear();
+        device.answer("systemlogclear:ok");
+        return true;
+    }
+    if (yarlo_ && command == "GetGSMsigmal") {
+        device.answer("GsmSignalValue=" + QByteArray::number(gsmLevel));
+        return true;
+    }
+    if (yarlo_ && command == "msstatus") {
+        device.answer("msstatus:" + panelBusStatus);
+        return true;
+    }
     if (command == "formatrecords") {
         ++resets;
         device.image = initialImage();
@@ -140,6 +154,8 @@ void addWendarModels(QMap<QByteArray, SimModelFactory>& registry) {
     for (const Firmware& f : kFirmwares)
         registry.insert(f.name, [f] { return std::make_unique<WendarModel>(f.version, f.layout); });
     registry.insert("yarlo", [] { return std::make_unique<WendarModel>("Yarlo V1.19.2", 19, true); });
+    registry.insert("yarlo-sl", [] { return std::make_unique<WendarModel>("Yarlo V1.19.02SL", 19, true); });
+    registry.insert("yarlo-hw3", [] { return std::make_unique<WendarModel>("Yarlo V1.19.02HW3", 19, true); });
     registry.insert("yarlo-1.12", [] { return std::make_unique<WendarModel>("Yarlo V1.12.1", 12, true); });
     registry.insert("yarlo-1.0", [] { return std::make_unique<WendarModel>("Yarlo V1.0.4", 0, true); });
 }

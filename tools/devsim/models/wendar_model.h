@@ -4,7 +4,8 @@
 // with their images (the Zerkins are in zerkin_model.h). A Wendar answers the hex dump, the
 // short "cfgpsw:" forms, "PFW:" lines with
 // "writeiapbuf" ("Irasem Sekmingai"), "DSC:" blocks ("DSC_OK"), the event-log file
-// ("ropen:system.log": "rfilesize:", "rfd:", "rfe:"), "formatrecords" and "clearlogfile".
+// ("ropen:system.log": "rfilesize:", "rfd:", "rfe:"), "formatrecords" and "clearlogfile"; a Yarlo
+// also "clearsystemlog", "GetGSMsigmal" and "msstatus". "yarlo-hw3" is a hardware-variant-3 unit, "yarlo-sl" an SL build.
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -34,6 +35,10 @@ public:
     int fileChunkBytes = 64;        // bytes per "rfd:" line
     int resets = 0;                 // "formatrecords" received
     int logClears = 0;              // "clearlogfile" received
+    // A Yarlo's status answers and its system-log clear ("systemlogclear:ok").
+    int gsmLevel = 3;                    // "GetGSMsigmal": "GsmSignalValue=" level
+    QByteArray panelBusStatus = "on";    // "msstatus": "msstatus:" status
+    int systemLogClears = 0;             // "clearsystemlog" received
 
     // Lines the device sends by itself: a data-log stream ("vd:" rows, "vd:end" when `withEnd`)
     // and its clock ("Time:" date).

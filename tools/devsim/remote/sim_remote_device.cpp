@@ -4,6 +4,7 @@
 #include "devsim/models/morvik_image.h"
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/wireless_image.h"
+#include "devsim/models/yarlo_image.h"
 
 namespace devsim {
 
@@ -161,6 +162,13 @@ void SimRemoteDevice::serveSokira() {
     version = "SOKIRA V1.3.20";
     image = wirelessConfiguredImage(WirelessModel::Sokira, 3);
     remoteId = 8;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveYarlo() {
+    version = "Yarlo V1.19.2";
+    image = yarloImage(19);
+    remoteId = 5;
     chunkSize = 500;
 }
 

@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
+
 namespace users_db {
 
 GroupedHeader::GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -30,6 +32,10 @@ const GroupedHeader::Group* GroupedHeader::find(int logical, int* position) cons
     return nullptr;
 }
 
+bool GroupedHeader::Group::merged() const {
+    return std::all_of(subCaptions.cbegin(), subCaptions.cend(), [](const QString& c) { return c.isEmpty(); });
+}
+
 QString GroupedHeader::groupOf(int logical) const {
     const Group* g = find(logical, nullptr);
     return g ? g->caption : QString();
@@ -37,6 +43,7 @@ QString GroupedHeader::groupOf(int logical) const {
 
 QSize GroupedHeader::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
+    if (std::all_of(groups_.cbegin(), groups_.cend(), [](const Group& g) { return g.merged(); })) return s;
     // Two bands of one text line each, and room for a wrapped caption of the plain columns.
     s.setHeight(std::max(s.height(), 2 * (fontMetrics().height() + 8)));
     return s;
@@ -49,6 +56,7 @@ void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logic
         QHeaderView::paintSection(painter, rect, logical);
         return;
     }
+    if (g->merged()) return;  // the group's caption covers the whole height
     // The lower band: the column's own caption.
     const int band = rect.height() / 2;
     QStyleOptionHeader opt;
@@ -64,8 +72,8 @@ void GroupedHeader::paintEvent(QPaintEvent* event) {
     QHeaderView::paintEvent(event);
     // The upper band: one caption over each group's visible columns.
     QPainter painter(viewport());
-    const int band = viewport()->height() / 2;
     for (const Group& g : groups_) {
+        const int band = g.merged() ? viewport()->height() : viewport()->height() / 2;
         int left = -1, right = -1;
         for (int c : g.columns) {
             if (isSectionHidden(c)) continue;

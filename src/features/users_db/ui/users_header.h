@@ -2,6 +2,8 @@
 // The users grid's header: two bands, the group captions over runs of columns ("Schedulers No."
 // over the eight scheduler columns, "Valid Until" and "Valid From" over their five time columns)
 // and each column's own caption below ("1".."8", year ... minute); other columns span both bands.
+// A group without sub-captions is one merged caption over its columns (the Lorvik page's Contact
+// ID code columns).
 #include <QHeaderView>
 #include <QList>
 #include <QString>
@@ -15,7 +17,9 @@ public:
     struct Group {
         QString caption;           // English default
         QList<int> columns;        // logical grid columns, in order
-        QStringList subCaptions;   // English defaults, one per column
+        QStringList subCaptions;   // English defaults, one per column; all empty: one merged
+                                   // caption over the columns' whole height
+        bool merged() const;
     };
     explicit GroupedHeader(QWidget* parent = nullptr);
     void setGroups(QList<Group> groups);

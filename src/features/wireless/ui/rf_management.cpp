@@ -250,6 +250,11 @@ void RFManagement::buildControls() {
     row1->addWidget(addRemove_);
     row1->addWidget(test_);
     row1->addWidget(reset_);
+    mode_ = new QCheckBox(this);
+    mode_->setObjectName(QStringLiteral("chkRfWirelessMode"));
+    texts::setCaption(mode_, QStringLiteral("Wireless Mode"));
+    mode_->hide();
+    row1->addWidget(mode_);
     row1->addStretch(1);
     row1->addWidget(searchBox_);
     row1->addWidget(search);
@@ -278,6 +283,13 @@ void RFManagement::buildControls() {
     row2->addWidget(next_);
     row2->addWidget(refresh_);
 
+    apNotice_ = new QLabel(this);
+    apNotice_->setObjectName(QStringLiteral("lblRfAccessPoint"));
+    apNotice_->setWordWrap(true);
+    texts::setCaption(apNotice_, QStringLiteral("System Quenta only with installed 868MHz radio trasmitter-receiver module "
+                                                "Selkur can work as an access point for wireless devices."));
+    apNotice_->hide();
+    v->addWidget(apNotice_);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("pnlRfTiles"));
     scroll_->setWidgetResizable(true);
@@ -294,6 +306,19 @@ void RFManagement::buildControls() {
     connect(search, &QPushButton::clicked, this, &RFManagement::onSearch);
     connect(searchBox_, &QLineEdit::returnPressed, this, &RFManagement::onSearch);
     connect(refresh_, &QPushButton::clicked, this, &RFManagement::onRefreshRadar);
+    // A user's switch: the panel takes it in a write of that one setting; refused, the box goes back.
+    connect(mode_, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_->busy() || !handlers.EnableOrDisableRF || !requireConnection()) {
+            mode_->setChecked(!on);
+            return;
+        }
+        startBusy(rf::Action::WirelessMode);
+        if (!handlers.EnableOrDisableRF(on)) {
+            endBusy();
+            m_->RFmodeResult();
+            mode_->setChecked(!on);
+        }
+    });
     connect(prev_, &QPushButton::clicked, this, [this] { m_->previousPage(); });
     connect(next_, &QPushButton::clicked, this, [this] { m_->nextPage(); });
     connect(view_, &QComboBox::activated, this, [this](int i) { setViewMode(rf::ViewMode(i)); });
@@ -432,6 +457,14 @@ void RFManagement::RFmodeResult() {
     m_->RFmodeResult();
     endBusy();
 }
+
+void RFManagement::setWirelessMode(std::optional<bool> on) {
+    mode_->setVisible(on.has_value());
+    const QSignalBlocker blocker(mode_);
+    mode_->setChecked(on.value_or(false));
+}
+
+void RFManagement::showAccessPointNotice(bool shown) { apNotice_->setVisible(shown); }
 
 void RFManagement::ConnectionLostEventRF() {
     m_->ConnectionLostEventRF();

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QCheckBox;
@@ -69,6 +70,8 @@ public:
         std::function<void(const QString& id, int conn)> ResetClicked;
         std::function<void()> RefreshRadar;
         std::function<void(const QString& title, const QString& text)> message;
+        // EnableOrDisableRF: the panel's wireless mode switched (true: the switch went ahead).
+        std::function<bool(bool on)> EnableOrDisableRF;
     };
 
     RFManagement(std::uint8_t deviceOwner, int connection, bool withReset, usb::TimerFactory& timers,
@@ -83,6 +86,11 @@ public:
     void AddResult(bool ok);
     void RemoveResult(bool ok, const QString& removedId);
     void RFmodeResult();
+    // The wireless-mode switch of a panel that has one (nullopt: hidden), without an event.
+    void setWirelessMode(std::optional<bool> on);
+    // The Velmora's notice that the panel needs its radio module to serve wireless devices.
+    void showAccessPointNotice(bool shown);
+    QCheckBox* wirelessModeSwitch() const { return mode_; }
     void ConnectionLostEventRF();
     // The id box, as a user types it: an approved id selects its tile.
     void setTypedId(const QString& text);
@@ -119,6 +127,8 @@ private:
     QHash<QString, RfTileWidget*> tiles_;
     QLineEdit *idBox_, *searchBox_;
     QCheckBox* custom_;
+    QCheckBox* mode_ = nullptr;
+    QLabel* apNotice_ = nullptr;
     QPushButton *addRemove_, *test_, *reset_, *prev_, *next_, *refresh_;
     QComboBox *view_, *filter_, *model_;
     QLabel* page_;

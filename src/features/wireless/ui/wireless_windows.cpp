@@ -137,6 +137,9 @@ RFManagement* WirelessWindows::create(std::uint8_t code, int conn) {
     w->handlers.TestClicked = [this, code](const QString& id, int c) { SendRFTestRequest(code, c, id); };
     w->handlers.ResetClicked = [this, code](const QString& id, int c) { SendRFResetRequest(code, c, id); };
     w->handlers.RefreshRadar = [this, code, conn] { RefreshRFradar(code, conn); };
+    w->handlers.EnableOrDisableRF = [this, code, conn](bool on) { return UpdateRFModeState(code, conn, on); };
+    w->setWirelessMode(f->port->wirelessMode());
+    w->showAccessPointNotice(f->port->accessPointNotice());
     w->handlers.message = [this](const QString& title, const QString& text) { message(title, text, MsgIcon::Information); };
     if (auto* box = qobject_cast<QBoxLayout*>(f->page->layout())) {
         // The window takes the page's spare room, below what the page shows above it.
@@ -157,9 +160,12 @@ bool WirelessWindows::pollAllowed(const RFManagement* w) const {
     if (!w || !w->isVisible() || !env_.state || !env_.buffer) return false;
     usb::UsbLink* link = env_.link ? env_.link() : nullptr;
     const MainWindowState& st = *env_.state;
+    // The Sokira and the Tundel poll only with their wireless mode on.
+    const Family* f = family(w->manager().deviceOwner);
+    const std::optional<bool> mode = f && f->port ? f->port->wirelessMode() : std::nullopt;
     return link && link->hid().HidConnected() && st.isTarvikActive && st.FlagReadOrWrite == kActNone &&
            st.writeBuffer.empty() && env_.buffer->LogTransferFlag == 0 && record(0).ConnState == 1 &&
-           !w->manager().busy();
+           !w->manager().busy() && mode.value_or(true);
 }
 
 // ---- commands ----
@@ -358,6 +364,25 @@ void WirelessWindows::RFlistRefresh(std::uint8_t code, int conn, int purpose) {
     applySlots(*w, *f->port, true);
     m.GenerateRFwindow(true);
     m.RefreshTimerAuto(false);
+    // The switch follows the configuration's wireless-mode byte.
+    w->setWirelessMode(f->port->wirelessMode());
+}
+
+bool WirelessWindows::UpdateRFModeState(std::uint8_t code, int conn, bool on) {
+    const Family* f = family(code);
+    if (!f || !f->port || !f->port->wirelessMode()) return false;
+    f->port->setWirelessMode(on);
+    DevicePageRecord& r = record(conn);
+    if (r.ConnState != 1 || !env_.write || !env_.state) return false;
+    r.SingleItemWrite = 1;
+    env_.write();
+    // A write that did not get under way leaves no single-item write pending: later writes
+    // would skip the page's savers.
+    if (env_.state->FlagReadOrWrite != kActWrite && r.PageState != int(PageStateCode::WritingSettings)) {
+        r.SingleItemWrite = 0;
+        return false;
+    }
+    return true;
 }
 
 void WirelessWindows::SetZoneState(std::uint8_t code, int conn, const QString& id, bool zone, bool tamper) {

@@ -38,6 +38,8 @@ struct WirelessWindowsEnv {
     // remove, test), filled by the remote connection; false: not sent. Unset, the remote window's
     // actions say they are not available.
     std::function<bool(int request, const QByteArray& text)> remoteRequest;
+    // The main window's write of the shown page (main_write_settings).
+    std::function<void()> write;
 };
 
 class WirelessWindows final : public QObject {
@@ -61,6 +63,9 @@ public:
     void RefreshRFradar(std::uint8_t deviceCode, int conn);
     bool GetRepeaterMode(std::uint8_t deviceCode, int conn) const;
     QString GetRfidByIndex(int index, std::uint8_t deviceCode, int conn) const;
+    // EnableOrDisableRF: the Sokira's or Tundel's wireless-mode byte set, and while connected the
+    // one setting written (SingleItemWrite 1). False when nothing was written.
+    bool UpdateRFModeState(std::uint8_t deviceCode, int conn, bool on);
     // The siren test of the older firmware ("Bell_Tolmir:").
     static bool olderSirenTest(const DevicePageRecord& r);
 

@@ -43,9 +43,12 @@ public:
                                       pumpText("Information"), MsgIcon::Information);
     }
     // The GSM level pictures and the panel-bus label are Yarlo's and Zerkin's (their pages).
-    // The GSM level pictures and the panel-bus label come with the Yarlo status controls.
-    void setGsmLevel(int) override {}
-    void setPanelBusStatus(const QString&, const QString&) override {}
+    void setGsmLevel(int level) override {
+        if (YarloPage* p = statusPage()) p->setGsmLevel(level);
+    }
+    void setPanelBusStatus(const QString& text, const QString& color) override {
+        if (YarloPage* p = statusPage()) p->setPanelBusStatus(text, color);
+    }
     int panelBusMode(int code) const override {
         return code == 15 ? f_.yarloMain_->PanelBusMode : code == 22 ? f_.zerkinMain_->PanelBusMode : 0;
     }
@@ -67,6 +70,14 @@ public:
     void configurationLoaded(int, int) override { f_.window_->host->setLanguageMenusEnabled(false); }
 
 private:
+    // The shown page of the USB device's model when it has the status controls.
+    YarloPage* statusPage() const {
+        const DevicePageRecord& r = f_.window_->buffer->records[kUsbRecord];
+        if (r.PageDeviceCode != r.DeviceCode) return nullptr;
+        if (r.DeviceCode == 15) return f_.yarloPage_.get();
+        if (r.DeviceCode == 22 && f_.zerkinPage_) return &f_.zerkinPage_->page();
+        return nullptr;
+    }
     CommunicatorFamily& f_;
 };
 
@@ -118,6 +129,7 @@ CommunicatorFamily::~CommunicatorFamily() = default;
 void CommunicatorFamily::buildControls(ControlBuilder& builder) {
     builder.build(wendarSectionControls());
     builder.build(yarloSectionControls());
+    builder.build(yarloMoreControls());
     builder.build(zerkinSectionControls());
 }
 
@@ -211,6 +223,13 @@ UbrelRoutines CommunicatorFamily::ubrelRoutines() {
     return r;
 }
 
+bool CommunicatorFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    // The remote device's version, parsed as its USB identification is (connection 1).
+    if (record.DeviceCode == devcode::Yarlo) return VersionParserYarlo(text, record, false);
+    if (record.DeviceCode == devcode::Zerkin) return VersionParserZerkin(text, record, false);
+    return false;
+}
+
 std::vector<QString> CommunicatorFamily::takeDataLogLines() {
     if (!parser_) return {};
     const QStringList rows = parser_->takeDataLogLines();
@@ -238,6 +257,7 @@ void CommunicatorFamily::create(const FamilyWindowParts& parts) {
     window_->link = link;
     window_->host = parts.host;
     window_->valueChanged = parts.valueChanged;
+    window_->remoteCommand = parts.remoteCommand;
     buildPages_ = parts.buildPages;
     sections_ = std::make_unique<LazySections>(*this);
     ctx_ = std::make_unique<WendarContext>(WendarContext{*parts.buffer, *main_, *parts.host, sections_.get()});

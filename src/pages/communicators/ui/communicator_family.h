@@ -30,6 +30,10 @@ public:
     std::vector<QString> takeDataLogLines() override;
     // The communicator pages' embedded windows (rule tiles, security panel) at shut-down.
     void releaseDeviceManagers() override;
+    // The Yarlo and Zerkin codes are this family's too (its row is the Wendar's).
+    bool serves(std::uint8_t deviceCode) const override { return deviceCode == 15 || deviceCode == 22; }
+    // A remote Yarlo's or Zerkin's "VER:" version text into record 1.
+    bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
 
     // The page, built (with the communicator outline) the first time it is needed.
     WendarPage* page();

@@ -134,7 +134,7 @@ void UbrelPage::ubrel_pradzia() {
         if (w_.tabs->indexOf(start) < 0) w_.tabs->insertTab(0, start, texts::translate("Serial Connection"));
     }
     for (const char* tab : kHiddenTabs) removeTab(controls_.widget(QString::fromLatin1(tab)));
-    for (const ControlTable& table : {wendarSectionControls(), yarloSectionControls()})
+    for (const ControlTable& table : {wendarSectionControls(), yarloSectionControls(), yarloMoreControls()})
         for (const ControlDesc& d : table.rows) {
             const QString name = QString::fromLatin1(d.name);
             if (ubrelControls().contains(name) || !QString::fromLatin1(d.parent).startsWith(QStringLiteral("tp")))

@@ -5,6 +5,7 @@
 #include "core/pump/window_state.h"
 #include "link/usb/usb_link.h"
 #include "pages/communicators/ui/communicator_log_window.h"
+#include "pages/communicators/ui/network_captions.h"
 #include "pages/communicators/ui/wendar_controls.h"
 #include "pages/communicators/ui/yarlo_controls.h"
 #include "pages/communicators/ui/zerkin_controls.h"
@@ -121,6 +122,17 @@ void WendarPage::wendar_pradiniai_nustatymai() {
         if (controls_.items(QString::fromLatin1(c.combo)).isEmpty()) controls_.setItems(QString::fromLatin1(c.combo), c.items);
     for (const char* tab : {"tpCommConnection", "tpCommDeveloping"})
         if (QWidget* p = controls_.widget(QString::fromLatin1(tab))) setTabPagePresent(p, false);
+    // The inputs/outputs settings leave their hidden holder for the "Inputs / Outputs" page.
+    QWidget* io = controls_.widget(QStringLiteral("tcCommIoSettings"));
+    QWidget* ioPage = controls_.widget(QStringLiteral("tpCommInputsOutputs"));
+    if (io && ioPage) {
+        QWidget* content = tabPageContent(ioPage);
+        if (io->parentWidget() != content) {
+            if (!content->layout()) new QVBoxLayout(content);
+            content->layout()->addWidget(io);
+            io->setVisible(true);
+        }
+    }
     const struct {
         const char* box;
         int length;
@@ -146,7 +158,7 @@ void WendarPage::wendar_page() {
                         r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(), r.ConnState,
                         w_.state->SelectedDevicePage == kRemoteRecord);
     // The shared tabs: the Yarlo controls hidden, the Wendar groups shown, then the layout's.
-    for (const ControlTable& t : {yarloSectionControls(), zerkinSectionControls()})
+    for (const ControlTable& t : {yarloSectionControls(), yarloMoreControls(), zerkinSectionControls()})
         for (const ControlDesc& d : t.rows)
             if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(false);
     for (const ControlDesc& d : wendarSectionControls().rows)
@@ -160,6 +172,7 @@ void WendarPage::wendar_page() {
     controls_.setEnabled(QStringLiteral("tbCommPanelPhone"), controls_.checked(QStringLiteral("chkCommPanelPhoneEnabled")));
     controls_.setVisible(QStringLiteral("lblCommTraffic"), !controls_.text(QStringLiteral("lblCommTraffic")).isEmpty());
     arrangeGrids(r.LayoutIndex);
+    applyNetworkCaptions(w_.tabs, false);
     showCommunicatorTabs();
 }
 

@@ -33,6 +33,8 @@ struct WendarPageWindow {
     usb::UsbLink* link = nullptr;
     PageHost* host = nullptr;
     std::function<void()> valueChanged;
+    // A command button's request to the remote device (false: not sent).
+    std::function<bool(const QString& control)> remoteCommand;
 };
 
 class WendarPage final : public QObject, public WendarSections {

@@ -40,11 +40,15 @@ const ControlDesc kControls[] = {
     {"lblCommSmsForwardPhone", LB, "gbCommSmsForward", -1, "Phone Number"},
     {"tbCommSmsForwardPhone", TB, "gbCommSmsForward", -1, "", T},
     {"gbCommPanelBus", GB, "tpCommSystemParameters", -1, "Security Panel Bus", TL, F},
-    {"rbCommPanelBus0", RB, "gbCommPanelBus", -1, "Yarlo Zones", T},
-    {"rbCommPanelBus1", RB, "gbCommPanelBus", -1, "Paradox SP", T},
-    {"rbCommPanelBus2", RB, "gbCommPanelBus", -1, "Paradox EVO192", T},
-    {"rbCommPanelBus3", RB, "gbCommPanelBus", -1, "DSC 1616-1832-1864", T},
-    {"rbCommPanelBus4", RB, "gbCommPanelBus", -1, "DSC PC585", T},
+    // The keypad data bus and the serial data bus: one choice over both groups.
+    {"pnCommPanelKeypadBus", PN, "gbCommPanelBus", -1, "", 0, VB},
+    {"rbCommPanelBus0", RB, "pnCommPanelKeypadBus", -1, "Yarlo Zones", T},
+    {"rbCommPanelBus4", RB, "pnCommPanelKeypadBus", -1, "DSC PC585", T},
+    {"rbCommPanelBus3", RB, "pnCommPanelKeypadBus", -1, "DSC 1616-1832-1864", T},
+    {"pnCommPanelSerialBus", PN, "gbCommPanelBus", -1, "", 0, VB},
+    {"rbCommPanelBus1", RB, "pnCommPanelSerialBus", -1, "Paradox SP", T},
+    {"rbCommPanelBus2", RB, "pnCommPanelSerialBus", -1, "Paradox EVO192", T},
+    {"lblCommPanelBusStatus", LB, "gbCommPanelBus", -1, "--"},
     {"lblCommPanelSystemCode", LB, "gbCommPanelBus", -1, "System"},
     {"tbCommPanelSystemCode", TB, "gbCommPanelBus", -1, "", T},
     {"lblCommPanelPartition1", LB, "gbCommPanelBus", -1, "Partition 1"},
@@ -230,6 +234,38 @@ const ControlDesc kControls[] = {
     {"chkCommLogEnabled", CB, "tpCommEventsLog", -1, "Log Enabled", T},
 };
 
+// More Yarlo and Zerkin controls; their texts are in the Zerkin section (the communicator
+// section is full). Built after the table above, whose groups hold some of them.
+const ControlDesc kMoreControls[] = {
+    {"chkCommSiaTimeStamp", CB, "gbCommSia", -1, "Use Time Stamp"},
+    {"pnCommEventsLogButtons", PN, "tpCommEventsLog", -1, "", 0, HB},
+    {"btnCommGetLog", BT, "pnCommEventsLogButtons", -1, "Get Log"},
+    {"btnCommClearLog", BT, "pnCommEventsLogButtons", -1, "Clear Log", TL},
+    // The GSM level picture (Voice Calls Settings), shown from the first level answer.
+    {"pnCommGsmLevel", PN, "tpCommSystemAdvancedVoice", -1, "", 0, HB},
+    {"lblCommGsmLevel", LB, "pnCommGsmLevel", -1, "GSM Level", H},
+    {"picCommGsmLevel0", PB, "pnCommGsmLevel", -1, "", H},
+    {"picCommGsmLevel1", PB, "pnCommGsmLevel", -1, "", H},
+    {"picCommGsmLevel2", PB, "pnCommGsmLevel", -1, "", H},
+    {"picCommGsmLevel3", PB, "pnCommGsmLevel", -1, "", H},
+    {"picCommGsmLevel4", PB, "pnCommGsmLevel", -1, "", H | TL},
+    {"gbCommUserCalls", GB, "tpCommSystemAdvancedVoice", -1, "User Call Settings", 0, F},
+    {"chkCommProceedCalls", CB, "gbCommUserCalls", -1, "Proceed Calls to Panel", T},
+    {"gbCommSmartPstn", GB, "tpCommSystemAdvancedVoice", -1, "Smart PSTN Detection Settings", 0, F},
+    {"rbCommSmartInactive", RB, "gbCommSmartPstn", -1, "Inactive", T},
+    {"rbCommSmartTone", RB, "gbCommSmartPstn", -1, "Check PSTN Line Tone", T},
+    {"rbCommSmartKissoff", RB, "gbCommSmartPstn", -1, "Check PSTN Line KissOff", T},
+    {"rbCommSmartHash", RB, "gbCommSmartPstn", -1, "Check for # symbols", T},
+    {"rbCommSmartVoltage", RB, "gbCommSmartPstn", -1, "PSTN Voltage Detection", T},
+    {"lblCommSmartMinVoltage", LB, "gbCommSmartPstn", -1, "MIN Voltage (V)"},
+    {"tbCommSmartMinVoltage", TB, "gbCommSmartPstn", -1, "", T},
+    {"lblCommSmartMaxVoltage", LB, "gbCommSmartPstn", -1, "MAX Voltage (V)"},
+    {"tbCommSmartMaxVoltage", TB, "gbCommSmartPstn", -1, "", T},
+    {"lblCommSmartDuration", LB, "gbCommSmartPstn", -1, "Duration (sec.)"},
+    {"tbCommSmartDuration", TB, "gbCommSmartPstn", -1, "", T},
+};
+
 } // namespace
 
 ControlTable yarloSectionControls() { return {CaptionSection::Wendar, kControls}; }
+ControlTable yarloMoreControls() { return {CaptionSection::Zerkin, kMoreControls}; }

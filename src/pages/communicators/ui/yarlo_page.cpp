@@ -3,6 +3,7 @@
 #include "core/pump/pump_texts.h"
 #include "core/pump/window_state.h"
 #include "pages/communicators/output_rules.h"
+#include "pages/communicators/ui/network_captions.h"
 #include "pages/communicators/ui/out_controls_window.h"
 #include "pages/communicators/ui/security_panel_window.h"
 #include "pages/communicators/ui/wendar_controls.h"
@@ -12,13 +13,38 @@
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
 
+#include "link/usb/usb_link.h"
+#include "texts/text_tables.h"
+
 #include <QAbstractButton>
+#include <QTabWidget>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QSet>
 #include <QVBoxLayout>
 
 namespace {
+
+// The signal picture of a GSM level: four rising bars, `level` of them lit.
+QPixmap gsmLevelPicture(int level) {
+    QPixmap pm(26, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    for (int bar = 0; bar < 4; ++bar) {
+        const int h = 5 + bar * 4;
+        p.fillRect(QRect(2 + bar * 6, 17 - h, 4, h), bar < level ? QColor(0x2e, 0x8b, 0x2e) : QColor(0xc0, 0xc0, 0xc0));
+    }
+    if (level == 0) {
+        p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 2));
+        p.drawLine(3, 3, 11, 11);
+        p.drawLine(11, 3, 3, 11);
+    }
+    return pm;
+}
 
 
 QSet<QString> rowNames(std::span<const ControlMapRow> rows) {
@@ -42,7 +68,7 @@ DevicePageRecord& YarloPage::shown() {
 
 YarloSectionLogic::Conditions YarloPage::conditions() {
     const DevicePageRecord& r = shown();
-    if (code_ == 22) return {19, 1, 0, false, r.ConnState == 1, false};
+    if (code_ == 22) return {19, 1, 0, false, r.ConnState == 1, false, false};
     return {r.LayoutIndex, r.FeatureLevel, r.HwVariant, r.SlFlag != 0, r.ConnState == 1};
 }
 
@@ -71,6 +97,24 @@ void YarloPage::wire() {
         // The Zerkin page converts the box itself.
         if (code_ != 22 && shown().PageDeviceCode == code_) logic_.showKey();
     });
+    onToggle("chkCommSiaEncryption", [this](bool) {
+        if (shown().PageDeviceCode == code_) logic_.applyEncryption();
+    });
+    // The five panel-bus choices over the keypad and serial data-bus groups are one choice.
+    auto* bus = new QButtonGroup(this);
+    for (int i = 0; i <= 4; ++i)
+        if (auto* b = qobject_cast<QAbstractButton*>(controls_.widget(QStringLiteral("rbCommPanelBus%1").arg(i))))
+            bus->addButton(b, i);
+    if (auto* b = qobject_cast<QAbstractButton*>(controls_.widget(QStringLiteral("btnCommGetLog"))))
+        connect(b, &QAbstractButton::clicked, this, &YarloPage::getLogClick);
+    if (auto* b = qobject_cast<QAbstractButton*>(controls_.widget(QStringLiteral("btnCommClearLog"))))
+        connect(b, &QAbstractButton::clicked, this, &YarloPage::clearLogClick);
+    // "Change Phone Numbers..." goes on to the general settings of the inputs and outputs.
+    if (auto* link = qobject_cast<QLabel*>(controls_.widget(QStringLiteral("llCommChangePhones"))))
+        connect(link, &QLabel::linkActivated, this, [this] {
+            if (shown().PageDeviceCode == code_) shared_.selectTabPage(QStringLiteral("tpCommIoGeneral"));
+        });
+    enables("rbCommSmartVoltage", {"tbCommSmartMinVoltage", "tbCommSmartMaxVoltage", "tbCommSmartDuration"});
     enables("chkCommAutoRestart", {"tbCommRestartHours"});
     enables("chkCommPeriodicTest", {"tbCommPeriodicTestHours"});
     enables("chkCommDataLinkEnabled",
@@ -128,6 +172,46 @@ void YarloPage::yarlo_pradzia() {
     for (int i = 1; i <= 8; ++i)
         if (auto* e = qobject_cast<QLineEdit*>(controls_.widget(QStringLiteral("tbCommPanelPartition%1").arg(i))))
             e->setMaxLength(4);
+    for (int level = 0; level <= 4; ++level)
+        if (auto* pic = qobject_cast<QLabel*>(controls_.widget(QStringLiteral("picCommGsmLevel%1").arg(level))))
+            pic->setPixmap(gsmLevelPicture(level));
+}
+
+void YarloPage::setGsmLevel(int level) {
+    if (level < 1 || level > 4) level = 0;
+    controls_.setVisible(QStringLiteral("lblCommGsmLevel"), true);
+    for (int i = 0; i <= 4; ++i) controls_.setVisible(QStringLiteral("picCommGsmLevel%1").arg(i), i == level);
+}
+
+void YarloPage::setPanelBusStatus(const QString& text, const QString& color) {
+    auto* label = qobject_cast<QLabel*>(controls_.widget(QStringLiteral("lblCommPanelBusStatus")));
+    if (!label) return;
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+}
+
+void YarloPage::getLogClick() { eventLogRequest(false); }
+void YarloPage::clearLogClick() { eventLogRequest(true); }
+
+void YarloPage::eventLogRequest(bool clear) {
+    DevicePageRecord& r = shown();
+    const bool remote = w_.state->SelectedDevicePage == kRemoteRecord;
+    usb::UsbLink* link = w_.link;
+    if (r.ConnState != 1 || (!remote && (!link || !link->hid().HidConnected()))) {
+        w_.host->showMessage(texts::field("CoNotSetMsg_str"), pumpText("Information"), MsgIcon::Information);
+        return;
+    }
+    if (remote) {
+        const QString button = clear ? QStringLiteral("btnCommClearLog") : QStringLiteral("btnCommGetLog");
+        if (!w_.remoteCommand || !w_.remoteCommand(button))
+            w_.host->showMessage(pumpText("Not available for Remote Configuration."), pumpText("Information"),
+                                 MsgIcon::Information);
+        return;
+    }
+    link->host().DevicePageStatus(false);
+    link->FlagReadOrWrite = clear ? usb::kActEventLogClear : usb::kActEventLogRead;
+    if (link->WriteToHid(clear ? "clearsystemlog\r" : "ropen:system.log\r"))
+        link->timers().start(TimerId::FollowUp, clear ? 60000 : 10000);
 }
 
 void YarloPage::yarlo_page() {
@@ -141,8 +225,9 @@ void YarloPage::yarlo_page() {
                         r.ConfigPresent ? QString::fromLatin1(fw.data(), qsizetype(fw.size())) : QString(), r.ConnState,
                         w_.state->SelectedDevicePage == kRemoteRecord);
     // The shared tabs: the Yarlo controls shown, the Wendar-only ones hidden, then the layout's.
-    for (const ControlDesc& d : yarloSectionControls().rows)
-        if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(true);
+    for (const ControlTable& t : {yarloSectionControls(), yarloMoreControls()})
+        for (const ControlDesc& d : t.rows)
+            if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(true);
     for (const ControlDesc& d : zerkinSectionControls().rows)
         if (QWidget* wdg = controls_.widget(QString::fromLatin1(d.name))) wdg->setVisible(code_ == 22);
     const QSet<QString> mine = rowNames(yarlo_sections::rows());
@@ -157,6 +242,12 @@ void YarloPage::yarlo_page() {
     for (const LayoutVisibilityRow& t : yarlo_sections::tabRows())
         if (QWidget* p = controls_.widget(QString::fromLatin1(t.control))) setTabPagePresent(p, t.shown.contains(c.layout));
     if (!r.ConfigPresent) logic_.fillChannelLists(c);
+    // The live status shows again from its next answer.
+    controls_.setVisible(QStringLiteral("lblCommGsmLevel"), false);
+    for (int i = 0; i <= 4; ++i) controls_.setVisible(QStringLiteral("picCommGsmLevel%1").arg(i), false);
+    setPanelBusStatus(QStringLiteral("--"), QStringLiteral("black"));
+    // The Zerkin page puts its own network names back on afterwards.
+    applyNetworkCaptions(w_.tabs, false);
     shared_.showCommunicatorTabs();
 }
 

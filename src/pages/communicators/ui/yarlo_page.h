@@ -57,6 +57,13 @@ public:
     // The rule record of a tile (default: MAIN's 8-byte records).
     std::function<std::uint8_t*(int tile)> ruleRecord;
     int code() const { return code_; }
+    // The live status answers: the GSM level picture (1..4, else the no-signal one) and the
+    // panel-bus connection label.
+    void setGsmLevel(int level);
+    void setPanelBusStatus(const QString& text, const QString& color);
+    // "Get Log" and "Clear Log" of the event-log tab.
+    void getLogClick();
+    void clearLogClick();
     // The Yarlo layout whose controls the page shows for the record's layout index.
     int controlLayout(int layoutIndex) const { return code_ == 22 ? 19 : layoutIndex; }
 
@@ -64,6 +71,8 @@ private:
     DevicePageRecord& shown();
     YarloSectionLogic::Conditions conditions();
     void wire();
+    // The event-log request of the shown page: the USB command or the remote request.
+    void eventLogRequest(bool clear);
 
     CIDMsgObjYarlo_MAIN& main_;
     int code_;

@@ -4,10 +4,13 @@
 #include "core/pump/window_state.h"
 #include "core/site_settings.h"
 
+#include "core/dataset/data_table.h"
+#include "pages/communicators/ui/network_captions.h"
 #include "pages/communicators/yarlo_conversions.h"
 #include "texts/text_tables.h"
 
 #include <QAbstractButton>
+#include <QTabWidget>
 #include <QLineEdit>
 
 #include <cstring>
@@ -164,6 +167,19 @@ void ZerkinPage::zerkin_pradzia() {
 void ZerkinPage::zerkin_page() {
     page_->yarlo_page();
     page_->controls().setEnabled(QStringLiteral("cmbCommVoiceMode"), false);
+    showOwnCaptions();
+}
+
+void ZerkinPage::showOwnCaptions() {
+    // "GPRS" and "GSM" read "2G/3G" here; "DSC PC585" has its long name at layout 1 with the
+    // feature level and from layout 2.
+    applyNetworkCaptions(w_.tabs, true);
+    const DevicePageRecord& r = w_.buffer->records[w_.state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord];
+    const bool longName = (r.LayoutIndex == 1 && r.FeatureLevel >= 1) || r.LayoutIndex >= 2;
+    page_->controls().setText(n("rbCommPanelBus4"), longName ? n("DSC PC585-1565-5010") : n("DSC PC585"));
+    if (DataTable* t = w_.dataSet ? w_.dataSet->table(QStringLiteral("TableET47")) : nullptr)
+        for (int i = 0; i < std::min(2, t->rowCount()); ++i)
+            t->setValue(i, QStringLiteral("EventT47"), zerkinNetworkText(t->value(i, QStringLiteral("EventT47")).toString()));
 }
 
 void ZerkinPage::loadAll(int layoutIndex) {
@@ -174,6 +190,7 @@ void ZerkinPage::loadAll(int layoutIndex) {
     c.setText(QString::fromLatin1(kGains[0]), QString::number(std::int8_t(main_.MicGain)));
     c.setText(QString::fromLatin1(kGains[1]), QString::number(std::int8_t(main_.MicGainAdvanced)));
     loadOwn(c, main_);
+    showOwnCaptions();
     for (const char* admin : {"tbCommAdmin1", "tbCommAdmin2"}) c.setEnabled(n(admin), main_.RemoteConfigAnyPhone == 0);
     if (YarloOutControls* tiles = page_->outControls()) {
         for (int i = 0; i < out_rules::kTiles; ++i) {

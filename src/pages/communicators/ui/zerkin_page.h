@@ -30,6 +30,8 @@ public:
     std::function<void(const QString& password)> rememberPassword;
 
 private:
+    // The Zerkin's own captions on the shared controls.
+    void showOwnCaptions();
     CIDMsgObjZerkin_MAIN& main_;
     WendarPageWindow w_;
     std::unique_ptr<CIDMsgObjYarlo_MAIN> view_;

@@ -9,6 +9,7 @@
 #include "pages/common/page_host.h"
 #include "pages/dispatch_rows/device_window_rows.h"
 #include "pages/device_windows/ui/korvin_window.h"
+#include "pages/device_windows/ui/mavlet_window.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
 
@@ -37,15 +38,9 @@ void DeviceWindowsFamily::create(const FamilyWindowParts& parts) {
     PageHost* host = parts.host;
     DeviceWindowMaker maker;
     maker.factorySmsPassword = [] { return usb::factoryPasswords().sms; };
-    maker.make = [this, link, host](std::int32_t code, std::int32_t connection) -> std::unique_ptr<DeviceWindow> {
-        if (code != devcode::Korvin) {
-            // The Mavlet window comes with its own model.
-            if (code == devcode::Mavlet) notAvailableYetMessage(host, "Mavlet");
-            return nullptr;
-        }
-        KorvinWindowEnv env;
-        env.pageArea = parts_.window ? parts_.window->findChild<QWidget*>(QString::fromLatin1(kClientArea)) : nullptr;
-        KorvinEnv& k = env.logic;
+    // What both windows use of the main window and the link, per connection.
+    const auto logicEnv = [this, link, host](std::int32_t connection) {
+        DevWindowEnv k;
         k.connection = connection;
         k.buffer = parts_.buffer;
         k.host = host;
@@ -69,6 +64,22 @@ void DeviceWindowsFamily::create(const FamilyWindowParts& parts) {
         k.deviceTime = parts_.deviceTime;
         k.tr = [](const char* english) { return tr(english); };
         k.notAvailableYet = [host](const QString& subject) { notAvailableYetMessage(host, subject.toUtf8().constData()); };
+        return k;
+    };
+    maker.make = [this, host, logicEnv](std::int32_t code, std::int32_t connection) -> std::unique_ptr<DeviceWindow> {
+        QWidget* pageArea = parts_.window ? parts_.window->findChild<QWidget*>(QString::fromLatin1(kClientArea)) : nullptr;
+        if (code == devcode::Mavlet) {
+            MavletWindowEnv env;
+            env.pageArea = pageArea;
+            env.logic = logicEnv(connection);
+            env.valueChanged = parts_.valueChanged;
+            env.chooseSaveFile = [host](const QString& filter) { return host->chooseSaveFile(filter); };
+            return std::make_unique<MavletWindow>(std::move(env));
+        }
+        if (code != devcode::Korvin) return nullptr;
+        KorvinWindowEnv env;
+        env.pageArea = pageArea;
+        env.logic = logicEnv(connection);
         env.valueChanged = parts_.valueChanged;
         env.displayName = [] { return tr("Korvin"); };
         env.chooseSaveFile = [host](const QString& filter) { return host->chooseSaveFile(filter); };
@@ -152,6 +163,15 @@ bool DeviceWindowsFamily::setDeviceWindowClock(std::uint8_t code, int record, co
     // SetClockKorvin: the object of the shown page's code (17 or 18 alike).
     if (DeviceManagement* d = list_->find(record, parts_.buffer->records[record].PageDeviceCode))
         d->SetClock(t[0], t[1], t[2], t[3], t[4]);
+    return true;
+}
+
+bool DeviceWindowsFamily::mavletClockUsable(int record, bool& usable) const {
+    if (!list_) return false;
+    DeviceManagement* d = list_->find(record, devcode::Mavlet);
+    auto* w = d ? dynamic_cast<MavletWindow*>(d->window()) : nullptr;
+    if (!w) return false;
+    usable = w->logic().fClockIsEnabled;
     return true;
 }
 

@@ -18,6 +18,7 @@ public:
     void hideDevicePage(std::uint8_t pageDeviceCode, int record) override;
     bool startDeviceDiagnostic(std::uint8_t pageDeviceCode, int record) override;
     bool setDeviceWindowClock(std::uint8_t pageDeviceCode, int record, const QStringList& yearMonthDayHourMinute) override;
+    bool mavletClockUsable(int record, bool& usable) const override;
 
     DeviceList* deviceList() const { return list_.get(); }
 

@@ -4,6 +4,7 @@
 #include "core/helpers/ui/qt_control_access.h"
 #include "core/atomic_file.h"
 #include "pages/device_windows/korvin_sections.h"
+#include "pages/device_windows/ui/event_log_file.h"
 #include "pages/device_windows/ui/korvin_controls.h"
 #include "texts/ui/caption_texts.h"
 
@@ -151,16 +152,8 @@ void KorvinWindow::saveEvents() {
     }
     const QString path = env_.chooseSaveFile ? env_.chooseSaveFile(QStringLiteral("RTF Files(*.rtf)|*.rtf")) : QString();
     if (path.isEmpty()) return;
-    QString rtf = QStringLiteral("{\\rtf1\\ansi ");
-    for (const QString& line : events_->toPlainText().split(QLatin1Char('\n'))) {
-        QString escaped = line;
-        escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('{'), QStringLiteral("\\{"))
-            .replace(QLatin1Char('}'), QStringLiteral("\\}"));
-        rtf += escaped + QStringLiteral("\\par\n");
-    }
-    rtf += QLatin1Char('}');
     QString error;
-    if (!atomic_file::write(path, rtf.toLatin1(), &error)) ErrorToFile(QStringLiteral("Korvin event log: ") + error);
+    if (!writeEventLogRtf(path, events_->toPlainText(), &error)) ErrorToFile(QStringLiteral("Korvin event log: ") + error);
 }
 
 void KorvinWindow::StartDevDiagnostic() {

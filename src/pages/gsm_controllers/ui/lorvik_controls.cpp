@@ -293,7 +293,6 @@ void assetAndMs(Rows& r) {
     // MS Settings: the management page above the station's tab control, the station's pages.
     r.add("pnlLrvMsTop", PN, "tpGandorMsManagement", "", 0, F);
     r.add("chkLrvMsMode", CB, "pnlLrvMsTop", "MS Mode Enabled", T);
-    r.add("lblLrvMsBlank", LB, "pnlLrvMsTop", "");
     r.add("lblLrvAccount", LB, "pnlLrvMsTop", "Account");
     r.add("tbLrvAccount", TB, "pnlLrvMsTop", "", T);
     r.add("lblLrvUnitId", LB, "pnlLrvMsTop", "Unit ID");
@@ -308,6 +307,8 @@ void assetAndMs(Rows& r) {
     r.add("tbLrvAttempts1", TB, "pnlLrvMsTop", "", T);
     r.add("lblLrvChannel1", LB, "pnlLrvMsTop", "Primary Channel");
     r.add("cmbLrvChannel1", CO, "pnlLrvMsTop", "", T);
+    r.add("lblLrvGprsLinkBlank", LB, "pnlLrvMsTop", "");
+    r.add("lnkLrvViewGprs", LL, "pnlLrvMsTop", "View GPRS Settings...");
     r.add("pnlLrvBackup", PN, "tpGandorMsStationGsm", "", 0, F);
     for (int i = 1; i <= 3; ++i) {
         static const char* const labels[3] = {"MS Number 1", "MS Number 2", "MS Number 3"};

@@ -1,6 +1,7 @@
 #include "pages/gsm_controllers/ui/lorvik_page.h"
 
 #include "core/dataset/data_table.h"
+#include "features/users_db/ui/users_header.h"
 #include "core/dispatch/dispatch_table.h"
 #include "core/pump/pending_action.h"
 #include "core/pump/pump_texts.h"
@@ -10,9 +11,11 @@
 #include "pages/gsm_controllers/ui/vitrol_page.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
+#include "ui/controls/data_grid_view.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -25,6 +28,12 @@ namespace {
 constexpr int kLorvikCode = 9;
 constexpr int kDustanCode = 12;
 
+// The Contact ID code table's code cells.
+const QColor kCidCodeColour(0xFF, 0xFF, 0xE0);
+
+int cidColumn(DataGridView* grid, const char* name) {
+    return grid->columns()->gridColumn(grid->table()->columnIndex(QString::fromLatin1(name)));
+}
 
 } // namespace
 
@@ -82,6 +91,18 @@ void LorvikPage::lorvik_pradiniai_nustatymai() {
     setTabPagePresent(control<QWidget>(tabs::kCounter), false);
     setTabPagePresent(control<QWidget>(tabs::kAsset), false);
     for (int k = 1; k <= 3; ++k) controls_.setText(QStringLiteral("lblLrvActionCompare%1").arg(k), QString(QChar(0x2265)));
+    // The qualifier and code columns of the Contact ID code table under one merged caption
+    // (before the rows: a new header shows every column again).
+    if (auto* g = control<DataGridView>(QStringLiteral("gridGandorDataMessages")); g && g->table()) {
+        auto* header = new users_db::GroupedHeader(g);
+        g->setHorizontalHeader(header);
+        header->setGroups({{QStringLiteral("CID Code"), {cidColumn(g, "PreCodeT42"), cidColumn(g, "CodeT42")}, {QString(), QString()}}});
+        // A new header has default widths: the events whole, the qualifier digit and the code narrow.
+        const QFontMetrics fm = g->fontMetrics();
+        g->setColumnWidth(cidColumn(g, "EventT42"), fm.horizontalAdvance(pumpText("Restore Event on Input") + "5") + 24);
+        g->setColumnWidth(cidColumn(g, "PreCodeT42"), fm.horizontalAdvance(QStringLiteral("00")) + 24);
+        g->setColumnWidth(cidColumn(g, "CodeT42"), fm.horizontalAdvance(QStringLiteral("0000")) + 24);
+    }
     setCidRows({{texts::translate("General Alarm/Restore"), false, {}, {}},
                 {texts::translate("Test"), false, {}, {}},
                 {texts::translate("Time Not Set"), false, {}, {}},
@@ -153,6 +174,8 @@ void LorvikPage::connectHandlers() {
         });
     if (auto* l = control<QLabel>(QStringLiteral("lnkLrvPeriodicTest")))
         connect(l, &QLabel::linkActivated, this, [this] { selectTab(tabs::kMain); });
+    if (auto* l = control<QLabel>(QStringLiteral("lnkLrvViewGprs")))
+        connect(l, &QLabel::linkActivated, this, [this] { selectTab(tabs::kSystem); });
     if (w_.parts.controlRules.checkEnables) {
         w_.parts.controlRules.checkEnables(control<QAbstractButton>(QStringLiteral("chkLrvDayLimit")),
                                            {control<QWidget>(QStringLiteral("tbLrvDayLimit"))});
@@ -301,7 +324,17 @@ void LorvikPage::setCidRows(const std::vector<LorvikCidRow>& rows, bool codesSho
         t->setValue(i, "PreCodeT42", row.qualifier);
         t->setValue(i, "CodeT42", row.code);
     }
-    (void)codesShown;
+    // Row 4's four general rows carry no codes: the code columns are hidden; otherwise the code
+    // cells are light yellow.
+    auto* g = control<DataGridView>(QStringLiteral("gridGandorDataMessages"));
+    if (!g || !g->table()) return;
+    GridColumnModel* m = g->columns();
+    for (const char* name : {"PreCodeT42", "CodeT42"}) {
+        const int column = cidColumn(g, name);
+        if (column < 0) continue;
+        g->setColumnHidden(column, !codesShown);
+        for (int r = 0; r < t->rowCount(); ++r) m->setCellBackground(r, column, codesShown ? kCidCodeColour : QColor());
+    }
 }
 
 std::vector<LorvikCidRow> LorvikPage::cidRows() const {

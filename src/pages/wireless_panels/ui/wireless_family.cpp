@@ -88,6 +88,15 @@ public:
     void zoneStatus(const QByteArray& answer) override {
         if (WirelessPage* p = family_.page()) p->UpdatingRFZstatusVelmora(answer, kUsbRecord);
     }
+    // The Sokira and the Tundel switch their radio; the Velmora tells what it needs for one.
+    std::optional<bool> wirelessMode() const override {
+        if constexpr (requires { main_.WirelessMode; }) return main_.WirelessMode != 0;
+        return std::nullopt;
+    }
+    void setWirelessMode(bool on) override {
+        if constexpr (requires { main_.WirelessMode; }) main_.WirelessMode = on ? 1 : 0;
+    }
+    bool accessPointNotice() const override { return !wirelessMode().has_value(); }
 
 private:
     int slotOf(const QString& id) const {
