@@ -38,6 +38,7 @@ inline void installSettingsFiles(const QString& folder) {
         site.close();
         text.replace("FirmwareServer=ftp.example.invalid", "FirmwareServer=127.0.0.1:1");
         if (site.open(QIODevice::WriteOnly | QIODevice::Truncate)) site.write(text);
+        site.close();  // written out before it is read again
     }
     SiteSettings::reload();
 }
