@@ -112,6 +112,8 @@ struct FamilyWindowParts {
     // The serial port of the legacy models and its program-wide settings ("Setup").
     legacy::SerialPort* serial = nullptr;
     legacy::SerialSettings* serialSettings = nullptr;
+    // The menu's firmware check ("Check for Firmware Updates..."), for a page's firmware button.
+    std::function<void()> firmwareCheck;
     // The "Select Device" menu enabled or not.
     std::function<void(bool enabled)> selectDeviceMenu;
     // The start-up wizard: an "EXTCOMAND" or "gprstest:" answer for it (false: no wizard shows),

@@ -1,4 +1,5 @@
 #include "ui/main_window/form1.h"
+#include "pages/tundel/tundel_firmware.h"
 #include "features/users_db/ui/users_db_window.h"
 #include "features/voice/ui/voice_window.h"
 
@@ -120,6 +121,9 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                               : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
                                                          : WindowMessageIcon::Information);
         };
+        statusPump_->widgets().askYesNo = [](const QString& title, const QString& text) {
+            return askWindowQuestion(title, text, WindowQuestionButtons::YesNo);
+        };
         windowState().isTarvikActive = false;  // active once the initial set-up has run
         dispatch_ = std::make_unique<WindowDispatch>(
             *this, *buf99, *statusPump_, [](const QString& text, const QString& title, MsgIcon icon) {
@@ -167,6 +171,7 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
 
 Form1::~Form1() {
     // Components and controls first, then the MAIN structures and the shared buffer.
+    firmware_.reset();
     disposeHidTransport();
     for (int key : controlsList.keys()) disposeComponent(key);
     delete m_updateChecker;
@@ -324,6 +329,7 @@ void Form1::PradiniaiNustatymai() {
     bootModeOn = false;
     startMainTimers();
     prepareModelPages();
+    createFirmwareUpdate();
     removeTabByText(this, "tabControl8", "[ferlan] Settings");
     removeTabByText(this, "tabControl8", "[ferlan] Parameters");
     ferlanPagesRemoved_ = true;

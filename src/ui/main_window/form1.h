@@ -78,6 +78,7 @@ namespace voice {
 class VoiceWindows;
 }
 
+class TundelFirmware;
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -145,6 +146,8 @@ public:
     // The family of a table row by its device code (form1_families.cpp); nullptr before the
     // initial set-up or when no row has the code.
     DeviceFamily* family(std::uint8_t deviceCode);
+    // The Tundel firmware update (form1_firmware.cpp); nullptr before the model pages exist.
+    TundelFirmware* firmwareUpdate();
     // Builds the outline of a model tab control the first time one of its pages needs it: its
     // tab pages, their controls and grids, then the families' own controls, wired, captioned in
     // the loaded language and adjusted as the start-up adjusts them (form1_families.cpp). A
@@ -274,6 +277,7 @@ private:
     void createRemoteManager();
     void startMainTimers();
     void prepareModelPages();
+    void createFirmwareUpdate();
     void stopAutoRequestOnClose();
     void releaseDeviceManagers();
     void clearCommunicatorComponents();
@@ -293,6 +297,7 @@ private:
     std::vector<DeviceFamilyRow> familyRows_;
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
+    std::unique_ptr<TundelFirmware> firmware_;  // released first: it sends through the USB link
     // Start-up adjustments of outline controls that an outline built later gets too.
     bool powerColumnsHidden_ = false;   // prepareModelPages
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai

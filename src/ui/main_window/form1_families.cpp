@@ -1,6 +1,7 @@
 // The device families on the main window: each row of the family table becomes a family that
 // gets the window's parts and the one PageHost, and joins the status pump's and the USB link's
 // requests that families answer.
+#include "pages/tundel/tundel_firmware.h"
 #include "core/device_code.h"
 #include "core/error_log.h"
 #include "core/services/event_log/log_answer_parser.h"
@@ -208,6 +209,11 @@ void Form1::prepareModelPages() {
         }
         parts.sharedAnswers = [this](const QByteArray& line) {
             if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
+            if (firmware_ && buf99->records[kUsbRecord].DeviceCode == devcode::Tundel)
+                firmware_->ParseFWManagerResponse(line, kUsbRecord);
+        };
+        parts.firmwareCheck = [this] {
+            if (firmware_) firmware_->checkFirmwareUpdatesToolStripMenuItem_Click();
         };
         parts.wireless = RFlist_.get();
         parts.sensorWindows = sensorWindows_.get();

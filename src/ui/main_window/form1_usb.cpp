@@ -17,6 +17,7 @@
 #include "pages/common/page_helpers.h"
 #include "pages/common/wireless_cid.h"
 #include "pages/gsm_controllers/ui/lorvik_page.h"
+#include "pages/tundel/tundel_firmware.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_wizard.h"
@@ -121,6 +122,7 @@ public:
         std::function<void(const QString&)> remotePassword;      // the remote link's password
         PumpServices* wizard = nullptr;                          // the start-up wizard's hooks
         std::function<void()> checkVoiceFiles;                   // CheckWAVinFlash
+        std::function<TundelFirmware*()> firmware;                // the firmware update
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -187,8 +189,19 @@ public:
         if (pages_.wizard) pages_.wizard->cloudServiceWritten(record);
     }
     bool smsPasswordIsFactoryDefault() const override { return pages_.wizard && pages_.wizard->smsPasswordIsFactoryDefault(); }
+    bool fwStartUpgrade() override { return fw() && fw()->UpgradeCurrentDeviceFw(kUsbRecord); }
+    bool fwStartInstall() override { return fw() && fw()->RunFwUploadToDevice(); }
+    bool fwSaveConfigForReflash() override { return fw() && fw()->SaveCurrentConfigForFWManager(kUsbRecord); }
+    bool fwLoadConfigAfterReflash() override { return fw() && fw()->LoadConfigOnCurrentDevFWManager(kUsbRecord); }
+    void fwResetReflashState() override {
+        if (fw()) fw()->resetReflashState();
+    }
+    void fwStartAutoCheck(const QString& model, const QString& version) override {
+        if (fw()) fw()->RunFwUpdateManager(model, version, true);
+    }
 
 private:
+    TundelFirmware* fw() const { return pages_.firmware ? pages_.firmware() : nullptr; }
     usb::UsbLink& link_;
     WindowDispatch& dispatch_;
     LogAnswerParser& eventLog_;
@@ -345,6 +358,7 @@ void Form1::createHidTransport() {
     t->eventLog = std::make_unique<LogAnswerParser>(*buf99, windowState(), statusPump_->timers(), *t->eventLogHost,
                                                     *t->lineSender, *t->logUi);
     UsbPumpServices::Pages pages;
+    pages.firmware = [this] { return firmware_.get(); };
     pages.keypadStatus = [this] {
         for (auto& [code, family] : families_) family->requestKeypadStatus();
     };
