@@ -223,8 +223,6 @@ constexpr NamedText kNamedTexts[] = {
     {"Cloud Services ID is not generated yet. Please try again in 2 minutes."},
     {"Unknown password Error. Can not proceed."},
     {"Failed to run device firmware manager."},
-    {"It is recommended to save a backup file for Your current configuration."},
-    {"Save configuration to a file?"},
     {"Config Locked"},
     {"System Armed"},
     {"Can not take action: System is Armed (Partition:XX)"},
