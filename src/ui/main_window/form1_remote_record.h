@@ -43,6 +43,8 @@ public:
         std::function<users_db::UDatabaseManagement*()> usersDatabase;
         // The active wireless id of record 1's wireless window ("" when none).
         std::function<QString()> activeRfid;
+        // A "Plumet ID:" answer: the cloud-service id to the page and a shown start-up wizard.
+        std::function<void(const QByteArray& reply)> cloudId;
     };
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
@@ -84,6 +86,9 @@ public:
     void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
     void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
+    void ParseRemoteSmartId(const QByteArray& reply) override {
+        if (parts_.cloudId) parts_.cloudId(reply);
+    }
     void ProvideDiagnosticPacket(const QByteArray& packet) override {
         if (parts_.diagnosticPacket) parts_.diagnosticPacket(packet);
     }
