@@ -8,6 +8,7 @@
 #include "devsim/remote/sim_remote_servers.h"
 #include "devsim/sim_hid_backend.h"
 #include "features/wizard/ui/quick_start_wizard.h"
+#include "features/wizard/ui/wizard_pictures.h"
 #include "core/clock.h"
 #include "link/remote/remote_manager.h"
 #include "form1_sim_support.h"
@@ -261,6 +262,44 @@ TEST_F(Form1Wizard, ADoubleClickOnAnEnrolledTileShowsItsSettingsAndOkKeepsThem) 
     ASSERT_NE(guide().page(), nullptr);
     EXPECT_EQ(guide().page()->GetZoneNameForRf(id, 0), "Hall window");
     EXPECT_TRUE(rf->manager().tile(id)->zones.contains("Z3: Hall window")) << rf->manager().tile(id)->zones.join(',').toStdString();
+}
+
+// The pictures: the panel of the shown model on the intro (the Tundel's own), the enrolled
+// device's kind beside a busy ring that turns while the enrolment runs and goes when it ends.
+TEST_F(Form1Wizard, ThePicturesFollowTheModelAndTheEnrolment) {
+    for (const auto& [model, code] : {std::pair{"tundel", 19}, std::pair{"velmora", 6}}) {
+        SCOPED_TRACE(model);
+        read(model, code);
+        w->RunWizardNew(true);
+        auto* panel = w->findChild<WizardPicture*>("wzPanelPicture0");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->tundel(), code == 19);
+        if (code != 19) break;
+        guide().RunGuideClicked();
+        next(Step::Wireless);
+        auto* device = w->findChild<WizardPicture*>("wzRfPicture");
+        auto* busy = w->findChild<WizardPicture*>("wzRfBusy");
+        ASSERT_NE(device, nullptr);
+        ASSERT_NE(busy, nullptr);
+        struct {
+            const char* id;
+            WizardPicture::Device shown;
+        } const kinds[] = {{"02123456", WizardPicture::Device::Motion}, {"09123456", WizardPicture::Device::Keyfob}};
+        for (const auto& k : kinds) {
+            guide().StartedAddON(k.id, 0);
+            EXPECT_TRUE(device->isVisible());
+            EXPECT_EQ(device->device(), k.shown) << k.id << " type " << guide().rftype;
+            EXPECT_TRUE(busy->isVisible());
+            const int frame = busy->frame();
+            EXPECT_TRUE(form1test::waitFor([&] { return busy->frame() > frame + 2; }, 3000));
+            guide().FinishedAddON(k.id, 0);
+            EXPECT_FALSE(busy->isVisible());
+            guide().BackClicked();  // Cancel
+        }
+        w.reset();
+        server.reset();
+    }
 }
 
 struct CloudCase {
