@@ -1,7 +1,7 @@
 // The voice-message window of record 1 against a simulated Talvane, then a Lorvik, behind the
 // relay server: the remote read lists the slots ("getfile"), a WAV file imported into message 1
-// is written chunk by chunk ("flashwrite:" at each chunk's own address) and its header checked
-// through the list, the list read again shows it with its size, it is read back ("getflash:") and
+// is refused by the device, then written chunk by chunk ("flashwrite:" at each chunk's own
+// address) and its header checked through the list, the list read again shows it with its size, it is read back ("getflash:") and
 // deleted.
 #include "devsim/remote/sim_remote_servers.h"
 #include "features/voice/ui/voice_window.h"
@@ -123,6 +123,15 @@ TEST(Form1VoiceRemote, MessageOneWrittenListedReadBackAndDeletedOverTheRelay) {
         ASSERT_EQ(row->display(), voice::RowDisplay::PcFile);
         const QByteArray file = win->center().row(1).voiceFile;
         ASSERT_EQ(file.size(), c.headerSize + 20 * 29);
+        // Refused by the device: write error, the message stays ready to write again.
+        flash.refuseWrites = true;
+        row->findChild<QAbstractButton*>("picSave")->click();
+        ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == 49 && idle(); }, 15000)) << rec.PageState;
+        EXPECT_EQ(row->display(), voice::RowDisplay::PcFile);
+        EXPECT_TRUE(win->center().row(1).UploadedFromPC);
+        EXPECT_EQ(win->center().row(1).AudioIsActive, 0);
+        EXPECT_EQ(flash.read(c.address, 2), QByteArray::fromHex("FFFF"));
+        flash.refuseWrites = false;
         device.requests.clear();
         row->findChild<QAbstractButton*>("picSave")->click();
         ASSERT_TRUE(form1test::waitFor([&] { return row->display() == voice::RowDisplay::ListenDelete; }, 15000))
