@@ -38,7 +38,7 @@ const ControlDesc kFixed[] = {
     {"chkKmArmSmsAll", CB, "gbKmOptions", -1, "Send Arm/Disarm SMS to All selected Users simultaneously", T},
     {"chkKmAlarmSmsAll", CB, "gbKmOptions", -1, "Send Alarm SMS to All Users simultaneously", T},
     {"chkKmCallOnAlarm", CB, "gbKmOptions", -1, "Call in case of Alarm", T},
-    {"chkKmSmsOnAlarm", CB, "gbKmOptions", -1, "Send SMS in case of Alarm", T},
+    {"chkKmSmsOnAlarm", CB, "gbKmOptions", -1, "Send SMS in case of Alarm", T | TL},
 
     // System > Management
     {"pnlKmSystem", PN, "tpAlarmSystemManagement", -1, "", H, HB},
@@ -55,7 +55,7 @@ const ControlDesc kFixed[] = {
     {"tbKmMasterCode", TB, "gbKmCodes", -1, "", T},
     {"gbKmSystemOptions", GB, "pnlKmSystem", -1, "Options", TL, VB},
     {"chkKmPowerSms", CB, "gbKmSystemOptions", -1, "Send SMS in case of Power Loss/Restore", T},
-    {"chkKmBellSquawk", CB, "gbKmSystemOptions", -1, "Bell Squawk Enabled", T},
+    {"chkKmBellSquawk", CB, "gbKmSystemOptions", -1, "Bell Squawk Enabled", T | TL},
 
     // Management > Event Log
     {"pnlKmEventLog", PN, "tpAlarmManagementEventLog", -1, "", H, VB},

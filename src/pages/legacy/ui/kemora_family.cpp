@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -57,6 +58,7 @@ KemoraPage::KemoraPage(KemoraSettings& s, KemoraContext& ctx, const FamilyWindow
     for (int k = 0; k < 5; ++k)
         if (auto* e = qobject_cast<QLineEdit*>(controls_.widget(iButton(k)))) e->setReadOnly(true);
     controls_.setChecked(QStringLiteral("rbKmUsbDevice"), true);
+    arrange();
     wire();
     showConnection(QString(), QString());
 }
@@ -93,6 +95,46 @@ void KemoraPage::wire() {
             connect(b, &QAbstractButton::clicked, this, [this, k] {
                 if (rec().ConnState == 1 && !controls_.text(kemora_names::iButton(k)).isEmpty()) kemora_removeIbutton(ctx_, k);
             });
+}
+
+void KemoraPage::arrange() {
+    using namespace kemora_names;
+    auto fix = [this](const QString& name, int width) {
+        if (QWidget* w = controls_.widget(name)) w->setFixedWidth(width);
+    };
+    // The zone rows line up under their header: every column has its width (Z1 has no
+    // "Arm/Disarm", its "STAY" takes both places).
+    constexpr int kLabel = 36, kChoice = 72, kDelay = 80, kStay = 72, kArm = 112;
+    const std::pair<const char*, int> header[] = {{"lblKmZonesZone", kLabel},  {"lblKmZonesStatus", kChoice},
+                                                  {"lblKmZones24h", kChoice},  {"lblKmZonesF", kChoice},
+                                                  {"lblKmZonesDelay", kDelay}, {"lblKmZonesStay", kStay},
+                                                  {"lblKmZonesArm", kArm}};
+    for (auto [name, width] : header) fix(QString::fromLatin1(name), width);
+    for (int z = 0; z < 12; ++z) {
+        fix(QStringLiteral("lblKmZone%1").arg(z + 1), kLabel);
+        for (const QString& c : {zoneStatus(z), zone24(z), zoneG(z)}) fix(c, kChoice);
+        fix(zoneDelay(z), kDelay);
+        if (z == 0) {
+            if (QWidget* stay = controls_.widget(zoneStay(z)))
+                stay->setFixedWidth(kStay + kArm + (stay->parentWidget() && stay->parentWidget()->layout()
+                                                         ? stay->parentWidget()->layout()->spacing()
+                                                         : 6));
+        } else {
+            fix(zoneStay(z), kStay);
+            fix(zoneArm(z), kArm);
+        }
+    }
+    for (const QString& name : {QStringLiteral("lblKmOutputsOutput"), QStringLiteral("lblKmOutputsName")}) fix(name, name.endsWith("Output") ? 40 : 160);
+    for (int c = 0; c < 10; ++c) {
+        fix(QStringLiteral("lblKmOutput%1").arg(c + 1), 40);
+        fix(outputName(c), 160);
+        fix(outputState(c), 80);
+    }
+    for (int u = 0; u < 5; ++u)
+        if (QWidget* w = controls_.widget(user(u))) w->setMaximumWidth(150);
+    for (const char* box : {"tbKmSmsPassword", "tbKmTestHours", "tbKmTestDays"}) fix(QString::fromLatin1(box), 60);
+    if (auto* c = qobject_cast<QComboBox*>(controls_.widget(QStringLiteral("cmbKmSmsLanguage"))))
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 void KemoraPage::openSerialSetup() {

@@ -25,6 +25,7 @@ public:
 private:
     DevicePageRecord& rec() const;
     void wire();
+    void arrange();
     void openSerialSetup();
     KemoraContext& ctx_;
     const FamilyWindowParts& parts_;
