@@ -867,10 +867,11 @@ void WirelessPageSections::saveCloudNotice() {
     if (!c_.checked(wn::kCloudEnabled) && env_.record().CloudState) env_.cloudNotice(true);
 }
 
-void WirelessPageSections::clearContactIdLog() {
+void WirelessPageSections::clearContactIdLog(int list) {
+    if (list < 0 || list > 2) return;
     DevicePageRecord& r = env_.record();
-    std::memset(r.ContactIdLists[0], 0, sizeof(r.ContactIdLists[0]));
-    if (env_.fillContactIdLog) env_.fillContactIdLog(0, 100);
+    std::memset(r.ContactIdLists[list], 0, sizeof(r.ContactIdLists[list]));
+    if (env_.fillContactIdLog) env_.fillContactIdLog(list, 100);
 }
 
 NstSource WirelessPageSections::nstSource() const {

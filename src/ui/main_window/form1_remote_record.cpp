@@ -146,7 +146,8 @@ bool RemoteRecordHandlers::morvikCommand(const QString& control, bool serviceMod
     if (control == QLatin1String("btnAlarmClearLog") || control == QLatin1String("btnCommClearLog")) return RemoteClearLog(0, 0);
     if (control == QLatin1String("btnAlarmCloudGetId")) return RemoteGetSmartId();
     if (control == QLatin1String("btnAlarmGetRfLog")) return RemoteReadRFLog();
-    if (control == QLatin1String("btnAlarmServiceMode")) return RemoteServiceMode(serviceModeOn);
+    if (control == QLatin1String("btnAlarmServiceMode") || control == QLatin1String("btnTdServiceMode"))
+        return RemoteServiceMode(serviceModeOn);
     // The wireless panels' event log: server 1's Contact ID list.
     if (control == QLatin1String("button245")) return RemoteRequest(wirelessCidLogRequest(rec(), 0));
     // The Lorvik and Dustan page's "Get Log" and "Clear Log".

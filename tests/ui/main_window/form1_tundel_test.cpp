@@ -14,11 +14,15 @@
 #include "pages/wireless_panels/ui/wireless_family.h"
 #include "pages/wireless_panels/ui/wireless_page.h"
 #include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,13 @@ TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) 
     if (f.row >= 2) {
         EXPECT_TRUE(c.checked(tn::kLostCustom));
         EXPECT_EQ(c.text(tn::kLostSeconds), "600");
+    }
+    // The event logs of the servers the row has start afresh: 100 rows each, server 1 always.
+    for (const char* log : {"Table23", "Table15", "Table16"}) {
+        const DataTable* t = w.components().NewDataSet->table(log);
+        ASSERT_NE(t, nullptr);
+        const bool shown = QLatin1String(log) == QLatin1String("Table23") || f.row >= 7;
+        EXPECT_EQ(t->rowCount(), shown ? 100 : 0) << log;
     }
     DataTable* users = w.components().NewDataSet->table("Table37");
     ASSERT_NE(users, nullptr);
@@ -225,6 +236,74 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     }
     EXPECT_EQ(+written.Outputs[0].Type, 1);
     EXPECT_EQ(+written.Outputs[0].State, 8);
+}
+
+// Selects a tab page and every tab page above it.
+void selectTab(Form1& w, const char* name) {
+    QWidget* page = w.findChild<QWidget*>(QString::fromLatin1(name));
+    for (QWidget* p = page; p; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(p);
+}
+
+// The service-mode group of System > Management (row 3 on): the status poll sets its caption, the
+// button switches the mode over USB; and the panel's answer to the supervision hand-off fills the
+// lost-timeout box through the link's one "usernst:" reader.
+TEST_F(Form1TundelDevices, ServiceModeAndTheSupervisionAnswer) {
+    devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
+    auto model = [&]() -> devsim::TundelModel& { return static_cast<devsim::TundelModel&>(sim.device().model()); };
+    {
+        std::lock_guard lock(sim.mutex());
+        model().serviceMode = true;
+    }
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 19; }, 20000))
+        << messages.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    ControlAccess& c = family->builtPage()->controls();
+    EXPECT_EQ(c.text(tn::kServiceMode), "Enable Service Mode");
+    w.components().handlers->commands.setDisplayMode(1);  // System is an advanced tab
+    selectTab(w, "tpWirelessSystemManagement");
+    auto* group = w.findChild<QWidget*>(tn::kServiceModeGroup);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->isVisible());
+    // The poll asks the state; the device is in service mode.
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kServiceMode) == "Disable Service Mode"; }, 8000))
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(rec.ServiceMode, 1);
+    auto* button = w.findChild<QAbstractButton*>(tn::kServiceMode);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kServiceMode) == "Enable Service Mode"; }, 8000));
+    EXPECT_EQ(rec.ServiceMode, 0);
+    EXPECT_EQ(w.windowState().FlagReadOrWrite, 0);
+    {
+        std::lock_guard lock(sim.mutex());
+        EXPECT_TRUE(sim.device().receivedCommands().contains("servicemode:off"));
+        EXPECT_FALSE(model().serviceMode);
+    }
+
+    // The answer to a supervision time-out write: the box shows the device's new value.
+    selectTab(w, "tpWirelessMainSettings");
+    c.setChecked(tn::kLostGrade2, true);
+    w.windowState().FlagReadOrWrite = kActNstWrite;
+    sim.injectLine("usernst:900000\r\n");
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kLostSeconds) == "900"; }, 5000));
+    EXPECT_TRUE(c.checked(tn::kLostCustom));
+    EXPECT_EQ(w.windowState().FlagReadOrWrite, kActNone) << "the pending write is over";
+    // An error answer leaves the box alone.
+    sim.injectLine("usernst:Err\r\n");
+    QTest::qWait(300);
+    EXPECT_EQ(c.text(tn::kLostSeconds), "900");
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1Tundel,

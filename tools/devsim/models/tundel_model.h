@@ -4,7 +4,7 @@
 // "tundel-2.0" (V2.0.06, row 5, C6), "tundel-1.0" (row 0, C1) and "tundel-bruvask" (the variant,
 // "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
 // Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
-// and CRC, and keeps the supervision time a "usernst:" command sets.
+// and CRC, keeps the supervision time a "usernst:" command sets and switches its service mode.
 #include "devsim/models/wireless_cloud.h"
 #include "devsim/models/tundel_firmware.h"
 #include "devsim/sim_device.h"
@@ -39,6 +39,7 @@ public:
     int lostTimeoutMs = -1;             // what the last "usernst:" set (-1: none)
     bool nstError = false;              // answer "usernst:Err" instead of the new time-out
     TundelFirmware firmware;            // the firmware mode ("datafw:", packets, "writefw")
+    bool serviceMode = false;           // "servicemode:on" / "off" switch it, "getservicemodestatus" reports it
 
 private:
     QByteArray version_;

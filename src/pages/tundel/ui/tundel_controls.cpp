@@ -100,6 +100,8 @@ const ControlDesc kTundel[] = {
     {"chkTdArmingLost", CB, "gbWlSystemSettings", -1,
      "Arming is not allowed after 20min. of Wireless communication lost", T},
     {"btnTdFirmware", BT, "gbWlService", -1, "Check for Firmware Updates..."},
+    {"gbTdServiceMode", GB, "pnlWlSystem", -1, "Service Mode", 0, VB},
+    {"btnTdServiceMode", BT, "gbTdServiceMode", -1, "Enable Service Mode", T},
 };
 
 } // namespace

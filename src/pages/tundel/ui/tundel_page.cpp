@@ -23,14 +23,14 @@ const char* const kOwnControls[] = {
     "gbTdAlarmCall", "gbTdLostTimeout", "gbTdDevice", "chkTdZone1TamperEnabled", "chkTdZone1Force", "chkTdZone1Stay",
     "lblTdZone1Bypass", "tbTdZone1Bypass", "chkTdZone2TamperEnabled", "chkTdZone2Force", "chkTdZone2Stay",
     "lblTdZone2Bypass", "tbTdZone2Bypass", "checkBox114", "checkBox113", "chkTdRetry0", "chkTdRetry1", "chkTdRetry2",
-    "chkTdRetry3", "gbTdSmsForwarding", "chkTdArmingLost", "btnTdFirmware"};
+    "chkTdRetry3", "gbTdSmsForwarding", "chkTdArmingLost", "btnTdFirmware", "gbTdServiceMode"};
 
 } // namespace
 
 TundelPage::TundelPage(TundelContext& ctx, ControlAccess& controls, ControlBuilder* builder, DataSet* dataSet,
                        WirelessSectionEnv env, TundelSectionEnv tundelEnv, PageHost* host, QObject* parent)
     : QObject(parent), c_(controls), builder_(builder), host_(host), firmwareCheck_(tundelEnv.firmwareCheck),
-      sections_(std::make_unique<TundelPageSections>(ctx, controls, dataSet, std::move(env), std::move(tundelEnv))) {
+      env_(tundelEnv), sections_(std::make_unique<TundelPageSections>(ctx, controls, dataSet, std::move(env), std::move(tundelEnv))) {
     connectHandlers();
 }
 
@@ -56,6 +56,8 @@ void TundelPage::connectHandlers() {
             connect(c, &QComboBox::currentIndexChanged, this, [this, p] { sections_->backupChanged(p); });
     if (auto* b = control<QAbstractButton>(QStringLiteral("btnTdFirmware")))
         connect(b, &QAbstractButton::clicked, this, [this] { checkFirmware(); });
+    if (auto* b = control<QAbstractButton>(tn::kServiceMode))
+        connect(b, &QAbstractButton::clicked, this, [this] { serviceModeClicked(); });
 }
 
 void TundelPage::showOwnControls(bool tundelPage) {
@@ -84,6 +86,7 @@ void TundelPage::pageShown(bool configPresent) {
     sections_->forwardingChanged();
     for (int s = 0; s < 3; ++s) sections_->serverEnabledChanged(s);
     variantUserRow();
+    setServiceModeOn(sections_->serviceModeOn());
 }
 
 // The columns and choices the Tundel's grids show for its row.
@@ -129,15 +132,21 @@ void TundelPage::variantUserRow() {
     }
 }
 
-void TundelPage::nstReply(const QByteArray& line) {
-    const qsizetype at = line.indexOf("usernst:");
-    if (at < 0) return;
-    const QByteArray value = line.mid(at + 8).trimmed();
-    if (value.startsWith("Err")) return;
-    bool ok = false;
-    const qint64 ms = value.toLongLong(&ok);
-    if (!ok || ms < 0) return;
-    sections_->setNstSeconds(int(std::min<qint64>(ms / 1000, std::numeric_limits<int>::max())));
+void TundelPage::setServiceModeOn(bool on) { c_.setText(tn::kServiceMode, texts::tool(on ? 243 : 242)); }
+
+// The alarm-panel page's service-mode handler: over USB the command the caption offers, over the
+// remote link only for a Tundel of row 7 or later.
+void TundelPage::serviceModeClicked() {
+    const bool on = c_.text(tn::kServiceMode) == texts::tool(242);
+    if (env_.remotePage && env_.remotePage()) {
+        if (sections_->row() < 7 || !env_.remoteCommand || !env_.remoteCommand(tn::kServiceMode))
+            if (env_.inform) env_.inform(texts::field("notAvailableForGPRS_str"), texts::field("information_str"));
+        return;
+    }
+    if (!env_.usbConnected || !env_.usbConnected()) return;
+    if (!env_.sendUsb || !env_.sendUsb(on ? "servicemode:on\r" : "servicemode:off\r")) return;
+    if (env_.setFlagReadOrWrite) env_.setFlagReadOrWrite(on ? 16 : 17);
+    if (env_.startFollowUp) env_.startFollowUp(1000);
 }
 
 void TundelPage::checkFirmware() {

@@ -173,6 +173,25 @@ private:
     std::function<int()> conn_;
 };
 
+// The shared answers the Tundel page shows: the service-mode state and the supervision time-out
+// the panel took. Only a page already built shows them.
+class WirelessAnswerView final : public usb::SharedAnswerView {
+public:
+    WirelessAnswerView(const FamilyWindowParts& parts, std::function<TundelPage*()> page)
+        : parts_(parts), page_(std::move(page)) {}
+    void setServiceModeButton(const QString& text, bool tundelPage) override {
+        if (TundelPage* p = tundelPage ? page_() : nullptr) p->setServiceModeOn(text != QLatin1String("Enable Service Mode"));
+    }
+    void setNstSeconds(int seconds) override {
+        if (parts_.buffer->records[kUsbRecord].DeviceCode != kDeviceCodeTundel) return;
+        if (TundelPage* p = page_()) p->sections().setNstSeconds(seconds);
+    }
+
+private:
+    const FamilyWindowParts& parts_;
+    std::function<TundelPage*()> page_;
+};
+
 WirelessPanelFamily::WirelessPanelFamily() = default;
 WirelessPanelFamily::~WirelessPanelFamily() = default;
 
@@ -227,11 +246,12 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     parser_->setSharedParsers([this, wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
         if (wireless) wireless->ParseRFpacket(line, kUsbRecord);
         if (shared) shared(line);
-        // The Tundel's answer to the supervision hand-off fills its lost-timeout box.
-        if (line.contains("usernst:") && parts_.buffer->records[kUsbRecord].DeviceCode == kDeviceCodeTundel)
-            if (WirelessPage* p = page(); p && p->tundelPage()) p->tundelPage()->nstReply(line);
+        // The answer to the Tundel's supervision hand-off (the link's view fills its lost-timeout box).
+        if (line.contains("usernst:")) parts_.link->ParseNstPacket(std::string_view(line.constData(), std::size_t(line.size())));
     });
     registerWirelessPanelParser(*parts.link, *parser_);
+    answerView_ = std::make_unique<WirelessAnswerView>(parts_, [this] { return page_ ? page_->tundelPage() : nullptr; });
+    parts.link->addAnswerView(answerView_.get());
 }
 
 bool WirelessPanelFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {

@@ -13,6 +13,7 @@ class WirelessPanelParser;
 class WirelessPage;
 class WirelessLazySections;
 class TundelModule;
+class WirelessAnswerView;
 struct WirelessPanelState;
 namespace rf {
 class RfFamilyPort;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<sensors::SensorFamilyPort> sokiraSensors_;
     std::unique_ptr<sensors::SensorFamilyPort> tundelSensors_;
     std::unique_ptr<WirelessPage> page_;
+    std::unique_ptr<WirelessAnswerView> answerView_;  // the shared answers the Tundel page shows
     bool buildingPage_ = false;
     bool created_ = false;
 };

@@ -104,6 +104,15 @@ WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts&
             if (parts_.link) parts_.link->FlagReadOrWrite = action;
         };
         t.firmwareCheck = parts_.firmwareCheck;
+        t.remotePage = [this] { return remote(); };
+        t.remoteCommand = parts_.remoteCommand;
+        t.usbConnected = [this] { return parts_.link && parts_.link->CheckHidConnection() == 1; };
+        t.startFollowUp = [this](int ms) {
+            if (parts_.timers) parts_.timers->start(TimerId::FollowUp, ms);
+        };
+        t.inform = [this](const QString& text, const QString& title) {
+            if (parts_.host) parts_.host->showMessage(text, title, MsgIcon::Information);
+        };
         tundel_ = std::make_unique<TundelPage>(tundel->context(), controls_, parts_.builder, parts_.dataSet,
                                                modelEnv(kDeviceCodeTundel), std::move(t), parts_.host, this);
     }
