@@ -181,8 +181,9 @@ TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) 
 
 class Form1TundelDevices : public form1test::WindowTest<> {};
 
-// A siren's output is stored as a siren and off whatever the image held, and a keypad of the
-// Tundel's own kind "1A" gets its row in the keypad grid.
+// A siren's output is stored as a siren and off whatever the image held, a keypad of the
+// Tundel's own kind "1A" gets its row in the keypad grid and a temperature device ("13") its row
+// in the temperature-device grid.
 TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     constexpr int kLayout = 10;  // C11
     devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
@@ -195,6 +196,13 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
         const std::uint8_t siren[4] = {0x06, 0x11, 0x22, 0x33}, keypad[4] = {0x1A, 0x44, 0x55, 0x66};
         std::memcpy(main->Devices[1].Id, siren, 4);
         std::memcpy(main->Devices[2].Id, keypad, 4);
+        // A temperature device with an NTC sensor (block byte 17 = 1, beta 3950 in bytes 3-4).
+        const std::uint8_t thermometer[4] = {0x13, 0x77, 0x88, 0x99};
+        std::memcpy(main->Devices[3].Id, thermometer, 4);
+        auto* block = reinterpret_cast<std::uint8_t*>(&main->Devices[3]) + 8;
+        block[3] = 3950 & 0xFF;
+        block[4] = 3950 >> 8;
+        block[17] = 1;
         WirelessOutputRecord& out = main->Outputs[0];
         out.DeviceSlot = 1;
         out.Kind = 2;
@@ -216,6 +224,17 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     ASSERT_NE(keypads, nullptr);
     ASSERT_EQ(keypads->rowCount(), 1);
     EXPECT_EQ(keypads->value(0, "DeviceIDtab").toString(), "1A445566");
+    // The temperature device's row on the Temperature Sensor tab; a new beta is written.
+    DataTable* temperatures = w.components().NewDataSet->table("Table35");
+    ASSERT_NE(temperatures, nullptr);
+    ASSERT_EQ(temperatures->rowCount(), 1);
+    EXPECT_EQ(temperatures->value(0, "DeviceIdT35").toString(), "13778899");
+    EXPECT_EQ(temperatures->value(0, "TempCfgT35").toString(), "NTC");
+    EXPECT_EQ(temperatures->value(0, "TempBetaT35").toString(), "3950");
+    auto* grid = w.findChild<QWidget*>("gridWirelessTemperatureDevices");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->isHidden());
+    temperatures->setValue(0, "TempBetaT35", QStringLiteral("4100"));
 
     const int before = [&] {
         std::lock_guard lock(sim.mutex());
@@ -236,6 +255,14 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     }
     EXPECT_EQ(+written.Outputs[0].Type, 1);
     EXPECT_EQ(+written.Outputs[0].State, 8);
+    const auto* was = reinterpret_cast<const std::uint8_t*>(&main->Devices[3]);
+    const auto* now = reinterpret_cast<const std::uint8_t*>(&written.Devices[3]);
+    EXPECT_EQ(now[8 + 3] | (now[8 + 4] << 8), 4100);
+    for (int b = 0; b < 32; ++b) {
+        if (b != 8 + 3 && b != 8 + 4) {
+            EXPECT_EQ(was[b], now[b]) << "device record byte " << b;
+        }
+    }
 }
 
 // Selects a tab page and every tab page above it.

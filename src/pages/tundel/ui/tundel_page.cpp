@@ -23,7 +23,8 @@ const char* const kOwnControls[] = {
     "gbTdAlarmCall", "gbTdLostTimeout", "gbTdDevice", "chkTdZone1TamperEnabled", "chkTdZone1Force", "chkTdZone1Stay",
     "lblTdZone1Bypass", "tbTdZone1Bypass", "chkTdZone2TamperEnabled", "chkTdZone2Force", "chkTdZone2Stay",
     "lblTdZone2Bypass", "tbTdZone2Bypass", "checkBox114", "checkBox113", "chkTdRetry0", "chkTdRetry1", "chkTdRetry2",
-    "chkTdRetry3", "gbTdSmsForwarding", "chkTdArmingLost", "btnTdFirmware", "gbTdServiceMode"};
+    "chkTdRetry3", "gbTdSmsForwarding", "chkTdArmingLost", "btnTdFirmware", "gbTdServiceMode",
+    "gridWirelessTemperatureDevices"};
 
 } // namespace
 

@@ -630,6 +630,7 @@ void WirelessPage::gridColumns(bool sokira, int layout) {
         {"dataGridView7", "Type", true, {QStringLiteral("OUTPUT"), QStringLiteral("SIREN")}},
         {"dataGridView7", "Status", true, {QStringLiteral("ON"), QStringLiteral("OFF")}},
         {"dataGridView29", "powerSaveT28", false, {}},
+        {"gridWirelessTemperatureDevices", "TempCfgT35", true, {texts::tool(164), QStringLiteral("NTC"), QStringLiteral("PT1000")}},
     };
     for (const Column& c : columns) {
         auto* g = control<DataGridView>(QString::fromLatin1(c.grid));
@@ -654,7 +655,7 @@ void WirelessPage::commitGridEdits() {
     static const char* const kGrids[] = {"dataGridView2",  "dataGridView26",          "dataGridView7",
                                          "gridWirelessCodes", "dataGridView45",       "dataGridView47",
                                          "gridWirelessDataMessages", "gridWirelessKeypads", "dataGridView29",
-                                         "gridWirelessSmokeSensors", "gridWirelessRepeaters",
+                                         "gridWirelessSmokeSensors", "gridWirelessRepeaters", "gridWirelessTemperatureDevices",
                                          "gridWirelessSchedulers", "gridWirelessSchedulerActions"};
     for (const char* name : kGrids) {
         auto* g = control<DataGridView>(QString::fromLatin1(name));
