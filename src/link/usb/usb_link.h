@@ -232,6 +232,10 @@ private:
 // without a name).
 QStringList smsLanguageNames(std::string_view list);
 
+// A temperature answer ("RTTEMP:" or "T:" and the value) as shown: the value after the first ":"
+// cut at "."; 1000 is "N/A", a number "<value> <unit>", anything else "--".
+QString temperatureText(std::string_view text, const QString& unit);
+
 // The armed partitions of a mask as "1,3" ("n/a" when none).
 QString partitionList(int mask);
 

@@ -24,6 +24,8 @@ inline const QString kDayLimit = QStringLiteral("cmbTdDayLimit");
 inline const QString kMonthLimit = QStringLiteral("cmbTdMonthLimit");
 inline const QString kServiceModeGroup = QStringLiteral("gbTdServiceMode");
 inline const QString kServiceMode = QStringLiteral("btnTdServiceMode");
+inline const QString kTemperature = QStringLiteral("lblTdTemperatureValue");
+inline const QString kTemperatureRefresh = QStringLiteral("button32");
 QString serverEnabled(int s);  // checkBox114..116 (s = 0..2)
 QString serverIp(int s);       // tbWlServerIp, tbTdServer2Ip, tbTdServer3Ip
 QString serverPort(int s);
@@ -108,6 +110,8 @@ public:
 
     bool variant() const { return env_.record().ModelVariant != 0; }
     bool serviceModeOn() const { return env_.record().ServiceMode != 0; }
+    bool connected() const { return env_.record().ConnState == 1; }
+    bool isTundel() const { return env_.record().DeviceCode == kDeviceCodeTundel; }
     int zoneDelay(int zone) const { return zone >= 0 && zone < 34 ? main_.Zones[zone].EntryDelay : 0; }
     int row() const { return layout(); }
 

@@ -174,6 +174,7 @@ constexpr NamedText kNamedTexts[] = {
     {"Forward all received SMS from specified Phone Number"}, {"SMS Notification Limit per Day"},
     {"SMS Notification Limit per Month"}, {"Arming is not allowed after 20min. of Wireless communication lost"},
     {"Check for Firmware Updates..."}, {"PIR Detector Level (20...200)"}, {"Firmware update"}, {"Service Mode"},
+    {"Temperature"}, {"Refresh"}, {"--"},
 };
 
 } // namespace

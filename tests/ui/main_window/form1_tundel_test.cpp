@@ -331,6 +331,89 @@ TEST_F(Form1TundelDevices, ServiceModeAndTheSupervisionAnswer) {
     sim.injectLine("usernst:Err\r\n");
     QTest::qWait(300);
     EXPECT_EQ(c.text(tn::kLostSeconds), "900");
+
+    // The Temperature Sensor tab: the status poll's "Temp" answer shows the value cut at "."; the
+    // refresh button is for the remote page (nothing happens over USB).
+    selectTab(w, "tpWirelessPeripheralTemperature");
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kTemperature) == "21 " + QString(QChar(0x25E6)) + "c"; }, 8000))
+        << c.text(tn::kTemperature).toStdString();
+    {
+        std::lock_guard lock(sim.mutex());
+        model().temperature = "T:1000";
+    }
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kTemperature) == "N/A"; }, 8000));
+    EXPECT_TRUE(c.visible(tn::kTemperatureRefresh));
+    messages.clear();
+    w.findChild<QAbstractButton*>(tn::kTemperatureRefresh)->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// From row 7 the event-log and GSM-level buttons ask the status gate first: the command waits for
+// its answer; ":0" (GPRS active) shows state 64 and sends nothing more.
+TEST_F(Form1TundelDevices, TheLogButtonsWaitForTheStatusGate) {
+    devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
+    auto model = [&]() -> devsim::TundelModel& { return static_cast<devsim::TundelModel&>(sim.device().model()); };
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 19; }, 20000))
+        << messages.join("\n").toStdString();
+    auto idle = [&] {
+        return form1test::waitFor(
+            [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+            15000);
+    };
+    ASSERT_TRUE(idle());
+    w.dispatch().commands().ShowUSBdeviceTab();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    auto commands = [&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().receivedCommands();
+    };
+    auto clear = [&] {
+        std::lock_guard lock(sim.mutex());
+        sim.device().clearReceived();
+    };
+    struct Press {
+        std::function<void()> press;
+        QList<QByteArray> sent;  // the gate, then the waiting command
+    };
+    const Press presses[] = {
+        {[&] { page->readEventLog(1); }, {"getgprscfgstatus", "geteventlog"}},
+        {[&] { page->clearEventLog(0); }, {"getgprscfgstatus", "clearevents:1"}},
+        {[&] { page->clearEventLog(2); }, {"getgprscfgstatus", "clearevents:3"}},
+        {[&] { page->button104_Click(); }, {"getgprscfgstatus", "EXTCOMAND=5"}},
+    };
+    for (const Press& p : presses) {
+        ASSERT_TRUE(idle());
+        clear();
+        p.press();
+        ASSERT_TRUE(form1test::waitFor([&] { return commands().contains(p.sent.last()); }, 8000))
+            << p.sent.last().toStdString() << " | " << commands().join(' ').toStdString();
+        const QList<QByteArray> got = commands();
+        EXPECT_LT(got.indexOf(p.sent.first()), got.indexOf(p.sent.last())) << got.join(' ').toStdString();
+        // The clear and the GSM level wait for an answer the simulator does not give: end them.
+        w.windowState().FlagReadOrWrite = 0;
+        w.statusPump().timers().stop(TimerId::FollowUp);
+        w.statusPump().pump().DevicePageStatus(true);
+    }
+    // GPRS is active: state 64, and the log is not read.
+    {
+        std::lock_guard lock(sim.mutex());
+        model().gprsCfgStatus = 0;
+    }
+    ASSERT_TRUE(idle());
+    clear();
+    page->readEventLog(0);
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::GprsActive); }, 8000))
+        << rec.PageState;
+    QTest::qWait(300);
+    EXPECT_FALSE(commands().contains("geteventlog")) << commands().join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1Tundel,

@@ -35,6 +35,10 @@ bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
         device.answer(command);  // the mode it is now in
         return true;
     }
+    if (command == "Temp") {
+        device.answer(temperature);
+        return true;
+    }
     if (command == "getservicemodestatus") {
         device.answer(serviceMode ? "servicemode:on" : "servicemode:off");
         return true;

@@ -40,6 +40,7 @@ public:
     bool nstError = false;              // answer "usernst:Err" instead of the new time-out
     TundelFirmware firmware;            // the firmware mode ("datafw:", packets, "writefw")
     bool serviceMode = false;           // "servicemode:on" / "off" switch it, "getservicemodestatus" reports it
+    QByteArray temperature = "T:21.5";  // the answer to "Temp"
 
 private:
     QByteArray version_;

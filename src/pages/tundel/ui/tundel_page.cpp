@@ -24,7 +24,8 @@ const char* const kOwnControls[] = {
     "lblTdZone1Bypass", "tbTdZone1Bypass", "chkTdZone2TamperEnabled", "chkTdZone2Force", "chkTdZone2Stay",
     "lblTdZone2Bypass", "tbTdZone2Bypass", "checkBox114", "checkBox113", "chkTdRetry0", "chkTdRetry1", "chkTdRetry2",
     "chkTdRetry3", "gbTdSmsForwarding", "chkTdArmingLost", "btnTdFirmware", "gbTdServiceMode",
-    "gridWirelessTemperatureDevices"};
+    "gridWirelessTemperatureDevices", "pnlTdEventLog2Buttons", "pnlTdEventLog3Buttons", "lblTdTemperature",
+    "lblTdTemperatureValue", "button32"};
 
 } // namespace
 
@@ -59,6 +60,8 @@ void TundelPage::connectHandlers() {
         connect(b, &QAbstractButton::clicked, this, [this] { checkFirmware(); });
     if (auto* b = control<QAbstractButton>(tn::kServiceMode))
         connect(b, &QAbstractButton::clicked, this, [this] { serviceModeClicked(); });
+    if (auto* b = control<QAbstractButton>(tn::kTemperatureRefresh))
+        connect(b, &QAbstractButton::clicked, this, [this] { button32_Click(); });
 }
 
 void TundelPage::showOwnControls(bool tundelPage) {
@@ -88,6 +91,8 @@ void TundelPage::pageShown(bool configPresent) {
     for (int s = 0; s < 3; ++s) sections_->serverEnabledChanged(s);
     variantUserRow();
     setServiceModeOn(sections_->serviceModeOn());
+    // The temperature refresh is for a connected panel from row 7.
+    c_.setVisible(tn::kTemperatureRefresh, sections_->connected() && row >= 7);
 }
 
 // The columns and choices the Tundel's grids show for its row.
@@ -148,6 +153,18 @@ void TundelPage::serviceModeClicked() {
     if (!env_.sendUsb || !env_.sendUsb(on ? "servicemode:on\r" : "servicemode:off\r")) return;
     if (env_.setFlagReadOrWrite) env_.setFlagReadOrWrite(on ? 16 : 17);
     if (env_.startFollowUp) env_.startFollowUp(1000);
+}
+
+void TundelPage::setTemperatureText(const QString& text) { c_.setText(tn::kTemperature, text); }
+
+// The temperature refresh: a Tundel from row 7 on the remote page asks the remote device; on the
+// USB page the status poll keeps the value fresh.
+void TundelPage::button32_Click() {
+    const bool asks = sections_->isTundel() && sections_->row() >= 7;
+    const bool remote = env_.remotePage && env_.remotePage();
+    if (asks && !remote) return;
+    if (!asks || !env_.remoteCommand || !env_.remoteCommand(tn::kTemperatureRefresh))
+        if (env_.inform) env_.inform(texts::field("notAvailableForGPRS_str"), texts::field("information_str"));
 }
 
 void TundelPage::checkFirmware() {

@@ -31,6 +31,9 @@ public:
     // answer); its click asks the device for that state.
     void setServiceModeOn(bool on);
     void serviceModeClicked();
+    // The panel's temperature ("RTTEMP:" or "T:" answer) and its refresh button.
+    void setTemperatureText(const QString& text);
+    void button32_Click();
     // The firmware check of the System page: the menu's.
     void checkFirmware();
 
