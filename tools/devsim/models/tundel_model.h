@@ -5,6 +5,9 @@
 // "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
 // Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
 // and CRC, keeps the supervision time a "usernst:" command sets and switches its service mode.
+// Its radio enrols and removes devices over the image's slot table, zone and output records and
+// answers node and zone-status requests.
+#include "devsim/models/morvik_radio.h"
 #include "devsim/models/wireless_cloud.h"
 #include "devsim/models/tundel_firmware.h"
 #include "devsim/sim_device.h"
@@ -22,6 +25,7 @@ public:
     bool handle(SimDevice& device, const QByteArray& command) override;
     // Back from a reflash: the new firmware's layout, its image a fresh one.
     void reconnected(SimDevice& device) override;
+    void tick(SimDevice& device, std::int64_t nowMs) override { radio.tick(device, nowMs); }
 
     int layout() const { return layout_; }
 
@@ -41,11 +45,15 @@ public:
     TundelFirmware firmware;            // the firmware mode ("datafw:", packets, "writefw")
     bool serviceMode = false;           // "servicemode:on" / "off" switch it, "getservicemodestatus" reports it
     QByteArray temperature = "T:21.5";  // the answer to "Temp"
+    MorvikRadio radio;                  // the wireless devices in range and the slot-table commands
 
 private:
     QByteArray version_;
     int layout_;
 };
+
+// The radio's records in a Tundel image of the layout (nullopt for an image of another size).
+std::optional<RadioRecords> tundelRadioRecords(int layout, const QByteArray& image);
 
 // Registers the Tundel models under their names.
 void addTundelModels(QMap<QByteArray, SimModelFactory>& registry);
