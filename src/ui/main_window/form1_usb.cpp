@@ -2,6 +2,7 @@
 // the command layer on the status pump's timers and state, its window side, and the device-file
 // transfers (event log) that send through it.
 #include "core/dataset/data_table.h"
+#include "core/device_code.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/services/event_log/ui/qt_log_ui.h"
 #include "devsim/backend_from_env.h"
@@ -220,7 +221,7 @@ QStringList pollTabPages(PollTab tab) {
     case PollTab::WirelessDeviceManagement:
         return {"tpAlarmWirelessManagement", "tpWirelessDeviceManagement"};
     case PollTab::ZonesWirelessDevices:
-        return {"tpAlarmZonesWireless"};
+        return {"tpAlarmZonesWireless", "tpWirelessZonesWireless"};
     case PollTab::Zones:
         return {"tpAlarmZones"};
     case PollTab::PeripheralTemperatureSensor:
@@ -371,7 +372,10 @@ void Form1::createHidTransport() {
         return false;
     };
     pages.wirelessRows = [this] {
-        const DataTable* zones = ui->NewDataSet ? ui->NewDataSet->table(QStringLiteral("Table5")) : nullptr;
+        // The wireless panels keep their wireless zones in their own table.
+        const bool panel = devcode::isWirelessPanel(buf99->records[kUsbRecord].PageDeviceCode);
+        const DataTable* zones =
+            ui->NewDataSet ? ui->NewDataSet->table(panel ? QStringLiteral("Table2") : QStringLiteral("Table5")) : nullptr;
         return zones ? zones->rowCount() : 0;
     };
     pages.serviceModeGroup = [this] {

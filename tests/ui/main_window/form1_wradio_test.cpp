@@ -2,7 +2,8 @@
 // panels. A device in range is enrolled from the page's wireless window: the panel answers, the
 // page re-reads and ends idle, the device shows in its zone and settings grids, and the panel's
 // image changed only in the device's slot and zone records (and the CRC); an unedited Write then
-// keeps the image. Removing it frees the records again.
+// keeps the image. The wireless-zone grid shows the zone's live status. Removing the device frees
+// the records again.
 #include "core/dataset/data_table.h"
 #include "core/device_code.h"
 #include "devsim/models/tundel_image.h"
@@ -42,6 +43,11 @@ std::optional<int> crcOffset(const Panel& p, const QByteArray& image) {
     if (p.deviceCode == devcode::Tundel) return devsim::tundelCrcOffset(p.layout);
     if (p.deviceCode == devcode::Sokira) return int(image.size()) - (p.layout == 0 ? 6 : 8);
     return std::nullopt;
+}
+
+devsim::MorvikRadio& radioOf(devsim::SimDevice& d) {
+    if (auto* t = dynamic_cast<devsim::TundelModel*>(&d.model())) return t->radio;
+    return static_cast<devsim::WirelessPanelModel&>(d.model()).radio;
 }
 
 // The offsets at which two images differ.
@@ -140,6 +146,21 @@ TEST_P(Form1WirelessRadio, EnrolmentIsAnsweredAndTheDeviceReachesThePage) {
     EXPECT_EQ(zones->value(row, "Zone Number").toString(), QStringLiteral("Z%1").arg(zone + 1));
     EXPECT_TRUE(idsOf(ds->table("Table28"), "DeviceIDtab28").contains("02C0FFEE"));
     EXPECT_EQ(rf->manager().tile("02C0FFEE")->zones.size(), 1);
+
+    // The wireless-zone grid shown: the panel's zone status is polled and shown in its row.
+    {
+        std::lock_guard lock(sim.mutex());
+        radioOf(sim.device()).alarmZones = {zone + 1};
+    }
+    selectTab(w, "tpWirelessZonesWireless");
+    EXPECT_TRUE(form1test::waitFor([&] { return zones->value(row, "ZoneStatusT2").toString() == "ALARM"; }, 8000))
+        << zones->value(row, "ZoneStatusT2").toString().toStdString();
+    EXPECT_EQ(zones->value(row, "Tamper Status").toString(), "OK");
+    {
+        std::lock_guard lock(sim.mutex());
+        radioOf(sim.device()).alarmZones.clear();
+    }
+    selectTab(w, "tpWirelessDeviceManagement");
 
     // An unedited Write keeps what the panel holds (a Sokira's save sets bit 0 of 2769).
     QByteArray expected = after;
