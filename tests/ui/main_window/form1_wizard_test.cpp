@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QLineEdit>
 
+#include <QLayout>
+#include <QScrollArea>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -319,6 +322,42 @@ TEST_F(Form1Wizard, ADoubleClickOnAnEnrolledTileShowsItsSettingsAndOkKeepsThem) 
     ASSERT_NE(guide().page(), nullptr);
     EXPECT_EQ(guide().page()->GetZoneNameForRf(id, 0), "Hall window");
     EXPECT_TRUE(rf->manager().tile(id)->zones.contains("Z3: Hall window")) << rf->manager().tile(id)->zones.join(',').toStdString();
+}
+
+// Every step's header label shows whole in the header strip (the first one too), and the
+// wireless window fills the wizard's panel with its controls inside it.
+TEST_F(Form1Wizard, EachStepsHeaderAndTheWirelessWindowShowWhole) {
+    read("tundel", 19);
+    w->RunWizardNew(false);
+    auto* strip = qobject_cast<QScrollArea*>(wizard().control(wzn::kHeaderStrip));
+    ASSERT_NE(strip, nullptr);
+    const auto headerShowsWhole = [&] {
+        QWidget* h = wizard().control(headerName(guide().currentStep()));
+        if (!h) return false;
+        const QRect inFrame(h->mapTo(strip->viewport(), QPoint(0, 0)), h->size());
+        return strip->viewport()->rect().contains(inFrame);
+    };
+    EXPECT_TRUE(headerShowsWhole()) << int(guide().currentStep());
+    for (int i = 0; i < 12 && guide().currentStep() != Step::Cloud; ++i) {
+        if (guide().currentStep() == Step::Passwords) {
+            type(wzn::kSmsPassword, "2468");
+            type(wzn::kAdminPassword, "1470");
+        }
+        guide().NextClicked();
+        EXPECT_TRUE(headerShowsWhole()) << int(guide().currentStep());
+        if (guide().currentStep() != Step::Wireless) continue;
+        RFManagement* rf = w->wirelessWindows()->window(19, kUsbRecord);
+        QWidget* overview = wizard().control(wzn::kRfOverview);
+        ASSERT_TRUE(rf && overview);
+        EXPECT_EQ(rf->width(), overview->layout()->contentsRect().width());
+        for (const char* name : {"chkRfWirelessMode", "btnRfSearch"}) {
+            auto* child = rf->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(child, nullptr) << name;
+            EXPECT_LE(child->geometry().right(), rf->width()) << name;
+            EXPECT_GE(child->width(), child->sizeHint().width()) << name;
+        }
+    }
+    EXPECT_EQ(guide().currentStep(), Step::Cloud);
 }
 
 // The pictures: the panel of the shown model on the intro (the Tundel's own), the enrolled

@@ -259,7 +259,6 @@ void RFManagement::buildControls() {
     mode_->setObjectName(QStringLiteral("chkRfWirelessMode"));
     texts::setCaption(mode_, QStringLiteral("Wireless Mode"));
     mode_->hide();
-    row1->addWidget(mode_);
     row1->addStretch(1);
     row1->addWidget(searchBox_);
     row1->addWidget(search);
@@ -281,6 +280,8 @@ void RFManagement::buildControls() {
     row2->addWidget(view_);
     row2->addWidget(filter_);
     row2->addWidget(model_);
+    // On the second row: the first is full in the wizard's narrower panel.
+    row2->addWidget(mode_);
     row2->addStretch(1);
     row2->addWidget(busy_);
     row2->addWidget(prev_);

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace wizard {
 
@@ -198,14 +199,17 @@ void QuickStartWizard::build() {
         if (row.kind == ControlKind::Label && (name.endsWith(QLatin1String("Hint")) || name == wzn::kRfResultText))
             l->addStretch(0);
     }
-    // Rows keep their controls to the left (a sentence takes the whole row); panels end with a
-    // stretch.
+    // Rows keep their controls to the left (a sentence or a panel takes the whole row); panels end
+    // with a stretch.
     for (auto it = rows.begin(); it != rows.end(); ++it)
         for (QHBoxLayout* l : it.value()) {
-            bool sentence = false;
-            for (int i = 0; i < l->count(); ++i)
-                if (auto* label = qobject_cast<QLabel*>(l->itemAt(i)->widget()); label && label->wordWrap()) sentence = true;
-            if (!sentence) l->addStretch(1);
+            bool whole = false;
+            for (int i = 0; i < l->count(); ++i) {
+                QWidget* item = l->itemAt(i)->widget();
+                if (auto* label = qobject_cast<QLabel*>(item); label && label->wordWrap()) whole = true;
+                if (qobject_cast<QStackedWidget*>(item) || (item && item->metaObject() == &QFrame::staticMetaObject)) whole = true;
+            }
+            if (!whole) l->addStretch(1);
         }
     if (QWidget* writing = widgets_.value(wzn::kWritingText)) {
         QFont f = writing->font();
@@ -356,7 +360,8 @@ void QuickStartWizard::stepShown(Step step) {
 }
 
 // The header strip, laid out for the fonts just set, scrolled so that the current label shows:
-// offset = (strip width - frame width) x (label end / strip width).
+// offset = (strip width - frame width) x (label end / strip width), moved as little as it takes
+// for the whole label to show.
 void QuickStartWizard::scrollHeaders(Step step) {
     auto* strip = qobject_cast<QScrollArea*>(widgets_.value(wzn::kHeaderStrip));
     QWidget* inner = strip ? strip->widget() : nullptr;
@@ -367,8 +372,13 @@ void QuickStartWizard::scrollHeaders(Step step) {
     inner->layout()->activate();
     const int stripWidth = inner->width(), frameWidth = strip->viewport()->width();
     int offset = 0;
-    if (h && h->isVisibleTo(inner) && stripWidth > frameWidth && stripWidth > 0)
-        offset = int(double(stripWidth - frameWidth) * double(h->geometry().right() + 1) / stripWidth + 0.5);
+    if (h && h->isVisibleTo(inner) && stripWidth > frameWidth && stripWidth > 0) {
+        const QRect label = h->geometry();
+        offset = int(double(stripWidth - frameWidth) * double(label.right() + 1) / stripWidth + 0.5);
+        // The proportional offset can cut the label at either edge (the first one by the
+        // strip's excess times its share): keep the whole label in the frame.
+        offset = std::max(std::min(offset, label.left()), label.right() + 1 - frameWidth);
+    }
     strip->horizontalScrollBar()->setValue(offset);
 }
 
