@@ -149,12 +149,9 @@ TEST_F(Form1Firmware, UpgradeToANewLayoutRewritesTheKeptConfiguration) {
     const QByteArray file = firmwareBytes(2000);
     server.publish("firmware/Tundel/", "Tundel_V2.4.01.01.bin", file);
     pointSiteAt(folder.path(), &server);
-    Rig rig("tundel-2.3");
+    Rig rig("tundel-2.3-to-2.4");  // back as 2.4.01.01 with C10
     rig.locked([](devsim::SimDevice& d) {
-        auto& m = static_cast<devsim::TundelModel&>(d.model());
-        m.firmware.versionAfter = "Tundel V2.4.01.01";
-        m.firmware.layoutAfter = 9;  // C10
-        m.firmware.awayMs = 1500;
+        static_cast<devsim::TundelModel&>(d.model()).firmware.awayMs = 1500;
         return 0;
     });
     form1test::SimServer sim(rig.sim, folder.path());

@@ -115,10 +115,13 @@ void addTundelModels(QMap<QByteArray, SimModelFactory>& registry) {
         const char* version;
         int layout;
         const char* after;  // the version a firmware update brings
+        int layoutAfter = -1;  // the layout it brings (-1: the same)
     };
     static constexpr Firmware kFirmwares[] = {
         {"tundel", "Tundel V2.5.03.01", 10, "Tundel V2.5.04.01"},
         {"tundel-2.3", "Tundel V2.3.02.01", 8, "Tundel V2.3.03.01"},
+        // An upgrade that changes the layout (C9 to C10): the kept configuration is rewritten.
+        {"tundel-2.3-to-2.4", "Tundel V2.3.02.01", 8, "Tundel V2.4.01.01", 9},
         {"tundel-2.1", "Tundel V2.1.04", 7, ""},
         {"tundel-2.0", "Tundel V2.0.06", 5, ""},
         {"tundel-1.0", "Tundel V1.0.02", 0, ""},
@@ -128,6 +131,7 @@ void addTundelModels(QMap<QByteArray, SimModelFactory>& registry) {
         registry.insert(f.name, [f] {
             auto m = std::make_unique<TundelModel>(f.version, f.layout);
             m->firmware.versionAfter = f.after;
+            m->firmware.layoutAfter = f.layoutAfter;
             return m;
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The simulated Tundel panel: "tundel" (Tundel V2.5.03.01, row 13, C11), "tundel-2.3" (row 11,
-// C9), "tundel-2.1" (row 8, C8),
+// C9), "tundel-2.3-to-2.4" (the same, and a firmware update brings 2.4.01.01 with C10),
+// "tundel-2.1" (row 8, C8),
 // "tundel-2.0" (V2.0.06, row 5, C6), "tundel-1.0" (row 0, C1) and "tundel-bruvask" (the variant,
 // "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
 // Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
