@@ -2,6 +2,8 @@
 #include "features/users_db/ui/users_db_window.h"
 
 #include "features/wireless/ui/sensor_windows.h"
+#include "features/sensors/ui/sensor_managers.h"
+#include "features/sensors/ui/temp_replace_dialog.h"
 #include "features/wireless/ui/wireless_windows.h"
 
 #include "core/dispatch/dispatch_table.h"

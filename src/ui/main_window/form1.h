@@ -149,6 +149,7 @@ public:
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
     sensors::SensorWindows* sensorWindows() { return sensorWindows_.get(); }
+    sensors::SensorManagers* sensorManagers() { return sensorManagers_.get(); }
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -282,6 +283,7 @@ private:
     // The controllers' users tab and its managers (created with the families).
     std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
     std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
+    std::unique_ptr<sensors::SensorManagers> sensorManagers_;  // Lightlist, Templist
     QPointer<AdminPanel> adminPanel_;
     std::unique_ptr<OpaqueMain<556>> ConfigGandor;
     std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
