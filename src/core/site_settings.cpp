@@ -123,8 +123,8 @@ std::uint32_t SiteSettings::zerkinOldListTag() const {
     return ok ? tag : 0;
 }
 
-QByteArray SiteSettings::updatePublicKeyPem() const {
-    const QByteArray body = value("UpdateSigningKey").toLatin1();
+QByteArray SiteSettings::publicKeyPem(const QString& key) const {
+    const QByteArray body = value(key).toLatin1();
     if (body.isEmpty()) return {};
     QByteArray pem = "-----BEGIN PUBLIC KEY-----\n";
     for (qsizetype i = 0; i < body.size(); i += 64) pem += body.mid(i, 64) + "\n";

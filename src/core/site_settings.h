@@ -46,7 +46,9 @@ public:
     // The tag of a Zerkin old-format list write; 0 when not given.
     std::uint32_t zerkinOldListTag() const;
     // The update-signing public key as PEM text (the file holds its base64 body on one line).
-    QByteArray updatePublicKeyPem() const;
+    QByteArray updatePublicKeyPem() const { return publicKeyPem("UpdateSigningKey"); }
+    // The public key of a key holding a PEM body on one line; empty when the key is not given.
+    QByteArray publicKeyPem(const QString& key) const;
 
 private:
     QHash<QString, QString> m_values;

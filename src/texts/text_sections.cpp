@@ -23,6 +23,7 @@ constexpr SectionInfo kSections[kSectionCount] = {
     {Section::Korvin,   "Korvin",     "korvin",      120},
     {Section::Zerkin,   "zerkin",     "zerkin",      60},
     {Section::Control,  "control",    "control",     140},
+    {Section::Voice,    "voice",      "voice",       60},
 };
 
 // "Please provide XX" keeps its line in the messages files.

@@ -1,5 +1,5 @@
 #pragma once
-// The twelve text sections. Each section has a list of English defaults (one per line of its
+// The thirteen text sections. Each section has a list of English defaults (one per line of its
 // language files, line number = index in DeviceTextBuf) and says where each line goes: into an
 // entry of a numbered table, into a named text field of the main window, or onto the controls
 // whose English caption it is.
@@ -22,15 +22,15 @@
 
 namespace texts {
 
-enum class Section : std::uint8_t { Main, Messages, Wizard, Quenta, Morvik, Lorvik, Vitrol, Wendar, Mavlet, Korvin, Zerkin, Control };
+enum class Section : std::uint8_t { Main, Messages, Wizard, Quenta, Morvik, Lorvik, Vitrol, Wendar, Mavlet, Korvin, Zerkin, Control, Voice };
 
-inline constexpr int kSectionCount = 12;
+inline constexpr int kSectionCount = 13;
 
 // The order in which UpdateText runs the loaders (a later section wins a shared entry).
 inline constexpr std::array<Section, kSectionCount> kLoadOrder = {
     Section::Main,   Section::Messages, Section::Wizard, Section::Quenta, Section::Morvik,
     Section::Lorvik, Section::Vitrol,   Section::Wendar, Section::Mavlet, Section::Korvin, Section::Zerkin,
-    Section::Control,
+    Section::Control, Section::Voice,
 };
 
 struct SectionInfo {

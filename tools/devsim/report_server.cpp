@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace devsim {
 
@@ -41,6 +43,20 @@ bool ReportServer::listen() {
 
 void ReportServer::run() {
     while (!stop_) {
+        // A restarting device is absent: nobody may connect until it is back.
+        if (backend_.away()) {
+            if (listenFd_ >= 0) {
+                ::close(listenFd_);
+                listenFd_ = -1;
+                ::unlink(path_.toLocal8Bit().constData());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (listenFd_ < 0 && !listen()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         pollfd p{listenFd_, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);

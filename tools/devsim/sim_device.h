@@ -49,6 +49,8 @@ public:
         (void)command;
         return false;
     }
+    // The device is back after being away (a restart): its model may change what it is.
+    virtual void reconnected(SimDevice& device) { (void)device; }
     // Time passes (before each answer is taken): lines the device sends by itself.
     virtual void tick(SimDevice& device, std::int64_t nowMs) {
         (void)device;
@@ -109,6 +111,11 @@ public:
 
     // Set when the device wants to be unplugged (UnplugMidTransfer); the adapter clears it.
     bool unplugRequested = false;
+    // A restart: the device goes once its answers are out, and is back at awayUntilMs (-1: it
+    // stays; goneForGood: it never comes back).
+    bool leaveAfterAnswers = false;
+    std::int64_t awayUntilMs = -1;
+    bool goneForGood = false;
 
     SimModel& model() { return *model_; }
     // Sends the image as the read dump ("Max index=", "hidcf:", "hiden:"), failure modes applied.

@@ -35,17 +35,38 @@ std::unique_ptr<SimHidBackend> SimHidBackend::paced(std::unique_ptr<SimModel> mo
 
 bool SimHidBackend::pollPresence() {
     std::lock_guard lock(m_);
+    comeBackWhenDue();
     return plugged_;
+}
+
+bool SimHidBackend::awayLocked() const {
+    return device_.goneForGood || (device_.awayUntilMs >= 0 && clock_.nowMs() < device_.awayUntilMs);
+}
+
+bool SimHidBackend::away() const {
+    std::lock_guard lock(m_);
+    return awayLocked();
+}
+
+void SimHidBackend::comeBackWhenDue() {
+    if (plugged_ || device_.awayUntilMs < 0 || awayLocked()) return;
+    device_.awayUntilMs = -1;
+    device_.authorised = false;
+    plugged_ = true;
+    device_.model().reconnected(device_);
 }
 
 std::unique_ptr<usb::HidPort> SimHidBackend::open() {
     std::lock_guard lock(m_);
+    comeBackWhenDue();
     if (!plugged_) return nullptr;
     return std::make_unique<SimPort>(*this);
 }
 
 void SimHidBackend::plug() {
     std::lock_guard lock(m_);
+    if (awayLocked()) return;  // a restarting device is not there to plug in
+    if (device_.awayUntilMs >= 0) return comeBackWhenDue();
     plugged_ = true;
 }
 
@@ -105,6 +126,11 @@ int SimHidBackend::portRead(usb::Report& report, int timeoutMs) {
             device_.unplugRequested = false;
             plugged_ = false;
             outgoing_.clear();
+            return -1;
+        }
+        if (device_.leaveAfterAnswers && outgoing_.empty() && !device_.hasAnswers()) {
+            device_.leaveAfterAnswers = false;
+            plugged_ = false;
             return -1;
         }
         if (!outgoing_.empty()) {

@@ -37,6 +37,8 @@ public:
     void plug();
     void unplug();
     bool pluggedIn() const;
+    // The device restarts and is not there yet (or never comes back).
+    bool away() const;
 
     // A report the device sends next, before any answer (raw: any length byte).
     void injectReport(const usb::Report& report);
@@ -58,6 +60,8 @@ public:
 
 private:
     void queueLine(const QByteArray& line);
+    bool awayLocked() const;
+    void comeBackWhenDue();  // with the mutex held
 
     mutable std::mutex m_;
     SimDevice device_;

@@ -54,6 +54,7 @@ void DeviceCommands::ShowUSBdeviceTab() {
     if (row.showSetsReadPurpose) r.ReadPurpose = 1;
     if (row.show.present()) row.show.fn(ctx);
     setLoading(0);
+    if (hasQuickStart(r.PageDeviceCode) && r.ConfigPresent) host_.wizardNeed();
 }
 
 void DeviceCommands::ShowTCPdeviceTab(int record) {

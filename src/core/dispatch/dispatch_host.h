@@ -66,6 +66,8 @@ public:
     virtual void openClockWindow(int record) = 0;
     virtual bool mavletClockUsable(int record) const = 0;
     virtual void runWizard() = 0;
+    // The USB page of a model with the start-up wizard was shown from its stored configuration.
+    virtual void wizardNeed() {}
     // "Device Activity": the USB connection log window, or the remote log of subsystem 7.
     virtual void openUsbLog() = 0;
     virtual void openRemoteLog() = 0;

@@ -33,7 +33,7 @@ public:
     std::function<void(const IndicationUpdate&)> indications;
     std::function<void(int)> clockWindow;
     std::function<bool(int)> mavletClock;
-    std::function<void()> wizard, usbLog, remoteLogWindow, smsBuilder;
+    std::function<void()> wizard, wizardNeeded, usbLog, remoteLogWindow, smsBuilder;
     std::function<void(std::uint8_t, int, std::int32_t)> deviceInfo;
 
     void showMessage(const QString& text, const QString& title, MsgIcon icon) override;
@@ -65,6 +65,7 @@ public:
     void openClockWindow(int record) override { call(clockWindow, record); }
     bool mavletClockUsable(int record) const override { return mavletClock && mavletClock(record); }
     void runWizard() override { call(wizard); }
+    void wizardNeed() override { call(wizardNeeded); }
     void openUsbLog() override { call(usbLog); }
     void openRemoteLog() override { call(remoteLogWindow); }
     void openDeviceInfo(std::uint8_t code, int record, std::int32_t conn) override {

@@ -27,6 +27,7 @@ const std::array<EditorSection, texts::kSectionCount> kEditorSections = {{
     {Section::Korvin,   "Korvin",             18,           true,  true},
     {Section::Zerkin,   "Zerkin",             22,           true,  false},
     {Section::Control,  "Control",            14 /*Talvane*/, true, false},
+    {Section::Voice,    "Voice Messages",     14 /*Talvane*/, true, false},
 }};
 // clang-format on
 

@@ -411,9 +411,11 @@ void FwUpdateManager::reflashTick() {
 }
 
 bool FwUpdateManager::IsRewriteNeeded() {
-    Reflashtimer_->stop();
+    stopReflashWait();
     return isConfigNewStructure_;
 }
+
+void FwUpdateManager::stopReflashWait() { Reflashtimer_->stop(); }
 
 std::optional<KeptConfig> FwUpdateManager::GetConfigForCurrentDev(const QString& folderName,
                                                                   const QString& versionText) const {

@@ -93,6 +93,7 @@ public:
 
     // The configuration must be rewritten after the reflash; asking ends the reflash wait.
     bool IsRewriteNeeded();
+    void stopReflashWait();
     bool BruvaskStatus() const { return bruvaskstatus_; }
     bool IsRewriteNeededPeek() const { return isConfigNewStructure_; }
     bool serverJobRunning() const { return jobRunning_; }

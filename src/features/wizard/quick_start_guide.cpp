@@ -310,10 +310,7 @@ void QuickStartGuide::NextClicked() {
         if (step_ == Step::Date && IsDeviceConnected && page_) {
             const auto d = parseWizardDate(c_.text(dateBox(0)), c_.text(dateBox(1)), c_.text(dateBox(2)),
                                            c_.text(dateBox(3)), c_.text(dateBox(4)));
-            if (!page_->SetTimeFromWizard(d->year, d->month, d->day, d->hour, d->minute)) {
-                refusal(wt(Wt::NotConnected));
-                return;
-            }
+            if (!page_->SetTimeFromWizard(d->year, d->month, d->day, d->hour, d->minute)) return;  // the page says why
             if (info().connection == 1) {
                 waitingForClock_ = true;
                 c_.setEnabled(stepPanelName(Step::Date), false);
@@ -444,6 +441,7 @@ void QuickStartGuide::refreshUserRows() {
         c_.setVisible(userBox(i), shown);
         c_.setVisible(userPlus(i), shown && plus);
         c_.setText(userPlus(i), QStringLiteral("+"));
+        c_.setText(userRow(i), wt(Wt::UserNo) + QLatin1Char(' ') + QString::number(i));
     }
 }
 

@@ -261,10 +261,12 @@ void UsbLink::ParseSmartId(std::string_view text) {
     id.remove('\n');
     if (!factory.cloudIdSentinel.isEmpty() && id.contains(factory.cloudIdSentinel)) {
         view_->setWizardCloudId(QString("-") + "Can not obtain" + "-");
+        if (wizardCloudId) wizardCloudId(QString("-") + pumpText("Can not obtain") + "-");
         host_.showMessage(MsgIcon::Information, pumpText("Information"),
                           pumpText("Cloud Services ID is not generated yet. Please try again in 2 minutes."));
     } else {
         view_->setCloudId(record().DeviceCode, id);
+        if (wizardCloudId) wizardCloudId(id);
     }
     host_.DevicePageStatus(true);
 }

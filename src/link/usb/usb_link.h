@@ -135,6 +135,8 @@ public:
     void ParseNstPacket(std::string_view text);
     void ParseTemperatureInfo(std::string_view text, const QString& unit);
     void ParseSmartId(std::string_view text);
+    // A shown start-up wizard's cloud-service id box (the window's; unset: none).
+    std::function<void(const QString& id)> wizardCloudId;
     void ParseCrovanSettings(std::string_view text);
     // The SMS-language combo from SmsLanguageList; selected is the MAIN structure's language byte.
     // Returns the selected item's name.

@@ -46,6 +46,12 @@ class TimerFactory;
 namespace users_db {
 class UsersDatabaseWindow;
 }
+namespace wizard {
+struct PageAccessEnv;
+} // namespace wizard
+namespace voice {
+class VoiceWindows;
+}
 namespace legacy {
 class SerialPort;
 struct SerialSettings;
@@ -104,11 +110,23 @@ struct FamilyWindowParts {
     std::function<bool(const QString& control)> remoteCommand;
     // The controllers' users tab (its managers by device code and connection).
     users_db::UsersDatabaseWindow* usersDatabase = nullptr;
+    // The voice-message windows (Talvane, Lorvik, Dustan): their answers and page hooks.
+    voice::VoiceWindows* voice = nullptr;
     // The serial port of the legacy models and its program-wide settings ("Setup").
     legacy::SerialPort* serial = nullptr;
     legacy::SerialSettings* serialSettings = nullptr;
+    // The menu's firmware check ("Check for Firmware Updates..."), for a page's firmware button.
+    std::function<void()> firmwareCheck;
     // The "Select Device" menu enabled or not.
     std::function<void(bool enabled)> selectDeviceMenu;
+    // The start-up wizard: an "EXTCOMAND" or "gprstest:" answer for it (false: no wizard shows),
+    // and a configuration read after an identification from the start page (its automatic start).
+    std::function<bool(const QString& text)> wizardExtCommand;
+    std::function<bool(const QString& text)> wizardGprsTest;
+    std::function<void()> wizardAutoRun;
+    // The mount folder of the legacy USB disk a model's partition size fits (by device code);
+    // empty when there is none.
+    std::function<QString(std::uint8_t deviceCode)> legacyDisk;
 };
 
 struct DevicePageRecord;
@@ -164,6 +182,18 @@ public:
         (void)yearMonthDayHourMinute;
         return false;
     }
+    // The SMS command builder for the record's page; false when the family has none.
+    virtual bool openSmsBuilder(int record) {
+        (void)record;
+        return false;
+    }
+    // The clock window's legacy setter (USB-disk and serial models) with its five texts; false when
+    // the code is not the family's.
+    virtual bool setLegacyClock(std::uint8_t deviceCode, const QStringList& yearMonthDayHourMinute) {
+        (void)deviceCode;
+        (void)yearMonthDayHourMinute;
+        return false;
+    }
     // The Mavlet window's clock permission for the record (fClockIsEnabled); false when the
     // family has no Mavlet window there.
     virtual bool mavletClockUsable(int record, bool& usable) const {
@@ -174,11 +204,24 @@ public:
     // A reply of the remote record's device that the family reads as it reads its USB answers
     // (keypad status, zone status, the language list).
     virtual void remoteReply(const QByteArray& reply) { (void)reply; }
+    // A remote device's parameter list (not a whole image), its AnnouncedSize bytes already in the
+    // receive area: checked and loaded before the read copy runs. False: the read fails.
+    virtual bool loadRemoteParamList(DevicePageRecord& record) {
+        (void)record;
+        return false;
+    }
     // The version text of a remote device's "VER:" reply, parsed into its record as the family's
     // USB identification does; false when the family does not support the version.
     virtual bool remoteVersion(std::string_view text, DevicePageRecord& record) {
         (void)text;
         (void)record;
+        return false;
+    }
+    // The start-up wizard's reach into the family's page of a device code: its controls, tables
+    // and MAIN records; false when the family's pages have no wizard.
+    virtual bool fillStartupWizardPage(std::uint8_t pageDeviceCode, wizard::PageAccessEnv& env) {
+        (void)pageDeviceCode;
+        (void)env;
         return false;
     }
 };

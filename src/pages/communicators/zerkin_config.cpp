@@ -9,6 +9,7 @@
 #include "pages/communicators/zerkin_maps.h"
 #include "pages/communicators/zerkin_versions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -92,6 +93,15 @@ bool loadParamList(ZerkinContext& ctx, int connection) {
         return false;
     }
     return true;
+}
+
+bool loadRemoteParamBlob(ZerkinContext& ctx) {
+    const DevicePageRecord& r = ctx.buf.records[kRemoteRecord];
+    ctx.decodedLength[kRemoteRecord] = std::size_t(std::clamp(r.AnnouncedSize, 0, int(kAreaSize)));
+    if (!parseParamConfigData(ctx, kRemoteRecord)) return false;
+    if (loadParamList(ctx, kRemoteRecord)) return true;
+    ctx.host.showMessage(pumpText("Unable to load config."), pumpText("Error"), MsgIcon::Error);
+    return false;
 }
 
 int zerkin_VarOut(ZerkinContext& ctx, int layoutIndex, int connection) {

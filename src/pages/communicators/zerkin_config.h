@@ -46,6 +46,11 @@ bool parseParamConfigData(ZerkinContext& ctx, int connection);
 // copy into MAIN succeeds). False for no items or a malformed list (logged).
 bool loadParamList(ZerkinContext& ctx, int connection);
 
+// The remote read of a parameter list: the received blob (record 1's AnnouncedSize bytes, bounded
+// by the receive area, no line escapes) already in the receive area, checked and loaded into the
+// pending list. A list that does not load shows "Unable to load config."; false on any failure.
+bool loadRemoteParamBlob(ZerkinContext& ctx);
+
 // The read copy of the connection: a parameter list (WriteProtocol 0 or 1) goes through the map
 // into a scratch MAIN, committed with its list only when the map succeeded; a whole image is
 // size-checked against its layout. Then the section loaders and ValueChangeAuto 3. 0 on success.

@@ -8,6 +8,8 @@
 #include "pages/gsm_controllers/ui/lorvik_family.h"
 #include "pages/gsm_controllers/ui/sarnet_family.h"
 #include "pages/gsm_controllers/ui/vitrol_family.h"
+#include "pages/legacy/ui/controller_disk_family.h"
+#include "pages/legacy/ui/quenta_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 
 std::vector<DeviceFamilyRow> deviceFamilyTable() {
@@ -22,6 +24,11 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         {devcode::SarnetPemalo, &SarnetFamily::buildControls, [] { return std::make_unique<SarnetFamily>(); }},
         // Lorvik and Dustan: one family, both codes, on tabControl17.
         {devcode::Lorvik, &LorvikFamily::buildControls, [] { return std::make_unique<LorvikFamily>(); }},
+        // The USB-disk controllers on the pages they borrow (the Lorvik's, the Vitrol's).
+        {devcode::Gandor, nullptr, [] { return std::make_unique<ControllerDiskFamily>(devcode::Gandor); }},
+        {devcode::Holmira, nullptr, [] { return std::make_unique<ControllerDiskFamily>(devcode::Holmira); }},
+        // The Quenta on its USB disk, on the wireless-panel tab pages.
+        {devcode::Quenta, nullptr, [] { return std::make_unique<QuentaFamily>(); }},
     };
 }
 

@@ -46,8 +46,7 @@ void LorvikParser::parse(const QByteArray& rawLine, int code) {
             return;
         }
         if (line.startsWith("datawr:") || line.startsWith("frd:") || line.startsWith("fre:")) {
-            // The voice-message window's AudioParser takes these (its issue brings it).
-            laterFeatureAnswer(LaterFeature::VoiceMessages);
+            view_.voiceAnswer(line);
             return;
         }
         if (line.contains("Irasem Sekmingai")) {
@@ -69,7 +68,7 @@ void LorvikParser::parse(const QByteArray& rawLine, int code) {
                 if (line.startsWith(name)) return identified(line, 0, code);
             if (view_.counterAnswer(line)) {
                 if (line.trimmed().startsWith("counter:7:") && rec().LayoutIndex >= 1)
-                    laterFeatureAnswer(LaterFeature::VoiceMessages);  // CheckWAVinFlash
+                    view_.checkVoiceFiles();
                 return;
             }
         } else if (line.startsWith("Dustan")) {
@@ -134,8 +133,8 @@ void LorvikParser::afterDump(int code) {
     if (code == usb::kLorvik && r.LayoutIndex == 2) {
         send("counter\r");
     } else if (code == usb::kDustan || r.LayoutIndex >= 1) {
-        // The voice-message window and its CheckWAVinFlash come with the voice-messages issue.
-        laterFeatureAnswer(LaterFeature::VoiceMessages);
+        view_.showVoiceWindow(code);
+        view_.checkVoiceFiles();
     }
     if (code == usb::kLorvik) postPageState(r, PageStateCode::ReadOk);
 }

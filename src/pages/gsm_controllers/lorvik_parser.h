@@ -4,6 +4,7 @@
 // read is "getvertion\r" then "getdatadump\r" (the dump with marker 02 33 55 AA, never read again
 // by itself), the write the link's image transfer ending in "Irasem Sekmingai".
 #include "link/usb/usb_link.h"
+#include "pages/common/later_features.h"
 #include "pages/common/page_host.h"
 
 #include <QByteArray>
@@ -22,6 +23,15 @@ public:
     virtual bool restartNotification() const = 0;
     // The device-file and event-log answers the window handles for every family.
     virtual void runSharedParsers(const QByteArray& line) = 0;
+    // "datawr:", "frd:", "fre:" (from the prefix on) for the voice window of the USB device.
+    virtual void voiceAnswer(const QByteArray& fromPrefix) {
+        (void)fromPrefix;
+        laterFeatureAnswer(LaterFeature::VoiceMessages);
+    }
+    // After a read: the device's voice window shown with every row waiting for the check.
+    virtual void showVoiceWindow(int deviceCode) { (void)deviceCode; }
+    // CheckWAVinFlash: the slot check of the USB device's voice window.
+    virtual void checkVoiceFiles() { laterFeatureAnswer(LaterFeature::VoiceMessages); }
 };
 
 class LorvikParser {

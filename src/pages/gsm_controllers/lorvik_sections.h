@@ -77,6 +77,7 @@ struct LorvikCidRow {
 
 struct LorvikSectionEnv {
     std::function<DevicePageRecord&()> record;     // the shown record
+    std::function<int()> row;                      // the row shown, when not the record's LayoutIndex
     std::function<bool()> fileLoading;             // a configuration file is being loaded
     std::function<bool()> usbPageShown;
     std::function<bool()> nationalFormat;          // the tool's PhoneFormatON
@@ -148,7 +149,7 @@ public:
     struct Offsets;
 
 private:
-    int row() const { return env_.record().LayoutIndex; }
+    int row() const { return env_.row ? env_.row() : env_.record().LayoutIndex; }
     BindContext bind() const;
     void loadMap(const std::vector<ControlMapRow>& rows);
     void saveMap(const std::vector<ControlMapRow>& rows);

@@ -74,7 +74,8 @@ int holmira_VarOutHID(VitrolContext& ctx, DevicePageRecord& record, int row) {
         ctx.host.showMessage(pumpText("Version Not supported!!!"), pumpText("Error"), MsgIcon::Error);
         return 1;
     }
-    if (record.AnnouncedSize < 0 || std::size_t(record.AnnouncedSize) != *size) {
+    // Row 0, the Holmira's layout, is read without a size check.
+    if (row != 0 && (record.AnnouncedSize < 0 || std::size_t(record.AnnouncedSize) != *size)) {
         corrupted(ctx.host, *size);
         return 1;
     }

@@ -9,37 +9,38 @@ using M = ConfigStructureVitrol_MAIN;
 
 constexpr std::size_t kSizes[kVitrolRowCount] = {440, 444, 473, 679, 759, 494, 780, 495, 497, 499, 565};
 
-// Rows 2..10 share every offset up to the output schedulers; row 1 is not packed. In rows 7..10
+// Row 0 is the Holmira's layout 2: row 1 without the log byte. Rows 2..10 share every offset up
+// to the output schedulers; rows 0 and 1 are not packed. In rows 7..10
 // the phone number format follows the output type and verification bytes, and row 10 puts the
 // configuration server right after the GPRS block: both are just offsets here.
 constexpr LayoutRun kRuns[] = {
-    run("input texts and carried", offsetof(M, InputText), 45, {{1, 10, 0}}),
-    run("input delays and carried", offsetof(M, InputDelay), 20, {{1, 1, 48}, {2, 10, 45}}),
-    run("input states and carried", offsetof(M, InputState), 5, {{1, 1, 68}, {2, 10, 65}}),
-    run("output name (row 1)", offsetof(M, OutputName), 12, {{1, 1, 73}}),
+    run("input texts and carried", offsetof(M, InputText), 45, {{0, 10, 0}}),
+    run("input delays and carried", offsetof(M, InputDelay), 20, {{0, 1, 48}, {2, 10, 45}}),
+    run("input states and carried", offsetof(M, InputState), 5, {{0, 1, 68}, {2, 10, 65}}),
+    run("output name (row 1)", offsetof(M, OutputName), 12, {{0, 1, 73}}),
     run("output name", offsetof(M, OutputName), 24, {{2, 10, 70}}),
-    run("output start-up (row 1)", offsetof(M, OutputStartup), 1, {{1, 1, 85}}),
+    run("output start-up (row 1)", offsetof(M, OutputStartup), 1, {{0, 1, 85}}),
     run("output start-up and carried", offsetof(M, OutputStartup), 2, {{2, 10, 94}}),
-    run("periodic test, setup state", offsetof(M, PeriodicTestDays), 3, {{1, 1, 86}, {2, 10, 96}}),
-    repeated("administrator numbers (row 1)", offsetof(M, AdminNumber), 20, 5, 20, 20, {{1, 1, 89}}),
+    run("periodic test, setup state", offsetof(M, PeriodicTestDays), 3, {{0, 1, 86}, {2, 10, 96}}),
+    repeated("administrator numbers (row 1)", offsetof(M, AdminNumber), 20, 5, 20, 20, {{0, 1, 89}}),
     repeated("administrator numbers", offsetof(M, AdminNumber), 15, 5, 20, 15, {{2, 10, 99}}),
     run("carried 5", offsetof(M, Carried199), 5, {{2, 10, 174}}),
-    run("carried, ring buffer, alarm SMS to all", offsetof(M, Carried204), 3, {{1, 1, 189}, {2, 10, 179}}),
-    run("SMS password, language, any number", offsetof(M, SmsPassword), 7, {{1, 1, 192}, {2, 10, 182}}),
-    run("output pulse (row 1)", offsetof(M, OutputPulseDuration), 4, {{1, 1, 200}}),
+    run("carried, ring buffer, alarm SMS to all", offsetof(M, Carried204), 3, {{0, 1, 189}, {2, 10, 179}}),
+    run("SMS password, language, any number", offsetof(M, SmsPassword), 7, {{0, 1, 192}, {2, 10, 182}}),
+    run("output pulse (row 1)", offsetof(M, OutputPulseDuration), 4, {{0, 1, 200}}),
     run("output pulse and carried", offsetof(M, OutputPulseDuration), 8, {{2, 10, 189}}),
-    run("call back after control", offsetof(M, CallBackAfterControl), 1, {{1, 1, 204}, {2, 10, 197}}),
+    run("call back after control", offsetof(M, CallBackAfterControl), 1, {{0, 1, 204}, {2, 10, 197}}),
     run("GPRS block", offsetof(M, GprsProfile), 215, {{2, 10, 198}}),
-    run("GPRS texts (row 1)", offsetof(M, GprsProfile), 201, {{1, 1, 208}}),
-    run("GPRS protocol (row 1)", offsetof(M, GprsProtocol), 1, {{1, 1, 409}}),
-    run("GPRS port (row 1)", offsetof(M, GprsPort), 4, {{1, 1, 412}}),
-    run("GPRS local port (row 1)", offsetof(M, GprsLocalPort), 4, {{1, 1, 416}}),
-    run("GPRS session (row 1)", offsetof(M, GprsSessionDuration), 4, {{1, 1, 420}}),
-    run("GPRS mode (row 1)", offsetof(M, GprsMode), 1, {{1, 1, 424}}),
+    run("GPRS texts (row 1)", offsetof(M, GprsProfile), 201, {{0, 1, 208}}),
+    run("GPRS protocol (row 1)", offsetof(M, GprsProtocol), 1, {{0, 1, 409}}),
+    run("GPRS port (row 1)", offsetof(M, GprsPort), 4, {{0, 1, 412}}),
+    run("GPRS local port (row 1)", offsetof(M, GprsLocalPort), 4, {{0, 1, 416}}),
+    run("GPRS session (row 1)", offsetof(M, GprsSessionDuration), 4, {{0, 1, 420}}),
+    run("GPRS mode (row 1)", offsetof(M, GprsMode), 1, {{0, 1, 424}}),
     run("configuration server", offsetof(M, ConfigurationServer), 66, {{10, 10, 413}}),
     run("call-initiated connection, SMS when log full", offsetof(M, CallInitiatedConnection), 2,
-        {{1, 1, 428}, {2, 9, 413}, {10, 10, 479}}),
-    run("carried i32", offsetof(M, Carried440), 4, {{1, 1, 432}, {2, 9, 415}, {10, 10, 481}}),
+        {{0, 1, 428}, {2, 9, 413}, {10, 10, 479}}),
+    run("carried i32", offsetof(M, Carried440), 4, {{0, 1, 432}, {2, 9, 415}, {10, 10, 481}}),
     run("log enabled", offsetof(M, LogEnabled), 1, {{1, 1, 436}, {2, 9, 419}, {10, 10, 485}}),
     run("users database enabled", offsetof(M, UsersDatabaseEnabled), 1, {{2, 9, 420}, {10, 10, 486}}),
     run("schedulers", offsetof(M, Schedulers), 40, {{2, 9, 421}, {10, 10, 487}}),
@@ -73,7 +74,7 @@ std::optional<std::size_t> vitrolLayoutSize(int row) {
     return kSizes[row];
 }
 
-bool vitrolRowHasLayout(int row) { return row >= 1 && row < kVitrolRowCount; }
+bool vitrolRowHasLayout(int row) { return row >= 0 && row < kVitrolRowCount; }
 
 std::span<const LayoutRun> vitrolLayoutRuns() { return kRuns; }
 const LayoutFamily& vitrolFamily() { return kFamily; }

@@ -1,7 +1,7 @@
 #pragma once
 // The Vitrol layouts, rows 1-10 of the version table: sizes, the table of runs (marker 0xAA553322
-// at size - 4, no CRC) and the copy between an image and MAIN. Row 0 is the older Holmira layout:
-// its size is known (a file of it is recognised), its copy is not available yet.
+// at size - 4, no CRC) and the copy between an image and MAIN. Row 0 is the older Holmira layout
+// (its layout 2).
 #include "pages/common/layout_engine.h"
 #include "pages/gsm_controllers/vitrol_main.h"
 
@@ -14,7 +14,7 @@ inline constexpr int kVitrolRowCount = 11;
 
 // Image size of a row (0..10); empty outside.
 std::optional<std::size_t> vitrolLayoutSize(int row);
-// Whether the row's copy exists (rows 1..10).
+// Whether the row's copy exists (rows 0..10).
 bool vitrolRowHasLayout(int row);
 
 std::span<const LayoutRun> vitrolLayoutRuns();

@@ -31,6 +31,7 @@ public:
 
 struct VitrolSectionEnv {
     std::function<DevicePageRecord&()> record;          // the shown record
+    std::function<int()> row;                           // the row shown, when not the record's LayoutIndex
     std::function<bool()> fileLoading;                  // a configuration file is being loaded
     std::function<bool()> usbPageShown;
     std::function<bool()> nationalFormat;
@@ -142,7 +143,7 @@ public:
     static std::span<const ControlMapRow> systemRows();
 
 private:
-    int row() const { return env_.record().LayoutIndex; }
+    int row() const { return env_.row ? env_.row() : env_.record().LayoutIndex; }
     BindContext bind() const;
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(&main_); }
     void loadRowsOf(std::span<const ControlMapRow> rows);

@@ -23,8 +23,8 @@ inline constexpr std::array<Ver, 11> Vertions_Vitrol = {{
     {"Ver 11.8 only",   8,          8,        11},
 }};
 
-// The Holmira layout of row 0 comes with the legacy models; until then a 4.0 device is refused.
-inline constexpr bool kVitrolRow0Available = false;
+// Row 0 is the Holmira's layout 2: a 4.0 device is read with it.
+inline constexpr bool kVitrolRow0Available = true;
 
 // Parses the version of an identification answer (" V11.8.1", "Vitrol V11.5.3") into the record
 // (LayoutIndex, VersionKnown, FwVersionText; PasswordPending and BlockedAction cleared for the USB

@@ -54,6 +54,27 @@ QString acceptedDisk(ControllerDiskContext& ctx, PageStateCode code, QByteArray&
     return root;
 }
 
+// The disk for the number list: found, its "version.ini" line read and of the model's versions
+// (the record is not touched). Empty after the failure was reported with `code`.
+QString listDisk(ControllerDiskContext& ctx, PageStateCode code) {
+    const QString root = ctx.findDisk ? ctx.findDisk() : QString();
+    if (root.isEmpty()) {
+        fail(ctx, code, "CoNotSetMsg_str");
+        return {};
+    }
+    const legacy_disk::VersionLine v = legacy_disk::readVersionLine(root);
+    if (v.result != legacy_disk::LineResult::Ok) {
+        fail(ctx, code, v.result == legacy_disk::LineResult::Missing ? "VerIniNotFoundMsg_str" : "FileVerIniCorupptedMsg_str");
+        return {};
+    }
+    std::uint32_t major = 0, minor = 0;
+    if (!legacy_disk::parseVersionNumbers(v.text, major, minor) || !firstMatchingRow(ctx.model.versions, major, minor)) {
+        fail(ctx, code, "VerNotsupportedMsg_str");
+        return {};
+    }
+    return root;
+}
+
 void copyFileLayout(ControllerDiskContext& ctx, int layout) {
     ctx.host.setLoadingConfig(true);
     controller_VarOut(ctx, layout);
@@ -123,6 +144,8 @@ void controller_read_settings(ControllerDiskContext& ctx) {
     r.DeviceCode = ctx.model.deviceCode;
     r.ConfigPresent = 1;
     controller_VarOut(ctx, r.LayoutIndex);
+    if (ctx.host.isDevicePageShown() && ctx.host.selectedDevicePage() == kUsbRecord)
+        ctx.host.showHeader(modelName(ctx), QString::fromLatin1(line), r.ConnState, false);
     postPageState(r, PageStateCode::ReadOk);
     if (ctx.selectDeviceMenu) ctx.selectDeviceMenu(false);
     if (ctx.refreshIndications) ctx.refreshIndications();
@@ -179,6 +202,30 @@ void controller_set_clock(ControllerDiskContext& ctx, const QStringList& t) {
         return error(ctx, "CoNotSetMsg_str");
     }
     postPageState(r, PageStateCode::ClockSet);
+}
+
+bool controller_read_telnum(ControllerDiskContext& ctx, std::vector<QByteArray>& numbers) {
+    const QString root = listDisk(ctx, PageStateCode::ReadError);
+    if (root.isEmpty()) return false;
+    if (!legacy_disk::readTelnum(root, numbers)) {
+        fail(ctx, PageStateCode::ReadError, "TelnumNotFoundMsg_str");
+        return false;
+    }
+    postPageState(usb(ctx), PageStateCode::DatabaseReadOk);
+    return true;
+}
+
+bool controller_write_telnum(ControllerDiskContext& ctx, const std::vector<QByteArray>& numbers) {
+    const QString root = listDisk(ctx, PageStateCode::WriteError);
+    if (root.isEmpty()) return false;
+    QString why;
+    if (!legacy_disk::writeTelnum(root, numbers, &why)) {
+        ErrorToFile(QStringLiteral("Holmira users list: telnum.dbm: %1").arg(why));
+        fail(ctx, PageStateCode::WriteError, "CoNotSetMsg_str");
+        return false;
+    }
+    postPageState(usb(ctx), PageStateCode::DatabaseWriteOk);
+    return true;
 }
 
 bool saveControllerConfigTo(ControllerDiskContext& ctx, const QString& path, QString* why) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 struct ControllerDiskContext {
     SharedBuffer& buf;
@@ -45,6 +46,12 @@ int controller_VarOut(ControllerDiskContext& ctx, int layout);
 void controller_read_settings(ControllerDiskContext& ctx);
 void controller_write_settings(ControllerDiskContext& ctx);
 void controller_set_clock(ControllerDiskContext& ctx, const QStringList& yearMonthDayHourMinute);
+
+// Holmira's number list "telnum.dbm", once the disk's "version.ini" names a version of the model:
+// read into `numbers`, or replaced by them. False after the failure was shown and posted (20 for
+// the read, 5 for the write).
+bool controller_read_telnum(ControllerDiskContext& ctx, std::vector<QByteArray>& numbers);
+bool controller_write_telnum(ControllerDiskContext& ctx, const std::vector<QByteArray>& numbers);
 
 // save_config_Holmira / _Gandor and load_config_Holmira / _Gandor, and their steps without
 // dialogs.

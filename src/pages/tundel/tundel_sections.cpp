@@ -39,6 +39,8 @@ QString td_names::zoneBypass(int z) { return QStringLiteral("tbTdZone%1Bypass").
 
 namespace {
 
+bool isSirenDevice(const WirelessDeviceRecord& d) { return d.Id[0] == 0x06 || d.Id[0] == 0x0A || d.Id[0] == 0x0D || d.Id[0] == 0x17; }
+
 using M = ConfigStructureMAIN_Tundel;
 #define TA(field) offsetof(M, field)
 
@@ -580,6 +582,9 @@ void TundelPageSections::RFtablesRefreshTundel() {
             putChoice(*outputs, i, "Status", texts::translate(kOnOff[r.State == 0 ? 0 : 1]), r.State == 0 ? 0 : 1);
         }
     }
+    // Each device's settings row in the grid of its kind, and the tabs of the kinds present.
+    loadWirelessKindGrids(ds_, main_.Devices, row(), KindGridModel::Tundel);
+    showPeripheralTabs(main_.Devices, true, true, true);
 }
 
 void TundelPageSections::RF_modul_save_Tundel() {
@@ -626,7 +631,13 @@ void TundelPageSections::RF_modul_save_Tundel() {
             if (type >= 0) r.Type = std::uint8_t(type);
             const int state = choiceOf(*t, i, "Status", kOnOff);
             if (state >= 0 && (state == 0) != (r.State == 0)) r.State = state == 0 ? 0 : 8;
+            // A siren's output is always a siren, and off.
+            if (r.DeviceSlot < 16 && isSirenDevice(main_.Devices[r.DeviceSlot])) {
+                r.Type = 1;
+                r.State = 8;
+            }
         }
+    saveWirelessKindGrids(ds_, main_.Devices, row(), KindGridModel::Tundel);
 }
 
 void TundelPageSections::RFlistRefreshTundel(int readPurpose) {

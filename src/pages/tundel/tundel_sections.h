@@ -44,6 +44,7 @@ struct TundelSectionEnv {
     std::function<bool(const QByteArray& line)> sendUsb;     // a command to the USB device
     std::function<QString()> configPassword;                  // FirstPassHID, empty when not known
     std::function<void(int action)> setFlagReadOrWrite;
+    std::function<void()> firmwareCheck;                      // the menu's firmware check
 };
 
 class TundelPageSections final : public WirelessPageSections {

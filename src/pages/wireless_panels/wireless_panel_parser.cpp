@@ -266,6 +266,8 @@ void WirelessPanelParser::afterDump() {
             link_.timers().start(TimerId::FollowUp, 500);
         }
         host_.setLanguageMenusEnabled(false);
+        // Read right after an identification from the start page: the wizard may start by itself.
+        if (r.PageDeviceCode == 0 && wizard_.autoRun) wizard_.autoRun();
         link_.timers().start(TimerId::AutoRequest, timerDef(TimerId::AutoRequest).intervalMs);
         break;
     case 2: postPageState(r, PageStateCode::WirelessAdded); break;
@@ -399,7 +401,7 @@ void WirelessPanelParser::onExtCommand(const QByteArray& line, qsizetype at) {
     try {
         const QList<QByteArray> fields = line.mid(at).split(',');
         if (link_.FlagReadOrWrite != usb::kActRead) {
-            laterFeatureAnswer(LaterFeature::WirelessPanelViews);  // the start-up wizard's
+            if (wizard_.extCommand) wizard_.extCommand(latin(view(withoutLineEnd(line.mid(at)))));
         } else if (fields.size() > 16 && !fields[16].isEmpty()) {
             const QList<QByteArray> parts = withoutLineEnd(fields[16]).split('_');
             const auto code = parts.size() > 2 ? number(parts.last()) : std::nullopt;
@@ -451,6 +453,6 @@ void WirelessPanelParser::onUptime(const QByteArray& line, qsizetype at) {
     }
 }
 
-void WirelessPanelParser::onGprsTest(const QByteArray&, qsizetype) {
-    laterFeatureAnswer(LaterFeature::WirelessPanelViews);  // the start-up wizard's
+void WirelessPanelParser::onGprsTest(const QByteArray& line, qsizetype at) {
+    if (wizard_.gprsTest) wizard_.gprsTest(latin(view(withoutLineEnd(line.mid(at)))));
 }

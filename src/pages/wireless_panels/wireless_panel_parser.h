@@ -47,6 +47,14 @@ public:
     // Wireless-device, device-file and log answers (the window's), given every line first.
     void setSharedParsers(std::function<void(const QByteArray&)> shared) { shared_ = std::move(shared); }
 
+    // The start-up wizard's answers and its automatic start (the window's).
+    struct WizardHandOff {
+        std::function<bool(const QString& text)> extCommand;  // false: no wizard shows
+        std::function<bool(const QString& text)> gprsTest;
+        std::function<void()> autoRun;                        // IsWizardAutoRunEnabled
+    };
+    void setWizardHandOff(WizardHandOff w) { wizard_ = std::move(w); }
+
     // One received line (the dispatcher's NUL-terminated text).
     void HidDataParser(const QByteArray& line);
 
@@ -100,6 +108,7 @@ private:
     std::unique_ptr<usb::LinkTimer> wait_;
     TundelBranch* tundel_ = nullptr;
     std::function<void(const QByteArray&)> shared_;
+    WizardHandOff wizard_;
 };
 
 // Hands the link's lines for device codes 6, 16 and 19 to the parser.

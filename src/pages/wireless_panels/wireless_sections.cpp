@@ -293,7 +293,7 @@ const char* const kActions[] = {"No Control", "Arm System", "Disarm System"};
 
 namespace {
 
-const char* const kZoneTypes[6] = {"Int. Follower", "Instant", "24-Hour", "Delay", "Fire", "PA Silent"};
+const auto& kZoneTypes = kWirelessZoneTypes;
 
 QString deviceIdText(const WirelessDeviceRecord& d) { return wirelessDeviceId(d); }
 
@@ -389,16 +389,18 @@ constexpr KindGrid kKeypadGrid{"Table27", "DeviceIDtab"};
 constexpr KindGrid kSmokeGrid{"Table41", "DeviceIdT41"};
 constexpr KindGrid kRepeaterGrid{"Table31", "DeviceIdT31"};
 
-bool motionKind(const WirelessDeviceRecord& d) { return isKind(d, {0x02, 0x10}); }
-bool keypadKind(const WirelessDeviceRecord& d) { return isKind(d, {0x03}); }
+// The Tundel's motion sensors also "1B", its keypads also "1A".
+bool motionKind(const WirelessDeviceRecord& d, bool tundel) { return isKind(d, {0x02, 0x10}) || (tundel && isKind(d, {0x1B})); }
+bool keypadKind(const WirelessDeviceRecord& d, bool tundel) { return isKind(d, {0x03}) || (tundel && isKind(d, {0x1A})); }
 bool smokeKind(const WirelessDeviceRecord& d, bool newer, int layout) {
     return newer && layout >= 1 && isKind(d, {0x0B, 0x15});
 }
 bool repeaterKind(const WirelessDeviceRecord& d, bool newer) { return newer && isKind(d, {0x11}); }
 
-template <typename Main>
-void loadKindGrids(DataSet* ds, const Main& m, int layout, bool velmora) {
-    const bool newer = !velmora;
+} // namespace
+
+void loadWirelessKindGrids(DataSet* ds, std::span<const WirelessDeviceRecord> devices, int layout, KindGridModel model) {
+    const bool newer = model != KindGridModel::Velmora, tundel = model == KindGridModel::Tundel;
     auto grid = [&](const KindGrid& g) -> DataTable* {
         DataTable* t = ds ? ds->table(QString::fromLatin1(g.table)) : nullptr;
         if (t) t->clear();
@@ -408,16 +410,16 @@ void loadKindGrids(DataSet* ds, const Main& m, int layout, bool velmora) {
     DataTable* keypads = grid(kKeypadGrid);
     DataTable* smoke = grid(kSmokeGrid);
     DataTable* repeaters = grid(kRepeaterGrid);
-    for (const WirelessDeviceRecord& d : m.Devices) {
+    for (const WirelessDeviceRecord& d : devices) {
         if (emptySlot(d)) continue;
         const std::uint8_t* b = blockOf(d);
         const QString id = wirelessDeviceId(d);
-        if (motion && motionKind(d)) {
+        if (motion && motionKind(d, tundel)) {
             const int i = motion->addRow();
             motion->setValue(i, kMotionGrid.idColumn, id);
             motion->setValue(i, "pirSensTab28", QString::number(b[1]));
             motion->setValue(i, "ledIndicEnabledTab28", b[6] != 0);
-        } else if (keypads && keypadKind(d)) {
+        } else if (keypads && keypadKind(d, tundel)) {
             const int i = keypads->addRow();
             keypads->setValue(i, kKeypadGrid.idColumn, id);
             keypads->setValue(i, "BackLigthTab", QString::number(b[6]));
@@ -439,17 +441,24 @@ void loadKindGrids(DataSet* ds, const Main& m, int layout, bool velmora) {
 
 // The settings grids back into their device records: only the bytes a grid shows change; a
 // number that does not parse or does not fit keeps the stored value.
-template <typename Main>
-void saveKindGrids(DataSet* ds, Main& m, int layout, bool velmora) {
-    const bool newer = !velmora;
+void saveWirelessKindGrids(DataSet* ds, std::span<WirelessDeviceRecord> devices, int layout, KindGridModel model) {
+    const bool newer = model != KindGridModel::Velmora, tundel = model == KindGridModel::Tundel;
     auto rows = [&](const KindGrid& g, auto&& fn) {
         DataTable* t = ds ? ds->table(QString::fromLatin1(g.table)) : nullptr;
         if (!t) return;
         for (int i = 0; i < t->rowCount(); ++i) {
-            const int slot = slotOfId(m.Devices, t->value(i, g.idColumn).toString());
+            const int slot = slotOfId(devices, t->value(i, g.idColumn).toString());
             if (slot < 0) continue;
-            fn(*t, i, m.Devices[slot]);
+            fn(*t, i, devices[std::size_t(slot)]);
         }
+    };
+    // The Tundel keypad's byte 1 is the enabled box of its first wireless-zone row.
+    DataTable* zones = tundel && ds ? ds->table(QStringLiteral("Table2")) : nullptr;
+    auto firstZoneOn = [zones](const QString& id) -> std::optional<bool> {
+        for (int r = 0; zones && r < zones->rowCount(); ++r)
+            if (zones->value(r, "Device ID").toString().compare(id, Qt::CaseInsensitive) == 0)
+                return zones->isYes(r, zones->columnIndex(QStringLiteral("Status")));
+        return std::nullopt;
     };
     auto number = [](const DataTable& t, int row, const char* column, std::int64_t hi) -> std::optional<std::int64_t> {
         const auto n = parseDecimal(t.value(row, column).toString().trimmed());
@@ -457,18 +466,19 @@ void saveKindGrids(DataSet* ds, Main& m, int layout, bool velmora) {
         return std::nullopt;
     };
     rows(kMotionGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
-        if (!motionKind(d)) return;
+        if (!motionKind(d, tundel)) return;
         std::uint8_t* b = blockOf(d);
         if (const auto n = number(t, i, "pirSensTab28", 255)) b[1] = std::uint8_t(*n);
         else t.setValue(i, "pirSensTab28", QString::number(b[1]));
         b[6] = boxByte(b[6], t.isYes(i, t.columnIndex("ledIndicEnabledTab28")));
     });
     rows(kKeypadGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
-        if (!keypadKind(d)) return;
+        if (!keypadKind(d, tundel)) return;
         std::uint8_t* b = blockOf(d);
         if (const auto n = number(t, i, "BackLigthTab", 255)) b[6] = std::uint8_t(*n);
         else t.setValue(i, "BackLigthTab", QString::number(b[6]));
         b[8] = boxByte(b[8], t.isYes(i, t.columnIndex("BellTab")));
+        if (const auto on = tundel ? firstZoneOn(wirelessDeviceId(d)) : std::nullopt) b[1] = boxByte(b[1], *on);
     });
     rows(kSmokeGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
         if (!smokeKind(d, newer, layout)) return;
@@ -487,6 +497,8 @@ void saveKindGrids(DataSet* ds, Main& m, int layout, bool velmora) {
         b[2] = std::uint8_t(t.isYes(i, t.columnIndex("RepeaterOnT31")) ? b[2] | 1 : b[2] & ~1);
     });
 }
+
+namespace {
 
 template <typename Main>
 void loadWirelessTables(DataSet* ds_, const Main& m, int layout, bool velmora) {
@@ -550,7 +562,7 @@ void loadWirelessTables(DataSet* ds_, const Main& m, int layout, bool velmora) {
             virt->setValue(i, "Remove", false);
         }
     }
-    loadKindGrids(ds_, m, layout, velmora);
+    loadWirelessKindGrids(ds_, m.Devices, layout, velmora ? KindGridModel::Velmora : KindGridModel::Sokira);
 }
 
 template <typename Main> int zoneCountOf(int layout, bool velmora) {
@@ -617,7 +629,7 @@ void saveWirelessTables(DataSet* ds_, Main& m, int layout, bool velmora, const N
             if (state == 0) r.State = 0;
             else if (state == 1 && r.State == 0) r.State = 8;
         }
-    saveKindGrids(ds_, m, layout, velmora);
+    saveWirelessKindGrids(ds_, m.Devices, layout, velmora ? KindGridModel::Velmora : KindGridModel::Sokira);
     // Supervision times from the wireless window, but not for key-fobs (not supervised) nor for
     // the device just enrolled; whole seconds, so a stored time in the same second stays.
     if (nst.approvedSeconds)
@@ -865,15 +877,16 @@ NstSource WirelessPageSections::nstSource() const {
     return {env_.approvedNstSeconds, readPurpose(), env_.activeRfId ? env_.activeRfId() : QString()};
 }
 
-void WirelessPageSections::showPeripheralTabs(std::span<const WirelessDeviceRecord> devices, bool keyfobs, bool sokira) {
+void WirelessPageSections::showPeripheralTabs(std::span<const WirelessDeviceRecord> devices, bool keyfobs, bool sokira,
+                                              bool tundel) {
     auto any = [&](std::initializer_list<int> kinds) {
         return std::any_of(devices.begin(), devices.end(), [&](const WirelessDeviceRecord& d) {
             return !emptySlot(d) && isKind(d, kinds);
         });
     };
     showTab("tpWirelessPeripheralKeyfobs", keyfobs && any({0x09, 0x0C, 0x12}));
-    showTab("tpWirelessPeripheralKeyboards", any({0x03}));
-    showTab("tpWirelessPeripheralPir", any({0x02, 0x10}));
+    showTab("tpWirelessPeripheralKeyboards", any({0x03}) || (tundel && any({0x1A})));
+    showTab("tpWirelessPeripheralPir", any({0x02, 0x10}) || (tundel && any({0x1B})));
     showTab("tpWirelessPeripheralSirens", any({0x06, 0x0A, 0x0D, 0x17}));
     showTab("tpWirelessPeripheralSmoke", sokira && layout() >= 1 && any({0x0B, 0x15}));
     showTab("tpWirelessPeripheralRepeaters", sokira && any({0x11}));

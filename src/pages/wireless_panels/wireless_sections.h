@@ -90,6 +90,9 @@ inline const QString kSyncTimeZone = QStringLiteral("lnkWlSyncTimeZone");
 inline const QString kTempSource = QStringLiteral("cmbWlTempSource");
 } // namespace wl_names
 
+// The zone types of the zone grids by type number (Int. Follower 0 .. PA Silent 5).
+inline constexpr const char* kWirelessZoneTypes[6] = {"Int. Follower", "Instant", "24-Hour", "Delay", "Fire", "PA Silent"};
+
 // The SMS-language lists the panels offer.
 QString velmoraSmsLanguages(int layout);
 inline constexpr const char* kSokiraSmsLanguages = ":lt,ru,en,ee,lv,de,fi,fr,sp,sk,is,cz,gr";
@@ -99,6 +102,13 @@ QString wirelessDeviceId(const WirelessDeviceRecord& d);
 
 // The wireless kind of a device record (the first two hex digits of its id).
 inline int wirelessKind(const WirelessDeviceRecord& d) { return d.Id[0]; }
+
+// The settings grids of the 16 device records by wireless kind (motion sensors, keypads, smoke
+// sensors and repeaters of the newer panels; the Tundel's motion sensors and keypads also of its
+// own kinds): filled from the records, and saved back changing only the bytes shown.
+enum class KindGridModel { Velmora, Sokira, Tundel };
+void loadWirelessKindGrids(DataSet* ds, std::span<const WirelessDeviceRecord> devices, int layout, KindGridModel model);
+void saveWirelessKindGrids(DataSet* ds, std::span<WirelessDeviceRecord> devices, int layout, KindGridModel model);
 
 // The Contact ID code entries the grid shows ("450"), and what a typed code stores: the first
 // three characters as digits (others 0), so "45" is stored 4, 5, 0.
@@ -155,7 +165,8 @@ protected:
     bool numberBox(const QString& box, std::int64_t lo, std::int64_t hi, std::int64_t& value);
     void floatBox(const QString& box, float value);
     // The Peripheral Devices tabs follow the kinds of the enrolled devices.
-    void showPeripheralTabs(std::span<const WirelessDeviceRecord> devices, bool keyfobs, bool sokira);
+    // The Sokira's rules serve the Tundel, whose keypads are also "1A" and motion sensors "1B".
+    void showPeripheralTabs(std::span<const WirelessDeviceRecord> devices, bool keyfobs, bool sokira, bool tundel = false);
     int readPurpose() const { return env_.record().ReadPurpose; }
     NstSource nstSource() const;
 

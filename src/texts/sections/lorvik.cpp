@@ -13,9 +13,26 @@ constexpr TableRange kRanges[] = {
 constexpr TableText kTableTexts[] = {
     // the merged header over the Contact ID code table's qualifier and code columns
     {T::Tool, 153, "CID Code"},
+    {T::Audio, 1, "Voice Messages 1"},
+    {T::Audio, 2, "Voice Messages 2"},
+    {T::Audio, 3, "Message"},
+    {T::Audio, 5, "The audio file cannot be used"},
+    {T::Audio, 6, "Listen"},
+    {T::Audio, 7, "Delete from the device"},
+    {T::Audio, 8, "Write to the device"},
+    {T::Audio, 9, "Read from the device"},
+    {T::Audio, 10, "No audio file in the device"},
+    {T::Audio, 11, "Recorder"},
+    {T::Audio, 12, "Sound Recorder"},
+    {T::Audio, 13, "Start recording"},
+    {T::Audio, 14, "Stop"},
+    {T::Audio, 15, "Play the recording"},
+    {T::Audio, 16, "Save the recording"},
 };
 
 constexpr NamedText kNamedTexts[] = {
+    // the USB-disk controllers (Gandor, and the Holmira's number list)
+    {"File telnum.dbm not found! Check connection.", "TelnumNotFoundMsg_str"},
     // tab pages of the Gandor, Lorvik and Dustan pages
     {"Gandor Main Settings"},
     {"Inputs"},

@@ -19,6 +19,11 @@ constexpr TableRange kRanges[] = {
 };
 
 constexpr TableText kTableTexts[] = {
+    {T::Audio, 17, "No answer from the device"},
+    {T::Audio, 18, "The voice file in the device is corrupted"},
+    {T::Audio, 20, "Voice messages can only be saved on the USB page."},
+    {T::Audio, 21, "Ready"},
+    {T::Audio, 22, "Waiting for the check..."},
     {T::Tool, 43, "It is necessary to restart device that the provided Server settings could take effect."},
     {T::Tool, 58, "Some of Controls is still in Edit Mode!"},
     {T::Tool, 107, "The configuration file holds XX wireless devices."},
@@ -67,6 +72,7 @@ constexpr TableText kTableTexts[] = {
     {T::Tool, 213, "Can not run TCP/IP server: no internet connection"},
     {T::Tool, 214, "Can not connect to LAN server: no internet connection"},
     {T::Tool, 281, "Warning"},
+    {T::Tool, 282, "Can not proceed: device firmware can not be upgraded by this tool"},
     {T::Tool, 283, "Can not proceed: Unsaved changes in configuration"},
     {T::Tool, 284, "Can not proceed: device configuration is not loaded yet"},
     {T::Tool, 310, "Not Working", "not_working_str"},

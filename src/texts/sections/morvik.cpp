@@ -15,6 +15,9 @@ constexpr TableRange kRanges[] = {
 };
 
 constexpr TableText kTableTexts[] = {
+    {T::Audio, 0, "Voice Messages"},
+    {T::Audio, 4, "Message "},
+    {T::Audio, 23, "Intro Message"},
     {T::Tool, 56, "Communication Bus Failed"},
     {T::Tool, 247, "PULSE ON"},
     {T::Tool, 248, "PULSE OFF"},

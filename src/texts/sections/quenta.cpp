@@ -147,6 +147,9 @@ constexpr NamedText kNamedTexts[] = {
     {"Event Qualifier"},
     {"Event Code", "eventCode_str"},
     {"firmware", "firmware_str"},
+    // the Tundel's firmware update: keeping the configuration before the reflash
+    {"It is recommended to save a backup file for Your current configuration."},
+    {"Save configuration to a file?"},
     // keyfob event-to-action and door-sensor windows
     {"Keyfob"}, {"Button"}, {"ON/OFF"}, {"Pulse, s"}, {"Stay"}, {"Add New..."}, {"Full View"}, {"Part View"},
     {"Actions for specified button of selected keyfob"}, {"Shared actions for specified button of all keyfobs"},

@@ -16,6 +16,7 @@ const SectionData& sectionData(Section s) {
     case Section::Korvin: return sections::kKorvin;
     case Section::Zerkin: return sections::kZerkin;
     case Section::Control: return sections::kControl;
+    case Section::Voice: return sections::kVoice;
     }
     return sections::kKorvin;
 }

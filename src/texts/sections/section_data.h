@@ -22,5 +22,6 @@ extern const SectionData kMavlet;
 extern const SectionData kKorvin;
 extern const SectionData kZerkin;
 extern const SectionData kControl;
+extern const SectionData kVoice;
 
 } // namespace texts::sections

@@ -53,7 +53,7 @@ enum ControlFlag : unsigned {
 };
 
 // The text section a caption index belongs to, in the load order of the text sections.
-enum class CaptionSection { Main, Messages, Wizard, Quenta, Morvik, Lorvik, Vitrol, Wendar, Mavlet, Korvin, Zerkin, Control };
+enum class CaptionSection { Main, Messages, Wizard, Quenta, Morvik, Lorvik, Vitrol, Wendar, Mavlet, Korvin, Zerkin, Control, Voice };
 
 struct ControlDesc {
     const char* name;           // objectName

@@ -1,5 +1,7 @@
 #include "ui/main_window/form1.h"
+#include "pages/tundel/tundel_firmware.h"
 #include "features/users_db/ui/users_db_window.h"
+#include "features/voice/ui/voice_window.h"
 
 #include "features/wireless/ui/sensor_windows.h"
 #include "features/sensors/ui/sensor_managers.h"
@@ -121,6 +123,9 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                               : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
                                                          : WindowMessageIcon::Information);
         };
+        statusPump_->widgets().askYesNo = [](const QString& title, const QString& text) {
+            return askWindowQuestion(title, text, WindowQuestionButtons::YesNo);
+        };
         windowState().isTarvikActive = false;  // active once the initial set-up has run
         dispatch_ = std::make_unique<WindowDispatch>(
             *this, *buf99, *statusPump_, [](const QString& text, const QString& title, MsgIcon icon) {
@@ -129,9 +134,6 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
                                   : icon == MsgIcon::Warning ? WindowMessageIcon::Warning
                                                              : WindowMessageIcon::Information);
             });
-
-        ConfigGandor = std::make_unique<OpaqueMain<556>>();
-        ConfigHolmira = std::make_unique<OpaqueMain<440>>();
 
         Paramslist.assign(200, {});
         Commandslist.assign(200, {});
@@ -171,6 +173,7 @@ Form1::Form1(std::vector<DeviceFamilyRow> families) : familyRows_(std::move(fami
 
 Form1::~Form1() {
     // Components and controls first, then the MAIN structures and the shared buffer.
+    firmware_.reset();
     disposeHidTransport();
     for (int key : controlsList.keys()) disposeComponent(key);
     delete m_updateChecker;
@@ -328,6 +331,7 @@ void Form1::PradiniaiNustatymai() {
     bootModeOn = false;
     startMainTimers();
     prepareModelPages();
+    createFirmwareUpdate();
     removeTabByText(this, "tabControl8", "[ferlan] Settings");
     removeTabByText(this, "tabControl8", "[ferlan] Parameters");
     ferlanPagesRemoved_ = true;

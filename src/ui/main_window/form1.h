@@ -53,12 +53,6 @@ class UpdatePrompts;
 class InstallerLauncher;
 } // namespace update
 
-// A model's MAIN structure whose layout is not built yet: a fixed block of its size.
-template <std::size_t N>
-struct OpaqueMain {
-    std::uint8_t bytes[N];
-};
-
 // Where the window's messages go: a message box, or a test's recorder.
 enum class WindowMessageIcon { Information, Warning, Error };
 using WindowMessageHook = std::function<void(const QString& title, const QString& text, WindowMessageIcon icon)>;
@@ -75,7 +69,16 @@ void showNotAvailableYet(const char* subject);
 namespace users_db {
 class UsersDatabaseWindow;
 }
+namespace wizard {
+class QuickStartWizard;
+class WizardPage;
+class WirelessWizardPage;
+} // namespace wizard
+namespace voice {
+class VoiceWindows;
+}
 
+class TundelFirmware;
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -113,11 +116,16 @@ public:
     legacy::SerialSettings* serialSettings();
     // Where the legacy USB disk is looked for (fakes in tests).
     void setLegacyDiskSources(const legacy::DiskSources& sources);
+    // The mount folder of the legacy disk whose partition size fits the model; empty: none.
+    QString legacyDiskPath(std::uint8_t deviceCode);
     diag::DiagnosticTransport* diagnosticTransport();  // the diagnostic exchange (form1_usb.cpp)
     // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
     ConnectionManagement::RemoteManager* remoteManager();
     users_db::UsersDatabaseWindow* usersDatabaseWindow() const { return usersDb_.get(); }
     void createUsersDatabaseWindow();
+    // The voice-message windows (AudioList) of the Talvane, Lorvik and Dustan pages.
+    voice::VoiceWindows* voiceWindows() const { return voice_.get(); }
+    void createVoiceWindows();
     // A page's or window's request to the remote device: request id and the command text or
     // argument (the row's command prefix, when the text starts with it, is dropped); false when
     // nothing was sent (form1_remote.cpp).
@@ -138,6 +146,8 @@ public:
     // The family of a table row by its device code (form1_families.cpp); nullptr before the
     // initial set-up or when no row has the code.
     DeviceFamily* family(std::uint8_t deviceCode);
+    // The Tundel firmware update (form1_firmware.cpp); nullptr before the model pages exist.
+    TundelFirmware* firmwareUpdate();
     // Builds the outline of a model tab control the first time one of its pages needs it: its
     // tab pages, their controls and grids, then the families' own controls, wired, captioned in
     // the loaded language and adjusted as the start-up adjusts them (form1_families.cpp). A
@@ -146,6 +156,17 @@ public:
     // Every model tab control's outline, in the order the window adds them (a whole window, as
     // the outline comparison sees it).
     void buildModelOutlines();
+    // The start-up wizard (form1_wizard.cpp): the one under key 3, shown for page codes 6, 16 and
+    // 19 with or without its intro; its close; the automatic start after an identification.
+    wizard::QuickStartWizard* startupWizard() const;
+    void RunWizardNew(bool intro);
+    void QuentaWizardClosed();
+    void WizardNeed();
+    // The shown page's wizard operations (kept while the wizard shows it).
+    wizard::WizardPage* startupWizardPage();
+    bool usbPageHoldsFactorySmsPassword();
+    // An "EXTCOMAND" (or "gprstest:") answer for a shown wizard; false when none shows.
+    bool wizardAnswer(const QString& text, bool gprsTest);
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
     sensors::SensorWindows* sensorWindows() { return sensorWindows_.get(); }
@@ -257,6 +278,7 @@ private:
     void createRemoteManager();
     void startMainTimers();
     void prepareModelPages();
+    void createFirmwareUpdate();
     void stopAutoRequestOnClose();
     void releaseDeviceManagers();
     void clearCommunicatorComponents();
@@ -276,17 +298,20 @@ private:
     std::vector<DeviceFamilyRow> familyRows_;
     std::unique_ptr<WindowPageHost> pageHost_;
     std::vector<std::pair<std::uint8_t, std::unique_ptr<DeviceFamily>>> families_;
+    std::unique_ptr<TundelFirmware> firmware_;  // released first: it sends through the USB link
     // Start-up adjustments of outline controls that an outline built later gets too.
     bool powerColumnsHidden_ = false;   // prepareModelPages
     bool ferlanPagesRemoved_ = false;   // PradiniaiNustatymai
     std::unique_ptr<WirelessWindows> RFlist_;
+    struct WizardSeat;
+    std::shared_ptr<WizardSeat> wizardSeat_;
+    std::unique_ptr<wizard::WirelessWizardPage> makeWizardPage(int record, std::uint8_t code);
     // The controllers' users tab and its managers (created with the families).
     std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
+    std::unique_ptr<voice::VoiceWindows> voice_;  // created with the families, destroyed before them
     std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
     std::unique_ptr<sensors::SensorManagers> sensorManagers_;  // Lightlist, Templist
     QPointer<AdminPanel> adminPanel_;
-    std::unique_ptr<OpaqueMain<556>> ConfigGandor;
-    std::unique_ptr<OpaqueMain<440>> ConfigHolmira;
 
     std::unique_ptr<update::UpdatePrompts> m_updatePrompts;
     std::unique_ptr<update::InstallerLauncher> m_installerLauncher;

@@ -98,7 +98,9 @@ void applyDisplayControls(Form1Ui& u, const DisplayChange& ch) {
 class LinkClockSetter final : public ClockSetter {
 public:
     explicit LinkClockSetter(Form1& w) : w_(w) {}
-    void legacyClock(std::uint8_t, const ClockTexts&) override {}
+    void legacyClock(std::uint8_t code, const ClockTexts& t) override {
+        if (DeviceFamily* f = w_.family(code)) f->setLegacyClock(code, {t.year, t.month, t.day, t.hour, t.minute});
+    }
     // SetClockKorvin: the device window of the shown page, for codes 17 and 18 alike.
     void deviceWindowClock(std::uint8_t code, const ClockTexts& t) override {
         const int record = w_.windowState().SelectedDevicePage == 1 ? 1 : 0;

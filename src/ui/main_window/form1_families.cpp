@@ -1,6 +1,7 @@
 // The device families on the main window: each row of the family table becomes a family that
 // gets the window's parts and the one PageHost, and joins the status pump's and the USB link's
 // requests that families answer.
+#include "pages/tundel/tundel_firmware.h"
 #include "core/device_code.h"
 #include "core/error_log.h"
 #include "core/services/event_log/log_answer_parser.h"
@@ -18,6 +19,7 @@
 
 #include "core/dataset/data_table.h"
 #include "features/users_db/ui/users_db_window.h"
+#include "features/voice/ui/voice_window.h"
 #include "link/remote/remote_manager.h"
 #include "ui/controls/data_grid_view.h"
 
@@ -127,6 +129,35 @@ void Form1::createUsersDatabaseWindow() {
     usersDb_ = std::make_unique<users_db::UsersDatabaseWindow>(std::move(up));
 }
 
+// The voice-message windows: their tab pages go on the voice tab control of the model's outline
+// (built first); lines go out on the USB link, the busy state and page states to the pump.
+void Form1::createVoiceWindows() {
+    voice::VoiceWindowParts vp;
+    vp.window = this;
+    vp.host = pageHost_.get();
+    static usb::QtTimerFactory voiceTimers;  // stateless: each timer it makes is its owner's
+    vp.timers = &voiceTimers;
+    vp.buffer = buf99.get();
+    vp.state = &windowState();
+    vp.tabControl = [this](int code) -> QTabWidget* {
+        const char* name = voice::voiceTabControlName(code);
+        QTabWidget* model = name ? modelTabs(*ui, std::uint8_t(code)) : nullptr;
+        if (!model) return nullptr;
+        buildModelOutline(model);
+        auto* tabs = qobject_cast<QTabWidget*>(ui->control(QString::fromLatin1(name)));
+        // The outline's empty placeholder page gives way to the window's pages.
+        if (QWidget* placeholder = tabs ? ui->control(QStringLiteral("tpAlarmAudioFiles")) : nullptr)
+            if (const int i = tabs->indexOf(placeholder); i >= 0) tabs->removeTab(i);
+        return tabs;
+    };
+    vp.sendUsb = [this](const QByteArray& line) {
+        usb::UsbLink* link = usbLink();
+        return link && link->WriteToHid(line) == 1;
+    };
+    vp.pageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
+    voice_ = std::make_unique<voice::VoiceWindows>(std::move(vp));
+}
+
 void Form1::buildModelOutlines() {
     if (!ui) return;
     for (Form1Ui::DeferredOutline& o : ui->deferredOutlines) buildModelOutline(o.tabs);
@@ -146,6 +177,7 @@ void Form1::prepareModelPages() {
     powerColumnsHidden_ = true;
     pageHost_ = std::make_unique<WindowPageHost>(*this);
     createUsersDatabaseWindow();
+    createVoiceWindows();
     for (const DeviceFamilyRow& row : familyRows_) {
         if (!row.make) continue;
         std::unique_ptr<DeviceFamily> f = row.make();
@@ -177,6 +209,11 @@ void Form1::prepareModelPages() {
         }
         parts.sharedAnswers = [this](const QByteArray& line) {
             if (LogAnswerParser* log = eventLog()) log->ParseLogDataPackets(std::string_view(line.constData(), line.size()));
+            if (firmware_ && buf99->records[kUsbRecord].DeviceCode == devcode::Tundel)
+                firmware_->ParseFWManagerResponse(line, kUsbRecord);
+        };
+        parts.firmwareCheck = [this] {
+            if (firmware_) firmware_->checkFirmwareUpdatesToolStripMenuItem_Click();
         };
         parts.wireless = RFlist_.get();
         parts.sensorWindows = sensorWindows_.get();
@@ -190,9 +227,14 @@ void Form1::prepareModelPages() {
         };
         parts.remoteCommand = [this](const QString& control) { return remoteCommand(control); };
         parts.usersDatabase = usersDb_.get();
+        parts.voice = voice_.get();
         parts.serial = serialPort();
         parts.serialSettings = serialSettings();
         parts.selectDeviceMenu = [this](bool on) { dispatch_->host().setSelectDeviceMenuEnabled(on); };
+        parts.wizardExtCommand = [this](const QString& text) { return wizardAnswer(text, false); };
+        parts.wizardGprsTest = [this](const QString& text) { return wizardAnswer(text, true); };
+        parts.wizardAutoRun = [this] { IsWizardAutoRunEnabled = true; };
+        parts.legacyDisk = [this](std::uint8_t code) { return legacyDiskPath(code); };
         f->create(parts);
         families_.emplace_back(row.deviceCode, std::move(f));
     }
@@ -219,6 +261,12 @@ void Form1::prepareModelPages() {
         for (auto& [c, f] : families_)
             if (f->mavletClockUsable(record, usable)) return usable;
         return false;
+    };
+    // File -> SMS: the builder of the family whose window has one.
+    dh.smsBuilder = [this] {
+        const int record = windowState().SelectedDevicePage == 1 ? 1 : 0;
+        for (auto& [c, f] : families_)
+            if (f->openSmsBuilder(record)) return;
     };
     // "Yes, disarm" on the USB link's question: the family with a disarm loop runs it.
     if (usb::QtUsbHost* usbSide = usbHost())

@@ -25,6 +25,18 @@ void Form1::setLegacyDiskSources(const legacy::DiskSources& sources) {
     if (legacy_) legacy_->diskSources = sources;
 }
 
+QString Form1::legacyDiskPath(std::uint8_t deviceCode) {
+    if (!legacy_) return {};
+    DevicePageRecord& r = buf99->records[kUsbRecord];
+    const std::uint8_t shown = r.PageDeviceCode;
+    r.PageDeviceCode = deviceCode;
+    legacy::OldUsbDisk disk(r, legacy_->diskSources);
+    legacy::Drive drive;
+    const QString path = disk.DiskCk(drive) ? disk.diskPath() : QString();
+    r.PageDeviceCode = shown;
+    return path;
+}
+
 void Form1::createLegacyTransports() {
     if (legacy_) return;
     auto t = std::make_shared<LegacyTransports>();

@@ -281,13 +281,16 @@ void RemoteRecordHandlers::SetIndications(bool notify, int code, bool progress, 
 // The model's read copy of record 1's image, with the remote page selected for the call.
 bool RemoteRecordHandlers::TCPreadSettings_MAIN() {
     DevicePageRecord& r = rec();
-    // The parameter-list protocols decode their list first; that decoder comes with its family.
-    if (r.WriteProtocol != -1) return false;
     const DispatchRow& row = parts_.dispatch->table().row(r.DeviceCode);
     if (!row.remoteShow.present() || !row.remoteShow.available) return false;
     SharedBuffer& b = *parts_.buffer;
     std::memset(b.ReceiveArea, 0, kAreaSize);
     std::memcpy(b.ReceiveArea, r.ConfigImage, std::size_t(std::clamp<int>(r.AnnouncedSize, 0, int(kAreaSize))));
+    // A parameter list is checked and loaded by its family before the read copy.
+    if (r.WriteProtocol != -1) {
+        DeviceFamily* f = parts_.family ? parts_.family(r.DeviceCode) : nullptr;
+        if (!f || !f->loadRemoteParamList(r)) return false;
+    }
     MainWindowState& st = *parts_.state;
     const int shown = st.SelectedDevicePage;
     st.SelectedDevicePage = kRemoteRecord;
@@ -395,7 +398,8 @@ void RemoteRecordHandlers::WriteSettingsToRemote() {
     std::memset(r.ConfigImage, 0, kAreaSize);
     const DispatchRow& row = parts_.dispatch->table().row(r.DeviceCode);
     std::int32_t size = 0;
-    if (whole && row.build.present() && row.build.available) {
+    // The model's build: the whole image, or the blob of the modified items of a parameter list.
+    if (row.build.present() && row.build.available) {
         DispatchContext ctx = parts_.dispatch->commands().contextFor(kRemoteRecord);
         size = row.build.fn(ctx);
     }

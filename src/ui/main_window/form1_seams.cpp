@@ -209,9 +209,6 @@ void Form1::loadMessageTexts() {
 // The start page's menus (CommandMeniu(0)) and the start page itself (select_page).
 void Form1::showStartPage() { dispatch_->commands().select_page(); }
 
-// The start-up wizard, stored under key 3.
-void Form1::createStartupWizard() {}
-
 
 // The status pump timer8 (100 ms) and the change-blink timer11 (500 ms).
 void Form1::startMainTimers() { statusPump_->start(); }

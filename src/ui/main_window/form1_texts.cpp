@@ -10,7 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-static_assert(static_cast<int>(texts::Section::Control) == static_cast<int>(CaptionSection::Control) &&
+static_assert(static_cast<int>(texts::Section::Voice) == static_cast<int>(CaptionSection::Voice) &&
+                  static_cast<int>(texts::Section::Control) == static_cast<int>(CaptionSection::Control) &&
                   static_cast<int>(texts::Section::Zerkin) == static_cast<int>(CaptionSection::Zerkin) &&
                   static_cast<int>(texts::Section::Korvin) == static_cast<int>(CaptionSection::Korvin) &&
                   static_cast<int>(texts::Section::Quenta) == static_cast<int>(CaptionSection::Quenta),

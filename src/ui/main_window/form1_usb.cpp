@@ -19,9 +19,13 @@
 #include "pages/common/page_helpers.h"
 #include "pages/common/wireless_cid.h"
 #include "pages/gsm_controllers/ui/lorvik_page.h"
+#include "pages/tundel/tundel_firmware.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/form1_wizard.h"
+#include "features/wizard/ui/quick_start_wizard.h"
 #include "features/users_db/ui/users_db_window.h"
+#include "features/voice/ui/voice_window.h"
 #include "ui/main_window/form1_handlers.h"
 #include "ui/start_page/indication_management.h"
 #include "ui/status/status_pump_binding.h"
@@ -118,6 +122,9 @@ public:
         WirelessWindows* wireless = nullptr;       // the wireless device windows
         std::function<void(int purpose)> remoteRead;             // record 1's re-read
         std::function<void(const QString&)> remotePassword;      // the remote link's password
+        PumpServices* wizard = nullptr;                          // the start-up wizard's hooks
+        std::function<void()> checkVoiceFiles;                   // CheckWAVinFlash
+        std::function<TundelFirmware*()> firmware;                // the firmware update
     };
     UsbPumpServices(usb::UsbLink& link, WindowDispatch& dispatch, LogAnswerParser& eventLog, Pages pages)
         : link_(link), dispatch_(dispatch), eventLog_(eventLog), pages_(std::move(pages)) {}
@@ -130,6 +137,9 @@ public:
     }
     void setRemotePassword(std::string_view password) override {
         if (pages_.remotePassword) pages_.remotePassword(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    }
+    void checkVoiceFiles() override {
+        if (pages_.checkVoiceFiles) pages_.checkVoiceFiles();
     }
     void ProceedHidCommand(int flagReadOrWrite) override { link_.ProceedHidCommand(flagReadOrWrite); }
     void writeHidTick() override { link_.WriteHidTimer_Tick(); }
@@ -160,8 +170,40 @@ public:
     void wirelessWindowsPoll(std::uint8_t device, bool forWizard) override {
         if (pages_.wireless) pages_.wireless->poll(device, forWizard);
     }
+    void wizardWriteResult(bool ok) override {
+        if (pages_.wizard) pages_.wizard->wizardWriteResult(ok);
+    }
+    void wizardClockResult(bool ok) override {
+        if (pages_.wizard) pages_.wizard->wizardClockResult(ok);
+    }
+    void wizardConnectionLost() override {
+        if (pages_.wizard) pages_.wizard->wizardConnectionLost();
+    }
+    void wizardReloadParameters() override {
+        if (pages_.wizard) pages_.wizard->wizardReloadParameters();
+    }
+    void hideWizardShowStartPage() override {
+        if (pages_.wizard) pages_.wizard->hideWizardShowStartPage();
+    }
+    bool wizardNeedsWirelessInfo() const override { return pages_.wizard && pages_.wizard->wizardNeedsWirelessInfo(); }
+    bool wizardNeedsExtendedStatus() const override { return pages_.wizard && pages_.wizard->wizardNeedsExtendedStatus(); }
+    void cloudServiceWritten(int record) override {
+        if (pages_.wizard) pages_.wizard->cloudServiceWritten(record);
+    }
+    bool smsPasswordIsFactoryDefault() const override { return pages_.wizard && pages_.wizard->smsPasswordIsFactoryDefault(); }
+    bool fwStartUpgrade() override { return fw() && fw()->UpgradeCurrentDeviceFw(kUsbRecord); }
+    bool fwStartInstall() override { return fw() && fw()->RunFwUploadToDevice(); }
+    bool fwSaveConfigForReflash() override { return fw() && fw()->SaveCurrentConfigForFWManager(kUsbRecord); }
+    bool fwLoadConfigAfterReflash() override { return fw() && fw()->LoadConfigOnCurrentDevFWManager(kUsbRecord); }
+    void fwResetReflashState() override {
+        if (fw()) fw()->resetReflashState();
+    }
+    void fwStartAutoCheck(const QString& model, const QString& version) override {
+        if (fw()) fw()->RunFwUpdateManager(model, version, true);
+    }
 
 private:
+    TundelFirmware* fw() const { return pages_.firmware ? pages_.firmware() : nullptr; }
     usb::UsbLink& link_;
     WindowDispatch& dispatch_;
     LogAnswerParser& eventLog_;
@@ -208,6 +250,7 @@ struct Form1::UsbTransport {
     std::unique_ptr<WindowEventLogHost> eventLogHost;
     std::unique_ptr<QtLogUi> logUi;
     std::unique_ptr<LogAnswerParser> eventLog;
+    std::unique_ptr<WizardPumpHooks> wizardHooks;
     std::unique_ptr<UsbPumpServices> services;
     std::unique_ptr<diag::DiagnosticTransport> diagnostics;
     std::unique_ptr<diag::DiagnosticWindows> diagnosticWindows;
@@ -250,6 +293,9 @@ void Form1::createHidTransport() {
     t->link = std::make_unique<usb::UsbLink>(*buf99, windowState(), *t->hid, *t->host, statusPump_->timers(),
                                              t->ownTimers);
     t->host->setLink(t->link.get());
+    t->link->wizardCloudId = [this](const QString& id) {
+        if (wizard::QuickStartWizard* w = startupWizard(); w && w->wizardVisible()) w->guide().PlumetImei(id);
+    };
     // Every USB line is tried as an encrypted diagnostic answer before the model parser sees it;
     // the diagnostic windows take the answers once they exist.
     diag::DiagnosticPorts diagPorts;
@@ -314,6 +360,7 @@ void Form1::createHidTransport() {
     t->eventLog = std::make_unique<LogAnswerParser>(*buf99, windowState(), statusPump_->timers(), *t->eventLogHost,
                                                     *t->lineSender, *t->logUi);
     UsbPumpServices::Pages pages;
+    pages.firmware = [this] { return firmware_.get(); };
     pages.keypadStatus = [this] {
         for (auto& [code, family] : families_) family->requestKeypadStatus();
     };
@@ -336,6 +383,11 @@ void Form1::createHidTransport() {
     pages.wireless = RFlist_.get();
     pages.remoteRead = [this](int purpose) { remoteRead(purpose); };
     pages.remotePassword = [this](const QString& password) { remotePassword(password); };
+    t->wizardHooks = std::make_unique<WizardPumpHooks>(*this);
+    pages.wizard = t->wizardHooks.get();
+    pages.checkVoiceFiles = [this] {
+        if (voice_) voice_->CheckWAVinFlash();
+    };
     t->services = std::make_unique<UsbPumpServices>(*t->link, *dispatch_, *t->eventLog, std::move(pages));
     statusPump_->setServices(t->services.get());
     dispatch_->attachUsbLink(*t->link);

@@ -142,6 +142,7 @@ void QtPumpView::message(const QString& title, const QString& text, MsgIcon icon
 }
 
 bool QtPumpView::askYesNo(const QString& title, const QString& text) {
+    if (w.askYesNo) return w.askYesNo(title, text);
     return QMessageBox::question(w.window, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

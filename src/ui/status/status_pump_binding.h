@@ -55,6 +55,8 @@ struct PumpWidgets {
     std::function<void(int record, const QString&)> connectionLog;
     // Where message boxes go (the window's own message path); unset: a modal message box.
     std::function<void(const QString& title, const QString& text, MsgIcon icon)> showMessage;
+    // The pump's Yes/No questions (a message box when empty).
+    std::function<bool(const QString& title, const QString& text)> askYesNo;
 };
 
 class QtPumpView final : public PumpView {

@@ -33,6 +33,9 @@ public:
     std::function<void()> showDevicePage;
     std::function<void(int mask)> disarm;   // the alarm-panel parser's disarm loop
     std::function<bool()> legacyUsbDiskRead; // the legacy USB disk's detection and read
+    std::function<bool()> tundelPageShown;
+    std::function<bool(const QString& model, const QString& version)> firmwareManager;
+    std::function<void()> firmwarePassword;  // FwUpdateHIDPassword
     QPointer<IndicationManagement> indication;
 
     bool isDevicePageShown() const override { return devicePageShown && devicePageShown(); }
@@ -70,8 +73,13 @@ public:
         if (disarm) disarm(mask);
     }
     bool startLegacyUsbDiskRead() override { return legacyUsbDiskRead && legacyUsbDiskRead(); }
-    // Firmware manager and the Tundel page come with their own windows; until then the defaults
-    // answer (no manager started).
+    bool startFirmwareManager(const QString& model, const QString& version) override {
+        return firmwareManager && firmwareManager(model, version);
+    }
+    void handPasswordToFirmwareManager() override {
+        if (firmwarePassword) firmwarePassword();
+    }
+    bool isTundelPageShown() const override { return tundelPageShown && tundelPageShown(); }
 
 private:
     QPointer<QWidget> window_;

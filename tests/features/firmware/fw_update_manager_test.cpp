@@ -4,6 +4,8 @@
 #include "core/paths.h"
 #include "core/services/test_keys.h"
 #include "features/firmware/fake_ftp.h"
+#include "core/site_settings.h"
+#include "features/firmware/fw_site.h"
 #include "features/firmware/fw_update_manager.h"
 #include "link/usb/link_timer.h"
 #include "texts/qstring_print.h"
@@ -510,4 +512,35 @@ TEST(FwReflash, KeptImageOnlyForTheFlashedVersion) {
             EXPECT_EQ(got->image, image);
         }
     }
+}
+
+TEST(FwSite, EntryFromTheInstallationValues) {
+    struct Case {
+        const char* tls;
+        bool wantTls;
+    } cases[] = {{"explicit", true}, {"", true}, {"implicit", true}, {"none", false}, {"NONE", false}};
+    paths::setProgramFolder(QStringLiteral("/opt/tarvik"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tls);
+        const SiteSettings site = SiteSettings::parse(QByteArray("FirmwareServer=fw.example.invalid:2121\n"
+                                                                 "FirmwareUser=reader\nFirmwarePassword=pw\n"
+                                                                 "FirmwareCaFile=fw-ca.pem\nFirmwareTls=") +
+                                                      c.tls + "\nFirmwareManifestKey=QUJD\n");
+        const FwUpdateManager::Settings s = firmwareSettings(site, QStringLiteral("/tmp/f"));
+        ASSERT_EQ(s.servers.size(), 1);
+        EXPECT_EQ(s.servers[0].address, "fw.example.invalid:2121");
+        EXPECT_EQ(s.servers[0].user, "reader");
+        EXPECT_EQ(s.servers[0].password, "pw");
+        EXPECT_EQ(s.servers[0].tls, c.wantTls);
+        EXPECT_EQ(s.servers[0].caFile, paths::resourcePath(QStringLiteral("fw-ca.pem")));
+        EXPECT_TRUE(s.manifestKeyPem.startsWith("-----BEGIN PUBLIC KEY-----\nQUJD\n"));
+    }
+    EXPECT_TRUE(firmwareSettings(SiteSettings::parse(""), {}).servers.isEmpty());
+    EXPECT_TRUE(firmwareSettings(SiteSettings::parse(""), {}).manifestKeyPem.isEmpty());
+    // The shipped file names a TLS entry and a manifest key.
+    const SiteSettings shipped = SiteSettings::loadFromFile(QStringLiteral(TARVIK_SOURCE_RESOURCES "/site.dat"));
+    const FwUpdateManager::Settings s = firmwareSettings(shipped, {});
+    ASSERT_EQ(s.servers.size(), 1);
+    EXPECT_TRUE(s.servers[0].tls);
+    EXPECT_FALSE(s.manifestKeyPem.isEmpty());
 }

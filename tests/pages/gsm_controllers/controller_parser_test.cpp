@@ -49,7 +49,7 @@ TEST_F(ControllerParserTest, IdentificationPicksTheRowAndReadsWithThePassword) {
 }
 
 TEST_F(ControllerParserTest, UnsupportedVersionsStartNoRead) {
-    for (const char* line : {"Vitrol V11.4.1\n", "Vitrol V21.3.0\n", "Vitrol V4.0.1\n", "Vitrol Vx.y\n"}) {
+    for (const char* line : {"Vitrol V11.4.1\n", "Vitrol V21.3.0\n", "Vitrol Vx.y\n"}) {
         host.messages.clear();
         feed(line);
         EXPECT_TRUE(sent().isEmpty()) << line;

@@ -51,7 +51,7 @@ TEST(VersionParserVitrol, RowsAndTheUsersDatabaseProtocol) {
         {"Vitrol V21.2.05", 4, 1}, {"Vitrol V21.2.01", 4, 0}, {"Vitrol V11.3.1", 5, 0},
         {"Vitrol V21.4.0", 6, 2},  {"Vitrol V11.5.9", 7, 0},  {"Vitrol V11.6.1", 8, 1},
         {"Vitrol V11.7.1", 9, 1},  {"Vitrol V11.8.12", 10, 1}, {"Vitrol V11.4.1", -1, -1},
-        {"Vitrol V21.3.0", -1, -1}, {"Vitrol V11.9.0", -1, -1}, {"Vitrol V4.0.1", -1, 0},
+        {"Vitrol V21.3.0", -1, -1}, {"Vitrol V11.9.0", -1, -1}, {"Vitrol V4.0.1", 0, 0},
     };
     for (const Case& c : cases) {
         DevicePageRecord r{};

@@ -120,7 +120,6 @@ TEST_F(VitrolConfigTest, FilesThatAreNoVitrolConfigurationAreRefused) {
         {"row and image disagree", "dev=10;\nver=10;\nverFw=x;\ncon=" + devsim::vitrolConfiguredImage(7),
          "Version Not supported!!!"},
         {"no marker anywhere", QByteArray(600, '\x11'), "Version Not supported!!!"},
-        {"a Holmira image (row 0)", devsim::patternImage(440), "Version Not supported!!!"},
         {"too long", longBare, "Config structure is corrupted (495)"},
     };
     for (const Case& c : cases) {
@@ -153,8 +152,29 @@ TEST_F(VitrolConfigTest, WriteBuildPutsTheImageInTransmitAreaAndTheRecord) {
     EXPECT_EQ(ConfigToDataBufVitrol(ctx, 3, kUsbRecord), 679u);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buf->TransmitArea), 679), devsim::vitrolConfiguredImage(3));
     EXPECT_EQ(std::memcmp(rec.ConfigImage, buf->TransmitArea, 679), 0);
-    EXPECT_EQ(ConfigToDataBufVitrol(ctx, 0, kUsbRecord), 0u);
+    // Row 0 builds the Holmira's 440-byte layout, marker at 436.
+    EXPECT_EQ(ConfigToDataBufVitrol(ctx, 0, kUsbRecord), 440u);
+    EXPECT_EQ(readLe32(buf->TransmitArea + 436), kVitrolMarker);
     EXPECT_EQ(ConfigToDataBufVitrol(ctx, 11, kUsbRecord), 0u);
+}
+
+// A 4.0 device: the Holmira layout, read whatever size was announced, the marker checked.
+TEST_F(VitrolConfigTest, RowZeroReadsTheHolmiraLayoutWithoutASizeCheck) {
+    QByteArray holmira(440, '\0');
+    holmira.replace(0, 5, "Door");
+    holmira.replace(89, 12, "37060000001");
+    holmira.replace(313, 9, "internet");
+    holmira.replace(436, 4, QByteArray("\x22\x33\x55\xAA", 4));
+    receive(holmira);
+    rec.AnnouncedSize = 444;
+    ASSERT_EQ(holmira_VarOutHID(ctx, rec, 0), 0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_STREQ(main->InputText[0], "Door");
+    EXPECT_STREQ(main->AdminNumber[0], "37060000001");
+    EXPECT_STREQ(main->Apn, "internet");
+    holmira[436] = 0;
+    receive(holmira);
+    EXPECT_EQ(holmira_VarOutHID(ctx, rec, 0), 1);
 }
 
 } // namespace

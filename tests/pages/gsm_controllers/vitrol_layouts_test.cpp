@@ -27,13 +27,15 @@ TEST(VitrolLayouts, SizesOfTheRows) {
     for (int row = 0; row < 11; ++row) EXPECT_EQ(vitrolLayoutSize(row), sizes[row]) << row;
     EXPECT_FALSE(vitrolLayoutSize(11));
     EXPECT_FALSE(vitrolLayoutSize(-1));
-    EXPECT_FALSE(vitrolRowHasLayout(0));
+    EXPECT_TRUE(vitrolRowHasLayout(0));
 }
 
-// Runs stay inside [0, size - 4), never overlap, and leave only row 1's gaps uncovered.
+// Runs stay inside [0, size - 4), never overlap, and leave only the gaps of rows 0 and 1 uncovered.
 TEST(VitrolLayouts, CoverageOfEveryRow) {
-    const std::set<std::size_t> row1Gaps = {45, 46, 47, 199, 205, 206, 207, 410, 411, 425, 426, 427, 430, 431, 437, 438, 439};
-    for (int row = 1; row <= 10; ++row) {
+    const std::set<std::size_t> row0Gaps = {45, 46, 47, 199, 205, 206, 207, 410, 411, 425, 426, 427, 430, 431};
+    std::set<std::size_t> row1Gaps = row0Gaps;
+    row1Gaps.insert({437, 438, 439});
+    for (int row = 0; row <= 10; ++row) {
         const std::size_t size = *vitrolLayoutSize(row);
         const auto intervals = coveredIntervals(vitrolLayoutRuns(), row);
         std::vector<int> covered(size, 0);
@@ -46,12 +48,12 @@ TEST(VitrolLayouts, CoverageOfEveryRow) {
             EXPECT_LE(covered[b], 1) << "row " << row << " byte " << b << " covered twice";
             if (covered[b] == 0) gaps.insert(b);
         }
-        EXPECT_EQ(gaps, row == 1 ? row1Gaps : std::set<std::size_t>{}) << "row " << row;
+        EXPECT_EQ(gaps, row == 0 ? row0Gaps : row == 1 ? row1Gaps : std::set<std::size_t>{}) << "row " << row;
     }
 }
 
 TEST(VitrolLayouts, RoundTripKeepsEveryByteAndZeroesRowOneGaps) {
-    for (int row = 1; row <= 10; ++row)
+    for (int row = 0; row <= 10; ++row)
         for (std::uint32_t start : {1u, 77u}) {
             const auto img = randomImage(row, start * 31 + std::uint32_t(row));
             auto main = std::make_unique<M>();
@@ -60,9 +62,9 @@ TEST(VitrolLayouts, RoundTripKeepsEveryByteAndZeroesRowOneGaps) {
             std::vector<std::uint8_t> out(img.size(), 0xEE);
             vitrolMainToImage(row, *main, out);
             for (std::size_t b = 0; b < img.size(); ++b) {
-                const bool gap = row == 1 && (b == 199 || (b >= 45 && b <= 47) || (b >= 205 && b <= 207) ||
+                const bool gap = row <= 1 && (b == 199 || (b >= 45 && b <= 47) || (b >= 205 && b <= 207) ||
                                               b == 410 || b == 411 || (b >= 425 && b <= 427) || b == 430 ||
-                                              b == 431 || (b >= 437 && b <= 439));
+                                              b == 431 || (row == 1 && b >= 437 && b <= 439));
                 ASSERT_EQ(out[b], gap ? 0 : img[b]) << "row " << row << " byte " << b;
             }
         }

@@ -28,8 +28,8 @@ QByteArray get(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-QByteArray randomImage(std::size_t size, unsigned seed) {
-    std::mt19937 gen(seed);
+QByteArray randomImage(std::size_t size, unsigned start) {
+    std::mt19937 gen(start);
     QByteArray b(qsizetype(size), '\0');
     for (auto& c : b) c = char(gen());
     writeLe32(reinterpret_cast<std::uint8_t*>(b.data()) + size - 4, kControllerDiskMarker);
@@ -243,6 +243,32 @@ TEST(ControllerDisk, ConfigurationFileRoundTripAndRefusals) {
     EXPECT_EQ(QByteArray(off.rec().FwVersionText), "V3.04");
     EXPECT_FALSE(off.host.languageMenus);
     EXPECT_EQ(off.rec().PageState, int(PageStateCode::CfgLoaded));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControllerDiskTelnum, ReadAndWriteAfterTheVersionIsAccepted) {
+    Rig r(holmiraModel());
+    r.disk_("V3.5\n", randomImage(440, 1));
+    std::vector<QByteArray> numbers;
+    EXPECT_FALSE(controller_read_telnum(*r.ctx, numbers));
+    EXPECT_EQ(r.messages(), QStringList{"Error: File telnum.dbm not found! Check connection."});
+    EXPECT_EQ(r.rec().PageState, int(PageStateCode::ReadError));
+
+    ASSERT_TRUE(controller_write_telnum(*r.ctx, {"+37060000001", "37060000002"}));
+    EXPECT_EQ(r.rec().PageState, int(PageStateCode::DatabaseWriteOk));
+    ASSERT_TRUE(controller_read_telnum(*r.ctx, numbers));
+    EXPECT_EQ(numbers, (std::vector<QByteArray>{"37060000001", "37060000002"}));
+    EXPECT_EQ(r.rec().LayoutIndex, 0);  // the record is not touched
+
+    // A disk of another model's version: neither read nor written.
+    put(r.disk.path() + "/version.ini", "V4.6\n");
+    r.host.messages.clear();
+    EXPECT_FALSE(controller_write_telnum(*r.ctx, {"1"}));
+    EXPECT_EQ(r.messages(), QStringList{"Error: Version Not supported!!!"});
+    EXPECT_EQ(get(r.disk.path() + "/telnum.dbm").size(), 32);
 }
 
 } // namespace

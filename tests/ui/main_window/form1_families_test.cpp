@@ -117,7 +117,7 @@ TEST_F(Form1Families, SecondFamilyGetsTheWindowsPartsBesideMorvikAndIsReleasedWi
         EXPECT_EQ(w.findChildren<QLabel*>("lblSokiraTestFamily").size(), 1);
         EXPECT_EQ(w.findChildren<QWidget*>("tpWirelessMainSettings").size(), 1);
         EXPECT_NE(w.family(devcode::Sokira), nullptr);
-        EXPECT_EQ(w.family(devcode::Quenta), nullptr);
+        EXPECT_EQ(w.family(devcode::Kemora), nullptr);
         auto* morvik = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
         ASSERT_NE(morvik, nullptr);
         EXPECT_NE(morvik->page(), nullptr);

@@ -40,8 +40,8 @@ TEST_F(Form1LegacyDisk, OpenConfigurationWithoutHidReadsTheDisk) {
     };
     const Case kCases[] = {
         {"no disk", 0, -1, "", kNotConnected, 0},
-        {"Gandor disk", 32, 536, "", "Information: Gandor: this function is not available yet in this version of Tarvik.",
-         -1},
+        // The Gandor is read from its disk: a disk without "version.ini" ends its read.
+        {"Gandor disk", 32, 536, "", "Error: File version.ini not found! Check connection.", devcode::Gandor},
         {"Kemora disk", 16, -1, "V5.27\r\n",
          "Information: Kemora: this function is not available yet in this version of Tarvik.", -1},
         {"unknown files", 32, 441, "X1\r\n",

@@ -6,6 +6,7 @@
 #include "core/dataset/data_table.h"
 #include "devsim/models/lorvik_model.h"
 #include "ui/controls/grouped_header.h"
+#include "features/voice/ui/voice_window.h"
 #include "form1_sim_support.h"
 #include "link/usb/usb_link.h"
 #include "pages/gsm_controllers/ui/lorvik_family.h"
@@ -260,6 +261,14 @@ TEST_F(Form1LorvikCrc, CounterAndLogButtonsReachTheDevice) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(c.text(QStringLiteral("tbLrvCount%1").arg(i)), "0");
     page->button252_Click();
     ASSERT_TRUE(form1test::waitFor([&] { return c.text("tbLrvCount3") == "44"; }));
+    // The counters' last answer starts the voice-slot check (states 41, 42, 4): it ends first.
+    voice::AudioWindow* voice = w.voiceWindows()->window(0, 9);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(form1test::waitFor([&] {
+        for (int p = 1; p < voice->center().rowCount(); ++p)
+            if (voice->center().row(p).AudioIsActive != 0 || voice->row(p)->display() == voice::RowDisplay::Hidden) return false;
+        return true;
+    }));
     page->button191_Click();
     ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::LogClearOk); }))
         << received().join(" ").toStdString();

@@ -9,12 +9,15 @@
 #include "pages/device_windows/ui/device_windows_family.h"
 #include "pages/device_windows/ui/mavlet_controls.h"
 #include "pages/device_windows/ui/mavlet_window.h"
+#include "pages/device_windows/ui/sms_builder_window.h"
 #include "texts/text_sections.h"
 #include "ui/dispatch/window_dispatch.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,33 @@ TEST_P(Form1Mavlet, ReadEditsWritesAndFilesThroughTheRealWindow) {
         return locked([](devsim::SimDevice& dev) { return dynamic_cast<devsim::MavletModel&>(dev.model()).pdCounterAdds; }) >= 1;
     }, 5000));
     EXPECT_TRUE(form1test::waitFor([&] { return m->logic().ExtendRequestForm == 0; }, 3000));
+
+    // File -> SMS opens the builder from the window: its rows are the window's, its messages
+    // start with the window's SMS password and follow an edit; a QR code of a message shows.
+    w.dispatch().commands().CommandSMS();
+    SmsBuilderWindow* b = familyOf(w)->smsBuilder();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), "QR Code Generator");
+    EXPECT_EQ(b->messageTexts(), QStringList{"no parameters selected."});
+    int answerRow = -1, micRow = -1;
+    for (QTreeWidgetItemIterator it(b->list()); *it; ++it) {
+        if ((*it)->text(0) == "System answers calls") answerRow = (*it)->data(0, Qt::UserRole + 1).toInt();
+        if ((*it)->text(0) == "Microphone Gain") micRow = (*it)->data(0, Qt::UserRole + 1).toInt();
+    }
+    ASSERT_GE(answerRow, 0);
+    ASSERT_GE(micRow, 0);
+    b->toggleRow(answerRow);
+    b->toggleRow(micRow);
+    EXPECT_EQ(b->messageTexts(), QStringList{password + " ANSWER:ON, MIC:12"});
+    c.setText("txtMicGain", "8");
+    m->renewSmsLists(1);
+    ASSERT_TRUE(form1test::waitFor([&] { return b->messageTexts() == QStringList{password + " ANSWER:ON, MIC:8"}; }, 3000));
+    EXPECT_EQ(b->GenerateQrCode(b->messageTexts().front(), "SMS No. 1:"), 1);
+    EXPECT_EQ(b->qrImage().size(), QSize(228, 228));
+    EXPECT_EQ(b->GenerateQrCode(QString(193, QLatin1Char('a')), "SMS No. 1:"), 0);
+    EXPECT_TRUE(messages.join("\n").contains("Unable to generate QR Code. Reason: ")) << messages.join("\n").toStdString();
+    w.dispatch().commands().CommandSMS();
+    EXPECT_EQ(familyOf(w)->smsBuilder(), b) << "at most one builder";
 
     w.close();
     EXPECT_TRUE(familyOf(w)->deviceList()->items().empty());

@@ -1,5 +1,6 @@
 // The main window's remote link against the simulated relay server on loopback: the manager's
 // events reach the status strip, the start page and record 1 through the status pump.
+#include "devsim/models/zerkin_model.h"
 #include "devsim/remote/sim_remote_servers.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
@@ -23,12 +24,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QFile>
+#include <QMap>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -742,4 +745,69 @@ TEST(Form1Remote, LorvikLogButtonsOverTheRelay) {
     EXPECT_FALSE(t.boxes.contains("Information|Remote device: this function is not available yet in this version of Tarvik."))
         << t.boxes.join("\n").toStdString();
     setFileDialogHookForTests({});
+}
+
+// A Zerkin keeping a new-format parameter list behind the relay: the received blob is checked and
+// loaded into record 1 and its page; an unedited Write sends nothing ("No modification is
+// detected."); an edit sends, as "DATA_NC:" chunks, a blob of exactly the modified items with
+// the stored tag and a CRC-32 of its items.
+TEST(Form1Remote, ZerkinParameterListReadAndWriteOverTheRelay) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    t.serve = [](devsim::SimRemoteDevice& d) { d.serveZerkinList(); };
+    ASSERT_TRUE(t.start());
+    DevicePageRecord& r = t.rec();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.ConfigPresent == 1 && r.PageDeviceCode == 22; }, 10000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+    EXPECT_EQ(r.WriteProtocol, 1);
+    EXPECT_EQ(r.LayoutIndex, 5);
+    EXPECT_EQ(r.ParamListTag, 0x5A17C0DEu);
+    auto* server = t.w->findChild<QLineEdit*>("tbCommIp1Server");
+    auto* timing = t.w->findChild<QLineEdit*>("tbCommTiming2");
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(timing, nullptr);
+    EXPECT_EQ(server->text(), "recv.example.invalid");
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+    const QByteArray original = t.device.image;
+
+    const auto chunksSent = [&] {
+        int n = 0;
+        for (const QByteArray& c : t.commands()) n += c.startsWith("DATA_NC:") || c.startsWith("DATA:") ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(form1test::waitFor([&] { return r.StateChanged == 0; }));
+    t.device.requests.clear();
+    t.w->dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.boxes.contains("Warning|No modification is detected."); }, 5000))
+        << t.boxes.join("\n").toStdString();
+    EXPECT_EQ(chunksSent(), 0);
+    EXPECT_EQ(t.device.image, original);
+
+    // Timing 2 = 3,853: one item, key 0x10002004, besides the one the savers always set.
+    timing->setText("3853");
+    t.boxes.clear();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.StateChanged == 0; }));
+    t.w->dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.device.writeCommits == 1; }, 10000)) << t.boxes.join("\n").toStdString();
+    EXPECT_GE(chunksSent(), 1);
+    const QByteArray blob = t.device.image;
+    ASSERT_GE(blob.size(), 16);
+    const auto u32 = [&](int at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, blob.constData() + at, 4);
+        return v;
+    };
+    EXPECT_EQ(u32(0), 0x5A17C0DEu);
+    ASSERT_EQ(int(u32(8)), blob.size() - 16);
+    EXPECT_EQ(u32(4), devsim::simCrc32(blob.mid(16)));
+    QMap<std::uint32_t, QByteArray> items;
+    for (int at = 16; at + 4 <= blob.size();) {
+        const std::uint32_t key = u32(at);
+        const int size = int(key & 0xFFF);
+        items.insert(key, blob.mid(at + 4, size));
+        at += 4 + size;
+    }
+    EXPECT_EQ(int(u32(12)), items.size());
+    EXPECT_EQ(items.value(0x10002004u), QByteArray("\x0D\x0F\x00\x00", 4));
+    for (std::uint32_t key : items.keys()) EXPECT_TRUE(key == 0x10002004u || key == 0x1000E001u) << std::hex << key;
 }

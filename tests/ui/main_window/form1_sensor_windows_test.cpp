@@ -128,6 +128,8 @@ TEST_F(Form1SensorWindows, WindowsReadAndWriteExactlyTheirBytes) {
     EXPECT_EQ(cell(0, 2)->currentText(), "B1");
     EXPECT_EQ(cell(0, 4)->currentText(), "C1");
     EXPECT_EQ(cell(0, 6)->currentText(), "ON");
+    // The keyfob id and the action name are shown whole.
+    for (int col : {1, 3}) EXPECT_GT(grid->columnWidth(col), grid->fontMetrics().horizontalAdvance(cell(0, col)->currentText()) + 20);
 
     // The door-sensor window has its own tab; the sensor is shown with its preset.
     selectTab(w, "tpAlarmPeripheralDoorSensors");

@@ -30,6 +30,16 @@ inline void installSettingsFiles(const QString& folder) {
     QDir().mkpath(folder + "/Resources");
     for (const char* name : {"site.dat", "res.dat", "bin.dat"})
         QFile::copy(QString(TARVIK_SOURCE_RESOURCES) + "/" + name, folder + "/Resources/" + name);
+    // The automatic firmware check after a read finds no server at once (a closed port).
+    QFile site(folder + "/Resources/site.dat");
+    QFile::setPermissions(site.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (site.open(QIODevice::ReadOnly)) {
+        QByteArray text = site.readAll();
+        site.close();
+        text.replace("FirmwareServer=ftp.example.invalid", "FirmwareServer=127.0.0.1:1");
+        if (site.open(QIODevice::WriteOnly | QIODevice::Truncate)) site.write(text);
+        site.close();  // written out before it is read again
+    }
     SiteSettings::reload();
 }
 

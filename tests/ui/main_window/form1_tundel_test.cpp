@@ -8,6 +8,7 @@
 #include "devsim/models/tundel_model.h"
 #include "devsim/sim_hid_backend.h"
 #include "form1_sim_support.h"
+#include "pages/tundel/tundel_layouts.h"
 #include "pages/tundel/tundel_module.h"
 #include "pages/tundel/ui/tundel_page.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
+#include <span>
 
 namespace {
 
@@ -122,6 +126,13 @@ TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) 
     edits[at(2968)] = QByteArray("37069999999");
     c.setText("tbWlGsmTimeout", "75");
     edits[at(3060)] = QByteArray(1, 75);
+    // The motion sensor in record 0 has its row in the motion-sensor grid: its sensitivity is block byte 1.
+    DataTable* pirs = w.components().NewDataSet->table("Table28");
+    ASSERT_NE(pirs, nullptr);
+    ASSERT_EQ(pirs->rowCount(), 1);
+    EXPECT_EQ(pirs->value(0, "DeviceIDtab28").toString(), "02A1B2C3");
+    pirs->setValue(0, "pirSensTab28", QStringLiteral("7"));
+    edits[at(3080 + 8 + 1)] = QByteArray(1, 7);
     if (f.row >= 2) {
         c.setChecked(tn::kLostCustom, true);
         c.setText(tn::kLostSeconds, "900");
@@ -155,6 +166,65 @@ TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) 
     EXPECT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::CfgLoaded); }, 5000))
         << messages.join("\n").toStdString();
     EXPECT_EQ(c.text(tn::kDeviceName), "Garage");
+}
+
+class Form1TundelDevices : public form1test::WindowTest<> {};
+
+// A siren's output is stored as a siren and off whatever the image held, and a keypad of the
+// Tundel's own kind "1A" gets its row in the keypad grid.
+TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
+    constexpr int kLayout = 10;  // C11
+    devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
+    auto main = std::make_unique<ConfigStructureMAIN_Tundel>();
+    auto bytes = [](QByteArray& a) { return std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(a.data()), std::size_t(a.size())); };
+    {
+        std::lock_guard lock(sim.mutex());
+        QByteArray& image = sim.device().image;
+        tundelImageToMain(kLayout, bytes(image), *main);
+        const std::uint8_t siren[4] = {0x06, 0x11, 0x22, 0x33}, keypad[4] = {0x1A, 0x44, 0x55, 0x66};
+        std::memcpy(main->Devices[1].Id, siren, 4);
+        std::memcpy(main->Devices[2].Id, keypad, 4);
+        WirelessOutputRecord& out = main->Outputs[0];
+        out.DeviceSlot = 1;
+        out.Kind = 2;
+        out.Type = 0;
+        out.State = 0;
+        tundelMainToImage(kLayout, *main, bytes(image));
+        devsim::tundelSeal(image, kLayout);
+    }
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 19; }, 20000))
+        << messages.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    DataTable* keypads = w.components().NewDataSet->table("Table27");
+    ASSERT_NE(keypads, nullptr);
+    ASSERT_EQ(keypads->rowCount(), 1);
+    EXPECT_EQ(keypads->value(0, "DeviceIDtab").toString(), "1A445566");
+
+    const int before = [&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().writesCommitted;
+    }();
+    w.dispatch().commands().CommandWRITE();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] {
+            std::lock_guard lock(sim.mutex());
+            return sim.device().writesCommitted > before && rec.PageState == int(PageStateCode::WriteOk);
+        },
+        40000))
+        << messages.join("\n").toStdString();
+    ConfigStructureMAIN_Tundel written{};
+    {
+        std::lock_guard lock(sim.mutex());
+        tundelImageToMain(kLayout, bytes(sim.device().image), written);
+    }
+    EXPECT_EQ(+written.Outputs[0].Type, 1);
+    EXPECT_EQ(+written.Outputs[0].State, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1Tundel,

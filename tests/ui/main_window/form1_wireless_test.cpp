@@ -7,6 +7,7 @@
 #include "form1_morvik_support.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -94,6 +95,28 @@ TEST_F(Form1Wireless, EnrolAndRemoveChangeThePanelAndThePageTables) {
     EXPECT_TRUE(zonesOf().isEmpty());
     EXPECT_EQ(rf->manager().tile("0B123456")->connection, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_F(Form1Wireless, TheWindowSitsBelowThePagesWirelessModuleBox) {
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.resize(900, 700);
+    w.show();
+    ASSERT_TRUE(form1test::waitFor([&] { return w.buffer().records[kUsbRecord].DeviceCode == 7; }, 8000));
+    ASSERT_TRUE(readPanel(w)) << messages.join("\n").toStdString();
+    RFManagement* rf = openWindow(w);
+    ASSERT_NE(rf, nullptr);
+    auto* module = w.findChild<QWidget*>("gbAlarmWirelessModule");
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(form1test::waitFor([module] { return module->isVisible(); }));
+    // Both in the page's content, laid out one above the other: no control covers another.
+    EXPECT_EQ(rf->parentWidget(), module->parentWidget());
+    QCoreApplication::processEvents();
+    const QRect box(module->mapTo(&w, QPoint(0, 0)), module->size());
+    const QRect window(rf->mapTo(&w, QPoint(0, 0)), rf->size());
+    EXPECT_FALSE(box.intersects(window)) << box.y() << "+" << box.height() << " vs " << window.y();
+    EXPECT_GT(window.height(), 200);
 }
 
 TEST_F(Form1Wireless, SirenTestAndRadarRefreshSendTheirLinesAndErrorsShowTheirReason) {

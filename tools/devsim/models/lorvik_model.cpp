@@ -267,6 +267,7 @@ public:
     QByteArray versionAnswer() const override { return version_; }
     QByteArray initialImage() const override { return image_; }
     bool handle(SimDevice& d, const QByteArray& command) override {
+        if (voiceFlash.handle(d, command)) return true;
         if (command == "counter") {
             for (int n = 0; n < 8; ++n)
                 d.answer("counter:" + QByteArray::number(n) + ":" + QByteArray::number(kSimLorvikCounters[n]));
@@ -296,6 +297,8 @@ public:
         return false;
     }
 
+    VoiceFlash voiceFlash;
+
 private:
     QByteArray version_;
     QByteArray image_;
@@ -303,6 +306,11 @@ private:
 };
 
 } // namespace
+
+VoiceFlash* lorvikVoiceFlash(SimModel& model) {
+    auto* m = dynamic_cast<LorvikModel*>(&model);
+    return m ? &m->voiceFlash : nullptr;
+}
 
 void addLorvikModels(QMap<QByteArray, SimModelFactory>& registry) {
     registry.insert("lorvik", [] { return std::make_unique<LorvikModel>("Lorvik V21.4.02_HW2", lorvikConfiguredImage(5), 1190); });

@@ -4,6 +4,7 @@
 // its other name) and "dustan" (21.5 build 01, D4). The dump carries the image with its CRC; a
 // write ("PFW:" lines, "writeiapbuf") is taken only when its size, marker and CRC are right.
 // "counter" answers the eight live counters, "counter clear" "clear", "clearlog" "clearlog:ok".
+#include "devsim/models/voice_flash.h"
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -17,6 +18,10 @@ QByteArray lorvikConfiguredImage(int layout);
 QByteArray dustanConfiguredImage(int layout);
 // The live counters the simulated Lorvik answers ("counter:N:V").
 inline constexpr int kSimLorvikCounters[8] = {11, 22, 33, 44, 55, 66, 77, 88};
+
+// The voice-message flash of a simulated Lorvik or Dustan ("getflash:", "datawr:"); nullptr for
+// another model.
+VoiceFlash* lorvikVoiceFlash(SimModel& model);
 
 void addLorvikModels(QMap<QByteArray, SimModelFactory>& registry);
 

@@ -9,7 +9,15 @@ TundelModel::TundelModel(QByteArray version, int layout, int nst)
 
 QByteArray TundelModel::initialImage() const { return tundelConfiguredImage(layout_, nstMs); }
 
+void TundelModel::reconnected(SimDevice& device) {
+    if (firmware.layoutAfter < 0 || firmware.layoutAfter == layout_) return;
+    layout_ = firmware.layoutAfter;
+    device.image = tundelImage(layout_);
+}
+
 bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
+    if (cloud.handle(device, command)) return true;
+    if (firmware.handle(device, command)) return true;
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;
@@ -55,6 +63,12 @@ bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
         return true;
     }
     if (command != "writeiapbuf" || (device.requirePassword && !device.authorised)) return false;
+    if (writeErrors > 0) {
+        --writeErrors;
+        device.pendingImage.clear();
+        device.answer("write:error");
+        return true;
+    }
     if (!tundelImagePasses(layout_, device.pendingImage)) {
         ++rejectedWrites;
         device.pendingImage.clear();
@@ -69,16 +83,22 @@ void addTundelModels(QMap<QByteArray, SimModelFactory>& registry) {
         const char* name;
         const char* version;
         int layout;
+        const char* after;  // the version a firmware update brings
     };
     static constexpr Firmware kFirmwares[] = {
-        {"tundel", "Tundel V2.5.03", 10},
-        {"tundel-2.1", "Tundel V2.1.04", 7},
-        {"tundel-2.0", "Tundel V2.0.06", 5},
-        {"tundel-1.0", "Tundel V1.0.02", 0},
-        {"tundel-bruvask", "Tundel V2.5.03 Bruvask.20", 10},
+        {"tundel", "Tundel V2.5.03.01", 10, "Tundel V2.5.04.01"},
+        {"tundel-2.3", "Tundel V2.3.02.01", 8, "Tundel V2.3.03.01"},
+        {"tundel-2.1", "Tundel V2.1.04", 7, ""},
+        {"tundel-2.0", "Tundel V2.0.06", 5, ""},
+        {"tundel-1.0", "Tundel V1.0.02", 0, ""},
+        {"tundel-bruvask", "Tundel V2.5.03.01 Bruvask.20", 10, "Tundel V2.5.04.01 Bruvask.20"},
     };
     for (const Firmware& f : kFirmwares)
-        registry.insert(f.name, [f] { return std::make_unique<TundelModel>(f.version, f.layout); });
+        registry.insert(f.name, [f] {
+            auto m = std::make_unique<TundelModel>(f.version, f.layout);
+            m->firmware.versionAfter = f.after;
+            return m;
+        });
 }
 
 } // namespace devsim

@@ -18,6 +18,7 @@ void WirelessPanelModel::sendShortDump(SimDevice& device) {
 }
 
 bool WirelessPanelModel::handle(SimDevice& device, const QByteArray& command) {
+    if (cloud.handle(device, command)) return true;
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;

@@ -4,6 +4,7 @@
 // "bruvask-pro" (a variant the program does not configure) and "ferlan" (Ferlan V1.3.05, served as
 // a Sokira of layout 3).
 #include "devsim/models/wireless_image.h"
+#include "devsim/models/wireless_cloud.h"
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@ public:
     int layoutIndex() const { return layout_; }
 
     // State a test may change.
+    WirelessCloud cloud;                // the cloud-service answers
     int uptimeSeconds = 8;               // answered to "uptime" as "UPT n"; counts up per request
     QByteArray languages = "language:lt,ru,en,ee,lv";
     // The next commits are answered so (each count is used up one commit at a time, in this order).

@@ -5,6 +5,7 @@
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/wireless_image.h"
 #include "devsim/models/yarlo_image.h"
+#include "devsim/models/zerkin_model.h"
 
 namespace devsim {
 
@@ -56,7 +57,7 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     const QByteArray request = block.mid(1 + code.size(), block.size() - pad - 1 - code.size());
     requests.append(request);
     codes.append(code);
-    if (request.startsWith("DATA:")) return dataRequest(request);
+    if (request.startsWith("DATA:") || request.startsWith("DATA_NC:")) return dataRequest(request);
     if (request.startsWith("WRITEDATABASE:") && !request.startsWith("WRITEDATABASE:DELETE") && usersFile)
         return {replyFrame(usersFile->remoteWrite(request))};
     const QByteArray command = request.endsWith('\0') ? request.chopped(1) : request;
@@ -72,7 +73,8 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
         const int size = faults.announcedChunkSize >= 0 ? faults.announcedChunkSize : chunkSize;
         const int count = size > 0 ? (int(image.size()) + chunkSize - 1) / chunkSize : 0;
         return {replyFrame("VER:" + QByteArray::number(remoteId) + ':' + version + ':' + QByteArray::number(length) +
-                           ':' + QByteArray::number(count) + ':' + QByteArray::number(size))};
+                           ':' + QByteArray::number(count) + ':' + QByteArray::number(size) +
+                           (listField.isEmpty() ? QByteArray() : ':' + listField))};
     }
     if (command == "OFF") return {replyFrame("COFF")};
     const int count = chunkSize > 0 ? (int(image.size()) + chunkSize - 1) / chunkSize : 0;
@@ -170,6 +172,14 @@ void SimRemoteDevice::serveYarlo() {
     image = yarloImage(19);
     remoteId = 5;
     chunkSize = 500;
+}
+
+void SimRemoteDevice::serveZerkinList() {
+    version = "Zerkin V1.5.2";
+    image = ZerkinModel(version, ZerkinModel::Form::NewList, 5192).blob();
+    remoteId = 15;
+    chunkSize = 500;
+    listField = "2";
 }
 
 void SimRemoteDevice::serveLorvik() {

@@ -45,6 +45,11 @@ public:
     void serveMorvik();  // a Morvik 7.16 panel (layout 18, 6,432 bytes, chunks of 500)
     void serveSokira();  // a configured Sokira 1.3 panel (layout 3, 4,780 bytes, chunks of 500)
     void serveYarlo();   // a configured Yarlo 1.19 communicator (layout 19, 4,888 bytes, chunks of 500)
+    // A Zerkin 1.5 keeping its configuration as a new-format parameter list: "VER:" says so (list
+    // field "2"), "GETDATA" serves the blob and a "DATA_NC:" ... "WRITE" write replaces `image`
+    // with the written blob.
+    void serveZerkinList();
+    QByteArray listField;  // the "VER:" field after the chunk size (empty: none)
     void serveLorvik();  // a configured Lorvik 21.4 controller (layout L6, chunks of 500)
     void serveVitrol();  // a configured Vitrol 11.8 controller (layout row 10, chunks of 500)
     QByteArray image;

@@ -139,8 +139,37 @@ UDatabaseManagement* UsersDatabaseWindow::manager(int connection, int deviceCode
 UDatabaseManagement* UsersDatabaseWindow::shownManager() { return shown_ ? shown_->manager.get() : nullptr; }
 
 // Holmira's list of numbers lives on its USB disk, read and written with the disk's files.
-void UsersDatabaseWindow::holmiraDiskList() {
-    message(notAvailableYetText("Users Database"), tr_("Information"), MsgIcon::Information);
+void UsersDatabaseWindow::holmiraDiskList(bool write) {
+    Slot* s = shown();
+    if (!s) return;
+    if (!(write ? bool(holmiraDisk_.write) : bool(holmiraDisk_.read))) {
+        message(notAvailableYetText("Users Database"), tr_("Information"), MsgIcon::Information);
+        return;
+    }
+    if (!write) {
+        std::vector<QByteArray> numbers;
+        if (!holmiraDisk_.read(numbers)) return;
+        s->rows.clear();
+        for (const QByteArray& n : numbers) {
+            if (n.isEmpty() || n == "#") continue;
+            UserRow r;
+            r.recordIndex = int(s->rows.size());
+            r.record.phone = n;
+            s->rows << r;
+        }
+        fillGrid();
+        return;
+    }
+    QList<UserRow> kept;
+    std::vector<QByteArray> numbers;
+    for (const UserRow& r : shownRows()) {
+        if (r.removed || r.record.empty()) continue;
+        kept << r;
+        numbers.push_back(r.record.phone);
+    }
+    if (!holmiraDisk_.write(numbers)) return;
+    s->rows = kept;
+    fillGrid();
 }
 
 // The record of the whole file: valid-from records for the Vitrol from layout index 2, the
@@ -419,7 +448,7 @@ bool UsersDatabaseWindow::connected(Slot& s, bool showBox) {
 void UsersDatabaseWindow::readClicked() {
     Slot* s = shown();
     if (!s) return;
-    if (s->code == devcode::Holmira) return holmiraDiskList();
+    if (s->code == devcode::Holmira) return holmiraDiskList(false);
     if (remote(*s)) {
         if (!s->manager->RemoteRead()) message(tr_("Not Connected"), tr_("Warning"), MsgIcon::Warning);
         return;
@@ -442,7 +471,7 @@ void UsersDatabaseWindow::readClicked() {
 void UsersDatabaseWindow::saveClicked() {
     Slot* s = shown();
     if (!s) return;
-    if (s->code == devcode::Holmira) return holmiraDiskList();
+    if (s->code == devcode::Holmira) return holmiraDiskList(true);
     if (remote(*s)) {
         s->manager->RemoteWriteChanges();
         return;

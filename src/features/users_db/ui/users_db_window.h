@@ -94,6 +94,14 @@ public:
     // The valid-from columns (the Sarnet with its modified database).
     void setValidFromShown(bool shown);
 
+    // Holmira's number list on its USB disk: read fills the grid, write takes the grid's numbers;
+    // each shows its own failures and returns false then.
+    struct DiskList {
+        std::function<bool(std::vector<QByteArray>& numbers)> read;
+        std::function<bool(const std::vector<QByteArray>& numbers)> write;
+    };
+    void setHolmiraDiskList(DiskList list) { holmiraDisk_ = std::move(list); }
+
 private:
     struct Slot;
     class View;
@@ -111,7 +119,7 @@ private:
     void loadWholeFileRows(Slot& s, const QByteArray& bytes);
     void writeWholeFile(Slot& s);
     bool vitrol(const Slot& s) const;
-    void holmiraDiskList();
+    void holmiraDiskList(bool write);
     int wholeRecordSize(const Slot& s) const;
     bool validFromShown() const;
 
@@ -131,6 +139,7 @@ private:
     QTimer* tick_ = nullptr;
     bool filling_ = false;
     bool validFrom_ = false;
+    DiskList holmiraDisk_;
 };
 
 } // namespace users_db

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -314,6 +315,16 @@ void KeyfobWindow::fillGrid(QTableWidget* grid, const std::vector<keyfob::Bindin
     grid->setRowCount(int(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) putRow(grid, int(i), rows[i]);
     for (int c = ColP1; c <= ColStay; ++c) grid->setColumnHidden(c, !offer_.partitionSelection);
+    // Room for a whole keyfob id and action name in their choices.
+    const QFontMetrics fm = grid->fontMetrics();
+    constexpr int kChoicePadding = 40;
+    int action = 0;
+    for (const ActionName& a : kActions) action = std::max(action, fm.horizontalAdvance(tr_(a.name)));
+    int keyfob = fm.horizontalAdvance(QStringLiteral("00000000"));
+    for (const QString& k : keyfobItems()) keyfob = std::max(keyfob, fm.horizontalAdvance(k));
+    grid->setColumnWidth(ColNo, fm.horizontalAdvance(QStringLiteral("No.")) + 24);
+    grid->setColumnWidth(ColKeyfob, keyfob + kChoicePadding);
+    grid->setColumnWidth(ColAction, action + kChoicePadding);
 }
 
 void KeyfobWindow::FillTables() {

@@ -7,6 +7,7 @@
 #include "features/wireless/rf_packet.h"
 #include "link/usb/usb_link.h"
 #include "texts/text_tables.h"
+#include "ui/controls/control_builder.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -122,7 +123,9 @@ RFManagement* WirelessWindows::create(std::uint8_t code, int conn) {
         c.slotId = [ids](int slot) { return slot >= 0 && slot < ids.size() ? ids[slot] : QString(); };
         return c;
     };
-    auto* w = new RFManagement(code, conn, offersReset(code), *env_.timers, *env_.clock, std::move(ev), f->page);
+    // A tab page is a scroll area: the window goes into its content, with the page's own controls.
+    QWidget* host = tabPageContent(f->page);
+    auto* w = new RFManagement(code, conn, offersReset(code), *env_.timers, *env_.clock, std::move(ev), host);
     *self = w;
     w->manager().names = env_.deviceName;
     w->manager().unknownName = tr_("-unknown-");
@@ -141,15 +144,15 @@ RFManagement* WirelessWindows::create(std::uint8_t code, int conn) {
     w->setWirelessMode(f->port->wirelessMode());
     w->showAccessPointNotice(f->port->accessPointNotice());
     w->handlers.message = [this](const QString& title, const QString& text) { message(title, text, MsgIcon::Information); };
-    if (auto* box = qobject_cast<QBoxLayout*>(f->page->layout())) {
+    if (auto* box = qobject_cast<QBoxLayout*>(host->layout())) {
         // The window takes the page's spare room, below what the page shows above it.
         for (int i = box->count() - 1; i >= 0; --i)
             if (box->itemAt(i)->spacerItem()) delete box->takeAt(i);
         box->addWidget(w, 1);
-    } else if (f->page->layout()) {
-        f->page->layout()->addWidget(w);
+    } else if (host->layout()) {
+        host->layout()->addWidget(w);
     } else {
-        auto* v = new QVBoxLayout(f->page);
+        auto* v = new QVBoxLayout(host);
         v->addWidget(w);
     }
     list_ << QPointer<RFManagement>(w);
@@ -202,6 +205,7 @@ bool WirelessWindows::AddRemoveRFobject(std::uint8_t code, int conn, const QStri
             const QByteArray text = QByteArray(remove ? "deleterfnode:" : "addrfnode:") + check.id.toLatin1();
             if (env_.remoteRequest && env_.remoteRequest(remove ? 22 : 21, text)) {
                 activeRfId_ = check.id;
+                if (!remove) emit enrolmentStarted(code, conn, check.id, 0);
                 return true;
             }
             message(tr_("Information"), tr_("Not available for Remote Configuration."), MsgIcon::Information);
@@ -210,6 +214,7 @@ bool WirelessWindows::AddRemoveRFobject(std::uint8_t code, int conn, const QStri
         if (env_.pageStatus) env_.pageStatus(false);
         postPageState(r, remove ? PageStateCode::RemovingWireless : PageStateCode::AddingWireless);
         activeRfId_ = check.id;
+        if (!remove) emit enrolmentStarted(code, conn, check.id, 0);
         if (!send(*line)) {
             // Nothing went out: the action ends as failed.
             postPageState(r, remove ? PageStateCode::UninstallFailed : PageStateCode::InstallFailed);
@@ -415,6 +420,7 @@ void WirelessWindows::deviceListsChanged(std::uint8_t code, int conn) {
 
 void WirelessWindows::addResult(std::uint8_t code, int rec, bool ok) {
     if (RFManagement* w = window(code, rec)) w->AddResult(ok);
+    emit enrolmentFinished(code, rec, activeRfId_, ok ? 1 : 0);
 }
 
 void WirelessWindows::removeResult(std::uint8_t code, int rec, bool ok) {

@@ -94,6 +94,12 @@ public:
     // The windows' captions in the active language.
     void retranslate();
 
+signals:
+    // An enrolment was sent (value 0) and its outcome came (1 enrolled, 0 failed): the start-up
+    // wizard follows them.
+    void enrolmentStarted(std::uint8_t deviceCode, int conn, const QString& id, int value);
+    void enrolmentFinished(std::uint8_t deviceCode, int conn, const QString& id, int value);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

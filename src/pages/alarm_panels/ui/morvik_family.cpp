@@ -25,6 +25,8 @@
 #include "features/wireless/ui/wireless_windows.h"
 #include "features/wireless/rf_kinds.h"
 #include "features/wireless/ui/sensor_windows.h"
+#include "features/voice/ui/voice_window.h"
+#include "pages/alarm_panels/talvane_audio.h"
 #include "pages/alarm_panels/ui/morvik_sensor_port.h"
 #include "pages/alarm_panels/ui/control_rules_editor.h"
 #include "features/sensors/ui/sensor_managers.h"
@@ -114,8 +116,24 @@ private:
 class MorvikPanelView final : public AlarmPanelView {
 public:
     MorvikPanelView(MorvikFamily& family, usb::UsbLink& link, std::function<void()> write,
-                    std::function<void(const QByteArray&)> shared, WirelessWindows* wireless)
-        : family_(family), link_(link), write_(std::move(write)), shared_(std::move(shared)), wireless_(wireless) {}
+                    std::function<void(const QByteArray&)> shared, WirelessWindows* wireless, voice::VoiceWindows* voice)
+        : family_(family), link_(link), write_(std::move(write)), shared_(std::move(shared)), wireless_(wireless),
+          voice_(voice) {}
+    // "datawr:", "frd:", "fre:": the voice window of the USB device.
+    void voiceAnswer(const QByteArray& fromPrefix) override {
+        if (voice_) voice_->AudioParser(fromPrefix);
+        else laterFeatureAnswer(LaterFeature::VoiceMessages);
+    }
+    // After a full read the device's voice window is shown with every row waiting for the check
+    // (the post-connect chain starts it); the menus follow with their feature.
+    void afterFullRead() override {
+        if (voice_) {
+            const std::uint8_t code = link_.buffer().records[kUsbRecord].DeviceCode;
+            voice_->ShowAudioWindow(kUsbRecord, code);
+            voice_->PrepareForUpdating(kUsbRecord, code);
+        }
+        laterFeatureAnswer(LaterFeature::FullReadViews);
+    }
     QString modelDisplayName(int deviceCode) const override {
         return deviceCode == 14 ? QStringLiteral("Talvane") : QStringLiteral("Morvik");
     }
@@ -164,6 +182,7 @@ private:
     std::function<void()> write_;
     std::function<void(const QByteArray&)> shared_;
     WirelessWindows* wireless_;
+    voice::VoiceWindows* voice_;
 };
 
 // The page's sections as the parser's context reaches them: the page, built on first use.
@@ -315,7 +334,16 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
     answerView_ = std::make_unique<MorvikLazyAnswerView>(*this);
     ctx_ = std::make_unique<MorvikContext>(MorvikContext{*parts.buffer, *main_, *host, *sections_});
     link->setAnswerView(answerView_.get());
-    view_ = std::make_unique<MorvikPanelView>(*this, *link, parts.write, parts.sharedAnswers, wireless);
+    voice_ = parts.voice;
+    if (voice_) {
+        voice::VoiceTrackLists tracks;
+        tracks.renewAudioList = [](int present, int index, int connection) {
+            talvaneAudioLists().RenewAudioList(present, index, connection);
+        };
+        tracks.letAudioToDelete = [](int index) { return talvaneAudioLists().LetAudioToDelete(index); };
+        voice_->registerTrackLists(devcode::Talvane, std::move(tracks));
+    }
+    view_ = std::make_unique<MorvikPanelView>(*this, *link, parts.write, parts.sharedAnswers, wireless, voice_);
     view_->sensorManagers = sensorManagers_;
     if (wireless) {
         rfPort_ = std::make_unique<MorvikRfPort>(*main_, *this);
@@ -412,6 +440,16 @@ TalvanePage* MorvikFamily::talvanePage() {
         };
         wireless->registerFamily(devcode::Talvane, talvaneRfPort_.get(),
                                  parent_->findChild<QWidget*>(QStringLiteral("tpAlarmWirelessManagement")));
+    }
+    if (voice::VoiceWindows* voice = voice_) {
+        // The page shows the voice window of its connection; a connected page's track lists follow.
+        talvanePage_->companions.voice = [voice](int connection, bool connected) {
+            voice->ShowAudioWindow(connection, devcode::Talvane);
+            if (connected) talvaneAudioLists().RenewColumnAudioList(connection);
+        };
+        talvanePage_->companions.voiceIntro = [voice](int connection, bool shown) {
+            voice->LoadedConfigToAudioWindow(connection, devcode::Talvane, shown);
+        };
     }
     if (usb::UsbLink* link = link_) {
         hooks.firstPass = [link] { return link->FirstPassHID; };

@@ -29,6 +29,9 @@ namespace sensors {
 class SensorWindows;
 class SensorManagers;
 } // namespace sensors
+namespace voice {
+class VoiceWindows;
+}
 namespace usb {
 class SharedAnswerView;
 class UsbLink;
@@ -90,4 +93,5 @@ private:
     usb::UsbLink* link_ = nullptr;
     std::unique_ptr<control_rules::ControlRulesEditor> controlEditor_;
     void createControlEditor();
+    voice::VoiceWindows* voice_ = nullptr;
 };

@@ -250,6 +250,7 @@ void TalvanePage::loadAll(int readPurpose) {
     // A full read offers every voice message until the voice window has checked the flash.
     if (readPurpose == 1) talvaneAudioLists().PrepareFullAudioList(tables_->connection());
     sections_->loadAll(readPurpose);
+    if (companions.voiceIntro) companions.voiceIntro(tables_->connection(), rec().LayoutIndex >= 14);
     // The wireless window follows the device list the configuration brought.
     if (wireless.listRefreshed) wireless.listRefreshed(readPurpose);
     if (readPurpose == 1) refreshSectionDisplay();

@@ -57,6 +57,8 @@ struct TalvaneWirelessHooks {
 // another feature; one not wired yet is counted as not available yet (later_features.h).
 struct TalvaneCompanions {
     std::function<void(int connection, bool connected)> voice;  // and its track lists when connected
+    // The voice window's intro row shown (from layout index 14) or hidden, after the main settings load.
+    std::function<void(int connection, bool shown)> voiceIntro;
     std::function<void(int connection)> wireless;
     std::function<void(int connection)> diagnostic;
     std::function<void(int connection)> doorSensor;

@@ -230,6 +230,10 @@ bool CommunicatorFamily::remoteVersion(std::string_view text, DevicePageRecord& 
     return false;
 }
 
+bool CommunicatorFamily::loadRemoteParamList(DevicePageRecord& record) {
+    return record.DeviceCode == devcode::Zerkin && zerkinCtx_ && loadRemoteParamBlob(*zerkinCtx_);
+}
+
 std::vector<QString> CommunicatorFamily::takeDataLogLines() {
     if (!parser_) return {};
     const QStringList rows = parser_->takeDataLogLines();

@@ -32,6 +32,8 @@ public:
     void releaseDeviceManagers() override;
     // The Yarlo and Zerkin codes are this family's too (its row is the Wendar's).
     bool serves(std::uint8_t deviceCode) const override { return deviceCode == 15 || deviceCode == 22; }
+    // A remote Zerkin's parameter list, checked and loaded before its read copy.
+    bool loadRemoteParamList(DevicePageRecord& record) override;
     // A remote Yarlo's or Zerkin's "VER:" version text into record 1.
     bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
 

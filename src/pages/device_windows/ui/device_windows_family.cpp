@@ -9,10 +9,13 @@
 #include "pages/common/page_host.h"
 #include "pages/dispatch_rows/device_window_rows.h"
 #include "pages/device_windows/ui/korvin_window.h"
+#include "pages/device_windows/sms_builder.h"
 #include "pages/device_windows/ui/mavlet_window.h"
+#include "pages/device_windows/ui/sms_builder_window.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 namespace {
@@ -74,6 +77,12 @@ void DeviceWindowsFamily::create(const FamilyWindowParts& parts) {
             env.logic = logicEnv(connection);
             env.valueChanged = parts_.valueChanged;
             env.chooseSaveFile = [host](const QString& filter) { return host->chooseSaveFile(filter); };
+            env.renewSms = [this, connection](int what) {
+                // RenewQrGeneratorParamList / RenewQrGeneratorCommandsList: only for the page the
+                // builder was opened on.
+                if (builder_ && builderRecord_ == connection && parts_.buffer->records[connection].PageDeviceCode == devcode::Mavlet)
+                    builder_->renew(what);
+            };
             return std::make_unique<MavletWindow>(std::move(env));
         }
         if (code != devcode::Korvin) return nullptr;
@@ -175,6 +184,64 @@ bool DeviceWindowsFamily::mavletClockUsable(int record, bool& usable) const {
     return true;
 }
 
+SmsBuilderWindow* DeviceWindowsFamily::smsBuilder() const { return builder_; }
+
+bool DeviceWindowsFamily::openSmsBuilder(int record) {
+    if (!list_ || record < 0 || record > 1) return false;
+    if (builder_) {
+        builder_->raise();
+        builder_->activateWindow();
+        return true;
+    }
+    builderRecord_ = record;
+    PageHost* host = parts_.host;
+    const auto mavletOf = [this, record]() -> MavletWindow* {
+        if (parts_.buffer->records[record].PageDeviceCode != devcode::Mavlet) return nullptr;
+        DeviceManagement* d = list_->find(record, devcode::Mavlet);
+        return d ? dynamic_cast<MavletWindow*>(d->window()) : nullptr;
+    };
+    const auto listEnv = [](MavletWindow& w) {
+        SmsListEnv e;
+        e.layout = w.layout();
+        e.factorySms = usb::factoryPasswords().sms;
+        e.now = QDateTime::currentDateTime();
+        e.tr = [](const char* english) { return tr(english); };
+        return e;
+    };
+    SmsBuilderSource source;
+    // PrepairParametersList / PrepairCommandsList: the shown page's window fills them; any
+    // other model leaves them empty.
+    source.parameters = [mavletOf, listEnv] {
+        MavletWindow* w = mavletOf();
+        return w ? DevParametersList(w->controls(), listEnv(*w)) : QList<SmsParameter>{};
+    };
+    source.command = [mavletOf, listEnv] {
+        MavletWindow* w = mavletOf();
+        return w ? DevCommandsList(w->controls(), listEnv(*w)) : SmsCommand{};
+    };
+    // GetActivePass: the password of the shown page's object, the factory default otherwise.
+    source.password = [this, record] {
+        try {
+            const std::int32_t code = parts_.buffer->records[record].PageDeviceCode;
+            if (DeviceManagement* d = list_ ? list_->find(record, code) : nullptr) return d->GetPassword();
+        } catch (const std::exception& e) {
+            ErrorToFile(QStringLiteral("GetActivePass: ") + QString::fromUtf8(e.what()));
+        }
+        return usb::factoryPasswords().sms;
+    };
+    source.factorySms = [] { return usb::factoryPasswords().sms; };
+    source.tr = [](const char* english) { return tr(english); };
+    source.message = [host](const QString& text, const QString& title, bool error) {
+        if (host) host->showMessage(text, title, error ? MsgIcon::Error : MsgIcon::Warning);
+    };
+    auto* b = new SmsBuilderWindow(std::move(source), parts_.window);
+    b->setAttribute(Qt::WA_DeleteOnClose);
+    builder_ = b;
+    b->show();
+    return true;
+}
+
 void DeviceWindowsFamily::releaseDeviceManagers() {
+    if (builder_) builder_->close();
     if (list_) list_->disposeAll();
 }

@@ -6,7 +6,11 @@
 #include "pages/common/device_family.h"
 #include "pages/device_windows/device_management.h"
 
+#include <QPointer>
+
 #include <memory>
+
+class SmsBuilderWindow;
 
 class DeviceWindowsFamily final : public DeviceFamily {
 public:
@@ -19,6 +23,10 @@ public:
     bool startDeviceDiagnostic(std::uint8_t pageDeviceCode, int record) override;
     bool setDeviceWindowClock(std::uint8_t pageDeviceCode, int record, const QStringList& yearMonthDayHourMinute) override;
     bool mavletClockUsable(int record, bool& usable) const override;
+    bool openSmsBuilder(int record) override;
+
+    // The open SMS command builder, or nullptr.
+    SmsBuilderWindow* smsBuilder() const;
 
     DeviceList* deviceList() const { return list_.get(); }
 
@@ -30,4 +38,6 @@ private:
 
     FamilyWindowParts parts_;
     std::unique_ptr<DeviceList> list_;
+    QPointer<SmsBuilderWindow> builder_;  // at most one open (QrGeneratorOpened)
+    int builderRecord_ = 0;
 };

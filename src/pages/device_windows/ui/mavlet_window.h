@@ -25,6 +25,8 @@ struct MavletWindowEnv {
     DevWindowEnv logic;
     std::function<void()> valueChanged;   // a user's change of a setting
     std::function<QString(const QString& filter)> chooseSaveFile;
+    // The SMS command builder's renewal (1 parameters, 2 password, 3 command).
+    std::function<void(int what)> renewSms;
 };
 
 class MavletWindow final : public QObject, public DeviceWindow, public MavletView {
@@ -66,6 +68,9 @@ public:
     bool sensorUsed(int row) const override;
     bool sensorPageShown() const override;
     void showVersion(const QString& text) override;
+    void renewSmsLists(int what) override {
+        if (env_.renewSms) env_.renewSms(what);
+    }
 
     QTabWidget* tabs() const { return tabs_; }
     MavletManagement& logic() { return *logic_; }

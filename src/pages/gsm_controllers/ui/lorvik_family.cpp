@@ -6,6 +6,8 @@
 #include "pages/gsm_controllers/ui/lorvik_controls.h"
 #include "pages/gsm_controllers/lorvik_versions.h"
 #include "pages/gsm_controllers/ui/lorvik_page.h"
+#include "features/voice/ui/voice_window.h"
+#include "pages/common/later_features.h"
 
 #include <cstring>
 
@@ -47,8 +49,22 @@ public:
     void runSharedParsers(const QByteArray& line) override {
         if (shared_) shared_(line);
     }
+    void voiceAnswer(const QByteArray& fromPrefix) override {
+        if (voice::VoiceWindows* v = voice()) v->AudioParser(fromPrefix);
+        else laterFeatureAnswer(LaterFeature::VoiceMessages);
+    }
+    void showVoiceWindow(int code) override {
+        if (voice::VoiceWindows* v = voice()) {
+            v->ShowAudioWindow(kUsbRecord, code);
+            v->PrepareForUpdating(kUsbRecord, code);
+        }
+    }
+    void checkVoiceFiles() override {
+        if (voice::VoiceWindows* v = voice()) v->CheckWAVinFlash();
+    }
 
 private:
+    voice::VoiceWindows* voice() const { return family_.window_ ? family_.window_->parts.voice : nullptr; }
     LorvikFamily& family_;
     usb::UsbLink& link_;
     std::function<void(const QByteArray&)> shared_;

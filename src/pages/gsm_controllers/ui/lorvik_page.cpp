@@ -9,6 +9,7 @@
 #include "link/usb/usb_link.h"
 #include "pages/common/later_features.h"
 #include "pages/gsm_controllers/ui/vitrol_page.h"
+#include "features/voice/ui/voice_window.h"
 #include "texts/text_tables.h"
 #include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
@@ -127,10 +128,11 @@ void LorvikPage::connectHandlers() {
     onClick(QStringLiteral("btnLrvGetLog"), [this] { button192_Click(); });
     onClick(QStringLiteral("btnLrvClearLog"), [this] { button191_Click(); });
     onClick(QStringLiteral("btnLrvCounterRefresh"), [this] { button252_Click(); });
-    // The voice-message window comes with its own issue.
+    // "Voice": the voice window of the page's device and connection, its first page selected.
     onClick(QStringLiteral("btnLrvVoice"), [this] {
-        if (w_.parts.host)
-            w_.parts.host->showMessage(notAvailableYetText("Voice Messages"), pumpText("Information"), MsgIcon::Information);
+        if (!w_.parts.voice) return;
+        w_.parts.voice->ShowAudioWindow(remoteShown() ? 1 : 0, rec().PageDeviceCode);
+        w_.parts.voice->selectShownPage();
     });
     onClick(QStringLiteral("btnLrvCounterClear"), [this] { button253_Click(); });
     for (int k = 1; k <= 3; ++k) {
@@ -218,6 +220,7 @@ void LorvikPage::showPage(int code) {
         controls_.setVisible(QString::fromLatin1(g), false);
     controls_.setVisible(QStringLiteral("gbLrvLog"), true);
     if (r.ConfigPresent) sections(code).loadAll();
+    if (w_.parts.voice) w_.parts.voice->ShowAudioWindow(remoteShown() ? 1 : 0, code);
     showControllerTabControl(w_.parts);
     selectTab(tabs::kMain);
 }

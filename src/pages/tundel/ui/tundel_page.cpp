@@ -29,7 +29,7 @@ const char* const kOwnControls[] = {
 
 TundelPage::TundelPage(TundelContext& ctx, ControlAccess& controls, ControlBuilder* builder, DataSet* dataSet,
                        WirelessSectionEnv env, TundelSectionEnv tundelEnv, PageHost* host, QObject* parent)
-    : QObject(parent), c_(controls), builder_(builder), host_(host),
+    : QObject(parent), c_(controls), builder_(builder), host_(host), firmwareCheck_(tundelEnv.firmwareCheck),
       sections_(std::make_unique<TundelPageSections>(ctx, controls, dataSet, std::move(env), std::move(tundelEnv))) {
     connectHandlers();
 }
@@ -141,6 +141,5 @@ void TundelPage::nstReply(const QByteArray& line) {
 }
 
 void TundelPage::checkFirmware() {
-    // The firmware manager comes with its own window; until then the check says so.
-    if (host_) host_->showMessage(notAvailableYetText("Firmware update"), pumpText("Information"), MsgIcon::Information);
+    if (firmwareCheck_) firmwareCheck_();
 }

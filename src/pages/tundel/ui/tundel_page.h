@@ -29,7 +29,7 @@ public:
     void pageShown(bool configPresent);
     // A "usernst:" reply: the device's new supervision time-out, in milliseconds, or an error.
     void nstReply(const QByteArray& line);
-    // The firmware check of the System page (the firmware update comes with its own window).
+    // The firmware check of the System page: the menu's.
     void checkFirmware();
 
 private:
@@ -41,5 +41,6 @@ private:
     ControlAccess& c_;
     ControlBuilder* builder_;
     PageHost* host_;
+    std::function<void()> firmwareCheck_;
     std::unique_ptr<TundelPageSections> sections_;
 };

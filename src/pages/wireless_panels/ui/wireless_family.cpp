@@ -2,8 +2,11 @@
 
 #include "core/dispatch/dispatch_table.h"
 #include "features/wireless/rf_family_port.h"
+#include "core/helpers/device_text.h"
+#include "core/pump/window_state.h"
 #include "features/wireless/ui/sensor_windows.h"
 #include "features/wireless/ui/wireless_windows.h"
+#include "features/wizard/wizard_page_access.h"
 #include "core/dataset/data_table.h"
 #include "core/error_log.h"
 #include "features/wireless/rf_kinds.h"
@@ -219,6 +222,7 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     state_ = std::make_unique<WirelessPanelState>();
     parser_ = std::make_unique<WirelessPanelParser>(*parts.link, *module_, *parts.host, *timers_, *state_);
     parser_->setTundelBranch(tundel_.get());
+    parser_->setWizardHandOff({parts.wizardExtCommand, parts.wizardGprsTest, parts.wizardAutoRun});
     // The wireless-device answers ("zstatus:" among them) go to the wireless windows first.
     parser_->setSharedParsers([this, wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
         if (wireless) wireless->ParseRFpacket(line, kUsbRecord);
@@ -263,8 +267,79 @@ WirelessPage* WirelessPanelFamily::page() {
         QWidget* tab = parts_.builder->widget(QStringLiteral("tpWirelessDeviceManagement"));
         parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeVelmora), velmoraRf_.get(), tab);
         parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeSokira), sokiraRf_.get(), tab);
+        if (tundelRf_) parts_.wireless->registerFamily(std::uint8_t(kDeviceCodeTundel), tundelRf_.get(), tab);
     }
     return page_.get();
+}
+
+namespace {
+
+// The start-up wizard's writes into one model's zone and output records (zone and output numbers
+// from 1): names as device text (the oldest Velmora layout keeps plain 8-bit text), the zone type
+// and the delay the zone grid shows for a Delay zone.
+template <typename Main>
+void fillWizardRecords(Main& main, wizard::PageAccessEnv& env, std::function<bool()> plainText) {
+    auto put = [plainText](std::uint8_t* field, std::size_t size, const QString& text) {
+        const std::string s = plainText() ? text.toLatin1().toStdString() : SaveZoneNameUnicode(text, 1040);
+        std::memset(field, 0, size);
+        std::memcpy(field, s.data(), std::min(s.size(), size - 1));
+    };
+    env.storeZoneName = [&main, put](int zone, const QString& name) {
+        if (zone >= 1 && zone <= int(std::size(main.Zones))) put(main.Zones[zone - 1].Name, sizeof(main.Zones[0].Name), name);
+    };
+    env.storeOutputName = [&main, put](int output, const QString& name) {
+        if (output >= 1 && output <= int(std::size(main.Outputs)))
+            put(main.Outputs[output - 1].Name, sizeof(main.Outputs[0].Name), name);
+    };
+    env.storeZoneType = [&main](int zone, int type) {
+        if (zone >= 1 && zone <= int(std::size(main.Zones)) && type >= 0 && type < 6) main.Zones[zone - 1].ZoneType = std::uint8_t(type);
+    };
+    env.zoneDelay = [&main](int zone) {
+        return zone >= 1 && zone <= int(std::size(main.Zones)) ? int(main.Zones[zone - 1].EntryDelay) : 0;
+    };
+}
+
+} // namespace
+
+bool WirelessPanelFamily::fillStartupWizardPage(std::uint8_t pageDeviceCode, wizard::PageAccessEnv& env) {
+    if (pageDeviceCode != kDeviceCodeVelmora && pageDeviceCode != 16 && pageDeviceCode != kDeviceCodeTundel) return false;
+    WirelessPage* p = page();
+    if (!p || !module_) return false;
+    env.controls = &p->controls();
+    env.dataSet = parts_.dataSet;
+    MainWindowState* state = parts_.state;
+    auto record = env.record;
+    if (pageDeviceCode == kDeviceCodeTundel && tundel_) {
+        fillWizardRecords(tundel_->main(), env, [] { return false; });
+        env.reservedUser10 = [record] { return record && record().ModelVariant != 0; };
+        env.storeCloud = [this, state](bool on) {
+            if (state) state->FlShowSmartNotification = false;
+            tundel_->main().CloudEnabled = on ? 1 : 0;
+        };
+    } else if (pageDeviceCode == 16) {
+        fillWizardRecords(module_->sokiraMain(), env, [] { return false; });
+        env.storeCloud = [this, state, record](bool on) {
+            if (state) state->FlShowSmartNotification = !on && record && record().CloudState != 0;
+            module_->sokiraMain().CloudEnabled = on ? 1 : 0;
+        };
+    } else {
+        fillWizardRecords(module_->velmoraMain(), env, [record] { return record && record().LayoutIndex == 0; });
+        env.storeCloud = [this, state, record](bool on) {
+            if (state) state->FlShowSmartNotification = !on && record && record().CloudState != 0;
+            module_->velmoraMain().CloudEnabled = on ? 1 : 0;
+        };
+    }
+    if (parts_.wireless) {
+        WirelessWindows* w = parts_.wireless;
+        auto connection = env.connection;
+        env.renameZone = [w, pageDeviceCode, connection](const QString& id, int n, const QString& name) {
+            w->RenewZoneNameForRF(pageDeviceCode, connection ? connection() : 0, id, n, name);
+        };
+        env.renameOutput = [w, pageDeviceCode, connection](const QString& id, int n, const QString& name) {
+            w->RenewOutputNameForRF(pageDeviceCode, connection ? connection() : 0, id, n, name);
+        };
+    }
+    return true;
 }
 
 int WirelessPanelFamily::sensorConnection() const {

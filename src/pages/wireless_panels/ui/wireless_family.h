@@ -30,6 +30,7 @@ public:
     ~WirelessPanelFamily() override;
 
     void create(const FamilyWindowParts& parts) override;
+    bool fillStartupWizardPage(std::uint8_t pageDeviceCode, wizard::PageAccessEnv& env) override;
     // Record 1: the "VER:" version text by the record's model, and the polled zone status.
     bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
     void remoteReply(const QByteArray& reply) override;

@@ -103,6 +103,7 @@ WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts&
         t.setFlagReadOrWrite = [this](int action) {
             if (parts_.link) parts_.link->FlagReadOrWrite = action;
         };
+        t.firmwareCheck = parts_.firmwareCheck;
         tundel_ = std::make_unique<TundelPage>(tundel->context(), controls_, parts_.builder, parts_.dataSet,
                                                modelEnv(kDeviceCodeTundel), std::move(t), parts_.host, this);
     }
