@@ -188,41 +188,46 @@ void LightSensorManager::LoadSettings(int count, const LightSensorCfg_t* records
         row.limit = QString::number(c.Limit);
         changed(r);
     }
+    loaded_ = objectsList;
 }
 
 void LightSensorManager::SaveSettings(int count, LightSensorCfg_t* records, const QStringList& deviceIds, int unicodeBase) {
-    if (!records) return;
+    // Never loaded: nothing here was edited.
+    if (!records || loaded_.size() != objectsList.size()) return;
     for (int r = 0; r < count && r < int(objectsList.size()); ++r) {
         LightSensorCfg_t& c = records[r];
         LightSensorRow& row = objectsList[std::size_t(r)];
-        if (nameRefused(row.name)) {
-            const QString stored = deviceText(c.Name, sizeof c.Name, unicodeBase);
-            row.name = stored == QLatin1String("NA") ? kNA : stored;
-            changed(r);
-        } else {
-            putDeviceText(c.Name, sizeof c.Name, row.name == kNA ? QStringLiteral("NA") : row.name, unicodeBase);
+        const LightSensorRow& was = loaded_[std::size_t(r)];
+        if (row.name != was.name) {
+            if (nameRefused(row.name)) {
+                const QString stored = deviceText(c.Name, sizeof c.Name, unicodeBase);
+                row.name = stored == QLatin1String("NA") ? kNA : stored;
+            } else {
+                putDeviceText(c.Name, sizeof c.Name, row.name == kNA ? QStringLiteral("NA") : row.name, unicodeBase);
+            }
         }
-        bool ok = false;
-        const int limit = row.limit.trimmed().toInt(&ok);
-        if (ok) {
-            c.Limit = std::uint8_t(std::clamp(limit, 0, 255));
+        if (row.limit != was.limit) {
+            // A limit that is no number keeps the stored one; others are clamped to a byte.
+            bool ok = false;
+            const int limit = row.limit.trimmed().toInt(&ok);
+            if (ok) c.Limit = std::uint8_t(std::clamp(limit, 0, 255));
             row.limit = QString::number(c.Limit);
-        } else {
-            row.limit = QString::number(c.Limit);
+        }
+        if (row.sensor != was.sensor) {
+            c.Assigned = 0;
+            c.Device = 255;
+            const qsizetype colon = row.sensor.indexOf(QLatin1String("ID:"));
+            const QString id = row.sensor == kNA || colon < 0 ? QString() : row.sensor.mid(colon + 3, 8);
+            for (int d = 0; d < deviceIds.size() && d < 32; ++d)
+                if (!id.isEmpty() && deviceIds[d] == id) {
+                    c.Device = std::uint8_t(d);
+                    c.Assigned = 1;
+                    break;
+                }
         }
         changed(r);
-        c.Assigned = 0;
-        c.Device = 255;
-        if (row.sensor == kNA) continue;
-        const qsizetype colon = row.sensor.indexOf(QLatin1String("ID:"));
-        const QString id = colon < 0 ? QString() : row.sensor.mid(colon + 3, 8);
-        for (int d = 0; d < deviceIds.size() && d < 32; ++d)
-            if (!id.isEmpty() && deviceIds[d] == id) {
-                c.Device = std::uint8_t(d);
-                c.Assigned = 1;
-                break;
-            }
     }
+    loaded_ = objectsList;
 }
 
 } // namespace sensors

@@ -71,7 +71,8 @@ public:
     void advanceTo(std::int64_t nowMs);
     void SensorSelectionChanged(int row, const QString& text);
     QString GetLightByIndex(int index) const;
-    // The rows from records, and back; the device ids are the wireless device records' ids by
+    // The rows from records, and back (only the parts of a row edited since the load, nothing
+    // before the first load); the device ids are the wireless device records' ids by
     // index ("" for an empty record).
     void LoadSettings(int count, const LightSensorCfg_t* records, const QStringList& deviceIds, int unicodeBase);
     void SaveSettings(int count, LightSensorCfg_t* records, const QStringList& deviceIds, int unicodeBase);
@@ -82,6 +83,8 @@ private:
     void changed(int row) {
         if (rowChanged) rowChanged(row);
     }
+    // The rows as last loaded or saved: a save stores only what differs from them.
+    std::vector<LightSensorRow> loaded_;
     std::int64_t lastTickMs_ = -1;
 };
 

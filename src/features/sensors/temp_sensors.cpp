@@ -360,7 +360,7 @@ void TempSensorManager::LoadSettings(int count, const sTempSensorCfg_full* recor
         TempSensorRow& row = rows[std::size_t(r)];
         row.selectAnyEnabled = selectionAnyEnabled;
         const bool anyId = std::any_of(std::begin(c.Id), std::end(c.Id), [](std::uint8_t b) { return b != 0; });
-        const int kind = layout >= 13 ? c.Kind : (anyId ? KindBus : KindNone);
+        const int kind = layout >= 13 ? int(c.Kind) : anyId ? int(KindBus) : int(KindNone);
         row.choices = QStringList{kNA};
         row.kind = KindNone;
         row.sensor = kNA;
@@ -414,77 +414,116 @@ void TempSensorManager::LoadSettings(int count, const sTempSensorCfg_full* recor
         primary = primaryByte >= 0 && primaryByte < count ? primaryByte : 0;
         secondary = secondaryByte >= 0 && secondaryByte < count ? secondaryByte : 1;
         if (primary == secondary) secondary = primary == 0 ? 1 : 0;
+        loaded_ = rows;
+        loadedPrimary_ = primary;
+        loadedSecondary_ = secondary;
+    } else if (workingTempSensorId >= 0 && workingTempSensorId < count && int(loaded_.size()) == count) {
+        loaded_[std::size_t(workingTempSensorId)] = rows[std::size_t(workingTempSensorId)];
     }
 }
 
-std::pair<int, int> TempSensorManager::SaveSettings(int count, sTempSensorCfg_full* records, const QStringList& deviceIds,
+std::optional<std::pair<int, int>> TempSensorManager::SaveSettings(int count, sTempSensorCfg_full* records, const QStringList& deviceIds,
                                                     int mode, int layout, int unicodeBase) {
-    if (!records) return {primary, secondary};
+    if (!records) return std::nullopt;
     if (mode == 1) {
         if (workingTempSensorId >= 0 && workingTempSensorId < count) clearRecord(records[workingTempSensorId]);
-        return {primary, secondary};
+        return std::nullopt;
     }
+    // Never loaded: nothing here was edited.
+    if (int(loaded_.size()) != int(rows.size())) return std::nullopt;
+    bool sensorsEdited = false;
     for (int r = 0; r < count && r < int(rows.size()); ++r) {
         sTempSensorCfg_full& c = records[r];
         TempSensorRow& row = rows[std::size_t(r)];
-        if (nameRefused(row.name)) {
-            const QString stored = deviceText(c.Name, sizeof c.Name, unicodeBase);
-            row.name = stored == QLatin1String("NA") ? kNA : stored;
-        } else {
-            putDeviceText(c.Name, sizeof c.Name, row.name == kNA ? QStringLiteral("NA") : row.name, unicodeBase);
-        }
-        auto limit = [](const QString& text, std::int8_t stored) {
-            const auto v = intValue(text);
-            return v ? std::clamp(*v, -55, 125) : int(stored);
-        };
-        int low = limit(row.min, c.Low), high = limit(row.max, c.High);
-        if (low > high) std::swap(low, high);
-        c.Low = std::int8_t(low);
-        c.High = std::int8_t(high);
-        row.min = QString::number(low);
-        row.max = QString::number(high);
-        const int kind = kindOfText(row.sensor);
-        if (kind == KindNone) {
-            clearRecord(c);
-        } else if (kind == KindBus) {
-            if (!putIdHex(c.Id, idAfter(row.sensor))) clearRecord(c);
-            else c.Kind = KindBus, c.Device = 255;
-        } else {
-            const QString id = idAfter(row.sensor).left(8);
-            const int device = int(deviceIds.indexOf(id));
-            if (id.size() != 8 || device < 0) {
-                clearRecord(c);
+        const TempSensorRow& was = loaded_[std::size_t(r)];
+        if (row.name != was.name) {
+            if (nameRefused(row.name)) {
+                const QString stored = deviceText(c.Name, sizeof c.Name, unicodeBase);
+                row.name = stored == QLatin1String("NA") ? kNA : stored;
             } else {
-                c.Kind = std::uint8_t(kind);
-                c.Device = std::uint8_t(device);
-                std::memset(c.Id, 0, sizeof c.Id);
-                if (kind == KindNtc || kind == KindPt1000) {
-                    const qsizetype at = row.sensor.indexOf(slot_str + QLatin1Char(' '));
-                    const auto slot = at < 0 ? std::nullopt : intValue(row.sensor.mid(at + slot_str.size() + 1).section(QLatin1Char(']'), 0, 0));
-                    if (!slot || *slot < 1 || *slot > 16) clearRecord(c);
-                    else c.Id[0] = std::uint8_t(*slot - 1);
-                } else if (kind == KindDallas) {
-                    // The third ":"-separated part: the 1-Wire id.
-                    const QString third = row.sensor.section(QLatin1Char(':'), 2, 2).left(16);
-                    if (!putIdHex(c.Id, third)) clearRecord(c);
-                }
+                putDeviceText(c.Name, sizeof c.Name, row.name == kNA ? QStringLiteral("NA") : row.name, unicodeBase);
             }
         }
-        if (layout < 13 && c.Kind != KindBus && c.Kind != KindNone) clearRecord(c);
+        if (row.min != was.min || row.max != was.max) {
+            auto limit = [](const QString& text, std::int8_t stored) {
+                const auto v = intValue(text);
+                return v ? std::clamp(*v, -55, 125) : int(stored);
+            };
+            int low = limit(row.min, c.Low), high = limit(row.max, c.High);
+            if (low > high) std::swap(low, high);
+            c.Low = std::int8_t(low);
+            c.High = std::int8_t(high);
+            row.min = QString::number(low);
+            row.max = QString::number(high);
+        }
+        if (row.sensor != was.sensor) {
+            sensorsEdited = true;
+            saveSensor(row, c, deviceIds, layout);
+        }
         changed(r);
     }
-    // An information-SMS choice on an empty record moves to the first one in use.
-    auto used = [&](int r) { return r >= 0 && r < count && records[r].Kind != KindNone; };
-    auto firstUsed = [&](int except) {
-        for (int r = 0; r < count; ++r)
-            if (used(r) && r != except) return r;
-        return -1;
-    };
-    if (!used(primary))
-        if (int f = firstUsed(-1); f >= 0) primary = f;
-    if (!used(secondary))
-        if (int f = firstUsed(primary); f >= 0) secondary = f;
-    return {primary, secondary};
+    const bool choicesEdited = sensorsEdited || primary != loadedPrimary_ || secondary != loadedSecondary_;
+    if (choicesEdited) {
+        // An information-SMS choice on an empty record moves to the first one in use; the two
+        // never name the same record.
+        auto used = [&](int r) {
+            if (r < 0 || r >= count) return false;
+            if (layout >= 13) return records[r].Kind != KindNone;
+            return std::any_of(std::begin(records[r].Id), std::end(records[r].Id), [](std::uint8_t b) { return b != 0; });
+        };
+        auto firstUsed = [&](int except) {
+            for (int r = 0; r < count; ++r)
+                if (used(r) && r != except) return r;
+            return -1;
+        };
+        if (!used(primary))
+            if (int f = firstUsed(-1); f >= 0) primary = f;
+        if (!used(secondary) || secondary == primary)
+            if (int f = firstUsed(primary); f >= 0) secondary = f;
+        if (secondary == primary) secondary = primary == 0 ? 1 : 0;
+    }
+    loaded_ = rows;
+    loadedPrimary_ = primary;
+    loadedSecondary_ = secondary;
+    if (!choicesEdited) return std::nullopt;
+    return std::pair{primary, secondary};
+}
+
+void TempSensorManager::saveSensor(const TempSensorRow& row, sTempSensorCfg_full& c, const QStringList& deviceIds,
+                                   int layout) const {
+    // The kind the row took when its sensor was chosen (its texts may be of another language now).
+    const int kind = row.sensor == kNA ? int(KindNone) : row.kind;
+    if (kind == KindNone) {
+        clearRecord(c);
+    } else if (kind == KindBus) {
+        if (!putIdHex(c.Id, idAfter(row.sensor))) clearRecord(c);
+        else c.Kind = KindBus, c.Device = 255;
+    } else {
+        const QString id = idAfter(row.sensor).left(8);
+        const int device = int(deviceIds.indexOf(id));
+        if (id.size() != 8 || device < 0) {
+            clearRecord(c);
+        } else {
+            c.Kind = std::uint8_t(kind);
+            c.Device = std::uint8_t(device);
+            std::memset(c.Id, 0, sizeof c.Id);
+            if (kind == KindNtc || kind == KindPt1000) {
+                // "[NTC][Slot 2]": the number that ends the part after the probe type.
+                const QString type = kind == KindNtc ? QStringLiteral("[NTC][") : QStringLiteral("[PT1000][");
+                const qsizetype at = row.sensor.indexOf(type);
+                const QString part = at < 0 ? QString() : row.sensor.mid(at + type.size()).section(QLatin1Char(']'), 0, 0);
+                const auto slot = part.contains(QLatin1Char(' ')) ? intValue(part.section(QLatin1Char(' '), -1)) : std::nullopt;
+                if (!slot || *slot < 1 || *slot > 16) clearRecord(c);
+                else c.Id[0] = std::uint8_t(*slot - 1);
+            } else if (kind == KindDallas) {
+                // The third ":"-separated part: the 1-Wire id.
+                const QString third = row.sensor.section(QLatin1Char(':'), 2, 2).left(16);
+                if (!putIdHex(c.Id, third)) clearRecord(c);
+            }
+        }
+    }
+    // Before layout 13 a record holds only the panel's own sensors.
+    if (layout < 13 && c.Kind != KindBus && c.Kind != KindNone) clearRecord(c);
 }
 
 TempReplaceAnswer replaceTempAnswer(const QByteArray& line, int& state, int& workingRow) {

@@ -99,11 +99,13 @@ public:
     void separateInfoChoices(bool primaryChanged);
 
     // The rows from records (mode 0 all, mode 1 the row being removed or replaced), and back
-    // (mode 0; mode 1 clears the row being removed). `layout`: records before 13 have no kind or
+    // (mode 0; mode 1 clears the row being removed). A save stores only the parts of a row that
+    // differ from what was loaded (name, limits, sensor), and nothing before the first load. `layout`: records before 13 have no kind or
     // device byte (a non-zero id is the panel's own sensor). `deviceIds`: the wireless records.
     void LoadSettings(int count, const sTempSensorCfg_full* records, const QStringList& deviceIds, int primaryByte,
                       int secondaryByte, int mode, bool anyEnabled, int layout, int unicodeBase);
-    std::pair<int, int> SaveSettings(int count, sTempSensorCfg_full* records, const QStringList& deviceIds, int mode,
+    // The information-SMS choices to store, or nothing when they and the sensors are unedited.
+    std::optional<std::pair<int, int>> SaveSettings(int count, sTempSensorCfg_full* records, const QStringList& deviceIds, int mode,
                                      int layout, int unicodeBase);
 
     // The key of a sensor and its choice entry (key with the name suffix).
@@ -119,7 +121,11 @@ private:
     }
     void offer(const QString& key, const QString& entry);
     void selectLikeLight(int row, const QString& text);
-    bool rereadAsked_ = false;
+    void saveSensor(const TempSensorRow& row, sTempSensorCfg_full& c, const QStringList& deviceIds, int layout) const;
+    // The rows and information-SMS choices as last loaded or saved: a save stores only what
+    // differs from them, so an unedited configuration keeps its bytes.
+    std::vector<TempSensorRow> loaded_;
+    int loadedPrimary_ = 0, loadedSecondary_ = 1;
     std::int64_t lastTickMs_ = -1;
 };
 

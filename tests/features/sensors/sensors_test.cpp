@@ -209,7 +209,8 @@ TEST(TempSensors, SaveClampsOrdersAndMovesTheInfoSmsChoices) {
     rig.m.rows[1].min = "30";
     rig.m.rows[1].max = "10";
     rig.m.rows[1].name = "7x";
-    const auto [p, s] = rig.m.SaveSettings(8, records, {}, 0, 18, 1040);
+    // The choices are not edited, nor any sensor: they are not stored again.
+    EXPECT_FALSE(rig.m.SaveSettings(8, records, {}, 0, 18, 1040));
     EXPECT_EQ(records[0].Low, -55);
     EXPECT_EQ(records[0].High, 125);
     EXPECT_EQ(records[1].Low, 10);
@@ -217,15 +218,108 @@ TEST(TempSensors, SaveClampsOrdersAndMovesTheInfoSmsChoices) {
     EXPECT_EQ(rig.m.rows[1].name, "Cellar");
     EXPECT_EQ(records[0].Id[7], 0x11);
     EXPECT_EQ(records[0].Kind, KindBus);
-    // "#3" is empty: the primary moves to the first record in use, the secondary stays off it.
-    EXPECT_EQ(p, 0);
-    EXPECT_EQ(s, 1);
+    // Chosen again, "#3" is empty: the primary moves to the first record in use, the secondary
+    // stays off it.
+    rig.m.primary = 2;
+    rig.m.secondary = 2;
+    const auto choices = rig.m.SaveSettings(8, records, {}, 0, 18, 1040);
+    ASSERT_TRUE(choices);
+    EXPECT_EQ(choices->first, 0);
+    EXPECT_EQ(choices->second, 1);
     // Removal clears only the working row.
     rig.m.workingTempSensorId = 1;
     rig.m.SaveSettings(8, records, {}, 1, 18, 1040);
     EXPECT_EQ(records[1].Kind, KindNone);
     EXPECT_EQ(records[1].Device, 255);
     EXPECT_EQ(records[0].Kind, KindBus);
+}
+
+// Records the rows cannot show as they are: a name with bytes after its end, limits beyond
+// -55..125 and out of order, a kind-1 sensor on device record 1, information-SMS bytes that name
+// no record. A save with nothing edited must keep them all.
+struct OddImage {
+    sTempSensorCfg_full records[8] = {};
+    std::uint8_t info[2] = {200, 200};
+    OddImage() {
+        records[0] = busRecord(0x11, 90, -100);
+        std::memcpy(records[0].Name, "Hall\0junk", 9);
+        records[1].Kind = KindOwn;
+        records[1].Device = 1;
+        records[1].Low = -128;
+        records[1].High = 127;
+        std::memcpy(records[1].Name, "Own", 3);
+        records[2].Id[0] = 0xFF;  // kind 0 with a stray id byte
+        records[2].Device = 7;
+    }
+};
+
+TEST(TempSensors, ASaveStoresOnlyWhatWasEdited) {
+    const QStringList ids = {"", "0BABCDEF"};
+    TempRig rig;
+    OddImage image;
+    const OddImage before;
+    rig.m.LoadSettings(8, image.records, ids, image.info[0], image.info[1], 0, true, 18, 1040);
+    // A language switch between load and save renames the keys' texts, not the records.
+    rig.m.on_board_str = QStringLiteral("Integruotas");
+    EXPECT_FALSE(rig.m.SaveSettings(8, image.records, ids, 0, 18, 1040));  // the choice bytes stay
+    EXPECT_EQ(std::memcmp(image.records, before.records, sizeof image.records), 0);
+
+    // One name edited: only its bytes change.
+    rig.m.rows[1].name = QStringLiteral("Garage");
+    rig.m.SaveSettings(8, image.records, ids, 0, 18, 1040);
+    EXPECT_EQ(std::memcmp(image.records[1].Name, "Garage\0", 7), 0);
+    EXPECT_EQ(std::memcmp(&image.records[0], &before.records[0], sizeof image.records[0]), 0);
+    EXPECT_EQ(image.records[1].Low, -128);
+    EXPECT_EQ(image.records[1].Kind, KindOwn);
+    EXPECT_EQ(image.records[1].Device, 1);
+    // One limit edited: both are stored clamped and ordered, the other records keep theirs.
+    rig.m.rows[0].min = QStringLiteral("20");
+    rig.m.SaveSettings(8, image.records, ids, 0, 18, 1040);
+    EXPECT_EQ(image.records[0].Low, -55);  // the stored -100, clamped, is the lower one
+    EXPECT_EQ(image.records[0].High, 20);
+    EXPECT_EQ(image.records[1].High, 127);
+}
+
+TEST(TempSensors, SensorsChosenUnderAnotherLanguageKeepTheirKind) {
+    const QStringList ids = {"", "0BABCDEF", "13ABCDEF"};
+    TempRig rig;
+    sTempSensorCfg_full records[8] = {};
+    rig.m.LoadSettings(8, records, ids, 0, 1, 0, true, 18, 1040);
+    ASSERT_TRUE(rig.m.parseThm("THM:0BABCDEF;1;0;215;0"));
+    ASSERT_TRUE(rig.m.parseThm("THM:13ABCDEF;3;2;215;0"));
+    const QString own = "Repeater [ID:0BABCDEF][On Board]";
+    const QString probe = "Repeater [ID:13ABCDEF][PT1000][Slot 3]";
+    rig.m.SensorSelectionChanged(0, own);
+    rig.m.SensorSelectionChanged(1, probe);
+    rig.m.on_board_str = QStringLiteral("Integruotas");
+    rig.m.slot_str = QStringLiteral("Lizdas");
+    rig.m.SaveSettings(8, records, ids, 0, 18, 1040);
+    EXPECT_EQ(records[0].Kind, KindOwn);
+    EXPECT_EQ(records[0].Device, 1);
+    EXPECT_EQ(records[1].Kind, KindPt1000);
+    EXPECT_EQ(records[1].Device, 2);
+    EXPECT_EQ(records[1].Id[0], 2);  // slot 3
+}
+
+TEST(TempSensors, BeforeLayout13TheRecordsHoldTheBusSensorsOnly) {
+    TempRig rig;
+    sTempSensorCfg_full records[8] = {};
+    records[4] = busRecord(0x44, 5, 25);
+    records[4].Kind = 0;  // no kind byte in these layouts: a non-zero id is the panel's own sensor
+    records[1] = busRecord(0x41, 5, 25);
+    records[1].Kind = 0;
+    rig.m.LoadSettings(8, records, {}, 4, 4, 0, false, 12, 1040);
+    EXPECT_EQ(rig.m.rows[4].kind, KindBus);
+    EXPECT_EQ(rig.m.rows[4].sensor, "On Board [ID:2800000000000044]");
+    EXPECT_FALSE(rig.m.rows[4].selectAnyEnabled);
+    EXPECT_EQ(rig.m.primary, 4);
+    EXPECT_EQ(rig.m.secondary, 0);
+    // The secondary, edited onto an empty record, moves to the first one in use but the primary's.
+    rig.m.secondary = 6;
+    const auto choices = rig.m.SaveSettings(8, records, {}, 0, 12, 1040);
+    ASSERT_TRUE(choices);
+    EXPECT_EQ(choices->first, 4);
+    EXPECT_EQ(choices->second, 1);
 }
 
 TEST(TempSensors, ReplaceAnswers) {

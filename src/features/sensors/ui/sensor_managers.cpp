@@ -82,7 +82,7 @@ SensorRowsWidget::SensorRowsWidget(bool temperature, int count, QWidget* parent)
         texts::setCaption(l, english);
         grid->addWidget(l, 0, column);
     };
-    head(1, texts::translate(QStringLiteral("Sensor")).isEmpty() ? QStringLiteral("Sensor") : QStringLiteral("Sensor"));
+    head(1, QStringLiteral("Sensor"));
     head(2, QStringLiteral("Name"));
     if (temperature) {
         head(3, QStringLiteral("Min"));
@@ -437,10 +437,10 @@ void SensorManagers::SaveTempSensorSettings(int connection, int code, sTempSenso
     TempSensorManager* m = temperature(code, connection);
     if (!m) return;  // never shown: the records stay as read
     try {
-        const auto [primary, secondary] = m->SaveSettings(8, records, ids, mode, layout, unicodeBase);
-        if (info && mode == 0) {
-            info[0] = std::uint8_t(primary);
-            info[1] = std::uint8_t(secondary);
+        const auto choices = m->SaveSettings(8, records, ids, mode, layout, unicodeBase);
+        if (info && choices) {
+            info[0] = std::uint8_t(choices->first);
+            info[1] = std::uint8_t(choices->second);
         }
     } catch (const std::exception& e) {
         log(QStringLiteral("SaveTempSensorSettings: %1").arg(QString::fromUtf8(e.what())));
