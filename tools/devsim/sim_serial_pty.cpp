@@ -1,5 +1,6 @@
 #include "devsim/sim_serial_pty.h"
 
+#include "devsim/models/kemora_model.h"
 #include "devsim/models/ubrel_model.h"
 
 #include <QDateTime>
@@ -72,6 +73,7 @@ void SimSerialPty::flushAnswers() {
 
 std::unique_ptr<SimSerialPty> makeSerialSimulator(const QByteArray& model, QObject* parent) {
     if (model == "ubrel") return std::make_unique<SimSerialPty>(std::make_unique<UbrelSimModel>(), parent);
+    if (model == "kemora") return std::make_unique<SimSerialPty>(std::make_unique<KemoraSimModel>(), parent);
     return nullptr;
 }
 

@@ -39,7 +39,7 @@ private:
     std::int64_t startMs_ = 0;
 };
 
-// A serial simulator by model name ("ubrel"); nullptr for an unknown name.
+// A serial simulator by model name ("ubrel", "kemora"); nullptr for an unknown name.
 std::unique_ptr<SimSerialPty> makeSerialSimulator(const QByteArray& model, QObject* parent = nullptr);
 
 } // namespace devsim

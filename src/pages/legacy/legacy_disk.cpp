@@ -64,7 +64,7 @@ VersionLine versionLineOf(const QByteArray& head) {
             break;
         }
     if (end < 0) return {LineResult::Corrupted, {}};
-    return {LineResult::Ok, head.left(end)};
+    return {LineResult::Ok, head.left(end), window[end] == '\r'};
 }
 
 VersionLine readVersionLine(const QString& root) {

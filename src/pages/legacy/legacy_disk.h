@@ -22,6 +22,7 @@ enum class LineResult { Ok, Missing, Corrupted };
 struct VersionLine {
     LineResult result = LineResult::Missing;
     QByteArray text;  // without its line end
+    bool crEnd = false;  // the line ends with a carriage return (alone or before a line feed)
 };
 // At most this many characters before the line end.
 inline constexpr int kMaxVersionLine = 31;

@@ -6,6 +6,7 @@
 #include "link/usb/legacy/serial_port.h"
 #include "pages/communicators/ubrel_config.h"
 #include "pages/communicators/ubrel_link.h"
+#include "support/sim_serial_line.h"
 
 #include <gtest/gtest.h>
 
@@ -14,36 +15,7 @@
 
 namespace {
 
-// The serial line with the simulated device on its other end: what the tool writes reaches the
-// device at once, its answers wait for the tool's reads.
-class SimLine final : public legacy::SerialLine {
-public:
-    explicit SimLine(devsim::SimDevice& d) : device_(d) {}
-    bool open(const legacy::SerialSettings&, QString& error) override {
-        if (refuseOpen) error = QStringLiteral("Permission denied");
-        open_ = !refuseOpen;
-        return open_;
-    }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    QByteArray read(int max) override {
-        while (auto a = device_.takeAnswer(0)) pending_ += *a;
-        const QByteArray b = pending_.left(max);
-        pending_.remove(0, b.size());
-        return b;
-    }
-    bool write(const QByteArray& bytes) override {
-        if (!open_) return false;
-        device_.receive(bytes);
-        return true;
-    }
-    bool refuseOpen = false;
-
-private:
-    devsim::SimDevice& device_;
-    QByteArray pending_;
-    bool open_ = false;
-};
+using supporttest::SimLine;
 
 class RecordingView final : public UbrelView {
 public:

@@ -74,7 +74,7 @@ SerialPort::SerialPort(std::unique_ptr<SerialLine> line, usb::TimerFactory& time
         if (then) then();
     };
     line_->onReadyRead = [this] {
-        if (done_) drain();
+        if (take_) drain();
     };
 }
 
@@ -103,18 +103,34 @@ bool SerialPort::WriteToWart(const QByteArray& text) {
 }
 
 void SerialPort::WaitData(int tries, char terminator, WaitDone done) {
-    poll_->stop();
     position_ = 0;
-    triesLeft_ = tries;
     terminator_ = terminator;
+    WaitBytes(
+        tries, [this](char byte) { return storeInRing(byte); },
+        [this, done = std::move(done)](int result) {
+            if (done) done(result, ring_.left(position_));
+        });
+}
+
+bool SerialPort::storeInRing(char byte) {
+    ring_[position_] = byte;
+    position_ = (position_ + 1) % kRingSize;
+    return byte == terminator_;
+}
+
+void SerialPort::WaitBytes(int tries, std::function<bool(char)> take, std::function<void(int)> done) {
+    poll_->stop();
+    triesLeft_ = tries;
+    take_ = std::move(take);
     done_ = std::move(done);
     gotByte_ = false;
     drain();
-    if (done_ && !poll_->isActive()) poll_->start(kPollMs);
+    if (take_ && !poll_->isActive()) poll_->start(kPollMs);
 }
 
 void SerialPort::cancelWait() {
     poll_->stop();
+    take_ = nullptr;
     done_ = nullptr;
 }
 
@@ -124,21 +140,19 @@ void SerialPort::pause(int ms, std::function<void()> then) {
 }
 
 void SerialPort::drain() {
-    // One byte at a time, so the bytes after the terminator stay for the next wait.
-    while (done_) {
+    // One byte at a time, so the bytes after the end of this reading stay for the next wait.
+    while (take_) {
         const QByteArray b = line_->read(1);
         if (b.isEmpty()) return;
         gotByte_ = true;
-        ring_[position_] = b[0];
-        position_ = (position_ + 1) % kRingSize;
-        if (b[0] == terminator_) return finish(kTerminated);
+        if (take_(b[0])) return finish(kTerminated);
     }
 }
 
 void SerialPort::pollTick() {
-    if (!done_) return;
+    if (!take_) return;
     drain();
-    if (!done_) return;
+    if (!take_) return;
     if (!gotByte_ && --triesLeft_ <= 0) return finish(kTriesOut);
     gotByte_ = false;
     poll_->start(kPollMs);
@@ -146,10 +160,10 @@ void SerialPort::pollTick() {
 
 void SerialPort::finish(int result) {
     poll_->stop();
-    WaitDone done = std::move(done_);
+    auto done = std::move(done_);
+    take_ = nullptr;
     done_ = nullptr;
-    const QByteArray data = ring_.left(position_);
-    if (done) done(result, data);
+    if (done) done(result);
 }
 
 } // namespace legacy

@@ -73,7 +73,11 @@ public:
     // position in the ring wraps to 0 at 4,096 bytes. A new wait replaces one that runs (the old
     // one is not called back).
     void WaitData(int tries, char terminator, WaitDone done);
-    bool waiting() const { return bool(done_); }
+    // The same wait with the caller's byte rule: each arriving byte goes to `take`, which stores
+    // it as it needs and returns true when the reading is complete (result 2); result 1 when
+    // `tries` polls found nothing.
+    void WaitBytes(int tries, std::function<bool(char byte)> take, std::function<void(int result)> done);
+    bool waiting() const { return bool(take_); }
     // Ends a running wait without calling it back.
     void cancelWait();
     // Runs `then` after `ms` on the UI thread (the pauses between steps of an exchange); a new
@@ -84,6 +88,7 @@ private:
     void drain();
     void pollTick();
     void finish(int result);
+    bool storeInRing(char byte);
 
     std::unique_ptr<SerialLine> line_;
     const SerialSettings& settings_;
@@ -96,7 +101,8 @@ private:
     int triesLeft_ = 0;
     char terminator_ = '\n';
     bool gotByte_ = false;
-    WaitDone done_;
+    std::function<bool(char)> take_;
+    std::function<void(int)> done_;
 };
 
 } // namespace legacy
