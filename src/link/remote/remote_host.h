@@ -38,6 +38,9 @@ public:
     virtual int nextChunk() const { return 0; }
     // The bytes of write chunk n (empty when none is held).
     virtual QByteArray writeChunk(int n) const { (void)n; return {}; }
+    // The voice upload's next chunk (the lowest not yet acknowledged) and the flash address it
+    // goes to; empty when none is left.
+    virtual QByteArray audioChunk(int* address) const { (void)address; return {}; }
 };
 
 } // namespace ConnectionManagement

@@ -655,6 +655,12 @@ QByteArray RemoteManager::buildRequest(const RemoteRequest& row) {
         if (chunk.isEmpty()) return {};
         return buildBinary(command + QByteArray::number(next) + ':' + QByteArray::number(chunk.size()) + ':', chunk);
     }
+    case RequestKind::BinaryAudio: {
+        int address = 0;
+        const QByteArray chunk = parser_ ? parser_->audioChunk(&address) : QByteArray();
+        if (chunk.isEmpty()) return {};
+        return buildBinary(command + QByteArray::number(address) + ':' + QByteArray::number(chunk.size()) + ':', chunk);
+    }
     }
     return {};
 }

@@ -200,6 +200,35 @@ int RemoteParser::audioChunkCount(int size) const {
     return (size + ConfigPacketMaxLen - 1) / ConfigPacketMaxLen;
 }
 
+bool RemoteParser::prepareAudioRead(int address, int size) {
+    audioWriting_ = false;
+    audioAddress = address;
+    audioPacketCount = audioChunkCount(size);
+    if (!audioBuf_.begin(size, audioPacketCount, ConfigPacketMaxLen, kMaxRemoteAudio)) {
+        audioPacketCount = 0;
+        return false;
+    }
+    return true;
+}
+
+bool RemoteParser::prepareAudioWrite(const QByteArray& file, int address) {
+    audioWriting_ = false;
+    audioAddress = address;
+    audioPacketCount = 0;
+    if (file.size() > kMaxRemoteAudio || !audioBuf_.loadForWrite(file, ConfigPacketMaxLen)) return false;
+    audioWriting_ = true;
+    audioPacketCount = audioBuf_.count();
+    return true;
+}
+
+QByteArray RemoteParser::audioChunk(int* address) const {
+    if (!audioWriting_) return {};
+    const int n = audioBuf_.lowestHeld();
+    if (n < 0) return {};
+    if (address) *address = audioAddress + n * audioBuf_.size();
+    return audioBuf_.chunk(n);
+}
+
 void RemoteParser::progressLine(int held, int count) {
     print(QStringLiteral("...") + QString::number(percent(held, count)) + '%', false);
 }
@@ -473,13 +502,19 @@ void RemoteParser::onFlash(const QByteArray& c, const QByteArray&) {
         print(QStringLiteral(" << Corrupted data packet."), true);
         return;
     }
+    // The field is the chunk's byte offset in the file: only a chunk boundary names a chunk.
+    if (audioWriting_ || *r.n < 0 || *r.n % ConfigPacketMaxLen != 0) {
+        print(QStringLiteral(" << Corrupted data packet."), true);
+        return;
+    }
     const int n = *r.n / ConfigPacketMaxLen;
-    if (audioBuf_.put(n, r.bytes) == ChunkCollector::Put::Stored)
-        events_.SetIndications(true, toInt(PageStateCode::ReadingAudio), true, audioBuf_.count(), audioBuf_.held());
+    if (audioBuf_.put(n, r.bytes) != ChunkCollector::Put::Stored) return;
+    events_.SetIndications(true, toInt(PageStateCode::ReadingAudio), true, audioBuf_.count(), audioBuf_.held());
     if (audioBuf_.complete()) {
+        audioBuf_.clear();
+        audioPacketCount = 0;
         events_.ProvideAudioData(true, *r.n, r.bytes);
         events_.SetIndications(true, toInt(PageStateCode::AudioFileReadOk), false, 0, 0);
-        audioBuf_.clear();
         delay();
     } else {
         events_.ProvideAudioData(false, *r.n, r.bytes);
@@ -494,10 +529,24 @@ void RemoteParser::onFlashWrite(const QByteArray& c, const QByteArray&) {
         if (command == 12) {
             events_.ProvideAudioWriteState(true);
             delay();
-        } else {
-            events_.ProvideAudioWriteState(true);
+            return;
         }
+        // The acknowledged chunk is dropped; the next one follows until none is left.
+        if (audioWriting_) audioBuf_.drop(audioBuf_.lowestHeld());
+        const int left = audioWriting_ ? audioBuf_.held() : 0;
+        events_.SetIndications(true, toInt(PageStateCode::WritingAudio), true, audioPacketCount, audioPacketCount - left);
+        if (left > 0) {
+            send(13);
+            return;
+        }
+        audioWriting_ = false;
+        audioBuf_.clear();
+        events_.ProvideAudioWriteState(true);
     } else if (f1.startsWith("ERROR")) {
+        if (command == 13) {
+            audioWriting_ = false;
+            audioBuf_.clear();
+        }
         events_.ProvideAudioWriteState(false);
         delay();
     }

@@ -16,6 +16,8 @@ namespace ConnectionManagement {
 // The users-database record of the remote transfers and the shared buffer's area for them.
 inline constexpr int kRemoteUserRecordSize = 52;
 inline constexpr int kUsersDatabaseArea = 122880;
+// The largest voice file a slot holds (header and 1000 frames of 20 bytes).
+inline constexpr int kMaxRemoteAudio = 20004;
 
 // The device a "VER:" remote id names.
 struct RemoteDeviceId {
@@ -105,6 +107,14 @@ public:
     int writeChunkCount() const { return WaitPacketCount; }
     // The voice transfer's chunk count for a size: ceil(size / chunk size).
     int audioChunkCount(int size) const;
+    // RemoteGetAudio: the voice-data collection armed for a file of `size` bytes at `address`;
+    // false when no chunk size is announced or the size is not one of a voice file.
+    bool prepareAudioRead(int address, int size);
+    // RemoteWriteAudio: the voice file split into chunks of the announced size, each written at
+    // its own place from `address` by request 13; false when nothing can be sent.
+    bool prepareAudioWrite(const QByteArray& file, int address);
+    int audioChunks() const { return audioPacketCount; }
+    QByteArray audioChunk(int* address) const override;
     int announcedChunkSize() const { return ConfigPacketMaxLen; }
     int announcedLength() const { return ConfigDataLen; }
 
@@ -184,6 +194,7 @@ private:
     ChunkCollector audioBuf_;   // a voice-data transfer
     ChunkCollector dbBuf_;      // a users-database transfer
     bool writing_ = false;      // ConfigBuf holds the chunks of a write
+    bool audioWriting_ = false; // audioBuf_ holds the chunks of a voice upload
     int ConfigDataLen = 0, ConfigPacketCount = 0, ConfigPacketMaxLen = 0;
     int WaitPacketCount = 0;
     int audioPacketCount = 0, audioAddress = 0;

@@ -22,7 +22,7 @@ constexpr RemoteRequest kRequests[] = {
     {10, K::Text,            "getfile"},
     {11, K::TextArg,         "getflash:",               T::Repeat,      0,    true},
     {12, K::BinaryFixed,     "flashwrite:",             T::Repeat,      0,    false, false, "\xFF\xFF", 2},
-    {13, K::BinaryArg,       "flashwrite:"},
+    {13, K::BinaryAudio,     "flashwrite:"},
     {14, K::Text,            "gosmarstatus"},
     {15, K::Text,            "vermaskstatus"},
     {16, K::TextArg,         "GetNodeinfo:"},

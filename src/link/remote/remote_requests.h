@@ -16,6 +16,7 @@ enum class RequestKind {
     BinaryFixed,   // binary: the command + the argument, with the row's fixed data
     BinaryChunk,   // binary: the command + n + ":" + length + ":", with write chunk n as data
     BinaryArgOnly, // binary: no command, the binary argument as data
+    BinaryAudio,   // binary: the command + address ":" length ":", with the next voice-upload chunk
 };
 
 // What the request timer does when a try runs out.

@@ -27,6 +27,7 @@
 
 class AdminPanel;
 class LogAnswerParser;
+class RemoteRecordHandlers;
 class QApplication;
 class StatusPumpBinding;
 class WindowDispatch;
@@ -121,6 +122,8 @@ public:
     diag::DiagnosticTransport* diagnosticTransport();  // the diagnostic exchange (form1_usb.cpp)
     // The remote connection manager (form1_remote.cpp); nullptr before the initial set-up.
     ConnectionManagement::RemoteManager* remoteManager();
+    // Record 1's reply handlers and request functions (form1_remote.cpp); nullptr likewise.
+    RemoteRecordHandlers* remoteHandlers();
     users_db::UsersDatabaseWindow* usersDatabaseWindow() const { return usersDb_.get(); }
     void createUsersDatabaseWindow();
     // The voice-message windows (AudioList) of the Talvane, Lorvik and Dustan pages.

@@ -10,6 +10,7 @@
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form1_commands.h"
 #include "ui/main_window/form1_handlers.h"
+#include "ui/main_window/form1_remote_record.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/main_window/window_page_host.h"
 #include "ui/status/status_pump_binding.h"
@@ -155,6 +156,23 @@ void Form1::createVoiceWindows() {
         return link && link->WriteToHid(line) == 1;
     };
     vp.pageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };
+    // Record 1's window asks through the remote link.
+    vp.remoteCheckAudio = [this] {
+        RemoteRecordHandlers* h = remoteHandlers();
+        return h && h->RemoteCheckAudio();
+    };
+    vp.remoteGetAudio = [this](int address, int size) {
+        RemoteRecordHandlers* h = remoteHandlers();
+        return h && h->RemoteGetAudio(address, size);
+    };
+    vp.remoteWriteAudio = [this](const QByteArray& file, int address) {
+        RemoteRecordHandlers* h = remoteHandlers();
+        return h && h->RemoteWriteAudio(file, address);
+    };
+    vp.remoteDeleteAudio = [this](int address) {
+        RemoteRecordHandlers* h = remoteHandlers();
+        return h && h->RemoteDeleteAudio(address);
+    };
     voice_ = std::make_unique<voice::VoiceWindows>(std::move(vp));
 }
 

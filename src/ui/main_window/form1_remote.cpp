@@ -148,6 +148,11 @@ ConnectionManagement::RemoteManager* Form1::remoteManager() {
     return c ? &c->manager : nullptr;
 }
 
+RemoteRecordHandlers* Form1::remoteHandlers() {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    return c ? &c->handlers : nullptr;
+}
+
 bool Form1::remoteRequest(int id, const QByteArray& text) {
     auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
     const ConnectionManagement::RemoteRequest* row = ConnectionManagement::remoteRequest(id);
@@ -251,7 +256,8 @@ void Form1::createRemoteManager() {
     parts.buffer = buf99.get();
     parts.dispatch = dispatch_.get();
     parts.state = &windowState();
-    parts.family = [this](std::uint8_t code) { return family(code); };
+    // The Morvik family holds the Talvane's page and model too.
+    parts.family = [this](std::uint8_t code) { return family(code == devcode::Talvane ? std::uint8_t(devcode::Morvik) : code); };
     parts.indication = [this] { return statusPump_->widgets().indication; };
     parts.message = [](const QString& title, const QString& text, MsgIcon icon) {
         showWindowMessage(title, text, icon == MsgIcon::Error     ? WindowMessageIcon::Error
@@ -267,6 +273,7 @@ void Form1::createRemoteManager() {
     };
     parts.rfAnswer = [this](const QByteArray& reply) { return RFlist_ && RFlist_->ParseRFpacket(reply, kRemoteRecord); };
     parts.activeRfid = [this] { return RFlist_ ? RFlist_->activeRfId() : QString(); };
+    parts.voice = [this] { return voice_.get(); };
     parts.diagnosticPacket = [this](const QByteArray& frame) {
         if (diag::DiagnosticTransport* d = diagnosticTransport())
             d->ParseDiagnosticMsg(std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size())), 1);

@@ -8,6 +8,8 @@
 #include "core/pump/window_state.h"
 #include "core/services/event_log/log_answer_parser.h"
 #include "core/services/event_log/log_management.h"
+#include "core/error_log.h"
+#include "features/voice/ui/voice_window.h"
 #include "features/users_db/users_database.h"
 #include "link/remote/remote_manager.h"
 #include "pages/common/device_family.h"
@@ -139,6 +141,75 @@ bool RemoteRecordHandlers::RemoteClearLog(int mode, int server) {
 bool RemoteRecordHandlers::RemoteSetClock(int year, int month, int day, int hour, int minute) {
     return RemoteRequest(24, QByteArray::number(year) + ':' + QByteArray::number(month) + ':' + QByteArray::number(day) +
                                  ':' + QByteArray::number(hour) + ':' + QByteArray::number(minute));
+}
+
+bool RemoteRecordHandlers::RemoteCheckAudio() {
+    if (manager_.DeviceState() != 1) return false;
+    log(QStringLiteral("Requesting device audio list..."));
+    state(toInt(PageStateCode::CheckingAudio));
+    if (manager_.SendMessageToRemote(10)) return true;
+    log(QStringLiteral("Connection error."));
+    return false;
+}
+
+bool RemoteRecordHandlers::RemoteGetAudio(int address, int size) {
+    if (!connected() || !parser_ || !parser_->prepareAudioRead(address, size)) return false;
+    manager_.RequestInfo(QString::number(address) + ':' + QString::number(size));
+    if (!manager_.SendMessageToRemote(11)) return false;
+    parts_.dispatch->host().setPageBusy();
+    postProgress(rec(), parser_->audioChunks(), 0);
+    state(toInt(PageStateCode::ReadingAudio));
+    return true;
+}
+
+bool RemoteRecordHandlers::RemoteWriteAudio(const QByteArray& data, int address) {
+    if (!connected()) return false;
+    if (!parser_ || !parser_->prepareAudioWrite(data, address) || !manager_.SendMessageToRemote(13)) {
+        if (parts_.message) parts_.message(texts::translate("Error"), texts::translate("Failed to start writing."), MsgIcon::Error);
+        state(toInt(PageStateCode::WriteError));
+        return false;
+    }
+    parts_.dispatch->host().setPageBusy();
+    postProgress(rec(), parser_->audioChunks(), 0);
+    state(toInt(PageStateCode::WritingAudio));
+    return true;
+}
+
+bool RemoteRecordHandlers::RemoteDeleteAudio(int address) {
+    if (!connected()) return false;
+    manager_.RequestInfo(QString::number(address) + QStringLiteral(":2:"));
+    if (!manager_.SendMessageToRemote(12)) return false;
+    state(toInt(PageStateCode::DeletingAudio));
+    parts_.dispatch->host().setPageBusy();
+    return true;
+}
+
+// The slot headers go to record 1's voice window (shown first); the Talvane's keypads are polled next.
+void RemoteRecordHandlers::UpdateAudioList(const QByteArray& bytes) {
+    DevicePageRecord& r = rec();
+    if (voice::VoiceWindows* v = voice()) {
+        try {
+            v->ShowAudioWindow(kRemoteRecord, r.DeviceCode);
+            v->RemoteUpdateAudioList(bytes);
+        } catch (const std::exception& e) {
+            ErrorToFile(QStringLiteral("RemoteUpdateAudioList: ") + QString::fromUtf8(e.what()));
+            log(QStringLiteral(">> Code Exception."));
+        }
+    }
+    state(toInt(PageStateCode::ReadOk));
+    if (r.DeviceCode == devcode::Talvane) {
+        log(QStringLiteral("Renewing peripheral/wireless devices info..."));
+        manager_.AutoRequestID(14);
+        manager_.SendMessageToRemote(14);
+    }
+}
+
+void RemoteRecordHandlers::ProvideAudioData(bool complete, int offset, const QByteArray& bytes) {
+    if (voice::VoiceWindows* v = voice()) v->RemoteUploadAudioData(complete, offset, bytes);
+}
+
+void RemoteRecordHandlers::ProvideAudioWriteState(bool ok) {
+    if (voice::VoiceWindows* v = voice()) v->RemoteUpdateAudioWriteState(ok);
 }
 
 bool RemoteRecordHandlers::morvikCommand(const QString& control, bool serviceModeOn) {
@@ -337,6 +408,7 @@ void RemoteRecordHandlers::SettingsReaded(const QByteArray& image) {
     } else {
         state(toInt(PageStateCode::ReadOk));
     }
+    if (voice::VoiceWindows* v = voice()) v->PrepareForUpdating(kRemoteRecord, code);
     parts_.dispatch->commands().ShowTCPdeviceTab(kRemoteRecord);
 }
 

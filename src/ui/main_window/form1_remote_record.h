@@ -24,6 +24,9 @@ class RemoteManager;
 namespace users_db {
 class UDatabaseManagement;
 }
+namespace voice {
+class VoiceWindows;
+}
 
 class RemoteRecordHandlers final : public ConnectionManagement::RemoteParserEvents {
 public:
@@ -43,6 +46,8 @@ public:
         std::function<users_db::UDatabaseManagement*()> usersDatabase;
         // The active wireless id of record 1's wireless window ("" when none).
         std::function<QString()> activeRfid;
+        // The voice-message windows (nullptr before the model pages exist).
+        std::function<voice::VoiceWindows*()> voice;
     };
     RemoteRecordHandlers(Parts parts, ConnectionManagement::RemoteManager& manager);
     void setParser(ConnectionManagement::RemoteParser* parser) { parser_ = parser; }
@@ -60,6 +65,12 @@ public:
     bool RemoteGetSmartId() { return RemoteRequest(25); }
     bool RemoteServiceMode(bool on) { return RemoteRequest(65, on ? "servicemode:on" : "servicemode:off"); }
     bool RemoteSetClock(int year, int month, int day, int hour, int minute);
+    // The voice-message window's requests: the list of slot headers (10), a file read (11), a
+    // file written chunk by chunk (13), a slot deleted (12); true when sent.
+    bool RemoteCheckAudio();
+    bool RemoteGetAudio(int address, int size);
+    bool RemoteWriteAudio(const QByteArray& data, int address);
+    bool RemoteDeleteAudio(int address);
     // A page button's or operation's remote request (its USB command's counterpart), by the
     // button's or operation's name; false: not one.
     bool morvikCommand(const QString& control, bool serviceModeOn);
@@ -84,6 +95,11 @@ public:
     void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
     void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
+    // UploadRemoteDeviceAudioList, UploadRemoteAudioData, UploadRemoteAudioWriteState: record 1's
+    // voice-message window.
+    void UpdateAudioList(const QByteArray& bytes) override;
+    void ProvideAudioData(bool complete, int offset, const QByteArray& bytes) override;
+    void ProvideAudioWriteState(bool ok) override;
     void ProvideDiagnosticPacket(const QByteArray& packet) override {
         if (parts_.diagnosticPacket) parts_.diagnosticPacket(packet);
     }
@@ -105,6 +121,7 @@ private:
     void state(int code);
     bool TCPreadSettings_MAIN();
     void toFamily(const QByteArray& reply);
+    voice::VoiceWindows* voice() { return parts_.voice ? parts_.voice() : nullptr; }
 
     Parts parts_;
     ConnectionManagement::RemoteManager& manager_;

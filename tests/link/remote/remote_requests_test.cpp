@@ -58,6 +58,13 @@ struct Events final : RemoteParserEvents {
     }
     void AskConnectionExtend() override { ++extendQuestions; }
     void ReadCIDlog(int server) override { servers << server; }
+    QList<int> audioOffsets;
+    QList<bool> audioComplete, audioWrites;
+    void ProvideAudioData(bool complete, int offset, const QByteArray&) override {
+        audioComplete << complete;
+        audioOffsets << offset;
+    }
+    void ProvideAudioWriteState(bool ok) override { audioWrites << ok; }
 };
 
 // The parser against a link whose pending request the test sets.
@@ -227,6 +234,69 @@ TEST(RemoteRequestTable, CommandsAndTimeOutsByIdAndVoiceChunkCount) {
     // A size that is an exact multiple of the chunk size takes no extra chunk.
     EXPECT_EQ(p.audioChunkCount(1000), 2);
     EXPECT_EQ(p.audioChunkCount(1001), 3);
+}
+
+// A voice file goes up one chunk of the announced size per request 13, each at its own flash
+// address, the next one only after the last was acknowledged; a read takes chunks by their byte
+// offset, only on chunk boundaries, and completes when every chunk is held.
+TEST(RemoteParserVoice, UploadChunksFollowTheirAcknowledgementsAndReadsCollectByOffset) {
+    Events e;
+    FakeLink l;
+    l.pending = 3;
+    RemoteParser p(l.link(), e);
+    EXPECT_FALSE(p.prepareAudioWrite(QByteArray(584, 'v'), 32768));  // no chunk size announced yet
+    p.parse("VER:7:Talvane V2.7.12:6432:13:500");
+    const QByteArray file = QByteArray(500, 'a') + QByteArray(500, 'b') + QByteArray(204, 'c');
+    ASSERT_TRUE(p.prepareAudioWrite(file, 32768));
+    EXPECT_EQ(p.audioChunks(), 3);
+    int address = 0;
+    EXPECT_EQ(p.audioChunk(&address), file.left(500));
+    EXPECT_EQ(address, 32768);
+    l.pending = 13;
+    e.states.clear();
+    p.parse("flashwrite:OK");
+    EXPECT_EQ(l.sent, QList<int>{13});
+    EXPECT_EQ(p.audioChunk(&address), file.mid(500, 500));
+    EXPECT_EQ(address, 33268);
+    l.pending = 13;
+    p.parse("flashwrite:OK");
+    EXPECT_EQ(p.audioChunk(&address), file.mid(1000));
+    EXPECT_EQ(address, 33768);
+    EXPECT_TRUE(e.audioWrites.isEmpty());
+    l.pending = 13;
+    p.parse("flashwrite:OK");
+    EXPECT_EQ(l.sent, (QList<int>{13, 13}));
+    EXPECT_EQ(e.states, (QList<int>{45, 45, 45}));
+    EXPECT_EQ(e.audioWrites, QList<bool>{true});
+    EXPECT_TRUE(p.audioChunk(&address).isEmpty());
+
+    // A refused chunk ends the upload.
+    ASSERT_TRUE(p.prepareAudioWrite(file, 32768));
+    l.pending = 13;
+    p.parse("flashwrite:ERROR");
+    EXPECT_EQ(e.audioWrites, (QList<bool>{true, false}));
+    EXPECT_TRUE(p.audioChunk(&address).isEmpty());
+    EXPECT_FALSE(p.prepareAudioWrite(QByteArray(20005, 'v'), 32768));  // larger than any slot
+    EXPECT_FALSE(p.prepareAudioRead(32768, 20005));
+    EXPECT_FALSE(p.prepareAudioRead(32768, 0));
+
+    ASSERT_TRUE(p.prepareAudioRead(32768, 1204));
+    const auto reply = [&](int offset, const QByteArray& bytes) {
+        l.pending = 11;
+        p.parse("getflash:" + QByteArray::number(offset) + ':' + QByteArray::number(bytes.size()) + ':' + bytes);
+    };
+    reply(250, QByteArray(500, 'x'));   // not a chunk boundary
+    reply(500, QByteArray(499, 'x'));   // short inner chunk
+    EXPECT_TRUE(e.audioOffsets.isEmpty());
+    reply(1000, file.mid(1000));
+    reply(0, file.left(500));
+    reply(0, file.left(500));           // a repeat is not handed on twice
+    e.states.clear();
+    reply(500, file.mid(500, 500));
+    EXPECT_EQ(e.audioOffsets, (QList<int>{1000, 0, 500}));
+    EXPECT_EQ(e.audioComplete, (QList<bool>{false, false, true}));
+    EXPECT_EQ(e.states, (QList<int>{53, 44}));
+    EXPECT_EQ(l.delays, 2);  // the refused upload and the finished read
 }
 
 // The manager with the parser over the relay, the window's read start emulated.

@@ -60,4 +60,57 @@ bool VoiceFlash::datawr(SimDevice& device, const QByteArray& args) {
     return true;
 }
 
+void VoiceFlash::useTalvaneSlots() {
+    slotAddresses.clear();
+    for (int k = 0; k <= 16; ++k) slotAddresses.append(32768 + 6004 * k);
+    headerSize = 4;
+}
+
+void VoiceFlash::useLorvikSlots() {
+    slotAddresses.clear();
+    for (int k = 0; k < 10; ++k) slotAddresses.append(0x40000 + 15000 * k);
+    slotAddresses.append(32768 + 6002 * 10);
+    headerSize = 2;
+}
+
+bool VoiceFlash::remote(const QByteArray& request, int chunk, QList<QByteArray>& replies) {
+    const QByteArray text = request.endsWith('\0') ? request.chopped(1) : request;
+    if (text == "getfile") {
+        QByteArray headers;
+        for (int a : slotAddresses) headers += read(a, headerSize);
+        replies.append("getfile:" + headers);
+        return true;
+    }
+    if (text.startsWith("getflash:")) {
+        const QList<QByteArray> f = text.mid(9).split(':');
+        bool okA = false, okN = false;
+        const int address = f.value(0).toInt(&okA);
+        const int count = f.value(1).toInt(&okN);
+        if (silentAddresses.contains(address) || f.size() != 2 || !okA || !okN || !valid(address, count) || chunk <= 0)
+            return true;
+        const QByteArray data = read(address, count);
+        for (int off = 0; off < count; off += chunk) {
+            const QByteArray bytes = data.mid(off, chunk);
+            replies.append("getflash:" + QByteArray::number(off) + ':' + QByteArray::number(bytes.size()) + ':' + bytes);
+        }
+        return true;
+    }
+    if (!request.startsWith("flashwrite:")) return false;
+    // "flashwrite:" address ":" L ":" and L raw bytes.
+    const qsizetype c1 = request.indexOf(':');
+    const qsizetype c2 = request.indexOf(':', c1 + 1);
+    const qsizetype c3 = c2 < 0 ? -1 : request.indexOf(':', c2 + 1);
+    bool okA = false, okL = false;
+    const int address = c2 < 0 ? 0 : request.mid(c1 + 1, c2 - c1 - 1).toInt(&okA);
+    const int length = c3 < 0 ? 0 : request.mid(c2 + 1, c3 - c2 - 1).toInt(&okL);
+    const QByteArray bytes = c3 < 0 ? QByteArray() : request.mid(c3 + 1, length);
+    if (!okA || !okL || !valid(address, length) || bytes.size() != length || refuseWrites) {
+        replies.append("flashwrite:ERROR");
+        return true;
+    }
+    write(address, bytes);
+    replies.append("flashwrite:OK");
+    return true;
+}
+
 } // namespace devsim

@@ -2,6 +2,7 @@
 
 #include "devsim/models/lorvik_model.h"
 #include "devsim/models/morvik_image.h"
+#include "devsim/models/talvane_image.h"
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/wireless_image.h"
 #include "devsim/models/yarlo_image.h"
@@ -62,6 +63,11 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
         return {replyFrame(usersFile->remoteWrite(request))};
     const QByteArray command = request.endsWith('\0') ? request.chopped(1) : request;
     if (faults.unanswered.contains(command)) return {};
+    if (QList<QByteArray> replies; voiceFlash && voiceFlash->remote(request, chunkSize, replies)) {
+        QList<QByteArray> out;
+        for (const QByteArray& r : replies) out.append(replyFrame(r));
+        return out;
+    }
     if (faults.wrongEndMarker && !image.isEmpty()) {
         faults.wrongEndMarker = false;
         image[image.size() - 1] = char(image[image.size() - 1] ^ 0x5A);
@@ -193,6 +199,13 @@ void SimRemoteDevice::serveVitrol() {
     version = "Vitrol V11.8.1";
     image = vitrolConfiguredImage(10);
     remoteId = 4;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveTalvane() {
+    version = "Talvane V2.7.12";
+    image = talvaneConfiguredImage(9);
+    remoteId = 7;
     chunkSize = 500;
 }
 

@@ -5,6 +5,7 @@
 #include "link/remote/remote_cipher.h"
 #include "link/remote/remote_frame.h"
 #include "devsim/remote/sim_users_file.h"
+#include "devsim/models/voice_flash.h"
 
 #include <QByteArray>
 #include <QList>
@@ -52,6 +53,7 @@ public:
     QByteArray listField;  // the "VER:" field after the chunk size (empty: none)
     void serveLorvik();  // a configured Lorvik 21.4 controller (layout L6, chunks of 500)
     void serveVitrol();  // a configured Vitrol 11.8 controller (layout row 10, chunks of 500)
+    void serveTalvane(); // a configured Talvane 2.7.12 panel (layout C10, chunks of 500)
     QByteArray image;
     int remoteId = 3;
     int chunkSize = 500;
@@ -64,6 +66,9 @@ public:
     QMap<QByteArray, QByteArray> files;
     // The users file the database requests read and write (none: they go unanswered).
     SimUsersFile* usersFile = nullptr;
+    // The voice-message flash the voice requests read and write (none: they go unanswered);
+    // its chunks are the announced chunk size.
+    VoiceFlash* voiceFlash = nullptr;
     int fileChunkSize = 256;
 
     // Faults of the transfer (each -1 / 0 / empty: none).

@@ -1,6 +1,7 @@
 #include "pages/alarm_panels/ui/morvik_family.h"
 
 #include "pages/alarm_panels/morvik_versions.h"
+#include "pages/alarm_panels/talvane_versions.h"
 
 #include "core/device_code.h"
 #include "core/error_log.h"
@@ -626,7 +627,9 @@ void MorvikFamily::remoteReply(const QByteArray& reply) {
     else if (reply.startsWith("getlanguage:")) view_->UpdateLanguageList();
 }
 
+// The version parser of the record's model: the Talvane's for code 14.
 bool MorvikFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    if (record.DeviceCode == devcode::Talvane) return VersionParserTalvane(text, record, false);
     return VersionParserMorvik(text, record, false);
 }
 
