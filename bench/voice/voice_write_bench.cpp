@@ -1,7 +1,7 @@
 // The voice write users wait for: a 6,004-byte Talvane message written into the simulated
 // panel's flash on the real UI timers, from the first line to the header read back, compared
 // with the pacing the protocol imposes (1200 ms before the second line, then 23 ms between the
-// 374 others): "overhead_pct" is what the tool adds on top.
+// 374 others): "overhead_pct" is what the tool adds on top, the CPU time what it spends.
 #include "devsim/models/talvane_model.h"
 #include "devsim/sim_device.h"
 #include "features/voice/audio_center.h"
@@ -69,8 +69,13 @@ void BM_VoiceWritePacing(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         center.WriteAudioToDevice(1);
-        while (host.lastState != 47 && host.lastState != 49 && t.elapsed() < imposedMs * 3)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Waits for events rather than polling, so the CPU time is the tool's own; the guard
+        // ends a write that never completes.
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.start(int(imposedMs * 3));
+        while (host.lastState != 47 && host.lastState != 49 && guard.isActive())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (host.lastState != 47) {
             state.SkipWithError("write not confirmed");

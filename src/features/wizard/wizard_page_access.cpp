@@ -147,7 +147,7 @@ void WirelessWizardPage::SetZoneNameForRf(const QString& rfid, int n, const QStr
     t->setValue(row, "Zone Name", text);
     const int zone = labelNumber(t->value(row, "Zone Number").toString());
     if (zone > 0 && env_.storeZoneName) env_.storeZoneName(zone, text);
-    if (env_.renameZone) env_.renameZone(rfid, n, text);
+    if (zone > 0 && env_.renameZone) env_.renameZone(rfid, zone, text);
 }
 
 QString WirelessWizardPage::GetOutputNameForRf(const QString& rfid, int n) {
@@ -163,7 +163,7 @@ void WirelessWizardPage::SetOutputNameForRf(const QString& rfid, int n, const QS
     t->setValue(row, "Output Name", text);
     const int output = labelNumber(t->value(row, "Output Number").toString());
     if (output > 0 && env_.storeOutputName) env_.storeOutputName(output, text);
-    if (env_.renameOutput) env_.renameOutput(rfid, n, text);
+    if (output > 0 && env_.renameOutput) env_.renameOutput(rfid, output, text);
 }
 
 int WirelessWizardPage::GetZoneType(const QString& rfid, int n) {

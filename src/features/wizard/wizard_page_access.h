@@ -26,9 +26,9 @@ struct PageAccessEnv {
     std::function<void(int output, const QString& name)> storeOutputName;
     std::function<void(int zone, int type)> storeZoneType;
     std::function<int(int zone)> zoneDelay;     // the record's entry delay, shown for type 3
-    // The wireless window's tiles follow a renamed zone or output.
-    std::function<void(const QString& id, int n, const QString& name)> renameZone;
-    std::function<void(const QString& id, int n, const QString& name)> renameOutput;
+    // The wireless window's tiles follow a renamed zone or output (by its number, from 1).
+    std::function<void(const QString& id, int zone, const QString& name)> renameZone;
+    std::function<void(const QString& id, int output, const QString& name)> renameOutput;
     std::function<bool(int year, int month, int day, int hour, int minute)> setClock;
     std::function<bool(const QString& id)> enrolAgain;
     std::function<void()> write;

@@ -253,6 +253,10 @@ namespace usb {
 void UsbLink::ParseSmartId(std::string_view text) {
     if (!onUiThread([this, copy = std::string(text)] { ParseSmartId(copy); })) return;
     timers_.stop(TimerId::FollowUp);
+    showSmartId(text, record().DeviceCode);
+}
+
+void UsbLink::showSmartId(std::string_view text, std::uint8_t deviceCode) {
     const auto at = text.find("Plumet ID:");
     if (at == std::string_view::npos) return;
     QString id = latin(text.substr(at + 10));
@@ -265,7 +269,7 @@ void UsbLink::ParseSmartId(std::string_view text) {
         host_.showMessage(MsgIcon::Information, pumpText("Information"),
                           pumpText("Cloud Services ID is not generated yet. Please try again in 2 minutes."));
     } else {
-        view_->setCloudId(record().DeviceCode, id);
+        view_->setCloudId(deviceCode, id);
         if (wizardCloudId) wizardCloudId(id);
     }
     host_.DevicePageStatus(true);

@@ -135,6 +135,9 @@ public:
     void ParseNstPacket(std::string_view text);
     void ParseTemperatureInfo(std::string_view text, const QString& unit);
     void ParseSmartId(std::string_view text);
+    // The cloud-service id of a "Plumet ID:" answer (from either link) to the page of a device
+    // code and a shown start-up wizard; a device without an id yet is told so.
+    void showSmartId(std::string_view text, std::uint8_t deviceCode);
     // A shown start-up wizard's cloud-service id box (the window's; unset: none).
     std::function<void(const QString& id)> wizardCloudId;
     void ParseCrovanSettings(std::string_view text);

@@ -135,6 +135,9 @@ public:
     bool remoteRequest(int id, const QByteArray& text);
     // A page command button's remote counterpart, by the button's name (form1_remote.cpp).
     bool remoteCommand(const QString& control);
+    // Record 1's clock (seconds 0) and cloud-service id requests; false when nothing was sent.
+    bool remoteSetClock(int year, int month, int day, int hour, int minute);
+    bool remoteGetSmartId();
     // The status pump's re-read of record 1 with a purpose, and the password a remote write made
     // active (form1_remote.cpp).
     void remoteRead(int purpose);

@@ -10,6 +10,7 @@
 #include "ui/main_window/form1_remote_record.h"
 #include "link/remote/remote_manager.h"
 #include "link/remote/remote_requests.h"
+#include "link/usb/usb_link.h"
 #include "features/wireless/ui/sensor_windows.h"
 #include "features/sensors/ui/sensor_managers.h"
 #include "features/sensors/ui/temp_replace_dialog.h"
@@ -162,6 +163,16 @@ bool Form1::remoteRequest(int id, const QByteArray& text) {
     return c->handlers.RemoteRequest(id, argument);
 }
 
+bool Form1::remoteSetClock(int year, int month, int day, int hour, int minute) {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    return c && c->handlers.RemoteSetClock(year, month, day, hour, minute);
+}
+
+bool Form1::remoteGetSmartId() {
+    auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
+    return c && c->handlers.RemoteGetSmartId();
+}
+
 bool Form1::remoteCommand(const QString& control) {
     auto* c = dynamic_cast<RemoteLinkComponent*>(controlsList.value(kRemoteManager));
     // Service mode: on while the device reports it off.
@@ -273,6 +284,11 @@ void Form1::createRemoteManager() {
     };
     parts.rfAnswer = [this](const QByteArray& reply) { return RFlist_ && RFlist_->ParseRFpacket(reply, kRemoteRecord); };
     parts.activeRfid = [this] { return RFlist_ ? RFlist_->activeRfId() : QString(); };
+    parts.cloudId = [this](const QByteArray& reply) {
+        if (usb::UsbLink* link = usbLink())
+            link->showSmartId(std::string_view(reply.constData(), std::size_t(reply.size())),
+                              buf99->records[kRemoteRecord].DeviceCode);
+    };
     parts.voice = [this] { return voice_.get(); };
     parts.diagnosticPacket = [this](const QByteArray& frame) {
         if (diag::DiagnosticTransport* d = diagnosticTransport())

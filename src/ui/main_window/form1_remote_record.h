@@ -46,6 +46,8 @@ public:
         std::function<users_db::UDatabaseManagement*()> usersDatabase;
         // The active wireless id of record 1's wireless window ("" when none).
         std::function<QString()> activeRfid;
+        // A "Plumet ID:" answer: the cloud-service id to the page and a shown start-up wizard.
+        std::function<void(const QByteArray& reply)> cloudId;
         // The voice-message windows (nullptr before the model pages exist).
         std::function<voice::VoiceWindows*()> voice;
     };
@@ -95,6 +97,9 @@ public:
     void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
     void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
+    void ParseRemoteSmartId(const QByteArray& reply) override {
+        if (parts_.cloudId) parts_.cloudId(reply);
+    }
     // UploadRemoteDeviceAudioList, UploadRemoteAudioData, UploadRemoteAudioWriteState: record 1's
     // voice-message window.
     void UpdateAudioList(const QByteArray& bytes) override;

@@ -72,10 +72,7 @@ std::unique_ptr<wizard::WirelessWizardPage> Form1::makeWizardPage(int rec, std::
         }
     if (!filled) return nullptr;
     env.setClock = [this, rec](int year, int month, int day, int hour, int minute) {
-        if (rec == kRemoteRecord) {
-            showNotAvailableYet("Setting the remote device's clock from the Quick Start Guide");
-            return false;
-        }
+        if (rec == kRemoteRecord) return remoteSetClock(year, month, day, hour, minute);
         usb::UsbLink* link = usbLink();
         if (!link || !link->hid().HidConnected()) return false;
         link->SetClockHID(year, month, day, hour, minute, 0, false);
@@ -93,7 +90,7 @@ std::unique_ptr<wizard::WirelessWizardPage> Form1::makeWizardPage(int rec, std::
         usb::UsbLink* link = usbLink();
         return link && link->hid().HidConnected();
     };
-    env.remoteCloudId = [] { return false; };  // the remote id answer does not reach the wizard yet
+    env.remoteCloudId = [this] { return remoteGetSmartId(); };
     const SiteSettings& site = SiteSettings::instance();
     env.factorySmsPassword = site.value("SmsPassDefault");
     env.factoryAdminPassword = site.value("FirstPassHID");

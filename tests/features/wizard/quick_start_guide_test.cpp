@@ -276,6 +276,65 @@ TEST_F(GuideTest, AnEnrolledMotionSensorsZoneNameGoesToThePageOnOk) {
     EXPECT_TRUE(page.states.isEmpty());  // the countdown stopped
 }
 
+// Value 3: the wireless window asked for an enrolled device's settings. No countdown runs; the
+// result panel offers OK only; an enrolled door sensor shows door entrance only for zone type 3,
+// a new one always; OK writes the chosen place as the zone type.
+struct DoorCase {
+    int value;        // 3: settings of an enrolled device; 1: just enrolled
+    int zoneType;     // the page's zone type before
+    const char* shown;
+    const char* chosen;
+    int written;      // the zone type after OK
+};
+const DoorCase kDoorCases[] = {
+    {3, 3, "entrance", "window", 1}, {3, 1, "other", "window", 1},  {3, 0, "other", "entrance", 3},
+    {1, 0, "entrance", "entrance", 3}, {1, 1, "entrance", "other", 0},
+};
+
+TEST_F(GuideTest, TheSettingsOfAnEnrolledDeviceShowWithoutACountdownAndOkWritesThem) {
+    const rf::RfKind* door = nullptr;
+    for (const rf::RfKind& k : rf::rfKindTable())
+        if (rfSettingsOf(k.type).door) {
+            door = &k;
+            break;
+        }
+    ASSERT_NE(door, nullptr);
+    const QString id = QStringLiteral("%1").arg(int(door->kind), 2, 16, QLatin1Char('0')).toUpper() + "00ABCD";
+    const QMap<QString, QString> boxes = {{"entrance", wzn::kRfDoorEntrance}, {"window", wzn::kRfWindow}, {"other", wzn::kRfOther}};
+    show();
+    goTo(Step::Wireless);
+    for (const DoorCase& k : kDoorCases) {
+        SCOPED_TRACE(testing::Message() << k.value << " " << k.zoneType);
+        page.zoneTypes[FakeWizardPage::key(id, 0)] = k.zoneType;
+        page.zoneNames[FakeWizardPage::key(id, 0)] = "Front door";
+        ASSERT_TRUE(g->StartedAddON(id.toLower(), k.value));
+        EXPECT_EQ(g->AddOnIsActive, k.value != 3);
+        EXPECT_EQ(view.colours[headerName(Step::Language)], Colour::Grey);
+        EXPECT_FALSE(c.enabled(wzn::kNext));
+        ASSERT_TRUE(g->FinishedAddON(id.toLower(), k.value));
+        EXPECT_EQ(g->rfState(), RfState::Result);
+        EXPECT_EQ(g->activeRfid, id);
+        EXPECT_EQ(c.text(wzn::kNext), "OK");
+        EXPECT_TRUE(c.enabled(wzn::kNext));
+        EXPECT_FALSE(c.visible(wzn::kBack));
+        EXPECT_EQ(c.text(rfZoneBox(1)), "Front door");
+        for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+            EXPECT_TRUE(c.visible(it.value()));
+            EXPECT_EQ(c.checked(it.value()), it.key() == QLatin1String(k.shown)) << it.key().toStdString();
+        }
+        for (auto it = boxes.begin(); it != boxes.end(); ++it) c.setChecked(it.value(), it.key() == QLatin1String(k.chosen));
+        g->NextClicked();  // OK
+        EXPECT_EQ(page.zoneTypes.value(FakeWizardPage::key(id, 0)), k.written);
+        EXPECT_EQ(g->rfState(), RfState::Overview);
+        EXPECT_EQ(c.text(wzn::kNext), "Next");
+        EXPECT_EQ(view.colours[headerName(Step::Language)], Colour::White);
+    }
+    hub.advance(200000);
+    EXPECT_TRUE(page.states.isEmpty());  // no countdown was left running
+    // With no enrolment running, only value 3 is taken.
+    EXPECT_FALSE(g->FinishedAddON(id, 1));
+}
+
 TEST_F(GuideTest, AFailedEnrolmentOffersTryAgainWhichEnrolsTheSameIdAgain) {
     show();
     goTo(Step::Wireless);

@@ -5,13 +5,20 @@
 #include "devsim/models/tundel_image.h"
 #include "devsim/models/tundel_model.h"
 #include "devsim/models/wireless_model.h"
+#include "devsim/remote/sim_remote_servers.h"
 #include "devsim/sim_hid_backend.h"
 #include "features/wizard/ui/quick_start_wizard.h"
+#include "core/clock.h"
+#include "link/remote/remote_manager.h"
 #include "form1_sim_support.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "ui/status/status_pump_binding.h"
 
+#include "features/wireless/ui/rf_management.h"
+#include "features/wireless/ui/wireless_windows.h"
+
 #include <QAbstractButton>
+#include <QTest>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -221,6 +228,41 @@ TEST_F(Form1Wizard, OnAVelmoraFiveUsersShowAndTheDateStepSendsOneClockLine) {
     EXPECT_EQ(clock, QList<QByteArray>{"setclock2024.2.29 23:59"});
 }
 
+// The wireless step shows the page's wireless window in its wizard form; a double click on the
+// enrolled device's tile shows that device's settings, and OK puts the typed zone name in the
+// page's zone table and the wireless window's tile.
+TEST_F(Form1Wizard, ADoubleClickOnAnEnrolledTileShowsItsSettingsAndOkKeepsThem) {
+    read("tundel", 19);
+    w->RunWizardNew(false);
+    next(Step::Passwords);
+    type(wzn::kSmsPassword, "2468");
+    type(wzn::kAdminPassword, "1470");
+    next(Step::Wireless);
+    RFManagement* rf = w->wirelessWindows()->window(19, kUsbRecord);
+    ASSERT_NE(rf, nullptr);
+    EXPECT_EQ(rf->manager().viewMode, rf::ViewMode::Wizard);
+    EXPECT_TRUE(wizard().control(wzn::kRfOverview)->isAncestorOf(rf));
+    QString id;
+    for (const rf::RfTile& t : rf->manager().tiles())
+        if (t.connection == 1) id = t.id;
+    ASSERT_FALSE(id.isEmpty());
+    RfTileWidget* tile = rf->tileWidget(id);
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    ASSERT_EQ(guide().rfState(), RfState::Result);
+    EXPECT_EQ(guide().activeRfid, id);
+    EXPECT_FALSE(guide().AddOnIsActive);  // no countdown for settings
+    EXPECT_EQ(c().text(wzn::kNext), "OK");
+    const int zones = rfSettingsOf(guide().rftype).zones;
+    ASSERT_GE(zones, 1) << guide().rftype;
+    type(rfZoneBox(1), "Hall window");
+    guide().NextClicked();  // OK
+    EXPECT_EQ(guide().rfState(), RfState::Overview);
+    ASSERT_NE(guide().page(), nullptr);
+    EXPECT_EQ(guide().page()->GetZoneNameForRf(id, 0), "Hall window");
+    EXPECT_TRUE(rf->manager().tile(id)->zones.contains("Z3: Hall window")) << rf->manager().tile(id)->zones.join(',').toStdString();
+}
+
 struct CloudCase {
     const char* model;
     int code;
@@ -279,5 +321,115 @@ INSTANTIATE_TEST_SUITE_P(Panels, Form1WizardCloud,
                          ::testing::Values(CloudCase{"tundel", 19, 4592}, CloudCase{"velmora", 6, 4374}),
                          [](const auto& info) { return std::string(info.param.model); });
 
-} // namespace
+// The remote page: the wizard on a Sokira read over the relay. The date step's clock goes out as
+// the remote clock request and the step waits, disabled, for the device's answer: OK moves on,
+// ERROR stays for another try. The Sokira's cloud step can not ask the id remotely and says so;
+// the remote id answer still reaches the shown step.
+struct RemoteCase {
+    const char* name;
+    bool refused;  // the device answers the clock request with an error
+};
 
+class Form1WizardRemote : public form1test::WindowTest<>, public ::testing::WithParamInterface<RemoteCase> {
+protected:
+    devsim::SimRelayServer relay;
+    devsim::SimRemoteDevice device{"123456789012345", "4680"};
+    FakeClock clock;
+    std::unique_ptr<Form1> w;
+
+    void TearDown() override {
+        w.reset();
+        form1test::WindowTest<>::TearDown();
+    }
+    DevicePageRecord& rec() { return w->buffer().records[kRemoteRecord]; }
+    QuickStartGuide& guide() { return w->startupWizard()->guide(); }
+    ControlAccess& c() { return w->startupWizard()->controls(); }
+    QList<QByteArray> commands() const {
+        QList<QByteArray> out;
+        for (const QByteArray& r : device.requests) out << (r.endsWith('\0') ? r.chopped(1) : r);
+        return out;
+    }
+    int count(const QByteArray& prefix) const {
+        int n = 0;
+        for (const QByteArray& r : commands()) n += r.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(Form1WizardRemote, TheClockAndTheCloudIdGoThroughTheRemoteLink) {
+    const RemoteCase k = GetParam();
+    device.serveSokira();
+    device.clockRefused = k.refused;
+    ASSERT_TRUE(relay.listen());
+    relay.attach(device);
+    w = std::make_unique<Form1>();
+    w->show();
+    ConnectionManagement::RemoteManager* m = w->remoteManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(form1test::waitFor([&] { return relay.attachedDevices() == 1; }));
+    ConnectionManagement::RemoteOptions o;
+    o.relayPort = relay.toolPort();
+    o.clock = &clock;
+    m->setOptions(o);
+    m->RemoteServerIp("127.0.0.1");
+    m->Password("4680");
+    ASSERT_TRUE(m->ConnectToRemoteServer("123456789012345"));
+    ASSERT_TRUE(form1test::waitFor([&] { return rec().ConfigPresent == 1 && rec().PageDeviceCode == 16; }, 20000))
+        << commands().join(' ').toStdString() << messages.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return rec().StateChanged == 0; }, 5000));
+    ASSERT_EQ(w->windowState().SelectedDevicePage, kRemoteRecord);
+
+    w->RunWizardNew(false);
+    ASSERT_TRUE(w->startupWizard()->wizardVisible());
+    EXPECT_TRUE(guide().IsDeviceConnected);
+    EXPECT_EQ(rec().WizardActive, 1);
+    for (int i = 0; i < 6 && guide().currentStep() != Step::Date; ++i) {
+        if (guide().currentStep() == Step::Passwords) {
+            c().setText(wzn::kSmsPassword, "2468");
+            c().setText(wzn::kAdminPassword, "1470");
+        }
+        if (guide().currentStep() == Step::Users && c().text(userBox(1)).isEmpty()) c().setText(userBox(1), "37061234567");
+        guide().NextClicked();
+    }
+    ASSERT_EQ(guide().currentStep(), Step::Date) << messages.join("\n").toStdString();
+    const QStringList date = {"2024", "02", "29", "23", "59"};
+    for (int i = 0; i < 5; ++i) c().setText(dateBox(i), date[i]);
+    guide().dateEdited();
+    guide().NextClicked();
+    // The step waits, disabled, for the device's answer.
+    EXPECT_EQ(guide().currentStep(), Step::Date);
+    EXPECT_FALSE(c().enabled(wzn::kNext));
+    ASSERT_TRUE(form1test::waitFor([&] { return c().enabled(wzn::kNext); }, 10000)) << commands().join(' ').toStdString();
+    EXPECT_EQ(count("setclock:"), 1);
+    EXPECT_TRUE(commands().contains("setclock:2024:2:29:23:59")) << commands().join(' ').toStdString();
+    EXPECT_EQ(guide().currentStep(), k.refused ? Step::Date : Step::Info);
+    if (k.refused) {
+        guide().NextClicked();  // a second try goes out again
+        ASSERT_TRUE(form1test::waitFor([&] { return count("setclock:") == 2 && c().enabled(wzn::kNext); }, 10000));
+        EXPECT_EQ(guide().currentStep(), Step::Date);
+        return;
+    }
+
+    // The cloud step: the service is on; the id can not be asked from a remote Sokira.
+    for (int i = 0; i < 6 && guide().currentStep() != Step::Cloud; ++i) guide().NextClicked();
+    ASSERT_EQ(guide().currentStep(), Step::Cloud) << messages.join("\n").toStdString();
+    EXPECT_TRUE(guide().IsPlumetOn);
+    EXPECT_EQ(c().text(wzn::kCloudId), "-Can not obtain-");
+    EXPECT_EQ(count("smart id"), 0);
+    // The remote id request (a remote Tundel's) and its answer reach the shown step.
+    ASSERT_TRUE(w->remoteGetSmartId());
+    ASSERT_TRUE(form1test::waitFor([&] { return c().text(wzn::kCloudId) == "C0DE-1234-ABCD-5678"; }, 10000))
+        << c().text(wzn::kCloudId).toStdString() << " " << commands().join(' ').toStdString();
+    EXPECT_EQ(count("smart id"), 1);
+    // A GPRS test is not for the remote page.
+    messages.clear();
+    guide().gprsTestClicked();
+    EXPECT_EQ(messages, QStringList{"Information: Not available for Remote Configuration."});
+    EXPECT_EQ(count("gprstest:"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, Form1WizardRemote,
+                         ::testing::Values(RemoteCase{"ClockSet", false}, RemoteCase{"ClockRefused", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -118,6 +118,8 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     if (command == "zstatus") return {replyFrame("zstatus:0")};
     if (command == "CLOCK") return {replyFrame("clck 2026/12/24 10:30:00")};
     if (command == "EXTCOMAND=7") return {replyFrame("EXTCOMAND=7:0")};
+    if (command.startsWith("setclock:")) return {replyFrame(clockRefused ? "setclock:ERROR" : "setclock:OK")};
+    if (command == "smart id") return {replyFrame("Plumet ID: " + cloudId)};
     if (command == "GETDATABASE:ALL" && !faults.databaseReply.isEmpty()) return {replyFrame(faults.databaseReply)};
     if (usersFile && command == "GETDATABASE:ALL") {
         QList<QByteArray> out;

@@ -61,6 +61,9 @@ public:
     QByteArray languages = ":lt,en,ru";
     QByteArray revisions = ":[RV1.02][256,513,0,0][0,0,0,0][1,2]";
     QByteArray rfMaster = ":1";
+    // "setclock:" is answered OK (ERROR while refused); "smart id" with this cloud-service id.
+    bool clockRefused = false;
+    QByteArray cloudId = "C0DE-1234-ABCD-5678";
     // Device files served by "ropen:" name ":ALL" ("rfilesize:" size ":" chunks ":" chunk size,
     // then name ":" n ":" L ":" bytes per chunk) and "ropen:" name ":" n (one chunk).
     QMap<QByteArray, QByteArray> files;

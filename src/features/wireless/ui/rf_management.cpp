@@ -153,6 +153,11 @@ void RfTileWidget::mousePressEvent(QMouseEvent* event) {
     QFrame::mousePressEvent(event);
 }
 
+void RfTileWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit doubleClicked(id_);
+    QFrame::mouseDoubleClickEvent(event);
+}
+
 void RfTileWidget::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
@@ -512,6 +517,11 @@ void RFManagement::rebuild() {
             m_->select(id);
             idBox_->setText(id);
             updateButtons();
+        });
+        connect(w, &RfTileWidget::doubleClicked, this, [this](const QString& id) {
+            const rf::RfTile* t = m_->tile(id);
+            if (m_->viewMode == rf::ViewMode::Wizard && t && t->connection == 1 && handlers.SettingsAsked)
+                handlers.SettingsAsked(id);
         });
         tiles_.insert(t.id, w);
     }

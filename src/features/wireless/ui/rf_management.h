@@ -35,9 +35,11 @@ public:
 
 signals:
     void clicked(const QString& id);
+    void doubleClicked(const QString& id);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -72,6 +74,8 @@ public:
         std::function<void(const QString& title, const QString& text)> message;
         // EnableOrDisableRF: the panel's wireless mode switched (true: the switch went ahead).
         std::function<bool(bool on)> EnableOrDisableRF;
+        // In the wizard view, a double click on an enrolled device's tile asks for its settings.
+        std::function<void(const QString& id)> SettingsAsked;
     };
 
     RFManagement(std::uint8_t deviceOwner, int connection, bool withReset, usb::TimerFactory& timers,

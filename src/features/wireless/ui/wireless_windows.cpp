@@ -141,6 +141,11 @@ RFManagement* WirelessWindows::create(std::uint8_t code, int conn) {
     w->handlers.ResetClicked = [this, code](const QString& id, int c) { SendRFResetRequest(code, c, id); };
     w->handlers.RefreshRadar = [this, code, conn] { RefreshRFradar(code, conn); };
     w->handlers.EnableOrDisableRF = [this, code, conn](bool on) { return UpdateRFModeState(code, conn, on); };
+    // The start-up wizard shows an enrolled device's settings as it does after an enrolment.
+    w->handlers.SettingsAsked = [this, code, conn](const QString& id) {
+        emit enrolmentStarted(code, conn, id, 3);
+        emit enrolmentFinished(code, conn, id, 3);
+    };
     w->setWirelessMode(f->port->wirelessMode());
     w->showAccessPointNotice(f->port->accessPointNotice());
     w->handlers.message = [this](const QString& title, const QString& text) { message(title, text, MsgIcon::Information); };

@@ -95,8 +95,9 @@ public:
     void retranslate();
 
 signals:
-    // An enrolment was sent (value 0) and its outcome came (1 enrolled, 0 failed): the start-up
-    // wizard follows them.
+    // An enrolment was sent (value 0) and its outcome came (1 enrolled, 0 failed), or the
+    // settings of an enrolled device were asked for (both with value 3): the start-up wizard
+    // follows them.
     void enrolmentStarted(std::uint8_t deviceCode, int conn, const QString& id, int value);
     void enrolmentFinished(std::uint8_t deviceCode, int conn, const QString& id, int value);
 

@@ -332,11 +332,11 @@ bool WirelessPanelFamily::fillStartupWizardPage(std::uint8_t pageDeviceCode, wiz
     if (parts_.wireless) {
         WirelessWindows* w = parts_.wireless;
         auto connection = env.connection;
-        env.renameZone = [w, pageDeviceCode, connection](const QString& id, int n, const QString& name) {
-            w->RenewZoneNameForRF(pageDeviceCode, connection ? connection() : 0, id, n, name);
+        env.renameZone = [w, pageDeviceCode, connection](const QString& id, int zone, const QString& name) {
+            w->RenewZoneNameForRF(pageDeviceCode, connection ? connection() : 0, id, zone, name);
         };
-        env.renameOutput = [w, pageDeviceCode, connection](const QString& id, int n, const QString& name) {
-            w->RenewOutputNameForRF(pageDeviceCode, connection ? connection() : 0, id, n, name);
+        env.renameOutput = [w, pageDeviceCode, connection](const QString& id, int output, const QString& name) {
+            w->RenewOutputNameForRF(pageDeviceCode, connection ? connection() : 0, id, output, name);
         };
     }
     return true;
