@@ -30,6 +30,7 @@
 #include "pages/alarm_panels/talvane_audio.h"
 #include "pages/alarm_panels/ui/morvik_sensor_port.h"
 #include "pages/alarm_panels/ui/control_rules_editor.h"
+#include "pages/alarm_panels/talvane_section_text.h"
 #include "features/sensors/ui/sensor_managers.h"
 #include "features/sensors/ui/temp_replace_dialog.h"
 
@@ -566,32 +567,34 @@ void MorvikFamily::wireSensorManagers() {
             m->LoadLightSensorSettings(conn(), 14, lights, ids, base);
         }
     };
-    m->setProvideInfo([this](int code, int, const sensors::TempSensorQuery& q) -> QStringList {
+    m->setProvideInfo([this, record](int code, int, const sensors::TempSensorQuery& q) -> QStringList {
         if (code != 14 || !talvanePage_) return {};
         ConfigStructureMAIN_Talvane& main = talvane_->main();
         talvane_tables::TalvaneTables& tables = talvanePage_->tables().tables();
         const QString device = rf::GetRfNameByRfid(q.deviceId);
         if (q.kind == sensors::KindDallas) {
-            QByteArray id = QByteArray::fromHex(q.oneWireId.toLatin1());
-            if (id.size() != 8) return {device, QString()};
-            auto nameOf = [](const std::uint8_t* rec) {
-                std::size_t n = 0;
-                while (n < 16 && rec[10 + n]) ++n;
-                return QString::fromLatin1(reinterpret_cast<const char*>(rec + 10), qsizetype(n));
-            };
+            const DevicePageRecord& r = record();
+            const QByteArray id = QByteArray::fromHex(q.oneWireId.toLatin1());
+            // The sensor-name records come with layout 13.
+            if (id.size() != 8 || r.LayoutIndex < 13) return {device, QString()};
+            const int base = r.UnicodeBase ? r.UnicodeBase : 1040;
+            auto nameOf = [base](const std::uint8_t* rec) { return talvane_text::deviceText(rec + 10, 16, base); };
             for (auto& rec : main.SensorNames)
                 if (rec[0] == 4 && rec[2] != 255 && std::memcmp(rec + 2, id.constData(), 8) == 0) return {device, nameOf(rec)};
-            // A sensor not recorded yet takes the first free sensor-name record.
+            // A sensor not recorded yet takes the first free sensor-name record (first id byte 255).
             const auto slot = tables.wirelessSlotOf(q.deviceId);
-            for (auto& rec : main.SensorNames)
-                if (rec[2] == 255 && slot) {
-                    rec[0] = 4;
-                    rec[1] = std::uint8_t(*slot);
-                    std::memcpy(rec + 2, id.constData(), 8);
-                    if (window_->valueChanged) window_->valueChanged();
-                    return {device, nameOf(rec)};
-                }
-            ErrorToFile(QStringLiteral("ProvideTempSensorInfoByRfid: no free sensor-name record for %1").arg(q.oneWireId));
+            if (slot)
+                for (auto& rec : main.SensorNames)
+                    if (rec[2] == 255) {
+                        rec[0] = 4;
+                        rec[1] = std::uint8_t(*slot);
+                        std::memcpy(rec + 2, id.constData(), 8);
+                        tables.showRepeaterSensorName(*slot, nameOf(rec));
+                        if (window_->valueChanged) window_->valueChanged();
+                        return {device, nameOf(rec)};
+                    }
+            ErrorToFile(QStringLiteral("ProvideTempSensorInfoByRfid: no free sensor-name record for %1 on %2")
+                            .arg(q.oneWireId, q.deviceId));
             return {device, QString()};
         }
         // The device's own or slot sensor: the name of its slot-th wireless zone.
