@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -78,6 +79,16 @@ StatusPump::Flow StatusPump::apply(int rec, std::int32_t code) {
     DevicePageRecord& r = c_.buf.records[rec];
     Output out{tr2(row->text, row->suffix), row->progress};
     WindowEffect window = row->window;
+    // The firmware states' messages come after the state's text and window: the box then stands
+    // over the outcome it reports, not over the step before it.
+    struct Late {
+        QString title, text;
+        MsgIcon icon;
+    };
+    std::optional<Late> late;
+    const auto tell = [&late](const QString& title, const QString& text, MsgIcon icon) {
+        late = Late{title, text, icon};
+    };
 
     switch (row->effect) {
     case StateEffect::None:
@@ -157,10 +168,10 @@ StatusPump::Flow StatusPump::apply(int rec, std::int32_t code) {
         break;
     case StateEffect::FwValidationFailed:
         if (!endAutoCheck(out))
-            c_.view.message(pumpText("Information"),
-                            pumpText("Firmware Validation Failed") + QStringLiteral(": ") +
-                                pumpText("Can not connect to FTP servers"),
-                            MsgIcon::Warning);
+            tell(pumpText("Information"),
+                 pumpText("Firmware Validation Failed") + QStringLiteral(": ") +
+                     pumpText("Can not connect to FTP servers"),
+                 MsgIcon::Warning);
         break;
     case StateEffect::FwNewAvailable:
         if (endAutoCheck(out)) {
@@ -176,22 +187,22 @@ StatusPump::Flow StatusPump::apply(int rec, std::int32_t code) {
         break;
     case StateEffect::FwNeedsToolUpgrade:
         if (!endAutoCheck(out))
-            c_.view.message(pumpText("Warning"),
-                            pumpText("New firmware version is available to download") + QStringLiteral(".\n\n") +
-                                bracketed("Can not proceed: it is necessary to upgrade Tarvik software first"),
-                            MsgIcon::Warning);
+            tell(pumpText("Warning"),
+                 pumpText("New firmware version is available to download") + QStringLiteral(".\n\n") +
+                     bracketed("Can not proceed: it is necessary to upgrade Tarvik software first"),
+                 MsgIcon::Warning);
         break;
     case StateEffect::FwRecommendedNeedsToolUpgrade:
         endAutoCheck(out);
-        c_.view.message(pumpText("Warning"),
-                        pumpText("It is highly recommended to upgrade device") + QStringLiteral(".\n\n") +
-                            bracketed("Can not proceed: it is necessary to upgrade Tarvik software first"),
-                        MsgIcon::Warning);
+        tell(pumpText("Warning"),
+             pumpText("It is highly recommended to upgrade device") + QStringLiteral(".\n\n") +
+                 bracketed("Can not proceed: it is necessary to upgrade Tarvik software first"),
+             MsgIcon::Warning);
         break;
     case StateEffect::FwUpToDate:
         if (!endAutoCheck(out))
-            c_.view.message(pumpText("Information"), pumpText("Current firmware version is up to date"),
-                            MsgIcon::Information);
+            tell(pumpText("Information"), pumpText("Current firmware version is up to date"),
+                 MsgIcon::Information);
         break;
     case StateEffect::FwInstalling:
         c_.state.ValueChangeAuto = 0;
@@ -202,31 +213,32 @@ StatusPump::Flow StatusPump::apply(int rec, std::int32_t code) {
         }
         break;
     case StateEffect::FwDownloadFailed:
-        c_.view.message(pumpText("Warning"), pumpText("Error while downloading firmware file"), MsgIcon::Warning);
+        tell(pumpText("Warning"), pumpText("Error while downloading firmware file"), MsgIcon::Warning);
         break;
     case StateEffect::FwReflashing:
         if (!c_.services.fwSaveConfigForReflash()) postPageState(r, PageStateCode::FwUpgradeFailed);
         break;
     case StateEffect::FwInstallFailed:
         if (r.ConnState == 1)
-            c_.view.message(pumpText("Warning"), pumpText("Firmware installation failed"), MsgIcon::Warning);
+            tell(pumpText("Warning"), pumpText("Firmware installation failed"), MsgIcon::Warning);
         c_.state.AutoCheckingFw = false;
         break;
     case StateEffect::FwUpgradeOk:
         c_.state.HidFirmwareIsReflashingStateId = 0;
         c_.services.fwResetReflashState();
-        c_.view.message(pumpText("Information"), pumpText("Firmware upgraded successfully"), MsgIcon::Information);
+        tell(pumpText("Information"), pumpText("Firmware upgraded successfully"), MsgIcon::Information);
         break;
     case StateEffect::FwUpgradeFailed:
         c_.state.HidFirmwareIsReflashingStateId = 0;
         c_.services.fwResetReflashState();
-        c_.view.message(pumpText("Warning"), pumpText("Failed to upgrade firmware"), MsgIcon::Warning);
+        tell(pumpText("Warning"), pumpText("Failed to upgrade firmware"), MsgIcon::Warning);
         c_.state.AutoCheckingFw = false;
         break;
     }
 
     applyWindow(window);
     output(rec, code, *row, out);
+    if (late) c_.view.message(late->title, late->text, late->icon);
     if (rec == kUsbRecord && row->effect == StateEffect::ReadOk) afterReadOk(rec);
     return Flow::Continue;
 }

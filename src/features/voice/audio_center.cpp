@@ -160,10 +160,17 @@ QString AudioCenter::RequestIfFileExists(int position, int mode) {
 }
 
 void AudioCenter::RenewAudioExistance(int position, const QByteArray& header) {
+    evaluate(position, readSlotHeader(header, row(position).kind));
+}
+
+void AudioCenter::RenewAudioExistanceHex(int position, const QByteArray& hexText) {
+    evaluate(position, readSlotHeaderHex(hexText, row(position).kind));
+}
+
+void AudioCenter::evaluate(int position, const SlotHeader& h) {
     AudioRow& r = row(position);
     const bool afterWrite = r.AudioIsActive == 4;
     r.Request_timer->stop();
-    const SlotHeader h = readSlotHeader(header, r.kind);
     bool valid = false;
     switch (h.state) {
     case SlotHeader::State::Empty:
@@ -236,13 +243,8 @@ void AudioCenter::AudioParser(const QByteArray& text) {
         if (p < 0) return;
         const int mode = row(p).AudioIsActive;
         if (mode == 1 || mode == 4) {
-            const QByteArray header = QByteArray::fromHex(ch->hex);
-            if (header.size() * 2 != ch->hex.size() || header.size() != ch->count) {
-                // Not a header: the slot can't be judged.
-                RenewAudioExistance(p, QByteArray(headerSize_, '\0'));
-            } else {
-                RenewAudioExistance(p, header);
-            }
+            // A text of another length is not a header: no file can be told from it.
+            RenewAudioExistanceHex(p, ch->hex.size() == 2 * ch->count ? ch->hex : QByteArray("-"));
             if (mode == 1) {
                 const int next = nextShown(p);
                 if (next < 0) host_.postState(kAllChecked);

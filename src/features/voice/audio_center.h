@@ -18,6 +18,8 @@ class TimerFactory;
 
 namespace voice {
 
+struct SlotHeader;
+
 // What a row shows after the text box (the row displays of the window).
 enum class RowDisplay {
     Hidden,        // pictures hidden; the status label with the message (or the idle text)
@@ -100,7 +102,9 @@ public:
 
     void RequestExistingFilesList(int position);
     QString RequestIfFileExists(int position, int mode);
+    // A header read back: bytes (remote link) or hex text (USB).
     void RenewAudioExistance(int position, const QByteArray& header);
+    void RenewAudioExistanceHex(int position, const QByteArray& hexText);
     void ReadAudioFromDevice(int position);
     void WriteAudioToDevice(int position);
     void DeleteAudioFile(int position);
@@ -116,6 +120,7 @@ public:
 
 private:
     bool shown(int position) const;
+    void evaluate(int position, const SlotHeader& h);
     int firstActive(std::initializer_list<int> modes) const;
     int nextShown(int position) const;
     void chunk(bool last, int offset, int count, const QByteArray& hex);

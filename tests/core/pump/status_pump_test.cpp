@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 using C = PageStateCode;
 
@@ -357,4 +358,44 @@ TEST(StatusPump, AFullActionQueueKeepsTheNewestRequests) {
     EXPECT_EQ(rig.view.messages.size(), 2u);  // 64 and 85 both still act
     EXPECT_EQ(rig.view.statusText, " >> Setting Device OFF");
     EXPECT_FALSE(QDir(folder.path() + "/Log Files/Errors").entryList(QDir::Files).isEmpty());
+}
+
+// A firmware outcome's box stands over its own state: the status text, the hidden progress bar
+// and the idle window are in place when the message shows (the box is modal in the window).
+TEST(StatusPump, FirmwareOutcomeMessagesShowOverTheirOwnState) {
+    struct SeeingView : FakeView {
+        std::vector<std::tuple<QString, bool, bool>> seen;  // status text, progress, interactive
+        void message(const QString& title, const QString& text, MsgIcon icon) override {
+            seen.emplace_back(statusText, progressShown, interactive);
+            FakeView::message(title, text, icon);
+        }
+    };
+    const struct {
+        C code;
+        const char* text;
+    } cases[] = {
+        {C::FwValidationFailed, "Firmware Validation Failed"}, {C::FwNeedsToolUpgrade, "--"},
+        {C::FwRecommendedNeedsToolUpgrade, "--"},             {C::FwUpToDate, "Firmware Validation Completed"},
+        {C::FwDownloadFailed, "Firmware Download Failed"},     {C::FwInstallFailed, "Firmware Install Failed"},
+        {C::FwUpgradeOk, "Firmware Upgrade OK"},               {C::FwUpgradeFailed, "Firmware Upgrade Failed"},
+    };
+    for (const auto& c : cases) {
+        SeeingView view;
+        PumpRig rig;
+        PumpContext ctx{*rig.buf, rig.state, view, rig.services, rig.timers};
+        StatusPump pump(ctx);
+        rig.rec().ConnState = 1;
+        // The step before: a read with its progress bar, the window busy.
+        postPageState(rig.rec(), C::ReadingSettings);
+        pump.timer8_Tick();
+        view.setProgressVisible(true);
+        view.setInteractive(false);
+        rig.state.isTarvikActive = false;
+        postPageState(rig.rec(), c.code);
+        pump.timer8_Tick();
+        ASSERT_EQ(view.seen.size(), 1u) << c.text;
+        EXPECT_EQ(std::get<0>(view.seen[0]).toStdString(), std::string(" >> ") + c.text);
+        EXPECT_FALSE(std::get<1>(view.seen[0])) << c.text;
+        EXPECT_TRUE(std::get<2>(view.seen[0])) << c.text;
+    }
 }

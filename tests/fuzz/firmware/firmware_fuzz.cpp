@@ -1,7 +1,8 @@
 // The firmware server's and the panel's text, arbitrary: the first byte picks the reader. A
 // listing walk may only pick a safe name of the device's language that parses; the manifest
-// reader only entries of safe names with 32-byte hashes; the manager's answers (after a real
-// installation start over a fake clock) never send beyond the file's packets.
+// reader only entries of safe names with 32-byte hashes; the panel's answers to a real
+// installation over a fake clock send only the file's packets, in order, and end it.
+#include "core/services/test_keys.h"
 #include "features/firmware/fw_files.h"
 #include "features/firmware/fw_update_manager.h"
 #include "link/usb/link_timer.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,39 +55,63 @@ void manifest(const QByteArray& text) {
         if (!fw::isSafeFirmwareName(e.name) || e.sha256.size() != 32 || e.size < 0) __builtin_trap();
 }
 
-// An installation of a 1,000-byte file, then the device's answers.
+// An installation of a 1,000-byte file (eight packets, one window) checked against a signed
+// manifest, then the device's answers with 100 ms or 3 s between them: every packet that goes
+// out is one of the file's and none is skipped, "datafw:" goes first and once, "writefw" only
+// after the last packet, and nothing is sent once the installation ended (written or failed).
 void answers(const QByteArray& text) {
     static QTemporaryDir dir;
+    static const TestKeyPair key;
     FakeClock clock;
     usb::FakeTimerHub hub(clock);
     NoServer server;
-    const QByteArray file(1000, 'f');
+    QByteArray file(1000, 'f');
+    file[5] = 0x0D;
+    file[300] = 0x7B;
     server.names = {"T_V2.5.04.01.bin"};
     server.file = file;
-    server.manifest = "T_V2.5.04.01.bin 1000 " + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex();
-    server.sig = "x";
+    server.manifest = "T_V2.5.04.01.bin 1000 " + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() + "\n";
+    server.sig = key.sign(server.manifest);
     fw::FwUpdateManager::Settings s;
     s.servers = {fw::FtpEndpoint{}};
+    s.manifestKeyPem = key.publicPem();
     s.downloadFolder = dir.filePath("fw");
     fw::FwUpdateManager m(server, hub, s);
     m.runner = [](std::function<void()> work, std::function<void()> done) {
         work();
         done();
     };
-    int packets = 0;
+    const std::vector<QByteArray> packets = fw::buildFwPackets(file);
+    bool ended = false, sizeSent = false;
+    int highest = -1;  // the furthest packet sent: none is skipped
+    m.Indicate = [&](int status, int, int, QList<int>) {
+        if (status == fw::kFwInstallFailed || status == fw::kFwWriteOk) ended = true;
+    };
     m.SendData = [&](const QByteArray& b) {
-        if (b.startsWith(char(0xAA))) ++packets;
+        if (ended) __builtin_trap();
+        if (b.startsWith(char(0xAA))) {
+            const auto at = std::find(packets.begin(), packets.end(), b);
+            if (!sizeSent || at == packets.end() || int(at - packets.begin()) > highest + 1) __builtin_trap();
+            highest = std::max(highest, int(at - packets.begin()));
+        } else if (b == "datafw:1000\r") {
+            if (sizeSent) __builtin_trap();
+            sizeSent = true;
+        } else if (b == "writefw\r") {
+            if (highest != int(packets.size()) - 1) __builtin_trap();
+        } else if (b != "getbruvaskstatus\r") {
+            __builtin_trap();
+        }
         return true;
     };
     m.RunFwCheckForDevice("T", "2.5.03.01");
-    // The signature is not valid: the installation must refuse to start.
     m.RunFwFileDownload();
-    if (m.RunFwFileInstall() || packets != 0) __builtin_trap();
+    if (!m.RunFwFileInstall() || !sizeSent) __builtin_trap();
     for (const QByteArray& line : text.split('\n')) {
         m.ParseMessages(line);
-        hub.advance(1000);
+        hub.advance(line.size() % 2 ? 3000 : 100);
     }
-    if (packets != 0) __builtin_trap();
+    hub.advance(30000);
+    if (!ended && m.installing()) __builtin_trap();  // seven time-outs end any installation
     m.SaveCurrentConfig(13, text.left(64));
     m.GetConfigForCurrentDev("T", QString::fromLatin1(text.left(40)));
 }
