@@ -26,6 +26,18 @@ bool isSiren(const QByteArray& id) {
 
 QByteArray hex2(int v) { return QByteArray::number(v & 0xFF, 16).rightJustified(2, '0').toUpper(); }
 
+// A door sensor's factory settings (block bytes 0-10, the Taskor's 11-19 after them): the
+// magnetic contact and the shock sensor, sensitivity preset 1, a 30 s check period.
+void putDoorSensorDefaults(QByteArray& img, int record, const QByteArray& id) {
+    static constexpr std::uint8_t kPorvel[11] = {0, 1, 10, 1, 20, 40, 10, 30, 10, 5, 30};
+    const QByteArray kind = id.left(2);
+    if (kind != "0E" && kind != "19") return;
+    constexpr int kBlock = 8;
+    for (int k = 0; k < 11; ++k) img[record + kBlock + k] = char(kPorvel[k]);
+    if (kind == "19")
+        for (int k = 11; k < 20; ++k) img[record + kBlock + k] = char(k == 11 ? 30 : 0);
+}
+
 int signalPercent(int radioByte) {
     const int level = radioByte == 0 ? 0 : (222 * (radioByte - 161)) / 100;
     return std::clamp(level, 0, 100);
@@ -54,6 +66,39 @@ MorvikRadio::MorvikRadio() : records([](const QByteArray& image) { return morvik
         {"11AA0002", 0xF0}, {"1C12AB34", 0xBE}, {"15C0C001", 0xC4}, {"16CAFE01", 0xA8},
     };
     for (const auto& d : kDevices) inRange.push_back({d.id, d.radio});
+}
+
+MorvikRadio::MorvikRadio(std::function<std::optional<RadioRecords>(const QByteArray& image)> panelRecords,
+                         std::function<void(QByteArray& image)> sealImage)
+    : MorvikRadio() {
+    records = std::move(panelRecords);
+    imageChanged = std::move(sealImage);
+    for (const char* id : {"02A1B2C3", "19D00501", "0C0FB002", "12B0B003"}) inRange.push_back({id, 0xC6});
+}
+
+RadioRecords wirelessPanelRadioRecords() {
+    RadioRecords r;
+    r.zoneCount = 34;
+    r.zoneStride = 56;
+    r.zoneEnabled = 42;
+    r.zoneIndex = 49;
+    r.zoneKind = 51;
+    r.outputCount = 32;
+    r.outputStride = 22;
+    r.outputIndex = 19;
+    r.outputKind = 21;
+    r.firstZone = 0;
+    r.firstOutput = 0;
+    r.freeOnRemove = true;
+    r.periodMs = 60'000;
+    r.zoneStatusLead = "000000000000";
+    r.zonesTaken = [](const QByteArray& id) {
+        const QByteArray k = id.left(2);
+        if (k == "09" || k == "0C" || k == "12") return 0;
+        return k == "0E" || k == "19" ? 2 : 1;
+    };
+    r.doorSensorDefaults = true;
+    return r;
 }
 
 const SimRadioDevice* MorvikRadio::device(const QByteArray& id) const {
@@ -120,25 +165,30 @@ bool MorvikRadio::enrolment(SimDevice& dev, const QByteArray& command, const Rad
         return true;
     }
     const int free = int(ids.indexOf(QByteArray()));
-    int zone = -1;
-    for (int z = o->firstZone; z < o->zoneCount && zone < 0; ++z)
-        if (byte(o->zones + z * o->zoneStride + o->zoneKind) == kFree) zone = z;
+    const int wanted = o->zonesTaken ? o->zonesTaken(id) : 1;
+    QList<int> zones;
+    for (int z = o->firstZone; z < o->zoneCount && zones.size() < wanted; ++z)
+        if (byte(o->zones + z * o->zoneStride + o->zoneKind) == kFree) zones << z;
     if (free < 0) {
         dev.answer(prefix + id + ":error:65531");
         return true;
     }
-    if (zone < 0) {
+    if (zones.size() < wanted) {
         dev.answer(prefix + id + ":error:65530");
         return true;
     }
+    const int record = o->slotTable + free * kSlotSize;
     const QByteArray raw = QByteArray::fromHex(id);
-    for (int k = 0; k < 4; ++k) img[o->slotTable + free * kSlotSize + k] = raw[k];
+    for (int k = 0; k < 4; ++k) img[record + k] = raw[k];
     if (o->periodMs != 0)
-        for (int k = 0; k < 4; ++k) img[o->slotTable + free * kSlotSize + 4 + k] = char((o->periodMs >> (8 * k)) & 0xFF);
-    const int zr = o->zones + zone * o->zoneStride;
-    img[zr + o->zoneEnabled] = 1;
-    img[zr + o->zoneIndex] = char(free);
-    img[zr + o->zoneKind] = char(kWireless);
+        for (int k = 0; k < 4; ++k) img[record + 4 + k] = char((o->periodMs >> (8 * k)) & 0xFF);
+    if (o->doorSensorDefaults) putDoorSensorDefaults(img, record, id);
+    for (int zone : zones) {
+        const int zr = o->zones + zone * o->zoneStride;
+        img[zr + o->zoneEnabled] = 1;
+        img[zr + o->zoneIndex] = char(free);
+        img[zr + o->zoneKind] = char(kWireless);
+    }
     if (isSiren(id))
         for (int i = o->firstOutput; i < o->outputCount; ++i) {
             const int r = o->outputs + i * o->outputStride;
@@ -202,7 +252,7 @@ bool MorvikRadio::handle(SimDevice& dev, const QByteArray& command) {
         return true;
     }
     if (command == "zstatus") {
-        dev.answer("zstatus:" + zoneStatus(dev.image, r) + "\r");
+        dev.answer("zstatus:" + (r ? r->zoneStatusLead : QByteArray()) + zoneStatus(dev.image, r) + "\r");
         return true;
     }
     // Test and reset commands are taken without an answer.

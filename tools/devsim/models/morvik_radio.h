@@ -1,5 +1,6 @@
 #pragma once
-// The simulated alarm panels' radio (the Morvik's, and the Talvane's over its own records):
+// The simulated panels' radio (the Morvik's; the Talvane's and the wireless panels' over their own
+// records):
 // wireless devices in range that broadcast their values, the enrolment and removal commands that
 // change the image's wireless slot table (with a zone, and for sirens an output, taken by each
 // enrolled device), node-information and zone-status answers, and the test and reset commands.
@@ -44,14 +45,27 @@ struct RadioRecords {
     bool freeOnRemove = false;  // a removal frees the device's zone and output records too
     std::uint32_t periodMs = 0; // the supervision period an enrolment stores (record bytes 4..7; 0: left)
     bool zoneBitmask = false;   // "zstatus:" answers in the bitmask form
+    QByteArray zoneStatusLead;  // what "zstatus:" answers carry before the zone records
+    // How many zone records an enrolled device of this id takes (null: one each).
+    std::function<int(const QByteArray& id)> zonesTaken;
+    // An enrolled door sensor's settings block gets the factory settings (the others keep theirs).
+    bool doorSensorDefaults = false;
 };
 // The Morvik's records in an image of that size.
 std::optional<RadioRecords> morvikRadioRecords(int imageSize);
+// What the wireless panels' records share (their offsets are each model's): zone records from the
+// first, output records of 22 bytes, a keyfob without zone, a door sensor with two and its
+// factory settings, a supervision period of 60 s, two groups before the "zstatus:" records.
+RadioRecords wirelessPanelRadioRecords();
 
 class MorvikRadio {
 public:
     // The Morvik's records, unless a panel gives its own.
     MorvikRadio();
+    // A wireless panel's radio: the panel's records, the devices in range and the configured
+    // images' motion sensor (02A1B2C3) with a door/shock sensor and two more keyfobs.
+    MorvikRadio(std::function<std::optional<RadioRecords>(const QByteArray& image)> panelRecords,
+                std::function<void(QByteArray& image)> sealImage);
     std::function<std::optional<RadioRecords>(const QByteArray& image)> records;
     // Runs after the radio changed the image (a panel whose image carries a CRC renews it).
     std::function<void(QByteArray& image)> imageChanged;

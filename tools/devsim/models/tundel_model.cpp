@@ -4,8 +4,25 @@
 
 namespace devsim {
 
+std::optional<RadioRecords> tundelRadioRecords(int layout, const QByteArray& image) {
+    if (image.size() != tundelImageSize(layout)) return std::nullopt;
+    RadioRecords r = wirelessPanelRadioRecords();
+    // C1-C5 keep 52-byte zone records with a shorter tamper name.
+    const bool long60 = layout >= 5;
+    r.zoneStride = long60 ? 60 : 52;
+    r.zoneEnabled = long60 ? 50 : 42;
+    r.zoneIndex = r.zoneEnabled + 5;
+    r.zoneKind = r.zoneEnabled + 7;
+    r.slotTable = tundelOffsetIn(layout, 3080);
+    r.outputs = tundelOffsetIn(layout, 2040);
+    if (r.slotTable < 0 || r.outputs < 0) return std::nullopt;
+    return r;
+}
+
 TundelModel::TundelModel(QByteArray version, int layout, int nst)
-    : nstMs(nst), version_(std::move(version)), layout_(layout) {}
+    : nstMs(nst), radio([this](const QByteArray& image) { return tundelRadioRecords(layout_, image); },
+                        [this](QByteArray& image) { tundelSeal(image, layout_); }),
+      version_(std::move(version)), layout_(layout) {}
 
 QByteArray TundelModel::initialImage() const { return tundelConfiguredImage(layout_, nstMs); }
 
@@ -18,6 +35,7 @@ void TundelModel::reconnected(SimDevice& device) {
 bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
     if (cloud.handle(device, command)) return true;
     if (firmware.handle(device, command)) return true;
+    if (radio.handle(device, command)) return true;
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;

@@ -4,7 +4,10 @@
 // "tundel-2.0" (V2.0.06, row 5, C6), "tundel-1.0" (row 0, C1) and "tundel-bruvask" (the variant,
 // "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
 // Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
-// and CRC, and keeps the supervision time a "usernst:" command sets.
+// and CRC, and keeps the supervision time a "usernst:" command sets. Its radio enrols and removes
+// devices over the image's slot table, zone and output records and answers node and zone-status
+// requests.
+#include "devsim/models/morvik_radio.h"
 #include "devsim/models/wireless_cloud.h"
 #include "devsim/models/tundel_firmware.h"
 #include "devsim/sim_device.h"
@@ -22,6 +25,7 @@ public:
     bool handle(SimDevice& device, const QByteArray& command) override;
     // Back from a reflash: the new firmware's layout, its image a fresh one.
     void reconnected(SimDevice& device) override;
+    void tick(SimDevice& device, std::int64_t nowMs) override { radio.tick(device, nowMs); }
 
     int layout() const { return layout_; }
 
@@ -39,11 +43,15 @@ public:
     int lostTimeoutMs = -1;             // what the last "usernst:" set (-1: none)
     bool nstError = false;              // answer "usernst:Err" instead of the new time-out
     TundelFirmware firmware;            // the firmware mode ("datafw:", packets, "writefw")
+    MorvikRadio radio;                  // the wireless devices in range and the slot-table commands
 
 private:
     QByteArray version_;
     int layout_;
 };
+
+// The radio's records in a Tundel image of the layout (nullopt for an image of another size).
+std::optional<RadioRecords> tundelRadioRecords(int layout, const QByteArray& image);
 
 // Registers the Tundel models under their names.
 void addTundelModels(QMap<QByteArray, SimModelFactory>& registry);

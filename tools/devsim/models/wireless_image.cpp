@@ -411,6 +411,15 @@ QByteArray wirelessConfiguredImage(WirelessModel model, int layoutIndex) {
     return img;
 }
 
+int wirelessOffsetIn(WirelessModel model, int layoutIndex, int at) {
+    if (wirelessImageSize(model, layoutIndex) == 0) return -1;
+    return model == WirelessModel::Velmora ? velmoraAt(layoutIndex, at) : sokiraAt(layoutIndex, at);
+}
+
+void wirelessSeal(WirelessModel model, int layoutIndex, QByteArray& image) {
+    if (model == WirelessModel::Sokira && image.size() == wirelessImageSize(model, layoutIndex)) sealSokira(image, layoutIndex);
+}
+
 bool wirelessImagePasses(WirelessModel model, int layoutIndex, const QByteArray& image) {
     const int size = wirelessImageSize(model, layoutIndex);
     if (size == 0 || image.size() != size) return false;

@@ -28,6 +28,13 @@ QByteArray wirelessImage(WirelessModel model, int layoutIndex);
 // The SMS password is "4321", the administrator password "1357". Trailer as for wirelessImage.
 QByteArray wirelessConfiguredImage(WirelessModel model, int layoutIndex);
 
+// Where a field of the newest layout (Velmora 10, Sokira 3) lies in a layout; -1 when the layout
+// lacks it. Zone records (below the outputs) are the layout's own.
+int wirelessOffsetIn(WirelessModel model, int layoutIndex, int newestOffset);
+
+// Renews the Sokira's CRC after a change of the image (the Velmora's image has none).
+void wirelessSeal(WirelessModel model, int layoutIndex, QByteArray& image);
+
 // The size, marker and (Sokira) CRC check a panel makes before it keeps a written image.
 bool wirelessImagePasses(WirelessModel model, int layoutIndex, const QByteArray& image);
 

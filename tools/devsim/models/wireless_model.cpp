@@ -2,8 +2,30 @@
 
 namespace devsim {
 
+std::optional<RadioRecords> wirelessRadioRecords(WirelessModel model, int layout, const QByteArray& image) {
+    if (image.size() != wirelessImageSize(model, layout)) return std::nullopt;
+    RadioRecords r = wirelessPanelRadioRecords();
+    const bool velmora = model == WirelessModel::Velmora;
+    r.slotTable = wirelessOffsetIn(model, layout, velmora ? 2844 : 2796);
+    const int outputs = wirelessOffsetIn(model, layout, velmora ? 1904 : 1768);
+    r.outputs = outputs < 0 ? 0 : outputs;
+    r.outputCount = outputs < 0 ? 0 : 32;  // the oldest Velmora has no outputs
+    if (velmora) {
+        r.zoneCount = layout == 0 ? 17 : layout == 1 ? 33 : 34;
+        r.zoneStride = layout >= 9 ? 56 : 52;
+    } else {
+        r.zoneStride = 52;
+        r.zoneIndex = 47;
+        r.zoneKind = 49;
+    }
+    if (r.slotTable < 0) return std::nullopt;
+    return r;
+}
+
 WirelessPanelModel::WirelessPanelModel(QByteArray version, WirelessModel model, int layoutIndex)
-    : version_(std::move(version)), model_(model), layout_(layoutIndex) {}
+    : radio([model, layoutIndex](const QByteArray& image) { return wirelessRadioRecords(model, layoutIndex, image); },
+            [model, layoutIndex](QByteArray& image) { wirelessSeal(model, layoutIndex, image); }),
+      version_(std::move(version)), model_(model), layout_(layoutIndex) {}
 
 void WirelessPanelModel::sendShortDump(SimDevice& device) {
     constexpr int kChunk = 18;
@@ -19,6 +41,7 @@ void WirelessPanelModel::sendShortDump(SimDevice& device) {
 
 bool WirelessPanelModel::handle(SimDevice& device, const QByteArray& command) {
     if (cloud.handle(device, command)) return true;
+    if (radio.handle(device, command)) return true;
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));
         return true;

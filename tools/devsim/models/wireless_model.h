@@ -2,7 +2,9 @@
 // Simulated wireless alarm panels: "velmora" (Ostrel V15.6.05, layout 10), "velmora-5.5" (layout
 // 6), "velmora-4.3" (layout 0), "sokira" (Sokira V1.3.05, layout 3), "sokira-1.0" (layout 0),
 // "bruvask-pro" (a variant the program does not configure) and "ferlan" (Ferlan V1.3.05, served as
-// a Sokira of layout 3).
+// a Sokira of layout 3). Each has a radio: devices in range, enrolment and removal over the
+// image's slot table, zone and output records, node and zone-status answers.
+#include "devsim/models/morvik_radio.h"
 #include "devsim/models/wireless_image.h"
 #include "devsim/models/wireless_cloud.h"
 #include "devsim/sim_device.h"
@@ -18,6 +20,7 @@ public:
     QByteArray versionAnswer() const override { return version_; }
     QByteArray initialImage() const override { return wirelessConfiguredImage(model_, layout_); }
     bool handle(SimDevice& device, const QByteArray& command) override;
+    void tick(SimDevice& device, std::int64_t nowMs) override { radio.tick(device, nowMs); }
 
     int layoutIndex() const { return layout_; }
 
@@ -32,6 +35,7 @@ public:
     int busyAnswers = 0;                 // "writeiapbuf:error": the panel is busy
     bool shortDump = false;              // the dump's last chunk lacks its last byte
     int rejectedWrites = 0;              // written images refused for their size, marker or CRC
+    MorvikRadio radio;                   // the wireless devices in range and the slot-table commands
 
 private:
     void sendShortDump(SimDevice& device);
@@ -40,6 +44,10 @@ private:
     WirelessModel model_;
     int layout_;
 };
+
+// The radio's records in a Velmora or Sokira image of the layout (nullopt for an image of
+// another size).
+std::optional<RadioRecords> wirelessRadioRecords(WirelessModel model, int layoutIndex, const QByteArray& image);
 
 // Registers the wireless-panel models under their names.
 void addWirelessPanelModels(QMap<QByteArray, SimModelFactory>& registry);
