@@ -90,6 +90,7 @@ void QuickStartGuide::ShowWizard() {
     AddOnIsActive = false;
     waitingForClock_ = cloudWriting_ = gprsHintShown_ = false;
     starred_.fill(false);
+    view_.modelPicture(info().pageCode == 19);  // the intro shows it too
     // Texts whose words carry the model's name.
     for (const ControlRow& row : wizardControlRows())
         if (row.kind == ControlKind::Sentence && row.text >= 0) c_.setText(QString::fromLatin1(row.name), wt(Wt(row.text), model()));
@@ -543,9 +544,13 @@ void QuickStartGuide::alarmMessageChanged() {
 void QuickStartGuide::startBusy(int intervalMs) {
     busyInterval_ = intervalMs;
     busy_->start(busyInterval_);
+    view_.busyShown(true);
 }
 
-void QuickStartGuide::stopBusy() { busy_->stop(); }
+void QuickStartGuide::stopBusy() {
+    busy_->stop();
+    view_.busyShown(false);
+}
 
 void QuickStartGuide::busyTick() {
     ++progressPosition;
@@ -579,11 +584,12 @@ bool QuickStartGuide::StartedAddON(const QString& rfid, int value) {
         c_.setText(wzn::kRfDevice, QStringLiteral("%1 - (%2)").arg(name, activeRfid));
         c_.setText(wzn::kRfNote, kind && kind->description ? texts::translate(kind->description) : QString());
         const auto kindByte = rf::rfKindByte(activeRfid);
-        c_.setVisible(wzn::kRfKeyfob, kindByte && !rf::isSupervisedKind(*kindByte));  // keyfobs
+        const bool keyfob = kindByte && !rf::isSupervisedKind(*kindByte);
+        c_.setVisible(wzn::kRfKeyfob, keyfob);
         const bool door = rfSettingsOf(rftype).door;
         c_.setVisible(wzn::kRfWhere, door);
         c_.setText(wzn::kRfWhere, wt(Wt::WhereInstall) + QLatin1Char(' ') + name + QLatin1Char('?'));
-        view_.rfPicture(rftype);
+        view_.rfPicture(rftype, keyfob);
         AddOnIsActive = true;
         leftTime = kEnrolSeconds;
         c_.setText(wzn::kRfRemaining, remainingText(leftTime));

@@ -33,8 +33,12 @@ public:
     // The current step's header "Tahoma" 14 point bold, the others 10 point regular.
     virtual void headerFont(const QString& header, bool current) { (void)header, (void)current; }
     virtual void rfProgress(int elapsedSeconds, int totalSeconds) { (void)elapsedSeconds, (void)totalSeconds; }
-    virtual void rfPicture(int type) { (void)type; }
+    // The enrolled device's picture (keyfobs have their own), and the panel's (the Tundel's own).
+    virtual void rfPicture(int type, bool keyfob) { (void)type, (void)keyfob; }
+    virtual void modelPicture(bool tundel) { (void)tundel; }
     virtual void busyFrame(int frame) { (void)frame; }
+    // The busy animation runs (shown) or stopped (hidden).
+    virtual void busyShown(bool on) { (void)on; }
     // The main window is drawn before the write starts.
     virtual void repaint() {}
     virtual void message(const QString& title, const QString& text) = 0;

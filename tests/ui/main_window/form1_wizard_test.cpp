@@ -8,6 +8,9 @@
 #include "devsim/remote/sim_remote_servers.h"
 #include "devsim/sim_hid_backend.h"
 #include "features/wizard/ui/quick_start_wizard.h"
+#include "features/wizard/ui/wizard_pictures.h"
+#include "pages/wireless_panels/sokira_main.h"
+#include "pages/wireless_panels/wireless_layouts.h"
 #include "core/clock.h"
 #include "link/remote/remote_manager.h"
 #include "form1_sim_support.h"
@@ -228,6 +231,70 @@ TEST_F(Form1Wizard, OnAVelmoraFiveUsersShowAndTheDateStepSendsOneClockLine) {
     EXPECT_EQ(clock, QList<QByteArray>{"setclock2024.2.29 23:59"});
 }
 
+// A Sokira read from the simulator, through every step: ten users, the date step's one clock
+// line, the info message, then the write; the image the panel keeps holds what was typed. From
+// the Writing step Back returns to the cloud step, whose switch is written off and on again.
+TEST_F(Form1Wizard, OnASokiraEveryStepReachesTheDeviceAndTheCloudSwitchIsWritten) {
+    read("sokira", 16);
+    w->RunWizardNew(false);
+    EXPECT_EQ(c().items(wzn::kUserCount).size(), 10);
+    ASSERT_TRUE(guide().cloudStepPresent());
+    next(Step::Passwords);
+    type(wzn::kSmsPassword, "2468");
+    type(wzn::kAdminPassword, "1470");
+    next(Step::Users);
+    type(userBox(1), "37061234567");
+    next(Step::Date);
+    const QStringList date = {"2024", "02", "29", "23", "59"};
+    for (int i = 0; i < 5; ++i) type(dateBox(i), date[i]);
+    locked([](devsim::SimDevice& d) {
+        d.clearReceived();
+        return 0;
+    });
+    guide().NextClicked();
+    EXPECT_EQ(guide().currentStep(), Step::Info);
+    ASSERT_TRUE(form1test::waitFor([&] { return !locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).isEmpty(); }, 3000));
+    QList<QByteArray> clock;
+    for (const QByteArray& l : locked([](devsim::SimDevice& d) { return d.receivedCommands(); }))
+        if (l.startsWith("setclock")) clock << l;
+    EXPECT_EQ(clock, QList<QByteArray>{"setclock2024.2.29 23:59"});
+    c().setChecked(wzn::kInfoNo, false);
+    c().setChecked(wzn::kInfoHours, false);
+    c().setChecked(wzn::kInfoDays, true);
+    c().setIndex(wzn::kInfoDaysBox, 2);
+    c().setIndex(wzn::kInfoHourList, 14);
+    guide().infoChanged();
+    next(Step::Finish);
+    guide().SaveConfigToDev();
+    ASSERT_TRUE(writeSucceeded()) << messages.join("\n").toStdString() << " state " << rec().PageState;
+    auto kept = [&] {
+        const QByteArray image = locked([](devsim::SimDevice& d) { return d.image; });
+        auto m = std::make_unique<ConfigStructureMAIN_Sokira>();
+        sokiraImageToMain(3, std::span(reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size())), *m);
+        return m;
+    };
+    {
+        const auto m = kept();
+        EXPECT_EQ(QByteArray(m->SmsPassword, 4), "2468");
+        EXPECT_EQ(QByteArray(m->AdminPassword, 4), "1470");
+        EXPECT_EQ(QByteArray(m->UserPhones[0]), "37061234567");
+        EXPECT_EQ(int(m->TestDays), 3);
+        EXPECT_EQ(int(m->TestHours), 14);
+        EXPECT_EQ(int(m->CloudEnabled), 1);
+    }
+    guide().BackClicked();
+    ASSERT_EQ(guide().currentStep(), Step::Cloud);
+    auto* box = w->findChild<QAbstractButton*>("checkBox14");
+    ASSERT_NE(box, nullptr);
+    for (const bool on : {false, true}) {
+        guide().cloudToggleClicked();
+        ASSERT_TRUE(form1test::waitFor([&] { return c().text(wzn::kCloudState) == (on ? "ENABLED" : "DISABLED"); }, 40000))
+            << messages.join("\n").toStdString() << " state " << rec().PageState;
+        EXPECT_EQ(int(kept()->CloudEnabled), on ? 1 : 0);
+        EXPECT_EQ(box->isChecked(), on);
+    }
+}
+
 // The wireless step shows the page's wireless window in its wizard form; a double click on the
 // enrolled device's tile shows that device's settings, and OK puts the typed zone name in the
 // page's zone table and the wireless window's tile.
@@ -261,6 +328,44 @@ TEST_F(Form1Wizard, ADoubleClickOnAnEnrolledTileShowsItsSettingsAndOkKeepsThem) 
     ASSERT_NE(guide().page(), nullptr);
     EXPECT_EQ(guide().page()->GetZoneNameForRf(id, 0), "Hall window");
     EXPECT_TRUE(rf->manager().tile(id)->zones.contains("Z3: Hall window")) << rf->manager().tile(id)->zones.join(',').toStdString();
+}
+
+// The pictures: the panel of the shown model on the intro (the Tundel's own), the enrolled
+// device's kind beside a busy ring that turns while the enrolment runs and goes when it ends.
+TEST_F(Form1Wizard, ThePicturesFollowTheModelAndTheEnrolment) {
+    for (const auto& [model, code] : {std::pair{"tundel", 19}, std::pair{"velmora", 6}}) {
+        SCOPED_TRACE(model);
+        read(model, code);
+        w->RunWizardNew(true);
+        auto* panel = w->findChild<WizardPicture*>("wzPanelPicture0");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->tundel(), code == 19);
+        if (code != 19) break;
+        guide().RunGuideClicked();
+        next(Step::Wireless);
+        auto* device = w->findChild<WizardPicture*>("wzRfPicture");
+        auto* busy = w->findChild<WizardPicture*>("wzRfBusy");
+        ASSERT_NE(device, nullptr);
+        ASSERT_NE(busy, nullptr);
+        struct {
+            const char* id;
+            WizardPicture::Device shown;
+        } const kinds[] = {{"02123456", WizardPicture::Device::Motion}, {"09123456", WizardPicture::Device::Keyfob}};
+        for (const auto& k : kinds) {
+            guide().StartedAddON(k.id, 0);
+            EXPECT_TRUE(device->isVisible());
+            EXPECT_EQ(device->device(), k.shown) << k.id << " type " << guide().rftype;
+            EXPECT_TRUE(busy->isVisible());
+            const int frame = busy->frame();
+            EXPECT_TRUE(form1test::waitFor([&] { return busy->frame() > frame + 2; }, 3000));
+            guide().FinishedAddON(k.id, 0);
+            EXPECT_FALSE(busy->isVisible());
+            guide().BackClicked();  // Cancel
+        }
+        w.reset();
+        server.reset();
+    }
 }
 
 struct CloudCase {

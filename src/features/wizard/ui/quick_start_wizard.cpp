@@ -1,5 +1,7 @@
 #include "features/wizard/ui/quick_start_wizard.h"
 
+#include "features/wizard/ui/wizard_pictures.h"
+
 #include "features/wireless/ui/rf_management.h"
 #include "features/wireless/ui/wireless_windows.h"
 
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -221,6 +224,43 @@ void QuickStartWizard::build() {
         if (row.text >= 0) controls_.setText(QString::fromLatin1(row.name), wt(Wt(row.text)));
     for (const QString& intro : {wzn::kRunGuide, wzn::kViewFull})
         if (QWidget* b = widgets_.value(intro)) b->setMinimumSize(260, 48);
+    addPictures();
+}
+
+// The panel's picture above the intro's and the finish step's buttons; the device picture and a
+// busy ring at the top of the enrolment panel; a busy ring beside the writing text.
+void QuickStartWizard::addPictures() {
+    auto top = [this](const QString& panel) -> QVBoxLayout* {
+        QWidget* w = widgets_.value(panel);
+        return w ? qobject_cast<QVBoxLayout*>(w->layout()) : nullptr;
+    };
+    for (const Step s : {Step::Intro, Step::Finish})
+        if (QVBoxLayout* v = top(stepPanelName(s))) {
+            auto* p = new WizardPicture(WizardPicture::Kind::Panel, widgets_.value(stepPanelName(s)));
+            p->setObjectName(QStringLiteral("wzPanelPicture%1").arg(int(s)));
+            v->insertWidget(0, p, 0, Qt::AlignHCenter);
+            panelPictures_ << p;
+        }
+    if (QVBoxLayout* v = top(QStringLiteral("wzRfAdding"))) {
+        auto* row = new QHBoxLayout;
+        devicePicture_ = new WizardPicture(WizardPicture::Kind::Device, widgets_.value(QStringLiteral("wzRfAdding")));
+        devicePicture_->setObjectName(QStringLiteral("wzRfPicture"));
+        auto* busy = new WizardPicture(WizardPicture::Kind::Busy, devicePicture_->parentWidget());
+        busy->setObjectName(QStringLiteral("wzRfBusy"));
+        busy->hide();
+        row->addWidget(devicePicture_);
+        row->addWidget(busy, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        v->insertLayout(0, row);
+        busyPictures_ << busy;
+    }
+    if (QVBoxLayout* v = top(stepPanelName(Step::Writing))) {
+        auto* busy = new WizardPicture(WizardPicture::Kind::Busy, widgets_.value(stepPanelName(Step::Writing)));
+        busy->setObjectName(QStringLiteral("wzWritingBusy"));
+        busy->hide();
+        v->insertWidget(0, busy, 0, Qt::AlignHCenter);
+        busyPictures_ << busy;
+    }
 }
 
 void QuickStartWizard::connectControls() {
@@ -312,8 +352,24 @@ void QuickStartWizard::placeBackButton(bool atNext) {
 
 void QuickStartWizard::stepShown(Step step) {
     placeBackButton(step == Step::Finish);
-    if (auto* strip = qobject_cast<QScrollArea*>(widgets_.value(wzn::kHeaderStrip)))
-        if (QWidget* h = widgets_.value(headerName(step))) strip->ensureWidgetVisible(h, 0, 0);
+    scrollHeaders(step);
+}
+
+// The header strip, laid out for the fonts just set, scrolled so that the current label shows:
+// offset = (strip width - frame width) x (label end / strip width).
+void QuickStartWizard::scrollHeaders(Step step) {
+    auto* strip = qobject_cast<QScrollArea*>(widgets_.value(wzn::kHeaderStrip));
+    QWidget* inner = strip ? strip->widget() : nullptr;
+    QWidget* h = widgets_.value(headerName(step));
+    if (!inner || !inner->layout()) return;
+    inner->layout()->activate();
+    inner->setMinimumWidth(inner->layout()->sizeHint().width());
+    inner->layout()->activate();
+    const int stripWidth = inner->width(), frameWidth = strip->viewport()->width();
+    int offset = 0;
+    if (h && h->isVisibleTo(inner) && stripWidth > frameWidth && stripWidth > 0)
+        offset = int(double(stripWidth - frameWidth) * double(h->geometry().right() + 1) / stripWidth + 0.5);
+    strip->horizontalScrollBar()->setValue(offset);
 }
 
 void QuickStartWizard::colour(const QString& control, Colour c) {
@@ -339,7 +395,21 @@ void QuickStartWizard::rfProgress(int elapsedSeconds, int totalSeconds) {
     }
 }
 
-void QuickStartWizard::busyFrame(int frame) { (void)frame; }
+void QuickStartWizard::rfPicture(int type, bool keyfob) {
+    if (devicePicture_) devicePicture_->setDevice(WizardPicture::deviceOf(type, keyfob));
+}
+
+void QuickStartWizard::modelPicture(bool tundel) {
+    for (WizardPicture* p : panelPictures_) p->setTundel(tundel);
+}
+
+void QuickStartWizard::busyFrame(int frame) {
+    for (WizardPicture* p : busyPictures_) p->setFrame(frame);
+}
+
+void QuickStartWizard::busyShown(bool on) {
+    for (WizardPicture* p : busyPictures_) p->setVisible(on);
+}
 
 void QuickStartWizard::repaint() {
     if (env_.repaintWindow) env_.repaintWindow();

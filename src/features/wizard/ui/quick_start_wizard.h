@@ -19,6 +19,8 @@ class WirelessWindows;
 
 namespace wizard {
 
+class WizardPicture;
+
 struct StartupWizardEnv {
     std::function<WizardPage*()> page;           // the shown page's operations (nullptr: none)
     std::function<WirelessWindows*()> wireless;  // the page's wireless device windows
@@ -53,7 +55,10 @@ public:
     void colour(const QString& control, Colour c) override;
     void headerFont(const QString& header, bool current) override;
     void rfProgress(int elapsedSeconds, int totalSeconds) override;
+    void rfPicture(int type, bool keyfob) override;
+    void modelPicture(bool tundel) override;
     void busyFrame(int frame) override;
+    void busyShown(bool on) override;
     void repaint() override;
     void message(const QString& title, const QString& text) override;
     Answer question(const QString& title, const QString& text) override;
@@ -66,6 +71,8 @@ protected:
 
 private:
     void build();
+    void addPictures();
+    void scrollHeaders(Step step);
     QWidget* panelOf(const QString& name);
     void connectControls();
     void placeBackButton(bool atNext);
@@ -83,6 +90,8 @@ private:
     QRect rfHomeGeometry_;
     int rfHomeMode_ = 2;
     QMetaObject::Connection started_, finished_;
+    QList<WizardPicture*> panelPictures_, busyPictures_;  // intro and finish; writing and adding
+    WizardPicture* devicePicture_ = nullptr;
 };
 
 } // namespace wizard
