@@ -9,6 +9,7 @@
 #include "pages/gsm_controllers/ui/sarnet_family.h"
 #include "pages/gsm_controllers/ui/vitrol_family.h"
 #include "pages/legacy/ui/controller_disk_family.h"
+#include "pages/legacy/ui/kemora_family.h"
 #include "pages/legacy/ui/quenta_family.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 
@@ -29,6 +30,8 @@ std::vector<DeviceFamilyRow> deviceFamilyTable() {
         {devcode::Holmira, nullptr, [] { return std::make_unique<ControllerDiskFamily>(devcode::Holmira); }},
         // The Quenta on its USB disk, on the wireless-panel tab pages.
         {devcode::Quenta, nullptr, [] { return std::make_unique<QuentaFamily>(); }},
+        // The Kemora over its serial port or its disk, on the alarm-panel tab pages.
+        {devcode::Kemora, &KemoraFamily::buildControls, [] { return std::make_unique<KemoraFamily>(); }},
     };
 }
 

@@ -138,7 +138,7 @@ void controller_sections::loadPeriodicTest(ControlAccess& c, std::uint8_t days, 
     c.setChecked(n.daily, days != 0);
     if (days == 0) c.setText(n.hours, QString::number(hours >= 1 && hours <= 23 ? hours : 11));
     else {
-        c.setText(n.days, QString::number(days >= 1 && days <= 124 ? days : 1));
+        c.setText(n.days, QString::number(days >= 1 && days <= n.maxDays ? days : 1));
         c.setIndex(n.hour, hours < c.items(n.hour).size() ? hours : 11);
     }
 }
@@ -151,7 +151,7 @@ void controller_sections::savePeriodicTest(ControlAccess& c, std::uint8_t& days,
         if (v && *v >= 1 && *v <= 23) hours = std::uint8_t(*v);
     } else if (c.checked(n.daily)) {
         const auto v = parseDecimal(c.text(n.days));
-        if (v && *v >= 1 && *v <= 124) days = std::uint8_t(*v);
+        if (v && *v >= 1 && *v <= n.maxDays) days = std::uint8_t(*v);
         hours = std::uint8_t(std::max(0, c.index(n.hour)));
     } else {
         days = 0;

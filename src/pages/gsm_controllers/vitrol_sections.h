@@ -85,6 +85,7 @@ struct PeriodicTestNames {
     QString disabled = vitrol_names::kTestDisabled, hourly = vitrol_names::kTestHourly,
             hours = vitrol_names::kTestHours, daily = vitrol_names::kTestDaily, days = vitrol_names::kTestDays,
             hour = vitrol_names::kTestHour;
+    int maxDays = 124;  // the days box's maximum
 };
 // The periodic-test radio buttons and boxes from the days and hours bytes, and back.
 void loadPeriodicTest(ControlAccess& c, std::uint8_t days, std::uint8_t hours, const PeriodicTestNames& n = {});

@@ -173,6 +173,17 @@ constexpr NamedText kNamedTexts[] = {
     {"Forward all received SMS from specified Phone Number"}, {"SMS Notification Limit per Day"},
     {"SMS Notification Limit per Month"}, {"Arming is not allowed after 20min. of Wireless communication lost"},
     {"Check for Firmware Updates..."}, {"PIR Detector Level (20...200)"}, {"Firmware update"},
+    // Kemora page
+    {"Kemora Main Settings"}, {"Users"}, {"User 1"}, {"User 2"}, {"User 3"}, {"User 4"}, {"User 5"},
+    {"Send Arm/Disarm SMS to All selected Users simultaneously", "InformUser1ArmDisarm"},
+    {"Send Alarm SMS to All Users simultaneously"}, {"Send SMS in case of Power Loss/Restore"}, {"Delays"},
+    {"Codes"}, {"Installer Code"}, {"Master Code"}, {"Log Enabled"}, {"Zone"}, {"Status"}, {"24H"}, {"Follow"},
+    {"Delay, ms"}, {"Arm/Disarm"}, {"Message Text"}, {"ATZ Mode Enabled"}, {"Chime Enabled"}, {"Output"},
+    {"Name"}, {"State at Start-up"}, {"ARMED ON"}, {"Using Module Nerako"}, {"iButton Keys"}, {"Key 1"},
+    {"Key 2"}, {"Key 3"}, {"Key 4"}, {"Key 5"}, {"Remove"}, {"Allow adding new iButton keys"}, {"Connection"},
+    {"USB Device"}, {"RS232 Device"}, {"Connect"}, {"24OFF"}, {"24ON"}, {"FOFF"}, {"FON"},
+    {"Z3"}, {"Z4"}, {"Z5"}, {"Z6"}, {"Z7"}, {"Z8"}, {"Z9"}, {"Z10"}, {"Z11"}, {"Z12"}, {"C1"}, {"C2"}, {"C3"},
+    {"C4"}, {"C5"}, {"C6"}, {"C7"}, {"C8"}, {"C9"}, {"C10"},
 };
 
 } // namespace

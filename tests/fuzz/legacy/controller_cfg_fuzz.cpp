@@ -1,7 +1,8 @@
-// The Holmira, Gandor and Quenta configuration file loaders: the bytes of a file (at most 20,480
+// The Holmira, Gandor, Quenta and Kemora configuration file loaders: the bytes of a file (at most 20,480
 // read) onto a connected and an unconnected record, with the question answered both ways.
 #include "core/paths.h"
 #include "pages/legacy/controller_disk.h"
+#include "pages/legacy/kemora_link.h"
 #include "pages/legacy/quenta_disk.h"
 
 #include "pages/alarm_panels/fake_page_host.h"
@@ -43,6 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.ConnState = connected;
         r.LayoutIndex = int(size % 3);
         loadQuentaConfigBytes(ctx, bytes);
+    }
+    for (int connected = 0; connected < 2; ++connected) {
+        buf->reset();
+        host.messages.clear();
+        static KemoraSettings k;
+        k = KemoraSettings{};
+        KemoraContext ctx{*buf, host, k};
+        DevicePageRecord& r = buf->records[kUsbRecord];
+        r.ConnState = connected;
+        r.LayoutIndex = int(size % kKemoraLayouts);
+        loadKemoraConfigBytes(ctx, bytes);
     }
     return 0;
 }

@@ -497,3 +497,88 @@ TEST(KemoraFiles, SaveAndLoadByLayout) {
 }
 
 } // namespace
+
+// The sections on headless controls: what the page shows of an image, and what one edit stores.
+#include "pages/legacy/kemora_controls_headless.h"
+
+namespace {
+
+struct SectionsRig {
+    explicit SectionsRig(int layout) {
+        addKemoraControls(controls);
+        buf->records[kUsbRecord].LayoutIndex = layout;
+        KemoraSectionEnv env;
+        env.record = [this]() -> DevicePageRecord& { return buf->records[kUsbRecord]; };
+        env.factorySmsPassword = "1111";
+        sections = std::make_unique<KemoraSections>(s, controls, env);
+        const QByteArray image = devsim::kemoraImage(layout);
+        kemoraReadImage({reinterpret_cast<const std::uint8_t*>(image.constData()), 1024}, layout, s);
+        sections->loadAll();
+    }
+    std::unique_ptr<SharedBuffer> buf = std::make_unique<SharedBuffer>();
+    KemoraSettings s{};
+    MapControlAccess controls;
+    std::unique_ptr<KemoraSections> sections;
+};
+
+TEST(KemoraSections, ArmDisarmZoneIsOneAtMost) {
+    SectionsRig rig(7);
+    using namespace kemora_names;
+    EXPECT_TRUE(rig.controls.checked(zoneArm(2))) << "Z3 from the image";
+    for (int z : {1, 4}) {
+        rig.controls.setChecked(zoneArm(z), true);
+        rig.sections->armTicked(z);
+    }
+    for (int z = 1; z < 12; ++z) EXPECT_EQ(rig.controls.checked(zoneArm(z)), z == 4) << z;
+    rig.sections->saveAll();
+    EXPECT_EQ(rig.s.ZoneOnOffControl, 4) << "Z5";
+    rig.controls.setChecked(zoneArm(4), false);
+    rig.sections->saveAll();
+    EXPECT_EQ(rig.s.ZoneOnOffControl, 255) << "none";
+}
+
+TEST(KemoraSections, LayoutDecidesWhatShowsAndWhatIsStored) {
+    using namespace kemora_names;
+    {
+        SectionsRig rig(0);
+        EXPECT_FALSE(rig.controls.visible(zoneArm(1)));
+        EXPECT_FALSE(rig.controls.visible(zoneText(6))) << "six zones";
+        EXPECT_FALSE(rig.controls.visible("chkKmArmSmsAll"));
+        rig.controls.setText(zoneText(0), "A very long zone text");
+        rig.sections->saveAll();
+        EXPECT_STREQ(rig.s.Z[0], "A very l") << "eight characters below layout 4";
+    }
+    {
+        SectionsRig rig(5);
+        EXPECT_TRUE(rig.controls.visible(zoneText(11)));
+        EXPECT_FALSE(rig.controls.visible("pnlKmZonesAtz")) << "ATZ mode off";
+        rig.controls.setChecked("chkKmAtz", true);
+        rig.sections->applyLayout();
+        EXPECT_TRUE(rig.controls.visible("pnlKmZonesAtz"));
+        rig.controls.setText(zoneDelay(3), "1500");
+        rig.controls.setIndex(outputState(1), 1);
+        rig.controls.setChecked("chkKmNerako", true);
+        rig.sections->saveAll();
+        EXPECT_EQ(rig.s.AtzMode, 2);
+        EXPECT_EQ(rig.s.Ztimout_Kemora[3], 15u) << "ms over 100";
+        EXPECT_EQ(rig.s.OutB_Kemora[1], 8) << "OFF";
+        EXPECT_EQ(rig.s.Outputs, 10);
+    }
+}
+
+TEST(KemoraSections, FactorySmsPasswordEmptiesUserOne) {
+    SectionsRig rig(7);
+    EXPECT_EQ(rig.controls.text("tbKmSmsPassword"), "5678");
+    rig.controls.setText("tbKmSmsPassword", "1111");
+    rig.sections->saveAll();
+    EXPECT_EQ(rig.s.Mode_Kemora, 1);
+    EXPECT_EQ(rig.s.PhoneNum_Kemora[0][0], '#');
+    EXPECT_EQ(rig.controls.text(kemora_names::user(0)), "");
+    EXPECT_STREQ(rig.s.Pasword_Kemora, "5678") << "the factory password is not stored";
+    rig.controls.setText("tbKmSmsPassword", "4321");
+    rig.sections->saveAll();
+    EXPECT_EQ(rig.s.Mode_Kemora, 2) << "changed, without user 1";
+    EXPECT_STREQ(rig.s.Pasword_Kemora, "4321");
+}
+
+} // namespace

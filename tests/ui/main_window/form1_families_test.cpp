@@ -117,7 +117,7 @@ TEST_F(Form1Families, SecondFamilyGetsTheWindowsPartsBesideMorvikAndIsReleasedWi
         EXPECT_EQ(w.findChildren<QLabel*>("lblSokiraTestFamily").size(), 1);
         EXPECT_EQ(w.findChildren<QWidget*>("tpWirelessMainSettings").size(), 1);
         EXPECT_NE(w.family(devcode::Sokira), nullptr);
-        EXPECT_EQ(w.family(devcode::Kemora), nullptr);
+        EXPECT_EQ(w.family(11), nullptr);  // a code without a model
         auto* morvik = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
         ASSERT_NE(morvik, nullptr);
         EXPECT_NE(morvik->page(), nullptr);

@@ -42,8 +42,8 @@ TEST_F(Form1LegacyDisk, OpenConfigurationWithoutHidReadsTheDisk) {
         {"no disk", 0, -1, "", kNotConnected, 0},
         // The Gandor is read from its disk: a disk without "version.ini" ends its read.
         {"Gandor disk", 32, 536, "", "Error: File version.ini not found! Check connection.", devcode::Gandor},
-        {"Kemora disk", 16, -1, "V5.27\r\n",
-         "Information: Kemora: this function is not available yet in this version of Tarvik.", -1},
+        // The Kemora is read from its disk: a disk without "sys.cfg" ends its read.
+        {"Kemora disk", 16, -1, "V5.27\r\n", "Error: File Sys.cfg not found! Check connection.", devcode::Kemora},
         {"unknown files", 32, 441, "X1\r\n",
          "Error: Tarvik cant define the connected device automatically. Please select device in File->Select "
          "Device->[device] and try to connect anew.",

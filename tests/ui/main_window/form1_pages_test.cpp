@@ -5,6 +5,8 @@
 // assistive tools and commands start from the keyboard.
 #include "core/helpers/ui/file_dialogs.h"
 #include "form1_sim_support.h"
+#include "core/device_code.h"
+#include "pages/families/device_families.h"
 #include "texts/qstring_print.h"
 #include "texts/text_sections.h"
 #include "ui/controls/control_builder.h"
@@ -441,7 +443,10 @@ TEST_F(Form1Pages, MorvikCommandsAreReachedAndStartedFromTheKeyboard) {
 }
 
 TEST_F(Form1Pages, CommandsNotBuiltYetSayNotAvailableWithoutNamingRoutines) {
-    Form1 w;
+    // Every model has its page: the window without the Kemora's family stands for one that has none.
+    std::vector<DeviceFamilyRow> families = deviceFamilyTable();
+    std::erase_if(families, [](const DeviceFamilyRow& r) { return r.deviceCode == devcode::Kemora; });
+    Form1 w(families);
     w.show();
     Form1Ui& u = w.components();
     u.remoteSplitButton->click();

@@ -6,13 +6,13 @@ namespace {
 
 // Offsets of the Part's layout table by layout group: L0-L3, L4, L5-L6, L7-L9.
 struct Offsets {
-    int preamble, timeIn, z, sirenaStatus, timeIn2, pasword, phone, exPower, debug, c, zoneOnOff;
+    int preamble, timeIn, z, sirenaStatus, timeIn2, pasword, phone, exPower, debug, c, zoneOnOff, atz, outputs;
 };
 constexpr Offsets kGroups[] = {
-    {0, 4, 12, 133, 138, 142, 147, 247, 299, 108, 315},
-    {0, 4, 12, 421, 426, 430, 435, 535, 587, 396, 609},
-    {0, 4, 12, 527, 532, 536, 541, 641, 693, 396, 715},
-    {2, 6, 14, 529, 534, 538, 543, 643, 695, 398, 717},
+    {0, 4, 12, 133, 138, 142, 147, 247, 299, 108, 315, -1, -1},
+    {0, 4, 12, 421, 426, 430, 435, 535, 587, 396, 609, 610, -1},
+    {0, 4, 12, 527, 532, 536, 541, 641, 693, 396, 715, 716, 721},
+    {2, 6, 14, 529, 534, 538, 543, 643, 695, 398, 717, 718, 723},
 };
 constexpr int kDataEnds[] = {300, 308, 301, 316, 614, 722, 723, 725, 878, 726};
 
@@ -50,9 +50,12 @@ QByteArray kemoraImage(int layout) {
     at(image, o.phone, "37060000001");
     for (int u = 1; u < 5; ++u) image[o.phone + 20 * u] = '#';
     image[o.sirenaStatus] = 0x5A;
+    image[o.sirenaStatus + 3] = 3;  // password state: changed, with user 1
     image[o.exPower] = 0x5A;
     image[o.debug] = 0x5A;
     if (layout >= 3) image[o.zoneOnOff] = 2;
+    if (o.atz >= 0) image[o.atz] = 1;          // ATZ mode off
+    if (o.outputs >= 0) image[o.outputs] = 2;  // no output module
     const int end = kDataEnds[layout];
     image[0] = char(end >> 8);
     image[1] = char(end);

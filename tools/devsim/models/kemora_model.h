@@ -14,8 +14,9 @@ inline constexpr int kKemoraSimImageSize = 1024;
 
 // A configured big-endian image of a layout (0 to 9), its fields at the layout table's offsets:
 // entry delay 3,000 (30 s), zone 1 text "Door", user 1 "37060000001" (users 2 to 5 "#"), SMS
-// password "5678", output 1 "Gate", the carried bytes (siren status, power status, debug) 0x5A,
-// from layout 3 "Arm/Disarm" on Z3 (2); length header and sum set, the rest 0.
+// password "5678" (password state 3), output 1 "Gate", the carried bytes (siren status, power status, debug) 0x5A,
+// from layout 3 "Arm/Disarm" on Z3 (2), ATZ mode off (1) and two outputs (2) where the layout has
+// them; length header and sum set, the rest 0.
 QByteArray kemoraImage(int layout);
 // The data end of a layout (the sum follows).
 int kemoraSimDataEnd(int layout);
