@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_program.h"
+#include "bench_wait.h"
 
 #include <cstdio>
 #include <ctime>
@@ -48,24 +49,6 @@ double processCpuMs() {
     getrusage(RUSAGE_SELF, &u);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     return ms(u.ru_utime) + ms(u.ru_stime);
-}
-
-// The event loop, asleep between events, until done() holds (checked every 2 ms) or the time
-// is up. Unlike a processEvents() loop it does not spin, so the CPU it leaves is the window's.
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer check, limit;
-    check.setInterval(2);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start();
-    limit.start(ms);
-    loop.exec();
-    return done();
 }
 
 void runFor(int ms) {

@@ -9,16 +9,14 @@
 #include "ui/main_window/form1.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
 #include "bench_program.h"
+#include "bench_wait.h"
 
 #include <ctime>
-#include <functional>
 
 namespace {
 
@@ -26,23 +24,6 @@ double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-// The event loop, asleep between events, until done() holds or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer check, limit;
-    check.setInterval(5);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start();
-    limit.start(ms);
-    loop.exec();
-    return done();
 }
 
 void BM_WizardShowTundel(benchmark::State& state) {

@@ -89,6 +89,30 @@ protected:
         for (int i = 0; i < 12 && guide().currentStep() != until; ++i) guide().NextClicked();
         ASSERT_EQ(guide().currentStep(), until) << messages.join("\n").toStdString();
     }
+    // The passwords step's two new passwords and user 1's number, as a user types them.
+    void passwordsAndUserOne() {
+        next(Step::Passwords);
+        type(wzn::kSmsPassword, "2468");
+        type(wzn::kAdminPassword, "1470");
+        next(Step::Users);
+        type(userBox(1), "37061234567");
+    }
+    // 29.02.2024 23:59 typed into the date step, then Next: the clock lines the device got.
+    QList<QByteArray> clockLinesOfNext() {
+        const QStringList date = {"2024", "02", "29", "23", "59"};
+        for (int i = 0; i < 5; ++i) type(dateBox(i), date[i]);
+        locked([](devsim::SimDevice& d) {
+            d.clearReceived();
+            return 0;
+        });
+        guide().NextClicked();
+        const auto received = [&] { return locked([](devsim::SimDevice& d) { return d.receivedCommands(); }); };
+        form1test::waitFor([&] { return !received().isEmpty(); }, 3000);
+        QList<QByteArray> clock;
+        for (const QByteArray& l : received())
+            if (l.startsWith("setclock")) clock << l;
+        return clock;
+    }
     bool writeSucceeded() {
         return form1test::waitFor([&] { return c().text(wzn::kWritingText) == "Finished writing settings successfully!"; },
                                   40000);
@@ -102,11 +126,7 @@ TEST_F(Form1Wizard, EveryStepFilledThenSaveWritesThePagesValuesToTheDevice) {
     EXPECT_EQ(guide().currentStep(), Step::Language);
     EXPECT_EQ(c().text(wzn::kSmsPassword), "4321");
     EXPECT_EQ(rec().WizardActive, 1);
-    next(Step::Passwords);
-    type(wzn::kSmsPassword, "2468");
-    type(wzn::kAdminPassword, "1470");
-    next(Step::Users);
-    type(userBox(1), "37061234567");
+    passwordsAndUserOne();
     next(Step::Info);
     c().setChecked(wzn::kInfoHours, false);
     c().setChecked(wzn::kInfoDays, true);
@@ -213,22 +233,8 @@ TEST_F(Form1Wizard, OnAVelmoraFiveUsersShowAndTheDateStepSendsOneClockLine) {
     EXPECT_EQ(c().items(wzn::kUserCount).size(), 5);
     for (int i = 6; i <= 10; ++i) EXPECT_FALSE(c().visible(userBox(i))) << i;
     next(Step::Date);
-    type(dateBox(0), "2024");
-    type(dateBox(1), "02");
-    type(dateBox(2), "29");
-    type(dateBox(3), "23");
-    type(dateBox(4), "59");
-    locked([](devsim::SimDevice& d) {
-        d.clearReceived();
-        return 0;
-    });
-    guide().NextClicked();
+    EXPECT_EQ(clockLinesOfNext(), QList<QByteArray>{"setclock2024.2.29 23:59"});
     EXPECT_EQ(guide().currentStep(), Step::Info);
-    ASSERT_TRUE(form1test::waitFor([&] { return !locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).isEmpty(); }, 3000));
-    QList<QByteArray> clock;
-    for (const QByteArray& l : locked([](devsim::SimDevice& d) { return d.receivedCommands(); }))
-        if (l.startsWith("setclock")) clock << l;
-    EXPECT_EQ(clock, QList<QByteArray>{"setclock2024.2.29 23:59"});
 }
 
 // A Sokira read from the simulator, through every step: ten users, the date step's one clock
@@ -239,25 +245,10 @@ TEST_F(Form1Wizard, OnASokiraEveryStepReachesTheDeviceAndTheCloudSwitchIsWritten
     w->RunWizardNew(false);
     EXPECT_EQ(c().items(wzn::kUserCount).size(), 10);
     ASSERT_TRUE(guide().cloudStepPresent());
-    next(Step::Passwords);
-    type(wzn::kSmsPassword, "2468");
-    type(wzn::kAdminPassword, "1470");
-    next(Step::Users);
-    type(userBox(1), "37061234567");
+    passwordsAndUserOne();
     next(Step::Date);
-    const QStringList date = {"2024", "02", "29", "23", "59"};
-    for (int i = 0; i < 5; ++i) type(dateBox(i), date[i]);
-    locked([](devsim::SimDevice& d) {
-        d.clearReceived();
-        return 0;
-    });
-    guide().NextClicked();
+    EXPECT_EQ(clockLinesOfNext(), QList<QByteArray>{"setclock2024.2.29 23:59"});
     EXPECT_EQ(guide().currentStep(), Step::Info);
-    ASSERT_TRUE(form1test::waitFor([&] { return !locked([](devsim::SimDevice& d) { return d.receivedCommands(); }).isEmpty(); }, 3000));
-    QList<QByteArray> clock;
-    for (const QByteArray& l : locked([](devsim::SimDevice& d) { return d.receivedCommands(); }))
-        if (l.startsWith("setclock")) clock << l;
-    EXPECT_EQ(clock, QList<QByteArray>{"setclock2024.2.29 23:59"});
     c().setChecked(wzn::kInfoNo, false);
     c().setChecked(wzn::kInfoHours, false);
     c().setChecked(wzn::kInfoDays, true);
