@@ -175,7 +175,6 @@ constexpr NamedText kNamedTexts[] = {
     {"Check for Firmware Updates..."}, {"PIR Detector Level (20...200)"}, {"Firmware update"},
     // Kemora page
     {"Kemora Main Settings"}, {"Users"}, {"User 1"}, {"User 2"}, {"User 3"}, {"User 4"}, {"User 5"},
-    {"Send Arm/Disarm SMS to All selected Users simultaneously", "InformUser1ArmDisarm"},
     {"Send Alarm SMS to All Users simultaneously"}, {"Send SMS in case of Power Loss/Restore"}, {"Delays"},
     {"Codes"}, {"Installer Code"}, {"Master Code"}, {"Log Enabled"}, {"Zone"}, {"Status"}, {"24H"}, {"Follow"},
     {"Delay, ms"}, {"Arm/Disarm"}, {"Message Text"}, {"ATZ Mode Enabled"}, {"Chime Enabled"}, {"Output"},

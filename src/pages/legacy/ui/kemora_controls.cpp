@@ -35,7 +35,7 @@ const ControlDesc kFixed[] = {
     {"cmbKmTestHour", CO, "pnlKmTestDaily", -1, "", T},
     {"gbKmOptions", GB, "pnlKmMainColumns", -1, "Options", TL, VB},
     {"chkKmAnyPhone", CB, "gbKmOptions", -1, "Allow Control from Any Phone Number", T},
-    {"chkKmArmSmsAll", CB, "gbKmOptions", -1, "Send Arm/Disarm SMS to All selected Users simultaneously", T},
+    {"chkKmArmSmsAll", CB, "gbKmOptions", -1, "Arm/Disarm SMS to All Selected Users at Once", T},
     {"chkKmAlarmSmsAll", CB, "gbKmOptions", -1, "Send Alarm SMS to All Users simultaneously", T},
     {"chkKmCallOnAlarm", CB, "gbKmOptions", -1, "Call in case of Alarm", T},
     {"chkKmSmsOnAlarm", CB, "gbKmOptions", -1, "Send SMS in case of Alarm", T | TL},

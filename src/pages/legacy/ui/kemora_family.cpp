@@ -104,7 +104,7 @@ void KemoraPage::arrange() {
     };
     // The zone rows line up under their header: every column has its width (Z1 has no
     // "Arm/Disarm", its "STAY" takes both places).
-    constexpr int kLabel = 36, kChoice = 72, kDelay = 80, kStay = 72, kArm = 112;
+    constexpr int kLabel = 44, kChoice = 84, kDelay = 80, kStay = 72, kArm = 112;
     const std::pair<const char*, int> header[] = {{"lblKmZonesZone", kLabel},  {"lblKmZonesStatus", kChoice},
                                                   {"lblKmZones24h", kChoice},  {"lblKmZonesF", kChoice},
                                                   {"lblKmZonesDelay", kDelay}, {"lblKmZonesStay", kStay},
@@ -131,7 +131,7 @@ void KemoraPage::arrange() {
         fix(outputState(c), 80);
     }
     for (int u = 0; u < 5; ++u)
-        if (QWidget* w = controls_.widget(user(u))) w->setMaximumWidth(150);
+        if (QWidget* w = controls_.widget(user(u))) w->setMaximumWidth(130);
     for (const char* box : {"tbKmSmsPassword", "tbKmTestHours", "tbKmTestDays"}) fix(QString::fromLatin1(box), 60);
     if (auto* c = qobject_cast<QComboBox*>(controls_.widget(QStringLiteral("cmbKmSmsLanguage"))))
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
