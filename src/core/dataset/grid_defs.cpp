@@ -160,6 +160,8 @@ constexpr GridRow kGrids[] = {
     {"gridWirelessSmokeSensors", "Table41", "tpWirelessPeripheralSmoke", Tracked, kSmokeSensors},
     {"gridWirelessRepeaters", "Table31", "tpWirelessPeripheralRepeaters", Tracked,
      "Device ID=DeviceIdT31:r|Repeater Enabled=RepeaterOnT31:x"},
+    {"gridWirelessTemperatureDevices", "Table35", "tpWirelessPeripheralTemperature", Tracked,
+     "Device ID=DeviceIdT35:r|Temp Cfg=TempCfgT35:c|Temp Beta=TempBetaT35"},
     {"gridWirelessFerlanUsers", "Table43", "tpWirelessFerlanSettings", Tracked,
      "No.=NoT43:r|Name=NameT43|Mobile Number=MobileT43|SMS=smsT43:x|RING=ringT43:x"},
 

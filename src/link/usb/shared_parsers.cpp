@@ -158,19 +158,21 @@ void UsbLink::ParseNstPacket(std::string_view text) {
     view_->setNstSeconds(int(std::min<qint64>(ms / 1000, INT32_MAX)));
 }
 
-void UsbLink::ParseTemperatureInfo(std::string_view text, const QString& unit) {
-    if (!onUiThread([this, copy = std::string(text), unit] { ParseTemperatureInfo(copy, unit); })) return;
+QString temperatureText(std::string_view text, const QString& unit) {
     const auto colon = text.find(':');
-    if (colon == std::string_view::npos) return;
+    if (colon == std::string_view::npos) return QStringLiteral("--");
     const QString value = latin(cutAt(text.substr(colon + 1), ".\r\n")).trimmed();
     bool ok = false;
     const int v = value.toInt(&ok);
-    if (ok && v == 1000)
-        view_->setTemperatureText("N/A");
-    else if (ok)
-        view_->setTemperatureText(QString("%1 %2").arg(v).arg(unit));
-    else
-        view_->setTemperatureText("--");
+    if (ok && v == 1000) return QStringLiteral("N/A");
+    if (ok) return QString("%1 %2").arg(v).arg(unit);
+    return QStringLiteral("--");
+}
+
+void UsbLink::ParseTemperatureInfo(std::string_view text, const QString& unit) {
+    if (!onUiThread([this, copy = std::string(text), unit] { ParseTemperatureInfo(copy, unit); })) return;
+    if (text.find(':') == std::string_view::npos) return;
+    view_->setTemperatureText(temperatureText(text, unit));
     host_.DevicePageStatus(true);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <QStringList>
+#include <vector>
 
 namespace usb {
 
@@ -135,6 +136,45 @@ public:
         (void)deviceCode;
         (void)items;
         (void)selected;
+    }
+};
+
+// Every output of the shared parsers to each page family's view in turn: each view shows what is
+// its own and leaves the rest.
+class SharedAnswerViews final : public SharedAnswerView {
+public:
+    std::vector<SharedAnswerView*> views;
+
+    void setServiceModeButton(const QString& text, bool tundelPage) override {
+        each([&](SharedAnswerView& v) { v.setServiceModeButton(text, tundelPage); });
+    }
+    void setGsmLevel(int level, const QString& tip) override { each([&](SharedAnswerView& v) { v.setGsmLevel(level, tip); }); }
+    void setNstSeconds(int seconds) override { each([&](SharedAnswerView& v) { v.setNstSeconds(seconds); }); }
+    void setClockZone(bool daylight, int timeZoneIndex) override {
+        each([&](SharedAnswerView& v) { v.setClockZone(daylight, timeZoneIndex); });
+    }
+    void setTemperatureText(const QString& text) override { each([&](SharedAnswerView& v) { v.setTemperatureText(text); }); }
+    void setCloudId(std::uint8_t deviceCode, const QString& id) override {
+        each([&](SharedAnswerView& v) { v.setCloudId(deviceCode, id); });
+    }
+    void setWizardCloudId(const QString& text) override { each([&](SharedAnswerView& v) { v.setWizardCloudId(text); }); }
+    void setCrovanConnected(bool connected) override { each([&](SharedAnswerView& v) { v.setCrovanConnected(connected); }); }
+    void setCrovanDhcp(bool on) override { each([&](SharedAnswerView& v) { v.setCrovanDhcp(on); }); }
+    void setCrovanValue(const QString& answer, const QString& value) override {
+        each([&](SharedAnswerView& v) { v.setCrovanValue(answer, value); });
+    }
+    void setCrovanVersion(const QString& text) override { each([&](SharedAnswerView& v) { v.setCrovanVersion(text); }); }
+    void reloadPageSections(std::uint8_t deviceCode) override {
+        each([&](SharedAnswerView& v) { v.reloadPageSections(deviceCode); });
+    }
+    void setSmsLanguages(std::uint8_t deviceCode, const QStringList& items, int selected) override {
+        each([&](SharedAnswerView& v) { v.setSmsLanguages(deviceCode, items, selected); });
+    }
+
+private:
+    template <class F> void each(F&& f) {
+        for (SharedAnswerView* v : views)
+            if (v) f(*v);
     }
 };
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace usb {
 
@@ -67,7 +68,13 @@ public:
     void setDiagnosticCheck(std::function<void(const char* text, int lengthMinusOne)> check) {
         diagnosticCheck_ = std::move(check);
     }
-    void setAnswerView(SharedAnswerView* view) { view_ = view ? view : &noView_; }
+    // The window's view of the shared answers (the alarm panels' pages); `addAnswerView` adds the
+    // view of another family's pages, which gets every answer after it.
+    void setAnswerView(SharedAnswerView* view) { primaryView_ = view; renewViews(); }
+    void addAnswerView(SharedAnswerView* view) {
+        if (view) extraViews_.push_back(view);
+        renewViews();
+    }
 
     // ---- sending (the only ways page code sends over USB) ------------------------------------
     // One text command (ends in "\r"); 1 queued, 0 no device.
@@ -203,8 +210,14 @@ private:
     PumpTimers& timers_;
     HIDControl& hid_;
     UsbHost& host_;
-    SharedAnswerView noView_;
-    SharedAnswerView* view_ = &noView_;
+    void renewViews() {
+        views_.views = {primaryView_};
+        views_.views.insert(views_.views.end(), extraViews_.begin(), extraViews_.end());
+    }
+    SharedAnswerView* primaryView_ = nullptr;
+    std::vector<SharedAnswerView*> extraViews_;
+    SharedAnswerViews views_;
+    SharedAnswerView* view_ = &views_;
     std::map<std::uint8_t, ModelHooks> models_;
     std::function<void(const char*, int)> diagnosticCheck_;
     DumpReader dump_;
@@ -218,6 +231,10 @@ private:
 // The language names of an SMS-language list (":lt,ru,en"), in its order ("-Unknown-" for a code
 // without a name).
 QStringList smsLanguageNames(std::string_view list);
+
+// A temperature answer ("RTTEMP:" or "T:" and the value) as shown: the value after the first ":"
+// cut at "."; 1000 is "N/A", a number "<value> <unit>", anything else "--".
+QString temperatureText(std::string_view text, const QString& unit);
 
 // The armed partitions of a mask as "1,3" ("n/a" when none).
 QString partitionList(int mask);

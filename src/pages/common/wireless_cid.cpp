@@ -168,7 +168,13 @@ std::vector<WirelessCidRow> FillCIDdataTable(std::span<const ContactIdLogRecord>
 }
 
 void fillWirelessCidTable(DataSet* ds, const DevicePageRecord& r, int list, int count) {
+    // Each server's log table names its columns with its own suffix.
     static const char* const kTables[3] = {"Table23", "Table15", "Table16"};
+    static const char* const kColumns[3][8] = {
+        {"number", "StatusT23", "Event", "Type", "CIDcode", "ZoneNr", "Date", "CIDdescription"},
+        {"NumberT15", "StatusT15", "EventT15", "TypeT15", "CIDcodeT15", "ZoneNrT15", "DateT15", "CIDdescriptionT15"},
+        {"NumberT16", "StatusT16", "EventT16", "TypeT16", "CIDcodeT16", "ZoneT16", "DateT16", "CIDdescriptionT16"},
+    };
     if (!ds || list < 0 || list > 2) return;
     DataTable* t = ds->table(QString::fromLatin1(kTables[list]));
     if (!t) return;
@@ -177,12 +183,10 @@ void fillWirelessCidTable(DataSet* ds, const DevicePageRecord& r, int list, int 
         for (int i = 0; i < codes->rowCount(); ++i) ctx.codes << codes->value(i, "CodeT40").toString();
     const auto rows = FillCIDdataTable(std::span<const ContactIdLogRecord>(r.ContactIdLists[list]), count, ctx);
     if (t->rowCount() != int(rows.size())) t->setRowCount(int(rows.size()));
-    static const char* const kColumns[] = {"number", "StatusT23", "Event", "Type", "CIDcode", "ZoneNr", "Date",
-                                           "CIDdescription"};
     for (int i = 0; i < int(rows.size()); ++i) {
         const WirelessCidRow& row = rows[std::size_t(i)];
         const QVariant values[] = {row.number, row.status, row.event, row.qualifier, row.code, row.zone, row.date,
                                    row.description};
-        for (int k = 0; k < 8; ++k) t->setValue(i, QString::fromLatin1(kColumns[k]), values[k]);
+        for (int k = 0; k < 8; ++k) t->setValue(i, QString::fromLatin1(kColumns[list][k]), values[k]);
     }
 }

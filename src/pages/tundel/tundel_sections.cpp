@@ -85,6 +85,7 @@ const std::vector<ControlMapRow> kMain = [] {
     r.push_back({tn::kCallRepeat, u8(TA(AlarmCallRepeat)), from(7), Conv::Number, 0, 255});
     r.push_back({"gbTdAlarmCall", {}, from(7), Conv::ShownOnly});
     r.push_back({"gbTdLostTimeout", {}, from(2), Conv::ShownOnly});
+    r.push_back({tn::kServiceModeGroup, {}, from(3), Conv::ShownOnly});
     r.push_back({wn::kSmsPassword, {}, kAll, Conv::ShownOnly});
     r.push_back({wn::kAdminPassword, {}, kAll, Conv::ShownOnly});
     r.push_back({"lblWlAdminPassword", {}, kAll, Conv::ShownOnly});
@@ -737,6 +738,9 @@ void TundelPageSections::SecTundel_MSSettings() {
             t->setValue(i, "CodeT40", contactIdCodeText(main_.ContactIdCodes[e]));
         }
     }
+    // The event logs of the servers the row has (server 1 always, 2 and 3 from row 7), emptied;
+    // their rows name the events by the codes just shown.
+    for (int list = 0; list < (row() >= 7 ? 3 : 1); ++list) clearContactIdLog(list);
 }
 
 void TundelPageSections::SecTundel_MSSettingsSAVE() {

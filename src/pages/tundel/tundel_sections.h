@@ -22,6 +22,10 @@ inline const QString kParallel = QStringLiteral("checkBox113");
 inline const QString kForwardPhone = QStringLiteral("tbTdForwardPhone");
 inline const QString kDayLimit = QStringLiteral("cmbTdDayLimit");
 inline const QString kMonthLimit = QStringLiteral("cmbTdMonthLimit");
+inline const QString kServiceModeGroup = QStringLiteral("gbTdServiceMode");
+inline const QString kServiceMode = QStringLiteral("btnTdServiceMode");
+inline const QString kTemperature = QStringLiteral("lblTdTemperatureValue");
+inline const QString kTemperatureRefresh = QStringLiteral("button32");
 QString serverEnabled(int s);  // checkBox114..116 (s = 0..2)
 QString serverIp(int s);       // tbWlServerIp, tbTdServer2Ip, tbTdServer3Ip
 QString serverPort(int s);
@@ -45,6 +49,13 @@ struct TundelSectionEnv {
     std::function<QString()> configPassword;                  // FirstPassHID, empty when not known
     std::function<void(int action)> setFlagReadOrWrite;
     std::function<void()> firmwareCheck;                      // the menu's firmware check
+    // The page's commands: the shown record is the remote one, a page button's remote request
+    // (false: not sent), the USB device is there (else the link has said so), the follow-up timer.
+    std::function<bool()> remotePage;
+    std::function<bool(const QString& control)> remoteCommand;
+    std::function<bool()> usbConnected;
+    std::function<void(int ms)> startFollowUp;
+    std::function<void(const QString& text, const QString& title)> inform;
 };
 
 class TundelPageSections final : public WirelessPageSections {
@@ -98,6 +109,9 @@ public:
     void setNstSeconds(int seconds);
 
     bool variant() const { return env_.record().ModelVariant != 0; }
+    bool serviceModeOn() const { return env_.record().ServiceMode != 0; }
+    bool connected() const { return env_.record().ConnState == 1; }
+    bool isTundel() const { return env_.record().DeviceCode == kDeviceCodeTundel; }
     int zoneDelay(int zone) const { return zone >= 0 && zone < 34 ? main_.Zones[zone].EntryDelay : 0; }
     int row() const { return layout(); }
 

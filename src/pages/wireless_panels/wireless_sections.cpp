@@ -388,6 +388,7 @@ constexpr KindGrid kMotionGrid{"Table28", "DeviceIDtab28"};
 constexpr KindGrid kKeypadGrid{"Table27", "DeviceIDtab"};
 constexpr KindGrid kSmokeGrid{"Table41", "DeviceIdT41"};
 constexpr KindGrid kRepeaterGrid{"Table31", "DeviceIdT31"};
+constexpr KindGrid kTemperatureGrid{"Table35", "DeviceIdT35"};
 
 // The Tundel's motion sensors also "1B", its keypads also "1A".
 bool motionKind(const WirelessDeviceRecord& d, bool tundel) { return isKind(d, {0x02, 0x10}) || (tundel && isKind(d, {0x1B})); }
@@ -396,6 +397,11 @@ bool smokeKind(const WirelessDeviceRecord& d, bool newer, int layout) {
     return newer && layout >= 1 && isKind(d, {0x0B, 0x15});
 }
 bool repeaterKind(const WirelessDeviceRecord& d, bool newer) { return newer && isKind(d, {0x11}); }
+// The Tundel's temperature devices: sensor type in block byte 17, the NTC beta in bytes 3-4.
+bool temperatureKind(const WirelessDeviceRecord& d, bool tundel) { return tundel && isKind(d, {0x13}); }
+const char* const kSensorTypes[3] = {nullptr, "NTC", "PT1000"};  // 0 is the "Disable" tool text
+QString sensorTypeText(int type) { return type == 0 ? texts::tool(164) : QString::fromLatin1(kSensorTypes[type]); }
+constexpr int kNtc = 1;
 
 } // namespace
 
@@ -410,6 +416,7 @@ void loadWirelessKindGrids(DataSet* ds, std::span<const WirelessDeviceRecord> de
     DataTable* keypads = grid(kKeypadGrid);
     DataTable* smoke = grid(kSmokeGrid);
     DataTable* repeaters = grid(kRepeaterGrid);
+    DataTable* temperatures = tundel ? grid(kTemperatureGrid) : nullptr;
     for (const WirelessDeviceRecord& d : devices) {
         if (emptySlot(d)) continue;
         const std::uint8_t* b = blockOf(d);
@@ -435,6 +442,14 @@ void loadWirelessKindGrids(DataSet* ds, std::span<const WirelessDeviceRecord> de
             const int i = repeaters->addRow();
             repeaters->setValue(i, kRepeaterGrid.idColumn, id);
             repeaters->setValue(i, "RepeaterOnT31", (b[2] & 1) != 0);
+        } else if (temperatures && temperatureKind(d, tundel)) {
+            const int i = temperatures->addRow();
+            temperatures->setValue(i, kTemperatureGrid.idColumn, id);
+            // A type the program does not know shows "Disable", so that the next save stores 0.
+            const int type = b[17] <= 2 ? b[17] : 0;
+            putChoice(*temperatures, i, "TempCfgT35", sensorTypeText(type), type);
+            temperatures->setValue(i, "TempBetaT35",
+                                   type == kNtc ? QString::number(b[3] | (b[4] << 8)) : QStringLiteral("--"));
         }
     }
 }
@@ -495,6 +510,24 @@ void saveWirelessKindGrids(DataSet* ds, std::span<WirelessDeviceRecord> devices,
         if (!repeaterKind(d, newer)) return;
         std::uint8_t* b = blockOf(d);
         b[2] = std::uint8_t(t.isYes(i, t.columnIndex("RepeaterOnT31")) ? b[2] | 1 : b[2] & ~1);
+    });
+    rows(kTemperatureGrid, [&](DataTable& t, int i, WirelessDeviceRecord& d) {
+        if (!temperatureKind(d, tundel)) return;
+        std::uint8_t* b = blockOf(d);
+        const int c = t.columnIndex(QStringLiteral("TempCfgT35"));
+        const QVariant code = t.code(i, c);
+        int type = code.isValid() ? code.toInt() : -1;
+        if (!code.isValid())
+            for (int k = 0; k <= 2; ++k)
+                if (t.value(i, c).toString() == sensorTypeText(k)) type = k;
+        if (type >= 0 && type <= 2) b[17] = std::uint8_t(type);
+        // The beta is stored only when its text parses; an NTC sensor shows the stored one again.
+        if (const auto n = number(t, i, "TempBetaT35", 65535)) {
+            b[3] = std::uint8_t(*n & 0xFF);
+            b[4] = std::uint8_t(*n >> 8);
+        } else if (b[17] == kNtc) {
+            t.setValue(i, "TempBetaT35", QString::number(b[3] | (b[4] << 8)));
+        }
     });
 }
 
@@ -867,10 +900,11 @@ void WirelessPageSections::saveCloudNotice() {
     if (!c_.checked(wn::kCloudEnabled) && env_.record().CloudState) env_.cloudNotice(true);
 }
 
-void WirelessPageSections::clearContactIdLog() {
+void WirelessPageSections::clearContactIdLog(int list) {
+    if (list < 0 || list > 2) return;
     DevicePageRecord& r = env_.record();
-    std::memset(r.ContactIdLists[0], 0, sizeof(r.ContactIdLists[0]));
-    if (env_.fillContactIdLog) env_.fillContactIdLog(0, 100);
+    std::memset(r.ContactIdLists[list], 0, sizeof(r.ContactIdLists[list]));
+    if (env_.fillContactIdLog) env_.fillContactIdLog(list, 100);
 }
 
 NstSource WirelessPageSections::nstSource() const {

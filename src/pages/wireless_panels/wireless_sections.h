@@ -160,7 +160,8 @@ protected:
     // CloudState says it was on.
     void saveCloudNotice();
     // The MS loaders start the server-1 log afresh: the record's log 0 cleared, its grid of 100 rows.
-    void clearContactIdLog();
+    // Contact ID log `list` (0-2: servers 1-3) emptied and its grid refilled with 100 rows.
+    void clearContactIdLog(int list = 0);
     // A typed number within [lo, hi] into `stored`; otherwise the box shows the stored value.
     bool numberBox(const QString& box, std::int64_t lo, std::int64_t hi, std::int64_t& value);
     void floatBox(const QString& box, float value);

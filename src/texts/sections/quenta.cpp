@@ -20,6 +20,7 @@ constexpr TableText kTableTexts[] = {
     {T::Tool, 240, "Wireless Signal Loss"},
     {T::Tool, 241, "Auto Bypass"},
     {T::Tool, 242, "Enable Service Mode"},
+    {T::Tool, 243, "Disable Service Mode"},
     {T::Tool, 246, "Instant Silent"},
     {T::Tool, 255, "OPEN/CLOSE Automatically"},
     {T::Tool, 256, "OPEN/CLOSE in STAY mode"},
@@ -172,7 +173,8 @@ constexpr NamedText kNamedTexts[] = {
     {"Forward all received SMS from registered users with wrong syntax or wrong password"},
     {"Forward all received SMS from specified Phone Number"}, {"SMS Notification Limit per Day"},
     {"SMS Notification Limit per Month"}, {"Arming is not allowed after 20min. of Wireless communication lost"},
-    {"Check for Firmware Updates..."}, {"PIR Detector Level (20...200)"}, {"Firmware update"},
+    {"Check for Firmware Updates..."}, {"PIR Detector Level (20...200)"}, {"Firmware update"}, {"Service Mode"},
+    {"Temperature"}, {"Refresh"}, {"--"},
     // Kemora page
     {"Kemora Main Settings"}, {"Users"}, {"User 1"}, {"User 2"}, {"User 3"}, {"User 4"}, {"User 5"},
     {"Send Alarm SMS to All Users simultaneously"}, {"Send SMS in case of Power Loss/Restore"}, {"Delays"},

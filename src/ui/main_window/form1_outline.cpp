@@ -107,6 +107,7 @@ const ControlDesc kWireless[] = {
     {"tcWirelessPeripheral", TC, "tpWirelessPeripheral", -1, "", S},
     {"tpWirelessPeripheralSirens", TP, "tcWirelessPeripheral", -1, "Sirens"},
     {"tpWirelessPeripheralTemperature", TP, "tcWirelessPeripheral", -1, "Temperature Sensor"},
+    {"gridWirelessTemperatureDevices", GR, "tpWirelessPeripheralTemperature", -1, "", S},
     {"tpWirelessPeripheralKeyboards", TP, "tcWirelessPeripheral", -1, "Wireless Keyboards"},
     {"gridWirelessKeypads", GR, "tpWirelessPeripheralKeyboards", -1, "", S},
     {"tpWirelessPeripheralKeyfobs", TP, "tcWirelessPeripheral", -1, "Wireless Key-fobs"},

@@ -217,9 +217,18 @@ bool RemoteRecordHandlers::morvikCommand(const QString& control, bool serviceMod
     if (control == QLatin1String("btnAlarmClearLog") || control == QLatin1String("btnCommClearLog")) return RemoteClearLog(0, 0);
     if (control == QLatin1String("btnAlarmCloudGetId")) return RemoteGetSmartId();
     if (control == QLatin1String("btnAlarmGetRfLog")) return RemoteReadRFLog();
-    if (control == QLatin1String("btnAlarmServiceMode")) return RemoteServiceMode(serviceModeOn);
-    // The wireless panels' event log: server 1's Contact ID list.
+    if (control == QLatin1String("btnAlarmServiceMode") || control == QLatin1String("btnTdServiceMode"))
+        return RemoteServiceMode(serviceModeOn);
+    // The wireless panels' event logs: the Contact ID lists of servers 1-3, the Tundel's clear
+    // buttons (by server from its row 7), its cloud id and its temperature.
     if (control == QLatin1String("button245")) return RemoteRequest(wirelessCidLogRequest(rec(), 0));
+    if (control == QLatin1String("btnTdReadLog2")) return RemoteRequest(wirelessCidLogRequest(rec(), 1));
+    if (control == QLatin1String("btnTdReadLog3")) return RemoteRequest(wirelessCidLogRequest(rec(), 2));
+    if (control == QLatin1String("button52")) return RemoteClearLog(2, 1);
+    if (control == QLatin1String("btnTdClearLog2")) return RemoteClearLog(2, 2);
+    if (control == QLatin1String("btnTdClearLog3")) return RemoteClearLog(2, 3);
+    if (control == QLatin1String("button267")) return RemoteGetSmartId();
+    if (control == QLatin1String("button32")) return RemoteRequest(66);
     // The Lorvik and Dustan page's "Get Log" and "Clear Log".
     if (control == QLatin1String("btnLrvGetLog")) return RemoteReadLog();
     if (control == QLatin1String("btnLrvClearLog")) return RemoteClearLog(0, 0);

@@ -97,6 +97,7 @@ public:
     void ProvideInfoToLogManagement(int size, int chunkSize, int recordSize) override;
     void ProvideDataToLogManagement(bool complete, int n, const QByteArray& bytes) override;
     void ParseServiceModeState(const QByteArray& reply) override { toFamily(reply); }
+    void ParseTemperature(const QByteArray& reply) override { toFamily(reply); }
     void ParseRemoteSmartId(const QByteArray& reply) override {
         if (parts_.cloudId) parts_.cloudId(reply);
     }

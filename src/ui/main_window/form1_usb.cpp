@@ -118,6 +118,7 @@ public:
         std::function<void()> keypadStatus;        // the keypad pages' status requests
         std::function<bool(PollTab)> tabSelected;  // the tab is on screen
         std::function<int()> wirelessRows;         // rows of the wireless zone table
+        std::function<bool()> serviceModeGroup;    // a page's service-mode group is on screen
         std::function<QStringList()> dataLogLines; // the families' data-log rows held
         WirelessWindows* wireless = nullptr;       // the wireless device windows
         std::function<void(int purpose)> remoteRead;             // record 1's re-read
@@ -155,6 +156,7 @@ public:
     QStringList takeDataLogLines() override { return pages_.dataLogLines ? pages_.dataLogLines() : QStringList(); }
     bool tabSelected(PollTab tab) const override { return pages_.tabSelected && pages_.tabSelected(tab); }
     int wirelessDeviceRows() const override { return pages_.wirelessRows ? pages_.wirelessRows() : 0; }
+    bool serviceModeGroupVisible() const override { return pages_.serviceModeGroup && pages_.serviceModeGroup(); }
     void wirelessAddResult(std::uint8_t device, int record, bool ok) override {
         if (pages_.wireless) pages_.wireless->addResult(device, record, ok);
     }
@@ -373,6 +375,11 @@ void Form1::createHidTransport() {
     pages.wirelessRows = [this] {
         const DataTable* zones = ui->NewDataSet ? ui->NewDataSet->table(QStringLiteral("Table5")) : nullptr;
         return zones ? zones->rowCount() : 0;
+    };
+    pages.serviceModeGroup = [this] {
+        // The Tundel page's group (System > Management, from row 3).
+        QWidget* group = ui->builder->widget(QStringLiteral("gbTdServiceMode"));
+        return group && group->isVisible();
     };
     pages.dataLogLines = [this] {
         QStringList rows;

@@ -1,5 +1,7 @@
 // Contact ID texts and log rows of the wireless panels, and their live zone-status answers.
 #include "pages/common/wireless_cid.h"
+#include "core/dataset/data_table.h"
+#include "core/dataset/dataset_schema.h"
 #include "pages/wireless_panels/wireless_zone_status.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,39 @@ TEST(WirelessCid, CountIsBoundedByTheLog) {
     const std::vector<ContactIdLogRecord> log(3, record({1, 1, 1, 0, 20, 1, 1, 0, 0, 0}));
     EXPECT_EQ(FillCIDdataTable(log, 100, velmora()).size(), 3u);
     EXPECT_TRUE(FillCIDdataTable(log, -5, velmora()).empty());
+}
+
+// Each server's log grid has its own column names: a Tundel record of every list lands in them.
+TEST(WirelessCid, EachServersLogFillsItsOwnTable) {
+    struct Case { int list; const char* table; const char* event; const char* status; const char* date; const char* number; };
+    const Case cases[] = {
+        {0, "Table23", "Event", "StatusT23", "Date", "number"},
+        {1, "Table15", "EventT15", "StatusT15", "DateT15", "NumberT15"},
+        {2, "Table16", "EventT16", "StatusT16", "DateT16", "NumberT16"},
+    };
+    for (const Case& k : cases) {
+        auto ds = buildNewDataSet();
+        DevicePageRecord r{};
+        r.DeviceCode = 19;
+        r.LayoutIndex = 10;
+        r.ContactIdLists[k.list][0] = record({0x88, 1, 1, 0, 24, 3, 4, 5, 6, 7});  // sent: System Start
+        fillWirelessCidTable(ds.get(), r, k.list, 100);
+        const DataTable* t = ds->table(QString::fromLatin1(k.table));
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->rowCount(), 100) << k.table;
+        // The dated record first, the 99 empty ones after it.
+        EXPECT_EQ(t->value(0, k.event).toString(), "System Start") << k.table;
+        EXPECT_EQ(t->value(0, k.status).toString(), "SENT") << k.table;
+        EXPECT_EQ(t->value(0, k.date).toString(), "2024.03.04 05:06:07") << k.table;
+        EXPECT_EQ(t->value(0, k.number).toInt(), 1) << k.table;
+        EXPECT_EQ(t->value(1, k.event).toString(), "No data / Corrupted") << k.table;
+        // The other servers' tables are left alone.
+        for (const Case& other : cases) {
+            if (other.list != k.list) {
+                EXPECT_EQ(ds->table(QString::fromLatin1(other.table))->rowCount(), 0);
+            }
+        }
+    }
 }
 
 TEST(WirelessZoneStatus, GroupsAfterTheTwoSkippedOnes) {

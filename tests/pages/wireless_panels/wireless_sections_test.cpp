@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -516,6 +517,75 @@ TEST(WirelessTables, SettingsGridsShowTheirBlockBytesAndSaveOnlyThose) {
     VelmoraRig old;
     old.read(3);
     EXPECT_FALSE(old.tabs["tpWirelessPeripheralKeyfobs"]);
+}
+
+// The Tundel's temperature devices (kind "13"): sensor type in block byte 17, the NTC beta in
+// block bytes 3-4 (low byte first); every other byte of the record round-trips.
+TEST(WirelessTables, TundelTemperatureDevicesGrid) {
+    struct Case {
+        std::uint8_t type;      // block byte 17 in the record
+        const char* shownType;
+        const char* shownBeta;
+        const char* typedType;  // nullptr: the type cell is left alone
+        const char* typedBeta;  // nullptr: the beta cell is left alone
+        std::uint8_t savedType;
+        int savedBeta;          // bytes 3-4 after the save
+        const char* betaAfter;  // the beta cell after the save
+    };
+    const Case cases[] = {
+        {1, "NTC", "3950", nullptr, nullptr, 1, 3950, "3950"},
+        {1, "NTC", "3950", nullptr, "4100", 1, 4100, "4100"},
+        {1, "NTC", "3950", nullptr, "x", 1, 3950, "3950"},        // does not parse: kept, shown again
+        {1, "NTC", "3950", nullptr, "70000", 1, 3950, "3950"},    // does not fit: kept
+        {2, "PT1000", "--", nullptr, nullptr, 2, 3950, "--"},
+        {7, "Disable", "--", nullptr, nullptr, 0, 3950, "--"},    // unknown type: the save stores 0
+        {0, "Disable", "--", "NTC", nullptr, 1, 3950, "3950"},    // switched to NTC: the stored beta shows
+        {1, "NTC", "3950", "PT1000", nullptr, 2, 3950, "3950"},
+    };
+    for (const Case& k : cases) {
+        auto ds = buildNewDataSet();
+        std::array<WirelessDeviceRecord, 16> devices{};
+        WirelessDeviceRecord& d = devices[3];
+        const std::uint8_t id[4] = {0x13, 0x0A, 0x0B, 0x0C};
+        std::memcpy(d.Id, id, 4);
+        std::uint8_t* block = reinterpret_cast<std::uint8_t*>(&d) + 8;
+        for (int b = 0; b < 24; ++b) block[b] = std::uint8_t(0x40 + b);
+        block[3] = 3950 & 0xFF;
+        block[4] = 3950 >> 8;
+        block[17] = k.type;
+        const WirelessDeviceRecord before = d;
+        loadWirelessKindGrids(ds.get(), devices, 10, KindGridModel::Tundel);
+        DataTable* t = ds->table("Table35");
+        ASSERT_EQ(t->rowCount(), 1);
+        EXPECT_EQ(t->value(0, "DeviceIdT35").toString(), "130A0B0C");
+        EXPECT_EQ(t->value(0, "TempCfgT35").toString(), k.shownType);
+        EXPECT_EQ(t->value(0, "TempBetaT35").toString(), k.shownBeta);
+        if (k.typedType) {
+            const int c = t->columnIndex("TempCfgT35");
+            t->setValue(0, c, QString::fromLatin1(k.typedType));
+            t->setCode(0, c, QVariant());  // a typed text without its code
+        }
+        if (k.typedBeta) t->setValue(0, "TempBetaT35", QString::fromLatin1(k.typedBeta));
+        saveWirelessKindGrids(ds.get(), devices, 10, KindGridModel::Tundel);
+        EXPECT_EQ(+block[17], +k.savedType) << k.shownType << " " << (k.typedBeta ? k.typedBeta : "");
+        EXPECT_EQ(block[3] | (block[4] << 8), k.savedBeta);
+        if (k.typedType == nullptr) {
+            EXPECT_EQ(t->value(0, "TempBetaT35").toString(), k.betaAfter);
+        }
+        const auto* a = reinterpret_cast<const std::uint8_t*>(&before);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&d);
+        for (int i = 0; i < 32; ++i) {
+            if (i != 8 + 3 && i != 8 + 4 && i != 8 + 17) {
+                EXPECT_EQ(a[i], b[i]) << "record byte " << i;
+            }
+        }
+    }
+    // The other panels have no temperature-device grid.
+    auto ds = buildNewDataSet();
+    std::array<WirelessDeviceRecord, 16> devices{};
+    devices[0].Id[0] = 0x13;
+    loadWirelessKindGrids(ds.get(), devices, 3, KindGridModel::Sokira);
+    EXPECT_EQ(ds->table("Table35")->rowCount(), 0);
 }
 
 TEST(WirelessTables, PartitionForceAndStayColumnsFromVelmoraLayoutNine) {

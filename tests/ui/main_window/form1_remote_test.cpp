@@ -5,6 +5,7 @@
 #include "features/wireless/ui/wireless_windows.h"
 #include "pages/wireless_panels/ui/wireless_family.h"
 #include "pages/wireless_panels/ui/wireless_page.h"
+#include "pages/tundel/ui/tundel_page.h"
 #include "form1_sim_support.h"
 #include "core/clock.h"
 #include "ui/dispatch/window_dispatch.h"
@@ -591,6 +592,71 @@ TEST(Form1Remote, SokiraReadOverTheRelayPollsItsWirelessDevices) {
         EXPECT_EQ(t.boxes, QStringList{QString::fromLatin1(k.title) + "|Not available for Remote Configuration."});
     }
     EXPECT_FALSE(page->bootModeOn());
+}
+
+// A Tundel over the relay: its "VER:" reply goes to the Tundel's version parser (row 13), the
+// image reaches the Tundel page; the page's buttons send their remote requests: the Contact ID
+// list of each server, the clear of a server's list, the cloud id, the temperature (whose
+// "RTTEMP:" reply the page shows) and the service mode (whose reply the button follows).
+TEST(Form1Remote, TundelReadAndItsPageButtonsOverTheRelay) {
+    QApplication app(argc, argv);
+    RemoteMorvik t;
+    t.serve = [](devsim::SimRemoteDevice& d) { d.serveTundel(); };
+    ASSERT_TRUE(t.start());
+    DevicePageRecord& r = t.rec();
+    ASSERT_TRUE(form1test::waitFor([&] { return t.sawCommand("getrfmaster"); }, 10000))
+        << t.commands().join(' ').toStdString() << t.boxes.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor([&] { return r.PageState == int(PageStateCode::ReadOk) || r.StateChanged == 0; }));
+    EXPECT_EQ(r.DeviceCode, 19);
+    EXPECT_EQ(r.LayoutIndex, 13);
+    EXPECT_EQ(r.ConfigPresent, 1);
+    EXPECT_EQ(r.PageDeviceCode, 19);
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(t.w->family(19));
+    ASSERT_NE(family, nullptr);
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->tundelPage(), nullptr);
+    ASSERT_EQ(t.w->windowState().SelectedDevicePage, kRemoteRecord);
+    ControlAccess& c = page->controls();
+    EXPECT_EQ(c.text("tbTdDeviceName"), "Tundel Home");
+
+    struct Press {
+        std::function<void()> press;
+        const char* request;
+    };
+    const Press presses[] = {
+        {[&] { page->readEventLog(0); }, "geteventlog1:ALL"},
+        {[&] { page->readEventLog(1); }, "geteventlog2:ALL"},
+        {[&] { page->readEventLog(2); }, "geteventlog3:ALL"},
+        {[&] { page->clearEventLog(1); }, "clearevents2"},
+        {[&] { page->button267_Click(); }, "smart id"},
+        {[&] { page->tundelPage()->button32_Click(); }, "RTTEMP"},
+    };
+    for (const Press& p : presses) {
+        t.w->statusPump().pump().DevicePageStatus(true);
+        p.press();
+        EXPECT_TRUE(form1test::waitFor([&] { return t.sawCommand(p.request); })) << p.request << " | "
+                                                                                 << t.commands().join(' ').toStdString();
+    }
+    const QString shown = "23 " + QString(QChar(0x25E6)) + "c";  // the value cut at "." and the unit
+    EXPECT_TRUE(form1test::waitFor([&] { return c.text("lblTdTemperatureValue") == shown; }))
+        << c.text("lblTdTemperatureValue").toStdString();
+    EXPECT_TRUE(t.boxes.isEmpty()) << t.boxes.join("\n").toStdString();
+
+    // The service mode: the caption decides the request, the reply the caption.
+    t.w->statusPump().pump().DevicePageStatus(true);
+    EXPECT_EQ(c.text("btnTdServiceMode"), "Enable Service Mode");
+    page->tundelPage()->serviceModeClicked();
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text("btnTdServiceMode") == "Disable Service Mode"; }))
+        << t.commands().join(' ').toStdString();
+    EXPECT_TRUE(t.sawCommand("servicemode:on"));
+    EXPECT_EQ(r.ServiceMode, 1);
+
+    // The GSM level and the boot mode stay USB commands.
+    t.boxes.clear();
+    page->button104_Click();
+    EXPECT_EQ(t.boxes, QStringList{"Error|Not available for Remote Configuration."});
 }
 
 // The remote read of a Yarlo from the running window: its "VER:" reply names the model and the

@@ -14,11 +14,15 @@
 #include "pages/wireless_panels/ui/wireless_family.h"
 #include "pages/wireless_panels/ui/wireless_page.h"
 #include "ui/dispatch/window_dispatch.h"
+#include "ui/main_window/form1_handlers.h"
 #include "ui/main_window/form1_ui.h"
 #include "ui/status/status_pump_binding.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,13 @@ TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) 
     if (f.row >= 2) {
         EXPECT_TRUE(c.checked(tn::kLostCustom));
         EXPECT_EQ(c.text(tn::kLostSeconds), "600");
+    }
+    // The event logs of the servers the row has start afresh: 100 rows each, server 1 always.
+    for (const char* log : {"Table23", "Table15", "Table16"}) {
+        const DataTable* t = w.components().NewDataSet->table(log);
+        ASSERT_NE(t, nullptr);
+        const bool shown = QLatin1String(log) == QLatin1String("Table23") || f.row >= 7;
+        EXPECT_EQ(t->rowCount(), shown ? 100 : 0) << log;
     }
     DataTable* users = w.components().NewDataSet->table("Table37");
     ASSERT_NE(users, nullptr);
@@ -170,8 +181,9 @@ TEST_P(Form1Tundel, ReadFillsThePageAndOneEditPerSectionReachesExactlyItsBytes) 
 
 class Form1TundelDevices : public form1test::WindowTest<> {};
 
-// A siren's output is stored as a siren and off whatever the image held, and a keypad of the
-// Tundel's own kind "1A" gets its row in the keypad grid.
+// A siren's output is stored as a siren and off whatever the image held, a keypad of the
+// Tundel's own kind "1A" gets its row in the keypad grid and a temperature device ("13") its row
+// in the temperature-device grid.
 TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     constexpr int kLayout = 10;  // C11
     devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
@@ -184,6 +196,13 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
         const std::uint8_t siren[4] = {0x06, 0x11, 0x22, 0x33}, keypad[4] = {0x1A, 0x44, 0x55, 0x66};
         std::memcpy(main->Devices[1].Id, siren, 4);
         std::memcpy(main->Devices[2].Id, keypad, 4);
+        // A temperature device with an NTC sensor (block byte 17 = 1, beta 3950 in bytes 3-4).
+        const std::uint8_t thermometer[4] = {0x13, 0x77, 0x88, 0x99};
+        std::memcpy(main->Devices[3].Id, thermometer, 4);
+        auto* block = reinterpret_cast<std::uint8_t*>(&main->Devices[3]) + 8;
+        block[3] = 3950 & 0xFF;
+        block[4] = 3950 >> 8;
+        block[17] = 1;
         WirelessOutputRecord& out = main->Outputs[0];
         out.DeviceSlot = 1;
         out.Kind = 2;
@@ -205,6 +224,17 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     ASSERT_NE(keypads, nullptr);
     ASSERT_EQ(keypads->rowCount(), 1);
     EXPECT_EQ(keypads->value(0, "DeviceIDtab").toString(), "1A445566");
+    // The temperature device's row on the Temperature Sensor tab; a new beta is written.
+    DataTable* temperatures = w.components().NewDataSet->table("Table35");
+    ASSERT_NE(temperatures, nullptr);
+    ASSERT_EQ(temperatures->rowCount(), 1);
+    EXPECT_EQ(temperatures->value(0, "DeviceIdT35").toString(), "13778899");
+    EXPECT_EQ(temperatures->value(0, "TempCfgT35").toString(), "NTC");
+    EXPECT_EQ(temperatures->value(0, "TempBetaT35").toString(), "3950");
+    auto* grid = w.findChild<QWidget*>("gridWirelessTemperatureDevices");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->isHidden());
+    temperatures->setValue(0, "TempBetaT35", QStringLiteral("4100"));
 
     const int before = [&] {
         std::lock_guard lock(sim.mutex());
@@ -225,6 +255,165 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     }
     EXPECT_EQ(+written.Outputs[0].Type, 1);
     EXPECT_EQ(+written.Outputs[0].State, 8);
+    const auto* was = reinterpret_cast<const std::uint8_t*>(&main->Devices[3]);
+    const auto* now = reinterpret_cast<const std::uint8_t*>(&written.Devices[3]);
+    EXPECT_EQ(now[8 + 3] | (now[8 + 4] << 8), 4100);
+    for (int b = 0; b < 32; ++b) {
+        if (b != 8 + 3 && b != 8 + 4) {
+            EXPECT_EQ(was[b], now[b]) << "device record byte " << b;
+        }
+    }
+}
+
+// Selects a tab page and every tab page above it.
+void selectTab(Form1& w, const char* name) {
+    QWidget* page = w.findChild<QWidget*>(QString::fromLatin1(name));
+    for (QWidget* p = page; p; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(p);
+}
+
+// The service-mode group of System > Management (row 3 on): the status poll sets its caption, the
+// button switches the mode over USB; and the panel's answer to the supervision hand-off fills the
+// lost-timeout box through the link's one "usernst:" reader.
+TEST_F(Form1TundelDevices, ServiceModeAndTheSupervisionAnswer) {
+    devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
+    auto model = [&]() -> devsim::TundelModel& { return static_cast<devsim::TundelModel&>(sim.device().model()); };
+    {
+        std::lock_guard lock(sim.mutex());
+        model().serviceMode = true;
+    }
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 19; }, 20000))
+        << messages.join("\n").toStdString();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+        8000));
+    w.dispatch().commands().ShowUSBdeviceTab();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    ControlAccess& c = family->builtPage()->controls();
+    EXPECT_EQ(c.text(tn::kServiceMode), "Enable Service Mode");
+    w.components().handlers->commands.setDisplayMode(1);  // System is an advanced tab
+    selectTab(w, "tpWirelessSystemManagement");
+    auto* group = w.findChild<QWidget*>(tn::kServiceModeGroup);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->isVisible());
+    // The poll asks the state; the device is in service mode.
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kServiceMode) == "Disable Service Mode"; }, 8000))
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(rec.ServiceMode, 1);
+    auto* button = w.findChild<QAbstractButton*>(tn::kServiceMode);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kServiceMode) == "Enable Service Mode"; }, 8000));
+    EXPECT_EQ(rec.ServiceMode, 0);
+    EXPECT_EQ(w.windowState().FlagReadOrWrite, 0);
+    {
+        std::lock_guard lock(sim.mutex());
+        EXPECT_TRUE(sim.device().receivedCommands().contains("servicemode:off"));
+        EXPECT_FALSE(model().serviceMode);
+    }
+
+    // The answer to a supervision time-out write: the box shows the device's new value.
+    selectTab(w, "tpWirelessMainSettings");
+    c.setChecked(tn::kLostGrade2, true);
+    w.windowState().FlagReadOrWrite = kActNstWrite;
+    sim.injectLine("usernst:900000\r\n");
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kLostSeconds) == "900"; }, 5000));
+    EXPECT_TRUE(c.checked(tn::kLostCustom));
+    EXPECT_EQ(w.windowState().FlagReadOrWrite, kActNone) << "the pending write is over";
+    // An error answer leaves the box alone.
+    sim.injectLine("usernst:Err\r\n");
+    QTest::qWait(300);
+    EXPECT_EQ(c.text(tn::kLostSeconds), "900");
+
+    // The Temperature Sensor tab: the status poll's "Temp" answer shows the value cut at "."; the
+    // refresh button is for the remote page (nothing happens over USB).
+    selectTab(w, "tpWirelessPeripheralTemperature");
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kTemperature) == "21 " + QString(QChar(0x25E6)) + "c"; }, 8000))
+        << c.text(tn::kTemperature).toStdString();
+    {
+        std::lock_guard lock(sim.mutex());
+        model().temperature = "T:1000";
+    }
+    ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kTemperature) == "N/A"; }, 8000));
+    EXPECT_TRUE(c.visible(tn::kTemperatureRefresh));
+    messages.clear();
+    w.findChild<QAbstractButton*>(tn::kTemperatureRefresh)->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// From row 7 the event-log and GSM-level buttons ask the status gate first: the command waits for
+// its answer; ":0" (GPRS active) shows state 64 and sends nothing more.
+TEST_F(Form1TundelDevices, TheLogButtonsWaitForTheStatusGate) {
+    devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
+    auto model = [&]() -> devsim::TundelModel& { return static_cast<devsim::TundelModel&>(sim.device().model()); };
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.DeviceCode == 19; }, 20000))
+        << messages.join("\n").toStdString();
+    auto idle = [&] {
+        return form1test::waitFor(
+            [&] { return w.windowState().FlagReadOrWrite == 0 && !w.statusPump().timers().isActive(TimerId::FollowUp); },
+            15000);
+    };
+    ASSERT_TRUE(idle());
+    w.dispatch().commands().ShowUSBdeviceTab();
+    auto* family = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora));
+    ASSERT_NE(family, nullptr);
+    WirelessPage* page = family->builtPage();
+    ASSERT_NE(page, nullptr);
+    auto commands = [&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().receivedCommands();
+    };
+    auto clear = [&] {
+        std::lock_guard lock(sim.mutex());
+        sim.device().clearReceived();
+    };
+    struct Press {
+        std::function<void()> press;
+        QList<QByteArray> sent;  // the gate, then the waiting command
+    };
+    const Press presses[] = {
+        {[&] { page->readEventLog(1); }, {"getgprscfgstatus", "geteventlog"}},
+        {[&] { page->clearEventLog(0); }, {"getgprscfgstatus", "clearevents:1"}},
+        {[&] { page->clearEventLog(2); }, {"getgprscfgstatus", "clearevents:3"}},
+        {[&] { page->button104_Click(); }, {"getgprscfgstatus", "EXTCOMAND=5"}},
+    };
+    for (const Press& p : presses) {
+        ASSERT_TRUE(idle());
+        clear();
+        p.press();
+        ASSERT_TRUE(form1test::waitFor([&] { return commands().contains(p.sent.last()); }, 8000))
+            << p.sent.last().toStdString() << " | " << commands().join(' ').toStdString();
+        const QList<QByteArray> got = commands();
+        EXPECT_LT(got.indexOf(p.sent.first()), got.indexOf(p.sent.last())) << got.join(' ').toStdString();
+        // The clear and the GSM level wait for an answer the simulator does not give: end them.
+        w.windowState().FlagReadOrWrite = 0;
+        w.statusPump().timers().stop(TimerId::FollowUp);
+        w.statusPump().pump().DevicePageStatus(true);
+    }
+    // GPRS is active: state 64, and the log is not read.
+    {
+        std::lock_guard lock(sim.mutex());
+        model().gprsCfgStatus = 0;
+    }
+    ASSERT_TRUE(idle());
+    clear();
+    page->readEventLog(0);
+    ASSERT_TRUE(form1test::waitFor([&] { return rec.PageState == int(PageStateCode::GprsActive); }, 8000))
+        << rec.PageState;
+    QTest::qWait(300);
+    EXPECT_FALSE(commands().contains("geteventlog")) << commands().join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Form1Tundel,

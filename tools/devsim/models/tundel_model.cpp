@@ -48,6 +48,19 @@ bool TundelModel::handle(SimDevice& device, const QByteArray& command) {
         if (answerGate) device.answer("getgprscfgstatus:" + QByteArray::number(gprsCfgStatus));
         return true;
     }
+    if (command == "servicemode:on" || command == "servicemode:off") {
+        serviceMode = command.endsWith("on");
+        device.answer(command);  // the mode it is now in
+        return true;
+    }
+    if (command == "Temp") {
+        device.answer(temperature);
+        return true;
+    }
+    if (command == "getservicemodestatus") {
+        device.answer(serviceMode ? "servicemode:on" : "servicemode:off");
+        return true;
+    }
     if (command == "getbruvaskstatus") {
         device.answer("bruvaskstatus:" + QByteArray::number(bruvaskStatus));
         return true;

@@ -4,9 +4,9 @@
 // "tundel-2.0" (V2.0.06, row 5, C6), "tundel-1.0" (row 0, C1) and "tundel-bruvask" (the variant,
 // "Bruvask.20" in its version, row 13). It answers the status gate ("getgprscfgstatus:"), the
 // Bruvask status, the up-time, the dump (with its CRC), checks a written image for size, marker
-// and CRC, and keeps the supervision time a "usernst:" command sets. Its radio enrols and removes
-// devices over the image's slot table, zone and output records and answers node and zone-status
-// requests.
+// and CRC, keeps the supervision time a "usernst:" command sets and switches its service mode.
+// Its radio enrols and removes devices over the image's slot table, zone and output records and
+// answers node and zone-status requests.
 #include "devsim/models/morvik_radio.h"
 #include "devsim/models/wireless_cloud.h"
 #include "devsim/models/tundel_firmware.h"
@@ -43,6 +43,8 @@ public:
     int lostTimeoutMs = -1;             // what the last "usernst:" set (-1: none)
     bool nstError = false;              // answer "usernst:Err" instead of the new time-out
     TundelFirmware firmware;            // the firmware mode ("datafw:", packets, "writefw")
+    bool serviceMode = false;           // "servicemode:on" / "off" switch it, "getservicemodestatus" reports it
+    QByteArray temperature = "T:21.5";  // the answer to "Temp"
     MorvikRadio radio;                  // the wireless devices in range and the slot-table commands
 
 private:

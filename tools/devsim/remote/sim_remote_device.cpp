@@ -3,6 +3,7 @@
 #include "devsim/models/lorvik_model.h"
 #include "devsim/models/morvik_image.h"
 #include "devsim/models/talvane_image.h"
+#include "devsim/models/tundel_image.h"
 #include "devsim/models/vitrol_model.h"
 #include "devsim/models/wireless_image.h"
 #include "devsim/models/yarlo_image.h"
@@ -120,6 +121,12 @@ QList<QByteArray> SimRemoteDevice::handle(const QByteArray& frame) {
     if (command == "EXTCOMAND=7") return {replyFrame("EXTCOMAND=7:0")};
     if (command.startsWith("setclock:")) return {replyFrame(clockRefused ? "setclock:ERROR" : "setclock:OK")};
     if (command == "smart id") return {replyFrame("Plumet ID: " + cloudId)};
+    if (command == "RTTEMP") return {replyFrame("RTTEMP:" + temperature)};
+    if (command == "servicemode:on" || command == "servicemode:off") {
+        serviceMode = command.endsWith("on");
+        return {replyFrame(command)};
+    }
+    if (command == "getservicemodestatus") return {replyFrame(serviceMode ? "servicemode:on" : "servicemode:off")};
     if (command == "GETDATABASE:ALL" && !faults.databaseReply.isEmpty()) return {replyFrame(faults.databaseReply)};
     if (usersFile && command == "GETDATABASE:ALL") {
         QList<QByteArray> out;
@@ -172,6 +179,13 @@ void SimRemoteDevice::serveSokira() {
     version = "SOKIRA V1.3.20";
     image = wirelessConfiguredImage(WirelessModel::Sokira, 3);
     remoteId = 8;
+    chunkSize = 500;
+}
+
+void SimRemoteDevice::serveTundel() {
+    version = "Tundel V2.5.03.01";
+    image = tundelConfiguredImage(10, 60000);
+    remoteId = 11;
     chunkSize = 500;
 }
 

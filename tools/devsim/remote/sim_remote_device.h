@@ -52,7 +52,8 @@ public:
     void serveZerkinList();
     QByteArray listField;  // the "VER:" field after the chunk size (empty: none)
     void serveLorvik();  // a configured Lorvik 21.4 controller (layout L6, chunks of 500)
-    void serveVitrol();  // a configured Vitrol 11.8 controller (layout row 10, chunks of 500)
+    void serveVitrol();
+    void serveTundel();  // a configured Tundel 2.5 panel (row 13, C11, 5,476 bytes, chunks of 500)  // a configured Vitrol 11.8 controller (layout row 10, chunks of 500)
     void serveTalvane(); // a configured Talvane 2.7.12 panel (layout C10, chunks of 500)
     QByteArray image;
     int remoteId = 3;
@@ -64,6 +65,8 @@ public:
     // "setclock:" is answered OK (ERROR while refused); "smart id" with this cloud-service id.
     bool clockRefused = false;
     QByteArray cloudId = "C0DE-1234-ABCD-5678";
+    QByteArray temperature = "23.5";  // the "RTTEMP:" answer's value
+    bool serviceMode = false;         // "servicemode:on" / "off" switch it
     // Device files served by "ropen:" name ":ALL" ("rfilesize:" size ":" chunks ":" chunk size,
     // then name ":" n ":" L ":" bytes per chunk) and "ropen:" name ":" n (one chunk).
     QMap<QByteArray, QByteArray> files;

@@ -100,6 +100,21 @@ const ControlDesc kTundel[] = {
     {"chkTdArmingLost", CB, "gbWlSystemSettings", -1,
      "Arming is not allowed after 20min. of Wireless communication lost", T},
     {"btnTdFirmware", BT, "gbWlService", -1, "Check for Firmware Updates..."},
+    // MS Settings > CID Event Log: the logs of servers 2 and 3
+    {"pnlTdEventLog2Buttons", PN, "tpWirelessMsEventsLogServer2", -1, "", 0, HB},
+    {"btnTdReadLog2", BT, "pnlTdEventLog2Buttons", -1, "Read Event Log"},
+    {"btnTdClearLog2", BT, "pnlTdEventLog2Buttons", -1, "Clear Event Log"},
+    {"pnlTdEventLog3Buttons", PN, "tpWirelessMsEventsLogServer3", -1, "", 0, HB},
+    {"btnTdReadLog3", BT, "pnlTdEventLog3Buttons", -1, "Read Event Log"},
+    {"btnTdClearLog3", BT, "pnlTdEventLog3Buttons", -1, "Clear Event Log"},
+
+    // Peripheral Devices > Temperature Sensor: the panel's temperature and its refresh
+    {"lblTdTemperature", LB, "pnlWlTemperature", -1, "Temperature"},
+    {"lblTdTemperatureValue", LB, "pnlWlTemperature", -1, "--"},
+    {"button32", BT, "pnlWlTemperature", -1, "Refresh"},
+
+    {"gbTdServiceMode", GB, "pnlWlSystem", -1, "Service Mode", 0, VB},
+    {"btnTdServiceMode", BT, "gbTdServiceMode", -1, "Enable Service Mode", T},
 };
 
 } // namespace

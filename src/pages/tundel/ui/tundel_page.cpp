@@ -23,14 +23,16 @@ const char* const kOwnControls[] = {
     "gbTdAlarmCall", "gbTdLostTimeout", "gbTdDevice", "chkTdZone1TamperEnabled", "chkTdZone1Force", "chkTdZone1Stay",
     "lblTdZone1Bypass", "tbTdZone1Bypass", "chkTdZone2TamperEnabled", "chkTdZone2Force", "chkTdZone2Stay",
     "lblTdZone2Bypass", "tbTdZone2Bypass", "checkBox114", "checkBox113", "chkTdRetry0", "chkTdRetry1", "chkTdRetry2",
-    "chkTdRetry3", "gbTdSmsForwarding", "chkTdArmingLost", "btnTdFirmware"};
+    "chkTdRetry3", "gbTdSmsForwarding", "chkTdArmingLost", "btnTdFirmware", "gbTdServiceMode",
+    "gridWirelessTemperatureDevices", "pnlTdEventLog2Buttons", "pnlTdEventLog3Buttons", "lblTdTemperature",
+    "lblTdTemperatureValue", "button32"};
 
 } // namespace
 
 TundelPage::TundelPage(TundelContext& ctx, ControlAccess& controls, ControlBuilder* builder, DataSet* dataSet,
                        WirelessSectionEnv env, TundelSectionEnv tundelEnv, PageHost* host, QObject* parent)
     : QObject(parent), c_(controls), builder_(builder), host_(host), firmwareCheck_(tundelEnv.firmwareCheck),
-      sections_(std::make_unique<TundelPageSections>(ctx, controls, dataSet, std::move(env), std::move(tundelEnv))) {
+      env_(tundelEnv), sections_(std::make_unique<TundelPageSections>(ctx, controls, dataSet, std::move(env), std::move(tundelEnv))) {
     connectHandlers();
 }
 
@@ -56,6 +58,10 @@ void TundelPage::connectHandlers() {
             connect(c, &QComboBox::currentIndexChanged, this, [this, p] { sections_->backupChanged(p); });
     if (auto* b = control<QAbstractButton>(QStringLiteral("btnTdFirmware")))
         connect(b, &QAbstractButton::clicked, this, [this] { checkFirmware(); });
+    if (auto* b = control<QAbstractButton>(tn::kServiceMode))
+        connect(b, &QAbstractButton::clicked, this, [this] { serviceModeClicked(); });
+    if (auto* b = control<QAbstractButton>(tn::kTemperatureRefresh))
+        connect(b, &QAbstractButton::clicked, this, [this] { button32_Click(); });
 }
 
 void TundelPage::showOwnControls(bool tundelPage) {
@@ -84,6 +90,9 @@ void TundelPage::pageShown(bool configPresent) {
     sections_->forwardingChanged();
     for (int s = 0; s < 3; ++s) sections_->serverEnabledChanged(s);
     variantUserRow();
+    setServiceModeOn(sections_->serviceModeOn());
+    // The temperature refresh is for a connected panel from row 7.
+    c_.setVisible(tn::kTemperatureRefresh, sections_->connected() && row >= 7);
 }
 
 // The columns and choices the Tundel's grids show for its row.
@@ -129,15 +138,33 @@ void TundelPage::variantUserRow() {
     }
 }
 
-void TundelPage::nstReply(const QByteArray& line) {
-    const qsizetype at = line.indexOf("usernst:");
-    if (at < 0) return;
-    const QByteArray value = line.mid(at + 8).trimmed();
-    if (value.startsWith("Err")) return;
-    bool ok = false;
-    const qint64 ms = value.toLongLong(&ok);
-    if (!ok || ms < 0) return;
-    sections_->setNstSeconds(int(std::min<qint64>(ms / 1000, std::numeric_limits<int>::max())));
+void TundelPage::setServiceModeOn(bool on) { c_.setText(tn::kServiceMode, texts::tool(on ? 243 : 242)); }
+
+// The alarm-panel page's service-mode handler: over USB the command the caption offers, over the
+// remote link only for a Tundel of row 7 or later.
+void TundelPage::serviceModeClicked() {
+    const bool on = c_.text(tn::kServiceMode) == texts::tool(242);
+    if (env_.remotePage && env_.remotePage()) {
+        if (sections_->row() < 7 || !env_.remoteCommand || !env_.remoteCommand(tn::kServiceMode))
+            if (env_.inform) env_.inform(texts::field("notAvailableForGPRS_str"), texts::field("information_str"));
+        return;
+    }
+    if (!env_.usbConnected || !env_.usbConnected()) return;
+    if (!env_.sendUsb || !env_.sendUsb(on ? "servicemode:on\r" : "servicemode:off\r")) return;
+    if (env_.setFlagReadOrWrite) env_.setFlagReadOrWrite(on ? 16 : 17);
+    if (env_.startFollowUp) env_.startFollowUp(1000);
+}
+
+void TundelPage::setTemperatureText(const QString& text) { c_.setText(tn::kTemperature, text); }
+
+// The temperature refresh: a Tundel from row 7 on the remote page asks the remote device; on the
+// USB page the status poll keeps the value fresh.
+void TundelPage::button32_Click() {
+    const bool asks = sections_->isTundel() && sections_->row() >= 7;
+    const bool remote = env_.remotePage && env_.remotePage();
+    if (asks && !remote) return;
+    if (!asks || !env_.remoteCommand || !env_.remoteCommand(tn::kTemperatureRefresh))
+        if (env_.inform) env_.inform(texts::field("notAvailableForGPRS_str"), texts::field("information_str"));
 }
 
 void TundelPage::checkFirmware() {

@@ -27,8 +27,13 @@ public:
     void showOwnControls(bool tundelPage);
     // The page of a Tundel is shown: box limits, the variant's user row, the layout.
     void pageShown(bool configPresent);
-    // A "usernst:" reply: the device's new supervision time-out, in milliseconds, or an error.
-    void nstReply(const QByteArray& line);
+    // The service-mode button offers the opposite of the device's state (the "servicemode:"
+    // answer); its click asks the device for that state.
+    void setServiceModeOn(bool on);
+    void serviceModeClicked();
+    // The panel's temperature ("RTTEMP:" or "T:" answer) and its refresh button.
+    void setTemperatureText(const QString& text);
+    void button32_Click();
     // The firmware check of the System page: the menu's.
     void checkFirmware();
 
@@ -42,5 +47,6 @@ private:
     ControlBuilder* builder_;
     PageHost* host_;
     std::function<void()> firmwareCheck_;
+    TundelSectionEnv env_;
     std::unique_ptr<TundelPageSections> sections_;
 };

@@ -173,6 +173,34 @@ private:
     std::function<int()> conn_;
 };
 
+// The shared answers the Tundel page shows: the service-mode state and the supervision time-out
+// the panel took. Only a page already built shows them.
+class WirelessAnswerView final : public usb::SharedAnswerView {
+public:
+    WirelessAnswerView(const FamilyWindowParts& parts, std::function<TundelPage*()> page)
+        : parts_(parts), page_(std::move(page)) {}
+    void setServiceModeButton(const QString& text, bool tundelPage) override {
+        if (TundelPage* p = tundelPage ? page_() : nullptr) p->setServiceModeOn(text != QLatin1String("Enable Service Mode"));
+    }
+    void setNstSeconds(int seconds) override {
+        if (parts_.buffer->records[kUsbRecord].DeviceCode != kDeviceCodeTundel) return;
+        if (TundelPage* p = page_()) p->sections().setNstSeconds(seconds);
+    }
+    void setTemperatureText(const QString& text) override {
+        if (parts_.buffer->records[kUsbRecord].DeviceCode != kDeviceCodeTundel) return;
+        if (TundelPage* p = page_()) p->setTemperatureText(text);
+    }
+
+private:
+    const FamilyWindowParts& parts_;
+    std::function<TundelPage*()> page_;
+};
+
+namespace {
+// The temperature unit the pages show: a ring and "c".
+QString temperatureUnit() { return QString(QChar(0x25E6)) + QStringLiteral("c"); }
+} // namespace
+
 WirelessPanelFamily::WirelessPanelFamily() = default;
 WirelessPanelFamily::~WirelessPanelFamily() = default;
 
@@ -227,20 +255,39 @@ void WirelessPanelFamily::create(const FamilyWindowParts& parts) {
     parser_->setSharedParsers([this, wireless = parts.wireless, shared = parts.sharedAnswers](const QByteArray& line) {
         if (wireless) wireless->ParseRFpacket(line, kUsbRecord);
         if (shared) shared(line);
-        // The Tundel's answer to the supervision hand-off fills its lost-timeout box.
-        if (line.contains("usernst:") && parts_.buffer->records[kUsbRecord].DeviceCode == kDeviceCodeTundel)
-            if (WirelessPage* p = page(); p && p->tundelPage()) p->tundelPage()->nstReply(line);
+        // The answer to the Tundel's supervision hand-off (the link's view fills its lost-timeout box).
+        const std::string_view text(line.constData(), std::size_t(line.size()));
+        if (line.contains("usernst:")) parts_.link->ParseNstPacket(text);
+        // The panel's temperature (the status poll's "Temp" answer).
+        if (line.startsWith("T:") || line.contains("RTTEMP:")) parts_.link->ParseTemperatureInfo(text, temperatureUnit());
     });
     registerWirelessPanelParser(*parts.link, *parser_);
+    answerView_ = std::make_unique<WirelessAnswerView>(parts_, [this] { return page_ ? page_->tundelPage() : nullptr; });
+    parts.link->addAnswerView(answerView_.get());
 }
 
 bool WirelessPanelFamily::remoteVersion(std::string_view text, DevicePageRecord& record) {
+    if (record.DeviceCode == kDeviceCodeTundel) return VersionParserTundel(text, record, false);
     if (record.DeviceCode == kDeviceCodeSokira) return VersionParserSokira(text, record, false);
     return VersionParserVelmora(text, record, false);
 }
 
 void WirelessPanelFamily::remoteReply(const QByteArray& reply) {
     if (reply.startsWith("zstatus:") && page_) page_->UpdatingRFZstatusVelmora(reply, kRemoteRecord);
+    DevicePageRecord& r = parts_.buffer->records[kRemoteRecord];
+    TundelPage* tundel = page_ && r.DeviceCode == kDeviceCodeTundel && parts_.state &&
+                                 parts_.state->SelectedDevicePage == kRemoteRecord
+                             ? page_->tundelPage()
+                             : nullptr;
+    if (reply.startsWith("servicemode:")) {
+        // The remote panel's service mode, as the USB answer sets it.
+        r.ServiceMode = reply.mid(12).startsWith("off") ? 0 : 1;
+        if (tundel) tundel->setServiceModeOn(r.ServiceMode != 0);
+        if (parts_.pageStatus) parts_.pageStatus(true);
+    } else if (reply.startsWith("RTTEMP:")) {
+        if (tundel) tundel->setTemperatureText(usb::temperatureText(std::string_view(reply.constData(), std::size_t(reply.size())), temperatureUnit()));
+        if (parts_.pageStatus) parts_.pageStatus(true);
+    }
 }
 
 WirelessPage* WirelessPanelFamily::page() {

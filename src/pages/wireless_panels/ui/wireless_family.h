@@ -13,6 +13,7 @@ class WirelessPanelParser;
 class WirelessPage;
 class WirelessLazySections;
 class TundelModule;
+class WirelessAnswerView;
 struct WirelessPanelState;
 namespace rf {
 class RfFamilyPort;
@@ -32,6 +33,8 @@ public:
     void create(const FamilyWindowParts& parts) override;
     bool fillStartupWizardPage(std::uint8_t pageDeviceCode, wizard::PageAccessEnv& env) override;
     // Record 1: the "VER:" version text by the record's model, and the polled zone status.
+    // The Tundel's pages are this family's too (the Sokira's code the window maps itself).
+    bool serves(std::uint8_t deviceCode) const override { return deviceCode == 19; }
     bool remoteVersion(std::string_view text, DevicePageRecord& record) override;
     void remoteReply(const QByteArray& reply) override;
 
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<sensors::SensorFamilyPort> sokiraSensors_;
     std::unique_ptr<sensors::SensorFamilyPort> tundelSensors_;
     std::unique_ptr<WirelessPage> page_;
+    std::unique_ptr<WirelessAnswerView> answerView_;  // the shared answers the Tundel page shows
     bool buildingPage_ = false;
     bool created_ = false;
 };

@@ -48,6 +48,10 @@ QStringList zoneTypes() {
     return l;
 }
 
+// The read and clear buttons of the Contact ID logs of servers 1-3.
+const QString kReadLogButtons[3] = {QStringLiteral("button245"), QStringLiteral("btnTdReadLog2"), QStringLiteral("btnTdReadLog3")};
+const QString kClearLogButtons[3] = {QStringLiteral("button52"), QStringLiteral("btnTdClearLog2"), QStringLiteral("btnTdClearLog3")};
+
 // Tab pages one model shows and the other removes.
 const char* const kVelmoraOnly[] = {"gbWlDataEvents", "gbWlUserEvents", "chkWlVoiceBackup", "cmbWlPrimaryComm",
                                     "lblWlPrimaryComm", "tbWlLocalPort", "lblWlLocalPort", "chkWlPowerSms",
@@ -104,6 +108,15 @@ WirelessPage::WirelessPage(WirelessPanelModule& module, const FamilyWindowParts&
             if (parts_.link) parts_.link->FlagReadOrWrite = action;
         };
         t.firmwareCheck = parts_.firmwareCheck;
+        t.remotePage = [this] { return remote(); };
+        t.remoteCommand = parts_.remoteCommand;
+        t.usbConnected = [this] { return parts_.link && parts_.link->CheckHidConnection() == 1; };
+        t.startFollowUp = [this](int ms) {
+            if (parts_.timers) parts_.timers->start(TimerId::FollowUp, ms);
+        };
+        t.inform = [this](const QString& text, const QString& title) {
+            if (parts_.host) parts_.host->showMessage(text, title, MsgIcon::Information);
+        };
         tundel_ = std::make_unique<TundelPage>(tundel->context(), controls_, parts_.builder, parts_.dataSet,
                                                modelEnv(kDeviceCodeTundel), std::move(t), parts_.host, this);
     }
@@ -144,8 +157,12 @@ void WirelessPage::connectHandlers() {
         if (auto* b = control<QAbstractButton>(QString::fromLatin1(name)))
             connect(b, &QAbstractButton::clicked, this, [this, fn] { (this->*fn)(); });
     };
-    onClick("button245", &WirelessPage::button245_Click);
-    onClick("button52", &WirelessPage::button52_Click);
+    for (int log = 0; log < 3; ++log) {
+        if (auto* b = control<QAbstractButton>(kReadLogButtons[log]))
+            connect(b, &QAbstractButton::clicked, this, [this, log] { readEventLog(log); });
+        if (auto* b = control<QAbstractButton>(kClearLogButtons[log]))
+            connect(b, &QAbstractButton::clicked, this, [this, log] { clearEventLog(log); });
+    }
     onClick("button267", &WirelessPage::button267_Click);
     onClick("button104", &WirelessPage::button104_Click);
     onClick("button105", &WirelessPage::button105_Click);
@@ -621,6 +638,7 @@ void WirelessPage::gridColumns(bool sokira, int layout) {
         {"dataGridView7", "Type", true, {QStringLiteral("OUTPUT"), QStringLiteral("SIREN")}},
         {"dataGridView7", "Status", true, {QStringLiteral("ON"), QStringLiteral("OFF")}},
         {"dataGridView29", "powerSaveT28", false, {}},
+        {"gridWirelessTemperatureDevices", "TempCfgT35", true, {texts::tool(164), QStringLiteral("NTC"), QStringLiteral("PT1000")}},
     };
     for (const Column& c : columns) {
         auto* g = control<DataGridView>(QString::fromLatin1(c.grid));
@@ -645,7 +663,7 @@ void WirelessPage::commitGridEdits() {
     static const char* const kGrids[] = {"dataGridView2",  "dataGridView26",          "dataGridView7",
                                          "gridWirelessCodes", "dataGridView45",       "dataGridView47",
                                          "gridWirelessDataMessages", "gridWirelessKeypads", "dataGridView29",
-                                         "gridWirelessSmokeSensors", "gridWirelessRepeaters",
+                                         "gridWirelessSmokeSensors", "gridWirelessRepeaters", "gridWirelessTemperatureDevices",
                                          "gridWirelessSchedulers", "gridWirelessSchedulerActions"};
     for (const char* name : kGrids) {
         auto* g = control<DataGridView>(QString::fromLatin1(name));
@@ -669,15 +687,35 @@ void WirelessPage::refused(const QString& title) {
                                  title == QLatin1String("Error") ? MsgIcon::Error : MsgIcon::Warning);
 }
 
-void WirelessPage::button245_Click() {
+// A Tundel of row 7 or later asks the status gate first: the action waits in FlagReadOrWrite and
+// goes out once the panel says GPRS is not active.
+bool WirelessPage::gatedTundel() const { return rec().DeviceCode == kDeviceCodeTundel && rec().LayoutIndex >= 7; }
+
+bool WirelessPage::sendGate(int action) {
+    if (!sendUsb("getgprscfgstatus\r")) return false;
+    if (parts_.state) parts_.state->FlagReadOrWrite = action;
+    if (parts_.timers) parts_.timers->start(TimerId::RequestBusy, 1000);
+    return true;
+}
+
+void WirelessPage::button245_Click() { readEventLog(0); }
+void WirelessPage::button52_Click() { clearEventLog(0); }
+
+// The read button of log 0, 1 or 2 (servers 1-3): every log comes with the one USB read.
+void WirelessPage::readEventLog(int log) {
     if (rec().ConnState != 1) {
         if (parts_.host)
             parts_.host->showMessage(texts::field("CoNotSetMsg_str"), pumpText("Information"), MsgIcon::Information);
         return;
     }
     if (remote()) {
-        // Server 1's Contact ID list as a remote request.
-        if (!parts_.remoteCommand || !parts_.remoteCommand(QStringLiteral("button245"))) refused(pumpText("Warning"));
+        // The server's Contact ID list as a remote request (a Tundel below row 3: the first list).
+        const bool own = rec().DeviceCode == kDeviceCodeTundel && rec().LayoutIndex >= 3;
+        if (!parts_.remoteCommand || !parts_.remoteCommand(kReadLogButtons[own ? log : 0])) refused(pumpText("Warning"));
+        return;
+    }
+    if (gatedTundel()) {
+        sendGate(8);
         return;
     }
     if (sendUsb("geteventlog\r")) {
@@ -686,16 +724,32 @@ void WirelessPage::button245_Click() {
     }
 }
 
-void WirelessPage::button52_Click() {
-    if (remote()) return refused(pumpText("Warning"));
+// The clear button of log 0, 1 or 2: over the remote link only a Tundel's (row 7 on: the log of the
+// button, older ones the device's one list).
+void WirelessPage::clearEventLog(int log) {
+    if (remote()) {
+        if (rec().DeviceCode != kDeviceCodeTundel || !parts_.remoteCommand ||
+            !parts_.remoteCommand(kClearLogButtons[rec().LayoutIndex >= 7 ? log : 0]))
+            refused(pumpText("Warning"));
+        return;
+    }
     if (parts_.pageStatus) parts_.pageStatus(false);
+    if (gatedTundel()) {
+        sendGate(9 + log);
+        return;
+    }
     if (parts_.state) parts_.state->FlagReadOrWrite = 9;
     if (sendUsb("clearevents\r") && parts_.timers) parts_.timers->start(TimerId::FollowUp, 3000);
 }
 
 void WirelessPage::button267_Click() {
     controls_.setText(QStringLiteral("tbWlCloudId"), QString());
-    if (remote()) return refused(pumpText("Warning"));
+    if (remote()) {
+        // Over the remote link only a Tundel above row 0 reads its cloud id.
+        const bool asks = rec().DeviceCode == kDeviceCodeTundel && rec().LayoutIndex > 0;
+        if (!asks || !parts_.remoteCommand || !parts_.remoteCommand(QStringLiteral("button267"))) refused(pumpText("Warning"));
+        return;
+    }
     if (sendUsb("smart id\r")) {
         if (parts_.pageStatus) parts_.pageStatus(false);
         if (parts_.timers) parts_.timers->start(TimerId::FollowUp, 10000);
@@ -704,6 +758,10 @@ void WirelessPage::button267_Click() {
 
 void WirelessPage::button104_Click() {
     if (remote()) return refused(pumpText("Error"));
+    if (gatedTundel()) {
+        sendGate(22);
+        return;
+    }
     if (parts_.state) parts_.state->FlagReadOrWrite = 22;
     sendUsb("EXTCOMAND=5\r");
 }

@@ -43,8 +43,10 @@ public:
     void UpdatingRFZstatusVelmora(const QByteArray& answer, int connection);
 
     // Handlers of the shared controls (also reached by tests through the buttons).
-    void button245_Click();  // read event log
-    void button52_Click();   // clear event log
+    void button245_Click();  // read event log (server 1)
+    void button52_Click();   // clear event log (server 1)
+    void readEventLog(int log);   // the read button of log 0-2 (servers 1-3)
+    void clearEventLog(int log);  // the clear button of log 0-2
     void button267_Click();  // read cloud id
     void button104_Click();  // GSM level
     void button105_Click();  // boot mode
@@ -92,6 +94,8 @@ private:
     std::uint8_t shownCode() const;
     void changed();
     bool sendUsb(const char* line);
+    bool gatedTundel() const;
+    bool sendGate(int action);
     void refused(const QString& title);
     void selectTabs(const QStringList& pages);
 
