@@ -210,7 +210,9 @@ struct ConfigStructureMAIN_Talvane {
     std::uint8_t TimeSyncSource;
     std::uint16_t CheckWords[2];                 // layouts 1-2: carried, nothing computed
     std::uint32_t EndMarker;                     // as read
-    std::uint8_t Reserve[17220 - 13480];
+    // The four light-sensor records: no layout holds them, so they are in no image or file.
+    std::uint8_t LightSensors[4][19];
+    std::uint8_t Reserve[17220 - 13480 - 76];
 };
 
 #pragma pack(pop)

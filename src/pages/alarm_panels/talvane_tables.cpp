@@ -1141,6 +1141,20 @@ std::optional<int> TalvaneTables::wirelessSlotOf(const QString& id) const {
     return s < 0 ? std::nullopt : std::optional<int>(s);
 }
 
+void TalvaneTables::showRepeaterSensorName(int slot, const QString& name) {
+    const QString t31 = QStringLiteral("Table31");
+    const std::vector<GridRow> repeaters = grids_.rows(t31);
+    for (int r = 0; r < int(repeaters.size()); ++r) {
+        if (wirelessSlotOf(repeaters[std::size_t(r)].value(QStringLiteral("DeviceIdT31")).value.toString()) != slot) continue;
+        for (int n = 1; n <= 8; ++n) {
+            const QString column = QStringLiteral("Temp%1NameT31").arg(n);
+            if (repeaters[std::size_t(r)].value(column).value.toString() != QLatin1String("--")) continue;
+            grids_.setCell(t31, r, column, text(name));
+            return;
+        }
+    }
+}
+
 TalvaneTables::DeviceEntries TalvaneTables::deviceEntries(const QString& id) const {
     DeviceEntries e;
     const auto slot = wirelessSlotOf(id);

@@ -206,6 +206,9 @@ public:
     // ---- wireless ----
     QStringList slotIds() const;
     std::optional<int> wirelessSlotOf(const QString& id) const;
+    // A 1-Wire sensor newly recorded for the repeater in wireless record `slot`: its name takes
+    // the first "--" cell of the repeater's row on the repeater grid.
+    void showRepeaterSensorName(int slot, const QString& name);
     // What a device holds: zones "Z<n>: name", outputs "C<n>: name", zone types, period.
     struct DeviceEntries {
         QStringList zones, outputs, zoneTypes;

@@ -34,6 +34,7 @@ class QTabWidget;
 class QWidget;
 namespace sensors {
 class SensorWindows;
+class SensorManagers;
 } // namespace sensors
 class WirelessWindows;
 struct MainWindowState;
@@ -96,6 +97,8 @@ struct FamilyWindowParts {
     WirelessWindows* wireless = nullptr;
     // The keyfob and door-sensor windows (wolmerkParamList, porvelParamList).
     sensors::SensorWindows* sensorWindows = nullptr;
+    // The light- and temperature-sensor windows (Lightlist, Templist).
+    sensors::SensorManagers* sensorManagers = nullptr;
     // One-shot timers on the UI thread, for families with timers of their own (device windows).
     usb::TimerFactory* timerFactory = nullptr;
     // The window's busy (false) and idle (true) state.

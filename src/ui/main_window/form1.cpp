@@ -4,6 +4,8 @@
 #include "features/voice/ui/voice_window.h"
 
 #include "features/wireless/ui/sensor_windows.h"
+#include "features/sensors/ui/sensor_managers.h"
+#include "features/sensors/ui/temp_replace_dialog.h"
 #include "features/wireless/ui/wireless_windows.h"
 
 #include "core/dispatch/dispatch_table.h"

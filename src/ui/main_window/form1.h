@@ -176,6 +176,7 @@ public:
     // The wireless device windows (RFlist) and their helpers; created with the manager lists.
     WirelessWindows* wirelessWindows() { return RFlist_.get(); }
     sensors::SensorWindows* sensorWindows() { return sensorWindows_.get(); }
+    sensors::SensorManagers* sensorManagers() { return sensorManagers_.get(); }
 
     // Load sequence and its steps.
     int PreparingTarvik();
@@ -315,6 +316,7 @@ private:
     std::unique_ptr<users_db::UsersDatabaseWindow> usersDb_;
     std::unique_ptr<voice::VoiceWindows> voice_;  // created with the families, destroyed before them
     std::unique_ptr<sensors::SensorWindows> sensorWindows_;  // wolmerkParamList, porvelParamList
+    std::unique_ptr<sensors::SensorManagers> sensorManagers_;  // Lightlist, Templist
     QPointer<AdminPanel> adminPanel_;
 
     std::unique_ptr<update::UpdatePrompts> m_updatePrompts;

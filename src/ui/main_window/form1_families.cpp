@@ -235,6 +235,7 @@ void Form1::prepareModelPages() {
         };
         parts.wireless = RFlist_.get();
         parts.sensorWindows = sensorWindows_.get();
+        parts.sensorManagers = sensorManagers_.get();
         static usb::QtTimerFactory uiTimers;  // stateless: each timer it makes is its owner's
         parts.timerFactory = &uiTimers;
         parts.pageStatus = [this](bool idle) { statusPump_->pump().DevicePageStatus(idle); };

@@ -12,6 +12,8 @@
 #include "link/remote/remote_requests.h"
 #include "link/usb/usb_link.h"
 #include "features/wireless/ui/sensor_windows.h"
+#include "features/sensors/ui/sensor_managers.h"
+#include "features/sensors/ui/temp_replace_dialog.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "texts/text_tables.h"
 #include "features/diagnostics/diag_transport.h"

@@ -12,6 +12,10 @@
 #include "ui/main_window/form1_texts.h"
 
 #include "features/wireless/ui/sensor_windows.h"
+#include "features/sensors/ui/sensor_managers.h"
+#include "features/sensors/ui/temp_replace_dialog.h"
+#include "core/clock.h"
+#include "core/pump/pending_action.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/usb/usb_link.h"
 #include "ui/dialogs/usb_log/hid_manager_window.h"
@@ -110,6 +114,34 @@ void Form1::createDeviceManagerLists() {
         sensorWindows_->nodeAnswer(device, conn, id, payload);
     };
     RFlist_ = std::make_unique<WirelessWindows>(std::move(env));
+    // The alarm panels' light and temperature sensors.
+    sensors::SensorManagersEnv s;
+    s.clock = &SteadyClock::instance();
+    s.sendUsb = [this](const QByteArray& line) {
+        usb::UsbLink* link = usbLink();
+        return link && link->WriteToHid(line) == 1;
+    };
+    s.message = [](const QString& text, const QString& title) { showWindowMessage(title, text, WindowMessageIcon::Information); };
+    s.shownConnection = [this] { return windowState().SelectedDevicePage == kRemoteRecord ? 1 : 0; };
+    s.shownDeviceCode = [this] { return int(buf99->records[windowState().SelectedDevicePage == kRemoteRecord ? 1 : 0].PageDeviceCode); };
+    s.addingState = [this]() -> int& { return windowState().FlAddingTempSensor; };
+    s.reread = [this](int connection) {
+        if (connection != 0) return false;
+        buf99->records[kUsbRecord].ReadPurpose = 7;
+        windowState().FlagReadOrWrite = kActRead;
+        usb::UsbLink* link = usbLink();
+        if (!link || link->WriteToHid("getdatadump\r") != 1) return false;
+        statusPump_->timers().start(TimerId::ReadWatchdog, 2000);
+        return true;
+    };
+    s.writeRemoval = [this](int connection) {
+        buf99->records[connection == 1 ? kRemoteRecord : kUsbRecord].SingleItemWrite = 6;
+        if (dispatch_) dispatch_->commands().CommandWRITE();
+    };
+    s.awaitReplacement = [this] { statusPump_->timers().start(TimerId::FollowUp, 2000); };
+    s.valueChanged = [this] { statusPump_->pump().ValueChanged(); };
+    s.dialogParent = this;
+    sensorManagers_ = std::make_unique<sensors::SensorManagers>(std::move(s));
 }
 
 // The ten loaders of the active language: general, messages, wizard, Quenta, Morvik, Lorvik,
@@ -164,6 +196,7 @@ void Form1::renewLanguageDependents() {
         indication->RenewTexts();
     if (RFlist_) RFlist_->retranslate();
     if (sensorWindows_) sensorWindows_->retranslate();
+    if (sensorManagers_) sensorManagers_->retranslate();
     for (auto& [code, f] : families_) f->languageChanged();
     if (m_settingsShown) renewSettingsTexts();
 }

@@ -10,6 +10,8 @@
 #include "features/diagnostics/ui/diag_window.h"
 #include "texts/text_tables.h"
 #include "features/wireless/ui/sensor_windows.h"
+#include "features/sensors/ui/sensor_managers.h"
+#include "features/sensors/ui/temp_replace_dialog.h"
 #include "features/wireless/ui/wireless_windows.h"
 #include "link/remote/remote_manager.h"
 #include "link/usb/hid_control.h"

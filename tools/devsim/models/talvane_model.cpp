@@ -28,7 +28,8 @@ bool passesTrailer(const QByteArray& image, int layoutIndex) {
 
 } // namespace
 
-TalvaneModel::TalvaneModel(QByteArray version, int layoutIndex) : version_(std::move(version)), layout_(layoutIndex) {
+TalvaneModel::TalvaneModel(QByteArray version, int layoutIndex)
+    : sensors(layoutIndex), version_(std::move(version)), layout_(layoutIndex) {
     keys[0].present = true;
     keys[0].bytes = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
     radio.records = [layoutIndex](const QByteArray& image) -> std::optional<RadioRecords> {
@@ -98,6 +99,7 @@ bool TalvaneModel::handle(SimDevice& device, const QByteArray& command) {
     if (diagnostics.handle(device, command)) return true;
     if (radio.handle(device, command)) return true;
     if (voiceFlash.handle(device, command)) return true;
+    if (sensors.handle(device, command)) return true;
     if (command.startsWith("usernst:")) return supervisionTimeout(device, command);
     if (command == "uptime") {
         device.answer("UPT " + QByteArray::number(uptimeSeconds++));

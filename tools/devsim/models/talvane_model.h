@@ -4,6 +4,7 @@
 // "talvane-1.2.1" (C3), "talvane-1.1.1" (C2), and "krastel" (the Krastel variant of 2.16.5).
 #include "devsim/models/morvik_radio.h"
 #include "devsim/models/talvane_diagnostics.h"
+#include "devsim/models/talvane_sensors.h"
 #include "devsim/models/voice_flash.h"
 #include "devsim/sim_device.h"
 
@@ -20,7 +21,10 @@ public:
     QByteArray versionAnswer() const override { return version_; }
     QByteArray initialImage() const override;
     bool handle(SimDevice& device, const QByteArray& command) override;
-    void tick(SimDevice& device, std::int64_t nowMs) override { radio.tick(device, nowMs); }
+    void tick(SimDevice& device, std::int64_t nowMs) override {
+        radio.tick(device, nowMs);
+        sensors.tick(device, nowMs);
+    }
 
     int layoutIndex() const { return layout_; }
 
@@ -44,6 +48,8 @@ public:
     QList<std::int64_t> supervisionTimeouts;
     // The voice-message slots ("getflash:", "datawr:").
     VoiceFlash voiceFlash;
+    // The light and temperature sensors ("LIGHTM:", "THM:", "gettemps", "replacetemp:").
+    TalvaneSensors sensors;
 
 private:
     bool supervisionTimeout(SimDevice& device, const QByteArray& command);

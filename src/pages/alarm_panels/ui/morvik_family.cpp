@@ -13,6 +13,8 @@
 
 #include <QTabWidget>
 
+#include <cstring>
+
 #include "pages/alarm_panels/ui/morvik_controls.h"
 #include "pages/alarm_panels/ui/morvik_page.h"
 #include "pages/alarm_panels/ui/talvane_controls.h"
@@ -28,6 +30,9 @@
 #include "pages/alarm_panels/talvane_audio.h"
 #include "pages/alarm_panels/ui/morvik_sensor_port.h"
 #include "pages/alarm_panels/ui/control_rules_editor.h"
+#include "pages/alarm_panels/talvane_section_text.h"
+#include "features/sensors/ui/sensor_managers.h"
+#include "features/sensors/ui/temp_replace_dialog.h"
 
 namespace {
 
@@ -137,8 +142,14 @@ public:
     // The wireless-device answers go to the wireless windows, the device-file and log answers to
     // the event log, the NST time to the USB link; the Ethernet-module, user-time and sensor
     // parsers join with their pages.
+    sensors::SensorManagers* sensorManagers = nullptr;
     void runSharedParsers(const QByteArray& line) override {
         if (wireless_) wireless_->ParseRFpacket(line, kUsb);
+        // The temperature-sensor answers, then the light-sensor answers.
+        if (sensorManagers) {
+            sensorManagers->ParseTempSpacket(line, kUsb);
+            sensorManagers->ParseLightPacket(line, kUsb);
+        }
         const std::string_view text(line.constData(), std::size_t(line.size()));
         if (line.contains("Plumet ID:")) link_.ParseSmartId(text);
         // The panel's answer to the supervision time-out the Talvane page sent.
@@ -284,6 +295,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         };
     }
     sensors_ = parts.sensorWindows;
+    sensorManagers_ = parts.sensorManagers;
     if (sensors::SensorWindows* windows = sensors_) {
         SharedBuffer* buffer = parts.buffer;
         MainWindowState* state = parts.state;
@@ -334,6 +346,7 @@ void MorvikFamily::create(const FamilyWindowParts& parts) {
         voice_->registerTrackLists(devcode::Talvane, std::move(tracks));
     }
     view_ = std::make_unique<MorvikPanelView>(*this, *link, parts.write, parts.sharedAnswers, wireless, voice_);
+    view_->sensorManagers = sensorManagers_;
     if (wireless) {
         rfPort_ = std::make_unique<MorvikRfPort>(*main_, *this);
         // Its tab page joins when the page is built.
@@ -416,6 +429,7 @@ TalvanePage* MorvikFamily::talvanePage() {
     talvanePage_->controlTablesLoaded = [this] {
         if (controlEditor_) controlEditor_->load();
     };
+    wireSensorManagers();
     TalvaneWirelessHooks& hooks = talvanePage_->wireless;
     const auto conn = [this] { return window_->state->SelectedDevicePage == kRemoteRecord ? kRemoteRecord : kUsbRecord; };
     if (wireless_) {
@@ -516,6 +530,78 @@ void MorvikFamily::createControlEditor() {
     env.configPresent = [record] { return record().ConfigPresent != 0; };
     env.valueChanged = window_->valueChanged;
     controlEditor_ = std::make_unique<control_rules::ControlRulesEditor>(std::move(env));
+}
+
+// The Talvane page's sensor windows: their records, the rule editor's limits, the removal of a
+// wireless device's sensors and the sensor information by device id.
+void MorvikFamily::wireSensorManagers() {
+    sensors::SensorManagers* m = sensorManagers_;
+    if (!m || !talvanePage_) return;
+    const auto conn = [this] { return window_->state->SelectedDevicePage == kRemoteRecord ? 1 : 0; };
+    const auto record = [this, conn]() -> DevicePageRecord& { return window_->buffer->records[conn() == 1 ? kRemoteRecord : kUsbRecord]; };
+    TalvanePage* page = talvanePage_.get();
+    page->temperatureLimit = [m](int sensor, bool high) {
+        return m->GetTempMinMaxValueByIndex(QStringLiteral("#%1").arg(sensor), high ? 1 : 0);
+    };
+    page->lightLimit = [m](int sensor) { return m->GetLightValueByIndex(QStringLiteral("#%1").arg(sensor)); };
+    page->tables().tables().RemoveTempSensorByRfid = [m, conn](const QString& id) { m->RemoveTempSensorByRfid(conn(), 14, id); };
+    page->companions.temperature = [this, m](int connection) {
+        m->PrepareAndShowTempSensorManagement(connection, 14, parent_->findChild<QWidget*>(QStringLiteral("tpAlarmPeripheralTemperature")));
+    };
+    page->companions.light = [this, m](int connection) {
+        m->PrepareAndShowLightSensorManagement(connection, 14, parent_->findChild<QWidget*>(QStringLiteral("tpAlarmPeripheralLight")));
+    };
+    page->sensorSection = [this, m, conn, record, page](bool save) {
+        DevicePageRecord& r = record();
+        if (r.LayoutIndex < 2) return;  // the single on-board sensor is the section's own
+        ConfigStructureMAIN_Talvane& main = talvane_->main();
+        const QStringList ids = page->tables().tables().slotIds();
+        auto* temps = reinterpret_cast<sensors::sTempSensorCfg_full*>(main.TemperatureSensors);
+        auto* lights = reinterpret_cast<sensors::LightSensorCfg_t*>(main.LightSensors);
+        const int base = r.UnicodeBase ? r.UnicodeBase : 1040;
+        if (save) {
+            m->SaveTempSensorSettings(conn(), 14, temps, ids, main.InfoSmsSensors, r.SingleItemWrite == 6 ? 1 : 0, r.LayoutIndex, base);
+            m->SaveLightSensorSettings(conn(), 14, lights, ids, base);
+        } else {
+            m->LoadTempSensorSettings(conn(), 14, temps, ids, main.InfoSmsSensors, r.ReadPurpose == 7 ? 1 : 0, r.LayoutIndex, base);
+            m->LoadLightSensorSettings(conn(), 14, lights, ids, base);
+        }
+    };
+    m->setProvideInfo([this, record](int code, int, const sensors::TempSensorQuery& q) -> QStringList {
+        if (code != 14 || !talvanePage_) return {};
+        ConfigStructureMAIN_Talvane& main = talvane_->main();
+        talvane_tables::TalvaneTables& tables = talvanePage_->tables().tables();
+        const QString device = rf::GetRfNameByRfid(q.deviceId);
+        if (q.kind == sensors::KindDallas) {
+            const DevicePageRecord& r = record();
+            const QByteArray id = QByteArray::fromHex(q.oneWireId.toLatin1());
+            // The sensor-name records come with layout 13.
+            if (id.size() != 8 || r.LayoutIndex < 13) return {device, QString()};
+            const int base = r.UnicodeBase ? r.UnicodeBase : 1040;
+            auto nameOf = [base](const std::uint8_t* rec) { return talvane_text::deviceText(rec + 10, 16, base); };
+            for (auto& rec : main.SensorNames)
+                if (rec[0] == 4 && rec[2] != 255 && std::memcmp(rec + 2, id.constData(), 8) == 0) return {device, nameOf(rec)};
+            // A sensor not recorded yet takes the first free sensor-name record (first id byte 255).
+            const auto slot = tables.wirelessSlotOf(q.deviceId);
+            if (slot)
+                for (auto& rec : main.SensorNames)
+                    if (rec[2] == 255) {
+                        rec[0] = 4;
+                        rec[1] = std::uint8_t(*slot);
+                        std::memcpy(rec + 2, id.constData(), 8);
+                        tables.showRepeaterSensorName(*slot, nameOf(rec));
+                        if (window_->valueChanged) window_->valueChanged();
+                        return {device, nameOf(rec)};
+                    }
+            ErrorToFile(QStringLiteral("ProvideTempSensorInfoByRfid: no free sensor-name record for %1 on %2")
+                            .arg(q.oneWireId, q.deviceId));
+            return {device, QString()};
+        }
+        // The device's own or slot sensor: the name of its slot-th wireless zone.
+        const QStringList zones = tables.deviceEntries(q.deviceId).zones;
+        const QString zone = zones.value(q.kind == sensors::KindOwn ? 0 : q.slot - 1);
+        return {device, zone.section(QStringLiteral(": "), 1)};
+    });
 }
 
 void MorvikFamily::languageChanged() {

@@ -27,6 +27,7 @@ class ControlRulesEditor;
 } // namespace control_rules
 namespace sensors {
 class SensorWindows;
+class SensorManagers;
 } // namespace sensors
 namespace voice {
 class VoiceWindows;
@@ -85,6 +86,8 @@ private:
     std::unique_ptr<MorvikRfPort> rfPort_;
     std::unique_ptr<TalvaneRfPort> talvaneRfPort_;
     sensors::SensorWindows* sensors_ = nullptr;
+    sensors::SensorManagers* sensorManagers_ = nullptr;
+    void wireSensorManagers();
     std::unique_ptr<MorvikSensorPort> sensorPort_;
     std::unique_ptr<TalvaneSensorPort> talvaneSensorPort_;
     usb::UsbLink* link_ = nullptr;

@@ -123,6 +123,10 @@ TalvanePage::TalvanePage(ConfigStructureMAIN_Talvane& main, MorvikPageWindow win
             if (controlTablesLoaded) controlTablesLoaded();
         } else if (section == QLatin1String("SecTalvane_ControlSAVE")) {
             controlSection_->SaveControlTableTalvane();
+        } else if (section == QLatin1String("SecTalvane_TemperatureSensors") && sensorSection) {
+            sensorSection(false);
+        } else if (section == QLatin1String("SecTalvane_TemperatureSensorsSAVE") && sensorSection) {
+            sensorSection(true);
         }
     };
     tables_->showTab = [this](const QString& page, bool shown) { setTabShown(page, shown); };

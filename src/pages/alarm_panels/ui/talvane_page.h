@@ -98,6 +98,8 @@ public:
     // sensor's limit (1-based; set by the sensor windows).
     std::function<QString(int sensor, bool high)> temperatureLimit;
     std::function<QString(int sensor)> lightLimit;
+    // The temperature- and light-sensor windows' part of the sensor section (load or save).
+    std::function<void(bool save)> sensorSection;
 
     TalvaneWirelessHooks wireless;
     // After a wireless operation's read (purpose 2 add, 3 remove, 5 radar): the tables follow,
