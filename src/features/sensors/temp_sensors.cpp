@@ -426,7 +426,13 @@ std::optional<std::pair<int, int>> TempSensorManager::SaveSettings(int count, sT
                                                     int mode, int layout, int unicodeBase) {
     if (!records) return std::nullopt;
     if (mode == 1) {
-        if (workingTempSensorId >= 0 && workingTempSensorId < count) clearRecord(records[workingTempSensorId]);
+        // The row being removed: its record cleared, the row shows no sensor any more.
+        const int w = workingTempSensorId;
+        if (w >= 0 && w < count && w < int(rows.size())) {
+            clearRecord(records[w]);
+            resetRow(w);
+            if (int(loaded_.size()) == int(rows.size())) loaded_[std::size_t(w)] = rows[std::size_t(w)];
+        }
         return std::nullopt;
     }
     // Never loaded: nothing here was edited.

@@ -226,12 +226,18 @@ TEST(TempSensors, SaveClampsOrdersAndMovesTheInfoSmsChoices) {
     ASSERT_TRUE(choices);
     EXPECT_EQ(choices->first, 0);
     EXPECT_EQ(choices->second, 1);
-    // Removal clears only the working row.
+    // Removal clears only the working row, and the row shows no sensor.
     rig.m.workingTempSensorId = 1;
     rig.m.SaveSettings(8, records, {}, 1, 18, 1040);
     EXPECT_EQ(records[1].Kind, KindNone);
     EXPECT_EQ(records[1].Device, 255);
     EXPECT_EQ(records[0].Kind, KindBus);
+    EXPECT_EQ(rig.m.rows[1].sensor, kNA);
+    EXPECT_EQ(rig.m.rows[1].state, StateNone);
+    // A later save with nothing edited keeps the cleared record.
+    const sTempSensorCfg_full cleared = records[1];
+    EXPECT_FALSE(rig.m.SaveSettings(8, records, {}, 0, 18, 1040));
+    EXPECT_EQ(std::memcmp(&records[1], &cleared, sizeof cleared), 0);
 }
 
 // Records the rows cannot show as they are: a name with bytes after its end, limits beyond
