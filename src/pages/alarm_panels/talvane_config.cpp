@@ -70,6 +70,7 @@ std::size_t talvane_RenewVariables(TalvaneContext& ctx, DevicePageRecord& record
     const auto size = talvaneLayoutSize(layout);
     if (!size) return 0;
     if (!record.SingleItemWrite) ctx.sections.saveAll();
+    else ctx.sections.saveSingleItem(record.SingleItemWrite);
     talvaneMainToImage(layout, ctx.main, std::span<std::uint8_t>(ctx.buf.TransmitArea, *size));
     std::memcpy(ctx.buf.ReceiveArea, ctx.buf.TransmitArea, *size);
     if (!record.SingleItemWrite) {

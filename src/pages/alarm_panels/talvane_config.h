@@ -15,6 +15,8 @@ public:
     virtual void saveAll() = 0;                  // savers, in save order
     virtual void loadAll(int readPurpose) = 0;   // loaders by ReadPurpose (1 all, 6 keys, 7 sensors, else wireless)
     virtual void enableModuleOptions() = 0;      // the module-option boxes of zones and outputs
+    // The one saver a single-item write needs (6: the temperature sensor being removed).
+    virtual void saveSingleItem(int /*item*/) {}
 };
 
 struct TalvaneContext {

@@ -29,6 +29,9 @@ public:
         if (page) page->enableModuleOptions();
         else laterFeatureAnswer(LaterFeature::TalvanePage);
     }
+    void saveSingleItem(int item) override {
+        if (page) page->saveSingleItem(item);
+    }
 };
 
 TalvaneModule::TalvaneModule(SharedBuffer& buf, PageHost& host, usb::UsbLink& link, TalvaneSections* sections)

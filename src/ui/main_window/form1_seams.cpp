@@ -135,8 +135,15 @@ void Form1::createDeviceManagerLists() {
         return true;
     };
     s.writeRemoval = [this](int connection) {
-        buf99->records[connection == 1 ? kRemoteRecord : kUsbRecord].SingleItemWrite = 6;
-        if (dispatch_) dispatch_->commands().CommandWRITE();
+        DevicePageRecord& r = buf99->records[connection == 1 ? kRemoteRecord : kUsbRecord];
+        if (!dispatch_) return;
+        // The write itself, not the Write command: that one starts a whole write (no single item).
+        r.SingleItemWrite = 6;
+        dispatch_->commands().main_write_settings();
+        // A write that did not get under way leaves no single-item write pending: later writes
+        // would skip the page's savers.
+        if (windowState().FlagReadOrWrite != kActWrite && r.PageState != int(PageStateCode::WritingSettings))
+            r.SingleItemWrite = 0;
     };
     s.awaitReplacement = [this] { statusPump_->timers().start(TimerId::FollowUp, 2000); };
     s.valueChanged = [this] { statusPump_->pump().ValueChanged(); };

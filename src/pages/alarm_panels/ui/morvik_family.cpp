@@ -232,6 +232,7 @@ public:
     void saveAll() override { family_.talvanePage()->saveAll(); }
     void loadAll(int readPurpose) override { family_.talvanePage()->loadAll(readPurpose); }
     void enableModuleOptions() override { family_.talvanePage()->enableModuleOptions(); }
+    void saveSingleItem(int item) override { family_.talvanePage()->saveSingleItem(item); }
 
 private:
     MorvikFamily& family_;

@@ -80,6 +80,9 @@ public:
     }
     void loadAll(int readPurpose) override;
     void enableModuleOptions() override {}
+    void saveSingleItem(int item) override {
+        if (item == 6 && sensorSection) sensorSection(true);
+    }
 
     TalvanePageSections& sections() { return *sections_; }
     TalvaneCompanions companions;

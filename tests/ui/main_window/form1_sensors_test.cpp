@@ -1,0 +1,209 @@
+// End to end through the main window and the simulated Talvane C19: "THM:" and "LIGHTM:" lines
+// reach the sensor rows within a tick; "Remove" writes only the sensor's record (and the CRC);
+// "Replace" sends "replacetemp:<row>", and the dialog follows the panel's answer: none ("Done",
+// then the time-out and a full read), the close box ("replacetemp:255"), "ok" (the dialog says
+// so and a re-read reloads the temperature sensors only).
+#include "devsim/models/talvane_image.h"
+#include "devsim/models/talvane_model.h"
+#include "features/sensors/ui/sensor_managers.h"
+#include "features/sensors/ui/temp_replace_dialog.h"
+#include "form1_morvik_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Form1Sensors : public form1test::WindowTest<::testing::Test> {};
+
+constexpr int kLayout = 18;
+constexpr int kTempAt = 6784;  // eight records of 28 bytes
+constexpr int kInfoAt = 7008;
+
+bool idle(Form1& w) {
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    return form1test::waitFor(
+        [&] {
+            return rec.PageDeviceCode == 14 && w.windowState().FlagReadOrWrite == 0 &&
+                   w.components().tabControl9->isVisible() && w.components().tabControl9->isEnabled() &&
+                   !w.statusPump().timers().isActive(TimerId::FollowUp) &&
+                   !w.statusPump().timers().isActive(TimerId::RequestBusy);
+        },
+        15000);
+}
+
+bool talvanePageShown(Form1& w) {
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    if (!form1test::waitFor([&] { return rec.ConfigPresent == 1 && rec.PageState == int(PageStateCode::ReadOk); }, 15000))
+        return false;
+    if (rec.PageDeviceCode != 14) w.dispatch().commands().ShowUSBdeviceTab();
+    return idle(w);
+}
+
+TEST_F(Form1Sensors, LiveAnswersRemovalAndReplacement) {
+    devsim::SimHidBackend sim(devsim::createSimModel("talvane"));
+    auto model = [&]() -> devsim::TalvaneModel& { return static_cast<devsim::TalvaneModel&>(sim.device().model()); };
+    {
+        std::lock_guard lock(sim.mutex());
+        QByteArray& img = sim.device().image;
+        // Row 1: the panel's own sensor "Hall", 10..30; the other rows free.
+        for (int r = 0; r < 8; ++r) {
+            QByteArray record(28, '\0');
+            record[27] = char(255);
+            if (r == 0) {
+                record.replace(0, 8, QByteArray::fromHex("2800000000000001"));
+                record.replace(8, 4, "Hall");
+                record[24] = 10;
+                record[25] = 30;
+                record[26] = 5;
+            }
+            img.replace(kTempAt + 28 * r, 28, record);
+        }
+        img[kInfoAt] = 0;
+        img[kInfoAt + 1] = 1;
+        devsim::writeTalvaneTrailer(img, kLayout);
+        model().sensors.report("THM:00000000;5;2800000000000001;215;0", 1000);
+        model().sensors.report("LIGHTM:0A123456;120", 1000);
+        model().sensors.replace = devsim::TalvaneSensors::Replace::Silent;
+    }
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    auto locked = [&](auto fn) {
+        std::lock_guard lock(sim.mutex());
+        return fn(sim.device());
+    };
+    auto received = [&](const QByteArray& command) {
+        return locked([&](devsim::SimDevice& d) { return d.receivedCommands().contains(command); });
+    };
+    auto clearReceived = [&] { locked([](devsim::SimDevice& d) { d.clearReceived(); return 0; }); };
+
+    Form1 w;
+    w.show();
+    ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
+    sensors::SensorManagers* managers = w.sensorManagers();
+    ASSERT_NE(managers, nullptr);
+    sensors::TempSensorManager* temps = managers->temperature(14, 0);
+    ASSERT_NE(temps, nullptr);
+    EXPECT_EQ(temps->rows[0].sensor, "On Board [ID:2800000000000001]");
+    EXPECT_EQ(temps->rows[0].name, "Hall");
+    EXPECT_EQ(temps->rows[0].min, "10");
+    EXPECT_EQ(temps->rows[1].sensor, "N/A");
+
+    // The live lines reach the rows within a tick.
+    auto* value1 = w.findChild<QLabel*>("lblTempValue1");
+    ASSERT_NE(value1, nullptr);
+    ASSERT_TRUE(form1test::waitFor([&] { return value1->text() == "21.5 oC"; }, 3000)) << value1->text().toStdString();
+    EXPECT_EQ(temps->rows[0].state, sensors::StateConnected);
+    const QString light = sensors::lightSensorText("0A123456");
+    ASSERT_TRUE(form1test::waitFor([&] {
+        const sensors::LightSensorManager* m = managers->light(14, 0);
+        return m && m->rfValues.value(light) == "120";
+    }, 3000));
+    sensors::LightSensorManager* lights = managers->light(14, 0);
+    EXPECT_TRUE(lights->objectsList[0].choices.contains(light));
+    lights->SensorSelectionChanged(0, light);
+    EXPECT_EQ(lights->objectsList[0].level, "120");
+    EXPECT_EQ(managers->GetLightValueByIndex("#5"), "0");
+
+    // "Remove" on row 1: only its record changes (id, kind and device record), and the CRC.
+    const QByteArray original = locked([](devsim::SimDevice& d) { return d.image; });
+    const int before = locked([](devsim::SimDevice& d) { return d.writesCommitted; });
+    auto* remove1 = w.findChild<QPushButton*>("btnTempRemove1");
+    ASSERT_NE(remove1, nullptr);
+    remove1->click();
+    ASSERT_TRUE(form1test::waitFor(
+        [&] {
+            return locked([](devsim::SimDevice& d) { return d.writesCommitted; }) > before &&
+                   w.buffer().records[kUsbRecord].PageState == int(PageStateCode::WriteOk);
+        },
+        40000))
+        << messages.join("\n").toStdString();
+    const QByteArray written = locked([](devsim::SimDevice& d) { return d.image; });
+    ASSERT_EQ(written.size(), original.size());
+    const int size = int(written.size());
+    for (int i = 0; i < size; ++i) {
+        if (written[i] == original[i]) continue;
+        const bool record0 = i >= kTempAt && i < kTempAt + 28;
+        const bool crc = i >= size - 8 && i < size - 4;
+        EXPECT_TRUE(record0 || crc) << "byte " << i;
+    }
+    EXPECT_EQ(written.mid(kTempAt, 8), QByteArray(8, '\0'));
+    EXPECT_EQ(written.mid(kTempAt + 8, 4), "Hall");
+    EXPECT_EQ(written[kTempAt + 26], 0);
+    EXPECT_EQ(std::uint8_t(written[kTempAt + 27]), 255);
+    ASSERT_TRUE(idle(w));
+    // The single-item write is over: the next write runs every saver again.
+    EXPECT_EQ(w.buffer().records[kUsbRecord].SingleItemWrite, 0);
+
+    // "Replace" on row index 2, the panel finds no sensor: "Done", then after 2000 ms the
+    // failure and a full read.
+    auto* replace3 = w.findChild<QPushButton*>("btnTempReplace3");
+    ASSERT_NE(replace3, nullptr);
+    clearReceived();
+    messages.clear();
+    replace3->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return received("replacetemp:2"); }, 3000));
+    sensors::TempReplaceDialog* dialog = managers->replaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Replacing temperature sensor...");
+    EXPECT_EQ(w.windowState().FlAddingTempSensor, 1);
+    dialog->doneButton()->click();
+    EXPECT_EQ(w.windowState().FlAddingTempSensor, 4);
+    ASSERT_TRUE(form1test::waitFor([&] { return received("getdatadump"); }, 5000)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.join("\n").contains("Failed to add new temperature sensor.")) << messages.join("\n").toStdString();
+    EXPECT_EQ(w.windowState().FlAddingTempSensor, 0);
+    ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
+
+    // Again, and the dialog's close box: the panel is told to stop.
+    clearReceived();
+    replace3->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return received("replacetemp:2"); }, 3000));
+    ASSERT_NE(managers->replaceDialog(), nullptr);
+    managers->replaceDialog()->close();
+    ASSERT_TRUE(form1test::waitFor([&] { return received("replacetemp:255"); }, 3000));
+    EXPECT_EQ(w.windowState().FlAddingTempSensor, 0);
+    ASSERT_TRUE(idle(w));
+
+    // Now the panel finds one: the dialog says so, and the re-read reloads the temperature
+    // sensors only (an unsaved edit elsewhere stays).
+    locked([&](devsim::SimDevice&) { model().sensors.replace = devsim::TalvaneSensors::Replace::Ok; return 0; });
+    auto* days = w.findChild<QLineEdit*>("tbAlarmTimeSyncDays");
+    ASSERT_NE(days, nullptr);
+    days->setText("77");
+    clearReceived();
+    replace3->click();
+    ASSERT_TRUE(form1test::waitFor([&] { return received("replacetemp:2"); }, 3000));
+    dialog = managers->replaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(form1test::waitFor([&] { return dialog->textLabel()->text() == "New Temperature sensor is added successfully."; }, 3000))
+        << dialog->textLabel()->text().toStdString();
+    EXPECT_EQ(dialog->doneButton()->text(), "OK");
+    EXPECT_FALSE(dialog->cancelButton()->isVisible());
+    ASSERT_TRUE(form1test::waitFor([&] { return temps->rows[2].sensor == "On Board [ID:28FFEE0000000001]"; }, 5000))
+        << temps->rows[2].sensor.toStdString();
+    EXPECT_TRUE(received("getdatadump"));
+    EXPECT_EQ(days->text(), "77");
+    EXPECT_EQ(temps->rows[0].sensor, "N/A");
+    dialog->doneButton()->click();
+    EXPECT_FALSE(received("replacetemp:255"));
+}
+
+// On the remote connection a sensor is neither removed nor replaced.
+TEST_F(Form1Sensors, RemoteRemovalAndReplacementAreRefused) {
+    Form1 w;
+    w.show();
+    sensors::SensorManagers* managers = w.sensorManagers();
+    ASSERT_NE(managers, nullptr);
+    QWidget page;
+    managers->PrepareAndShowTempSensorManagement(1, 14, &page);
+    managers->ReplaceTempSensorByIndex(1, 14, 2);
+    managers->RemoveTempSensorByIndex(1, 14, 2);
+    ASSERT_EQ(messages.size(), 2) << messages.join("\n").toStdString();
+    for (const QString& m : messages) EXPECT_TRUE(m.endsWith("Not available for Remote Configuration.")) << m.toStdString();
+    EXPECT_EQ(managers->replaceDialog(), nullptr);
+}
+
+} // namespace
