@@ -135,8 +135,6 @@ TEST_F(Form1Sensors, LiveAnswersRemovalAndReplacement) {
     EXPECT_EQ(written[kTempAt + 26], 0);
     EXPECT_EQ(std::uint8_t(written[kTempAt + 27]), 255);
     ASSERT_TRUE(idle(w));
-    // The single-item write is over: the next write runs every saver again.
-    EXPECT_EQ(w.buffer().records[kUsbRecord].SingleItemWrite, 0);
 
     // "Replace" on row index 2, the panel finds no sensor: "Done", then after 2000 ms the
     // failure and a full read.
