@@ -39,6 +39,17 @@ int tickedDelay(int delay) {
     return delay;
 }
 
+int elapsedTicks(std::int64_t& lastMs, std::int64_t nowMs) {
+    if (lastMs < 0 || nowMs < lastMs) {
+        lastMs = nowMs;
+        return 0;
+    }
+    const int ticks = int(std::min<std::int64_t>((nowMs - lastMs) / 1000, 400));
+    lastMs += std::int64_t(ticks) * 1000;
+    if (nowMs - lastMs >= 1000) lastMs = nowMs;
+    return ticks;
+}
+
 bool nameRefused(const QString& name) { return !name.isEmpty() && name[0] >= QLatin1Char('1') && name[0] <= QLatin1Char('9'); }
 
 LightSensorManager::LightSensorManager(int owner, int connection)
@@ -85,29 +96,11 @@ bool LightSensorManager::ParseMsg(const QByteArray& line) {
 }
 
 void LightSensorManager::tick() {
-    for (auto it = rfDelays.begin(); it != rfDelays.end(); ++it) {
-        it.value() = tickedDelay(it.value());
-        if (!staleDelay(it.value())) continue;
-        for (int r = 0; r < int(objectsList.size()); ++r) {
-            LightSensorRow& row = objectsList[std::size_t(r)];
-            if (row.sensor.startsWith(it.key()) && row.state != StateNotWorking) {
-                row.state = StateNotWorking;
-                changed(r);
-            }
-        }
-    }
+    tickDelays(rfDelays, objectsList, [this](int r) { changed(r); });
 }
 
 void LightSensorManager::advanceTo(std::int64_t nowMs) {
-    if (lastTickMs_ < 0 || nowMs < lastTickMs_) {
-        lastTickMs_ = nowMs;
-        return;
-    }
-    // A long stall runs at most the ticks that can still change a state.
-    int ticks = int(std::min<std::int64_t>((nowMs - lastTickMs_) / 1000, 400));
-    lastTickMs_ += std::int64_t(ticks) * 1000;
-    if (nowMs - lastTickMs_ >= 1000) lastTickMs_ = nowMs;
-    while (ticks-- > 0) tick();
+    for (int ticks = elapsedTicks(lastTickMs_, nowMs); ticks > 0; --ticks) tick();
 }
 
 void LightSensorManager::SensorSelectionChanged(int row, const QString& text) {

@@ -36,6 +36,14 @@ QString lightSensorText(const QString& deviceId);
 // beyond +-180; beyond +-90 the sensor is not working.
 int tickedDelay(int delay);
 inline bool staleDelay(int delay) { return delay > 90 || delay < -90; }
+// The whole seconds from `lastMs` to `nowMs` as ticks to run, `lastMs` moved on by them. The
+// first call, or a clock that went back, only starts the count; a long stall runs at most the
+// ticks that can still change a state.
+int elapsedTicks(std::int64_t& lastMs, std::int64_t nowMs);
+// One tick of the report counters: a sensor whose counter passes the limit shows as not working
+// on every row that has it chosen.
+template <class Rows, class Changed>
+void tickDelays(QHash<QString, int>& delays, Rows& rows, Changed changed);
 // A name the device cannot keep: one that begins with a digit 1..9.
 bool nameRefused(const QString& name);
 
@@ -87,5 +95,20 @@ private:
     std::vector<LightSensorRow> loaded_;
     std::int64_t lastTickMs_ = -1;
 };
+
+template <class Rows, class Changed>
+void tickDelays(QHash<QString, int>& delays, Rows& rows, Changed changed) {
+    for (auto it = delays.begin(); it != delays.end(); ++it) {
+        it.value() = tickedDelay(it.value());
+        if (!staleDelay(it.value())) continue;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            auto& row = rows[std::size_t(r)];
+            if (row.sensor.startsWith(it.key()) && row.state != StateNotWorking) {
+                row.state = StateNotWorking;
+                changed(r);
+            }
+        }
+    }
+}
 
 } // namespace sensors

@@ -252,28 +252,11 @@ void TempSensorManager::offer(const QString& key, const QString& entry) {
 }
 
 void TempSensorManager::tick() {
-    for (auto it = rfTempDelays.begin(); it != rfTempDelays.end(); ++it) {
-        it.value() = tickedDelay(it.value());
-        if (!staleDelay(it.value())) continue;
-        for (int r = 0; r < int(rows.size()); ++r) {
-            TempSensorRow& row = rows[std::size_t(r)];
-            if (row.sensor.startsWith(it.key()) && row.state != StateNotWorking) {
-                row.state = StateNotWorking;
-                changed(r);
-            }
-        }
-    }
+    tickDelays(rfTempDelays, rows, [this](int r) { changed(r); });
 }
 
 void TempSensorManager::advanceTo(std::int64_t nowMs) {
-    if (lastTickMs_ < 0 || nowMs < lastTickMs_) {
-        lastTickMs_ = nowMs;
-        return;
-    }
-    int ticks = int(std::min<std::int64_t>((nowMs - lastTickMs_) / 1000, 400));
-    lastTickMs_ += std::int64_t(ticks) * 1000;
-    if (nowMs - lastTickMs_ >= 1000) lastTickMs_ = nowMs;
-    while (ticks-- > 0) tick();
+    for (int ticks = elapsedTicks(lastTickMs_, nowMs); ticks > 0; --ticks) tick();
 }
 
 void TempSensorManager::selectLikeLight(int row, const QString& text) {
