@@ -1146,10 +1146,19 @@ void TalvaneTables::showRepeaterSensorName(int slot, const QString& name) {
     const std::vector<GridRow> repeaters = grids_.rows(t31);
     for (int r = 0; r < int(repeaters.size()); ++r) {
         if (wirelessSlotOf(repeaters[std::size_t(r)].value(QStringLiteral("DeviceIdT31")).value.toString()) != slot) continue;
+        // The record the cell now stands for: the repeater's one that no cell shows yet.
+        std::array<RepeaterNameCell, 8>& cells = repeaterNames_[slot];
+        int record = -1;
+        for (int k = 0; k < 32 && record < 0; ++k) {
+            const std::uint8_t* rec = main_.SensorNames[k];
+            if (rec[0] != 4 || rec[2] == 255 || rec[1] != slot) continue;
+            if (std::none_of(cells.begin(), cells.end(), [k](const RepeaterNameCell& c) { return c.record == k; })) record = k;
+        }
         for (int n = 1; n <= 8; ++n) {
             const QString column = QStringLiteral("Temp%1NameT31").arg(n);
             if (repeaters[std::size_t(r)].value(column).value.toString() != QLatin1String("--")) continue;
             grids_.setCell(t31, r, column, text(name));
+            cells[std::size_t(n - 1)] = {record, name};
             return;
         }
     }
@@ -1209,10 +1218,11 @@ void TalvaneTables::loadKindGrids() {
     const QString t31 = QStringLiteral("Table31");
     std::vector<GridRow> repeaters = grids_.rows(t31);
     for (int n = 1; n <= 8; ++n) grids_.setColumnShown(t31, QStringLiteral("Temp%1NameT31").arg(n), env_.layout >= 13);
+    repeaterNames_.clear();
     if (env_.layout < 13) return;
     for (int r = 0; r < int(repeaters.size()); ++r) {
         const auto slot = wirelessSlotOf(repeaters[std::size_t(r)].value(QStringLiteral("DeviceIdT31")).value.toString());
-        QStringList names;
+        std::vector<int> records;
         for (int k = 0; k < 32 && slot; ++k) {
             const std::uint8_t* rec = main_.SensorNames[k];
             if (rec[0] != 4 || rec[2] == 255) continue;
@@ -1220,10 +1230,53 @@ void TalvaneTables::loadKindGrids() {
                 log(QStringLiteral("Talvane sensor name %1: device record %2 out of range").arg(k + 1).arg(rec[1]));
                 continue;
             }
-            if (rec[1] == *slot) names << deviceText(rec + 10, 16, env_.unicodeBase);
+            if (rec[1] == *slot) records.push_back(k);
         }
-        for (int n = 0; n < 8; ++n)
-            grids_.setCell(t31, r, QStringLiteral("Temp%1NameT31").arg(n + 1), text(n < names.size() ? names[n] : QStringLiteral("--")));
+        std::array<RepeaterNameCell, 8> cells;
+        for (int n = 0; n < 8; ++n) {
+            RepeaterNameCell& cell = cells[std::size_t(n)];
+            if (n < int(records.size())) {
+                cell.record = records[std::size_t(n)];
+                cell.shown = deviceText(main_.SensorNames[cell.record] + 10, 16, env_.unicodeBase);
+            } else {
+                cell.shown = QStringLiteral("--");
+            }
+            grids_.setCell(t31, r, QStringLiteral("Temp%1NameT31").arg(n + 1), text(cell.shown));
+        }
+        if (slot) repeaterNames_.insert(*slot, cells);
+    }
+}
+
+void TalvaneTables::saveRepeaterSensorNames() {
+    if (env_.layout < 13) return;
+    const QString t31 = QStringLiteral("Table31");
+    const std::vector<GridRow> rows = grids_.rows(t31);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const auto slot = wirelessSlotOf(rows[std::size_t(r)].value(QStringLiteral("DeviceIdT31")).value.toString());
+        if (!slot || !repeaterNames_.contains(*slot)) continue;
+        std::array<RepeaterNameCell, 8>& cells = repeaterNames_[*slot];
+        for (int n = 0; n < 8; ++n) {
+            RepeaterNameCell& cell = cells[std::size_t(n)];
+            if (cell.record < 0) continue;
+            const QString column = QStringLiteral("Temp%1NameT31").arg(n + 1);
+            const QString typed = rows[std::size_t(r)].value(column).value.toString();
+            if (typed == cell.shown) continue;  // unedited: the record keeps its bytes
+            std::uint8_t* rec = main_.SensorNames[cell.record];
+            if (rec[0] != 4 || rec[2] == 255 || rec[1] != *slot) {
+                log(QStringLiteral("Talvane sensor name %1 is no longer the repeater's: the name is not saved").arg(cell.record + 1));
+                continue;
+            }
+            // An emptied cell names nothing: the record keeps its name and the cell shows it again.
+            if (typed.trimmed().isEmpty() || typed.trimmed() == QLatin1String("--")) {
+                grids_.setCell(t31, r, column, text(cell.shown));
+                continue;
+            }
+            const std::string bytes = SaveZoneNameUnicode(typed, env_.unicodeBase);
+            std::memset(rec + 10, 0, 16);
+            std::memcpy(rec + 10, bytes.data(), std::min<std::size_t>(bytes.size(), 16));
+            cell.shown = deviceText(rec + 10, 16, env_.unicodeBase);
+            if (cell.shown != typed) grids_.setCell(t31, r, column, text(cell.shown));
+        }
     }
 }
 
@@ -1251,6 +1304,7 @@ void TalvaneTables::saveKindGrids() {
         for (const GridRow& row : grids_.rows(table))
             if (const auto s = wirelessSlotOf(row.value(QString::fromLatin1(g.idColumn)).value.toString())) now.insert(*s, row);
     }
+    saveRepeaterSensorNames();
 }
 
 void TalvaneTables::RFtablesRefreshTalvane() {

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -207,7 +208,8 @@ public:
     QStringList slotIds() const;
     std::optional<int> wirelessSlotOf(const QString& id) const;
     // A 1-Wire sensor newly recorded for the repeater in wireless record `slot`: its name takes
-    // the first "--" cell of the repeater's row on the repeater grid.
+    // the first "--" cell of the repeater's row on the repeater grid, and that cell now stands
+    // for the repeater's sensor-name record that no cell showed yet.
     void showRepeaterSensorName(int slot, const QString& name);
     // What a device holds: zones "Z<n>: name", outputs "C<n>: name", zone types, period.
     struct DeviceEntries {
@@ -294,6 +296,8 @@ private:
     bool inOutputGrid(OutputGrid grid, int output) const;
     void loadKindGrids();
     void saveKindGrids();
+    // The names edited in the repeaters' "TempNNameT31" cells, back into their sensor-name records.
+    void saveRepeaterSensorNames();
     // The wireless keypad number (the owner byte of the device's first zone), when in range.
     std::optional<int> keypadNumberOf(const QString& id) const;
 
@@ -304,6 +308,13 @@ private:
     // The loader's rows by table and zone or output number: what the saver compares with.
     QHash<QString, QHash<int, GridRow>> shown_;
     QHash<QString, QString> shownOptions_;
+    // Per repeater (wireless record), the sensor-name record behind each "TempNNameT31" cell
+    // (-1: none, the cell shows "--") and the text the cell showed then.
+    struct RepeaterNameCell {
+        int record = -1;
+        QString shown;
+    };
+    QHash<int, std::array<RepeaterNameCell, 8>> repeaterNames_;
 };
 
 } // namespace talvane_tables

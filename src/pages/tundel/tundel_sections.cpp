@@ -586,6 +586,7 @@ void TundelPageSections::RFtablesRefreshTundel() {
     // Each device's settings row in the grid of its kind, and the tabs of the kinds present.
     loadWirelessKindGrids(ds_, main_.Devices, row(), KindGridModel::Tundel);
     showPeripheralTabs(main_.Devices, true, true, true);
+    loadTemperatureSource(main_.TemperatureSource, wirelessZoneSlots(main_.Zones), main_.Devices, "Tundel_str");
 }
 
 void TundelPageSections::RF_modul_save_Tundel() {
@@ -639,6 +640,7 @@ void TundelPageSections::RF_modul_save_Tundel() {
             }
         }
     saveWirelessKindGrids(ds_, main_.Devices, row(), KindGridModel::Tundel);
+    saveTemperatureSource(main_.TemperatureSource, wirelessZoneSlots(main_.Zones), main_.Devices);
 }
 
 void TundelPageSections::RFlistRefreshTundel(int readPurpose) {

@@ -1222,55 +1222,74 @@ void SokiraPageSections::saveAll() {
 
 namespace {
 
-// Wireless kinds that report a temperature (the Sokira's temperature-source list).
-bool temperatureKind(const WirelessDeviceRecord& d) {
+// Wireless kinds that report a temperature (the temperature-source list).
+bool reportsTemperature(const WirelessDeviceRecord& d) {
     return isKind(d, {0x02, 0x10, 0x06, 0x0A, 0x0D, 0x17, 0x05, 0x13, 0x0E, 0x19});
+}
+
+// The device record of zone z when it is a wireless zone whose device reports a temperature.
+const WirelessDeviceRecord* temperatureDevice(int z, std::span<const int> zoneSlots,
+                                              std::span<const WirelessDeviceRecord> devices) {
+    if (z < 0 || z >= int(zoneSlots.size())) return nullptr;
+    const int slot = zoneSlots[std::size_t(z)];
+    if (slot < 0 || slot >= int(devices.size()) || !reportsTemperature(devices[std::size_t(slot)])) return nullptr;
+    return &devices[std::size_t(slot)];
+}
+
+// The device id of the stored source's zone, or "" (the panel, disabled, or a zone without a
+// temperature device).
+QString storedTemperatureDevice(std::uint8_t stored, std::span<const int> zoneSlots,
+                                std::span<const WirelessDeviceRecord> devices) {
+    if (stored == 0 || stored == 255) return {};
+    const WirelessDeviceRecord* d = temperatureDevice(stored, zoneSlots, devices);
+    return d ? wirelessDeviceId(*d) : QString();
 }
 
 } // namespace
 
-// The device id of the stored temperature source's zone, or "" (the panel, disabled, or a zone
-// without a temperature device).
-QString SokiraPageSections::storedTemperatureDevice() const {
-    const std::uint8_t s = main_.TemperatureSource;
-    if (s == 0 || s == 255 || s >= 34) return {};
-    const SokiraZoneRecord& z = main_.Zones[s];
-    if (z.Kind != 2 || z.DeviceSlot >= 16 || !temperatureKind(main_.Devices[z.DeviceSlot])) return {};
-    return wirelessDeviceId(main_.Devices[z.DeviceSlot]);
+void WirelessPageSections::loadTemperatureSource(std::uint8_t stored, std::span<const int> zoneSlots,
+                                                 std::span<const WirelessDeviceRecord> devices, const char* panelText) {
+    QStringList items = {texts::field("disabledTemp_str"), texts::field(panelText)};
+    for (int z = 0; z < int(zoneSlots.size()); ++z)
+        if (const WirelessDeviceRecord* d = temperatureDevice(z, zoneSlots, devices))
+            if (const QString id = wirelessDeviceId(*d); !items.contains(id)) items << id;
+    c_.setItems(wn::kTempSource, items);
+    const QString device = storedTemperatureDevice(stored, zoneSlots, devices);
+    c_.setIndex(wn::kTempSource, stored == 0 ? 1 : device.isEmpty() ? 0 : int(std::max<qsizetype>(0, items.indexOf(device))));
+}
+
+void WirelessPageSections::saveTemperatureSource(std::uint8_t& stored, std::span<const int> zoneSlots,
+                                                 std::span<const WirelessDeviceRecord> devices) {
+    const int idx = c_.index(wn::kTempSource);
+    if (idx < 0) return;
+    if (idx == 0) {
+        stored = 255;
+        return;
+    }
+    if (idx == 1) {
+        stored = 0;
+        return;
+    }
+    const QString id = c_.items(wn::kTempSource).value(idx);
+    // The device shown stays on the zone it was stored with.
+    if (id.isEmpty() || id == storedTemperatureDevice(stored, zoneSlots, devices)) return;
+    std::uint8_t source = 255;
+    if (const DataTable* t = table("Table2"))
+        for (int i = 0; i < t->rowCount(); ++i) {
+            const int n = labelNumber(t->value(i, "Zone Number").toString());
+            if (n >= 1 && n <= int(zoneSlots.size()) && t->value(i, "Device ID").toString() == id) source = std::uint8_t(n - 1);
+        }
+    stored = source;
 }
 
 void SokiraPageSections::RFtablesRefreshSokira() {
     loadWirelessTables(ds_, main_, layout(), false);
-    QStringList items = {texts::field("disabledTemp_str"), texts::field("Sokira_str")};
-    for (const SokiraZoneRecord& z : main_.Zones) {
-        if (z.Kind != 2 || z.DeviceSlot >= 16 || !temperatureKind(main_.Devices[z.DeviceSlot])) continue;
-        const QString id = wirelessDeviceId(main_.Devices[z.DeviceSlot]);
-        if (!items.contains(id)) items << id;
-    }
-    c_.setItems(wn::kTempSource, items);
-    const std::uint8_t s = main_.TemperatureSource;
-    const int shown = s == 0 ? 1 : s == 255 ? 0 : int(std::max<qsizetype>(0, items.indexOf(storedTemperatureDevice())));
-    c_.setIndex(wn::kTempSource, storedTemperatureDevice().isEmpty() && s != 0 ? 0 : shown);
+    loadTemperatureSource(main_.TemperatureSource, wirelessZoneSlots(main_.Zones), main_.Devices, "Sokira_str");
 }
 
 void SokiraPageSections::RF_modul_save_Sokira() {
     saveWirelessTables(ds_, main_, layout(), false, nstSource());
-    const int idx = c_.index(wn::kTempSource);
-    if (idx < 0) return;
-    if (idx == 0) main_.TemperatureSource = 255;
-    else if (idx == 1) main_.TemperatureSource = 0;
-    else {
-        const QString id = c_.items(wn::kTempSource).value(idx);
-        // The device shown stays on the zone it was stored with.
-        if (id.isEmpty() || id == storedTemperatureDevice()) return;
-        std::uint8_t source = 255;
-        if (const DataTable* t = table("Table2"))
-            for (int i = 0; i < t->rowCount(); ++i) {
-                const int n = labelNumber(t->value(i, "Zone Number").toString());
-                if (n >= 1 && n <= 34 && t->value(i, "Device ID").toString() == id) source = std::uint8_t(n - 1);
-            }
-        main_.TemperatureSource = source;
-    }
+    saveTemperatureSource(main_.TemperatureSource, wirelessZoneSlots(main_.Zones), main_.Devices);
 }
 
 void SokiraPageSections::SaveVirtualZSokira() { saveVirtualZones(ds_, main_, layout(), false); }

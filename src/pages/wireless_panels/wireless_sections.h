@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstddef>
+
 #include <functional>
 #include <span>
 #include <vector>
@@ -170,6 +173,20 @@ protected:
     void showPeripheralTabs(std::span<const WirelessDeviceRecord> devices, bool keyfobs, bool sokira, bool tundel = false);
     int readPurpose() const { return env_.record().ReadPurpose; }
     NstSource nstSource() const;
+    // The temperature source: "disabled" (stored 255), the panel itself (0), then the device of
+    // every wireless zone that reports a temperature (stored as the zone's index). `zoneSlots[z]`
+    // is zone z's device record, or -1 when zone z is not a wireless zone.
+    void loadTemperatureSource(std::uint8_t stored, std::span<const int> zoneSlots,
+                               std::span<const WirelessDeviceRecord> devices, const char* panelText);
+    void saveTemperatureSource(std::uint8_t& stored, std::span<const int> zoneSlots,
+                               std::span<const WirelessDeviceRecord> devices);
+    // Each zone's device record when it is a wireless zone, else -1.
+    template <class Zone, std::size_t N>
+    static std::array<int, N> wirelessZoneSlots(const Zone (&zones)[N]) {
+        std::array<int, N> slot{};
+        for (std::size_t z = 0; z < N; ++z) slot[z] = zones[z].Kind == 2 ? zones[z].DeviceSlot : -1;
+        return slot;
+    }
 
     ControlAccess& c_;
     DataSet* ds_;
@@ -257,7 +274,6 @@ public:
     QStringList channelItems(bool backup) const;
 
 private:
-    QString storedTemperatureDevice() const;
     std::uint8_t* bytes() override { return reinterpret_cast<std::uint8_t*>(&main_); }
     bool nationalPhones() const override { return true; }
     ConfigStructureMAIN_Sokira& main_;

@@ -6,6 +6,7 @@
 #include "texts/text_tables.h"
 #include "ui/controls/grid_delegates.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -85,6 +86,8 @@ void GridColumnModel::setItems(int gridColumn, const QStringList& items) {
     if (gridColumn < 0 || gridColumn >= columnCount()) return;
     columns_[gridColumn].items = items;
     if (rowCount() > 0) emit dataChanged(index(0, gridColumn), index(rowCount() - 1, gridColumn), {Qt::DisplayRole});
+    // The column's width follows its entries too.
+    emit headerDataChanged(Qt::Horizontal, gridColumn, gridColumn);
 }
 
 QStringList GridColumnModel::items(int gridColumn) const {
@@ -280,18 +283,23 @@ void DataGridView::fitColumns() {
     }
     constexpr int kPadding = 14;
     constexpr int kMaxWidth = 150;
+    const QFontMetrics cellFm(this->font());
     int lines = 1;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const QString text = model_->headerText(c);
         const int minimum = model_->kind(c) == GridColumnKind::Check ? 28 : 48;
-        const QString fitKey = text + QChar(minimum == 28 ? 'c' : 't');
+        // A choice column is also as wide as its longest entry, so no cell is cut short.
+        const QStringList entries = model_->kind(c) == GridColumnKind::Choice ? model_->items(c) : QStringList();
+        const QString fitKey = text + QChar(minimum == 28 ? 'c' : 't') + entries.join(QChar(0x1F));
         auto fit = headerFits_.constFind(fitKey);
         if (fit == headerFits_.cend()) {
             const int textWidth = fm.horizontalAdvance(text) + kPadding;
             int longestWord = 0;
             for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
                 longestWord = std::max(longestWord, fm.horizontalAdvance(word) + kPadding);
-            const int width = std::max({minimum, longestWord, std::min(textWidth, kMaxWidth)});
+            int longestEntry = 0;
+            for (const QString& entry : entries) longestEntry = std::max(longestEntry, cellFm.horizontalAdvance(entry) + kPadding);
+            const int width = std::max({minimum, longestWord, std::min(std::max(textWidth, longestEntry), kMaxWidth)});
             // Lines the header needs at this width, counted the way word wrapping breaks them.
             const QRect r = fm.boundingRect(QRect(0, 0, width - kPadding, 1000), Qt::TextWordWrap | Qt::AlignCenter, text);
             fit = headerFits_.insert(fitKey, {width, std::min(3, (r.height() + fm.height() - 1) / fm.height())});
@@ -303,6 +311,12 @@ void DataGridView::fitColumns() {
     // A header of two bands needs room for both.
     if (auto* grouped = qobject_cast<GroupedHeader*>(horizontalHeader())) height = std::max(height, grouped->sizeHint().height());
     horizontalHeader()->setFixedHeight(height);
+}
+
+void DataGridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // The widths were measured in the old font.
+    if (event->type() == QEvent::FontChange) fitColumns();
 }
 
 void DataGridView::setGroupedHeader(GroupedHeader* header) {

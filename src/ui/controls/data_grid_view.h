@@ -98,7 +98,8 @@ public:
     // holding "--" read-only (what entering a zone, keypad or scheduler grid does).
     void enterGrid(int row = 0);
 
-    // Sizes the columns to their headers (wrapped up to three lines) and the header to its text.
+    // Sizes the columns to their headers (wrapped up to three lines) and their choice entries, and
+    // the header to its text; again whenever the font, a header text or a column's entries change.
     void fitColumns();
     // A header of two bands in place of the plain one; the grid's header signals and fit follow it.
     void setGroupedHeader(GroupedHeader* header);
@@ -112,6 +113,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     GridDef def_;

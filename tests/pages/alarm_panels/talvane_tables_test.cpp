@@ -607,6 +607,90 @@ TEST(TalvaneWireless, PerKindGridsShowTheSettingsBlocks) {
     EXPECT_EQ(em[3] | (em[4] << 8), 3950);
 }
 
+// The repeaters' sensor names: an edited cell goes back into exactly its sensor-name record's
+// name bytes; an unedited, emptied or "--" cell changes nothing; a long name keeps 16 bytes. A
+// sensor recorded after the load takes a "--" cell, which then stands for its own record even
+// though the record lies before those already shown.
+TEST(TalvaneWireless, RepeaterSensorNamesEditedInTheGridAreSaved) {
+    Rig rig(18);
+    enrol(*rig.main, 6, {0x11, 0x00, 0x00, 0x06}, 60000);
+    enrol(*rig.main, 7, {0x11, 0x00, 0x00, 0x07}, 60000);
+    auto sensor = [&](int k, std::uint8_t device, std::uint8_t id0, const char* name) {
+        std::uint8_t* rec = rig.main->SensorNames[k];
+        std::memset(rec, 0, 26);
+        rec[0] = 4;
+        rec[1] = device;
+        rec[2] = id0;
+        std::memcpy(rec + 10, name, std::strlen(name));
+    };
+    for (int k = 0; k < 32; ++k) sensor(k, 0, 255, "");
+    sensor(0, 6, 0x28, "Attic");
+    sensor(1, 6, 255, "Free");
+    sensor(2, 6, 0x28, "Cellar");
+    sensor(3, 7, 0x28, "Garage");
+    sensor(4, 6, 0x28, "Loft");
+    rig.loadAll();
+    rig.tables->RFtablesRefreshTalvane();
+    auto& t31 = rig.grids.tables["Table31"];
+    ASSERT_EQ(t31.size(), 2u);
+    auto cell = [&](int row, int n) -> GridCell& { return t31[std::size_t(row)][QStringLiteral("Temp%1NameT31").arg(n)]; };
+    ASSERT_EQ(cell(0, 2).value.toString(), QStringLiteral("Cellar"));
+    ASSERT_EQ(cell(0, 4).value.toString(), QStringLiteral("--"));
+    auto nameOf = [&](int k) { return QByteArray(reinterpret_cast<const char*>(rig.main->SensorNames[k] + 10), 16); };
+    auto padded = [](const char* name) { return QByteArray(name).leftJustified(16, '\0', true); };
+
+    struct Edit {
+        int row, n;
+        const char* typed;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        int record;           // the record whose name changes (-1: none)
+        const char* stored;   // its name bytes after the write
+        const char* shown;    // the edited cell after the write
+    };
+    const Case cases[] = {
+        {"renamed", {{0, 2, "Wine cellar"}}, 2, "Wine cellar", "Wine cellar"},
+        {"other repeater", {{1, 1, "Car port"}}, 3, "Car port", "Car port"},
+        {"long name", {{0, 3, "Loft above the garage"}}, 4, "Loft above the g", "Loft above the g"},
+        {"emptied", {{0, 1, ""}}, -1, "", "Attic"},
+        {"blank", {{0, 1, "   "}}, -1, "", "Attic"},
+        {"dashes", {{0, 1, "--"}}, -1, "", "Attic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = std::make_unique<M>(*rig.main);
+        for (const Edit& e : c.edits) cell(e.row, e.n) = GridCell{QString::fromLatin1(e.typed), {}};
+        rig.tables->SaveRFinfoTalvane();
+        auto expected = std::make_unique<M>(*before);
+        if (c.record >= 0) std::memcpy(expected->SensorNames[c.record] + 10, padded(c.stored).constData(), 16);
+        EXPECT_EQ(std::memcmp(rig.main.get(), expected.get(), sizeof(M)), 0);
+        EXPECT_EQ(cell(c.edits[0].row, c.edits[0].n).value.toString(), QString::fromLatin1(c.shown));
+        // Saved once, a second write leaves it.
+        const auto once = std::make_unique<M>(*rig.main);
+        rig.tables->SaveRFinfoTalvane();
+        EXPECT_EQ(std::memcmp(rig.main.get(), once.get(), sizeof(M)), 0);
+    }
+    EXPECT_EQ(nameOf(4), padded("Loft above the g"));
+
+    // A new sensor on the first repeater takes the free record 1 and the first "--" cell.
+    std::uint8_t* fresh = rig.main->SensorNames[1];
+    fresh[0] = 4;
+    fresh[1] = 6;
+    fresh[2] = 0x28;
+    rig.tables->showRepeaterSensorName(6, QStringLiteral("Free"));
+    ASSERT_EQ(cell(0, 4).value.toString(), QStringLiteral("Free"));
+    const auto before = std::make_unique<M>(*rig.main);
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(std::memcmp(rig.main.get(), before.get(), sizeof(M)), 0) << "shown, not edited";
+    cell(0, 4) = GridCell{QStringLiteral("Boiler"), {}};
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(nameOf(1), padded("Boiler"));
+    EXPECT_EQ(nameOf(2), padded("Wine cellar"));
+    EXPECT_EQ(nameOf(4), padded("Loft above the g"));
+}
+
 TEST(TalvaneWireless, KeypadAndCameraGridsAndTheKeypadPartitions) {
     for (int layout : {18, 8}) {
         Rig rig(layout);

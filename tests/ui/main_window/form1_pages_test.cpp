@@ -266,7 +266,7 @@ TEST_F(Form1Pages, ReadFillsTheToolStripProgressBarAsTheDumpArrives) {
     EXPECT_GT(fill.hsvSaturation(), 60) << fill.name().toStdString();
 }
 
-TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeader) {
+TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeaderInTheShownFont) {
     Form1 w;
     w.show();
     Form1Ui& u = w.components();
@@ -286,10 +286,16 @@ TEST_F(Form1Pages, MorvikGridsShowTheirOwnColumnsEachWideEnoughForItsHeader) {
     for (DataGridView* g : u.grids) {
         if (!g->objectName().startsWith("gridAlarm")) continue;
         QHeaderView* h = g->horizontalHeader();
-        for (int c = 0; c < g->columns()->columnCount(); ++c)
-            if (!g->isColumnHidden(c))
-                EXPECT_GT(g->columnWidth(c), h->fontMetrics().horizontalAdvance(g->columns()->headerText(c)))
-                    << g->objectName().toStdString() << " " << g->columns()->headerText(c).toStdString();
+        const QFontMetrics fm = h->fontMetrics();
+        for (int c = 0; c < g->columns()->columnCount(); ++c) {
+            if (g->isColumnHidden(c)) continue;
+            // Each word on one line; a header longer than its column wraps onto a taller header.
+            const QString text = g->columns()->headerText(c);
+            for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+                EXPECT_GT(g->columnWidth(c), fm.horizontalAdvance(word)) << g->objectName().toStdString() << " " << text.toStdString();
+            if (fm.horizontalAdvance(text) >= g->columnWidth(c))
+                EXPECT_GE(h->height(), 2 * fm.height()) << g->objectName().toStdString() << " " << text.toStdString();
+        }
     }
 }
 

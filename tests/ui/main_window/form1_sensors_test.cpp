@@ -2,12 +2,14 @@
 // reach the sensor rows within a tick; "Remove" writes only the sensor's record (and the CRC);
 // "Replace" sends "replacetemp:<row>", and the dialog follows the panel's answer: none ("Done",
 // then the time-out and a full read), the close box ("replacetemp:255"), "ok" (the dialog says
-// so and a re-read reloads the temperature sensors only).
+// so and a re-read reloads the temperature sensors only). A 1-Wire sensor's name edited in the
+// repeater grid reaches exactly its sensor-name record.
 #include "devsim/models/talvane_image.h"
 #include "devsim/models/talvane_model.h"
 #include "features/sensors/ui/sensor_managers.h"
 #include "features/sensors/ui/temp_replace_dialog.h"
 #include "form1_morvik_support.h"
+#include "ui/controls/data_grid_view.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@ class Form1Sensors : public form1test::WindowTest<::testing::Test> {};
 constexpr int kLayout = 18;
 constexpr int kTempAt = 6784;  // eight records of 28 bytes
 constexpr int kInfoAt = 7008;
+constexpr int kSensorNamesAt = 12292;  // 32 records of 26 bytes
 
 bool idle(Form1& w) {
     DevicePageRecord& rec = w.buffer().records[kUsbRecord];
@@ -187,6 +190,80 @@ TEST_F(Form1Sensors, LiveAnswersRemovalAndReplacement) {
     EXPECT_EQ(temps->rows[0].sensor, "N/A");
     dialog->doneButton()->click();
     EXPECT_FALSE(received("replacetemp:255"));
+}
+
+// A repeater (wireless record 2) with two 1-Wire sensors: a Read then Write keeps the image; the
+// second sensor's name edited in the repeater grid changes only that record's name and the CRC.
+TEST_F(Form1Sensors, RepeaterSensorNameEditedInTheGridReachesItsRecord) {
+    devsim::SimHidBackend sim(devsim::createSimModel("talvane"));
+    {
+        std::lock_guard lock(sim.mutex());
+        QByteArray& img = sim.device().image;
+        const int table = devsim::talvaneWirelessOffset(kLayout);
+        const char repeater[] = {0x11, char(0xAA), 0x00, 0x02};
+        for (int k = 0; k < 4; ++k) img[table + 2 * 32 + k] = repeater[k];
+        img[table + 2 * 32 + 8 + 2] = 0x05;  // repeater on, 1-Wire on
+        for (int k = 0; k < 32; ++k) {
+            QByteArray record(26, '\0');
+            record[2] = char(255);  // free
+            if (k == 0 || k == 1) {
+                record[0] = 4;
+                record[1] = 2;
+                record.replace(2, 8, QByteArray::fromHex(k == 0 ? "2800000000000011" : "2800000000000022"));
+                record.replace(10, 6, k == 0 ? "Attic " : "Cellar");
+            }
+            img.replace(kSensorNamesAt + 26 * k, 26, record);
+        }
+        devsim::writeTalvaneTrailer(img, kLayout);
+    }
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    auto image = [&] {
+        std::lock_guard lock(sim.mutex());
+        return sim.device().image;
+    };
+    Form1 w;
+    w.show();
+    ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
+    DevicePageRecord& rec = w.buffer().records[kUsbRecord];
+    auto write = [&] {
+        const int before = [&] {
+            std::lock_guard lock(sim.mutex());
+            return sim.device().writesCommitted;
+        }();
+        w.dispatch().commands().CommandWRITE();
+        return form1test::waitFor(
+            [&] {
+                std::lock_guard lock(sim.mutex());
+                return sim.device().writesCommitted > before && rec.PageState == int(PageStateCode::WriteOk);
+            },
+            40000);
+    };
+    auto* grid = form1test::child<DataGridView>(w, "gridAlarmRepeaters");
+    ASSERT_NE(grid, nullptr);
+    DataTable* t31 = grid->table();
+    ASSERT_EQ(t31->rowCount(), 1);
+    EXPECT_EQ(t31->value(0, "Temp1NameT31").toString(), QStringLiteral("Attic "));
+    EXPECT_EQ(t31->value(0, "Temp2NameT31").toString(), QStringLiteral("Cellar"));
+    EXPECT_EQ(t31->value(0, "Temp3NameT31").toString(), QStringLiteral("--"));
+
+    const QByteArray original = image();
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    EXPECT_EQ(image(), original) << "an unedited name keeps its bytes";
+    ASSERT_TRUE(idle(w));
+
+    const int c = grid->columns()->gridColumn(t31->columnIndex("Temp2NameT31"));
+    ASSERT_GE(c, 0);
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, c), QStringLiteral("Wine cellar"), Qt::EditRole));
+    ASSERT_TRUE(form1test::waitFor([&] { return w.windowState().FlagReadOrWrite == 0; }, 8000));
+    ASSERT_TRUE(write()) << messages.join("\n").toStdString();
+    const QByteArray written = image();
+    ASSERT_EQ(written.size(), original.size());
+    QByteArray expected = original;
+    expected.replace(kSensorNamesAt + 26 + 10, 16, QByteArray("Wine cellar").leftJustified(16, '\0'));
+    devsim::writeTalvaneTrailer(expected, kLayout);
+    for (int i = 0; i < written.size(); ++i) EXPECT_EQ(std::uint8_t(written[i]), std::uint8_t(expected[i])) << "offset " << i;
+    EXPECT_EQ(t31->value(0, "Temp2NameT31").toString(), QStringLiteral("Wine cellar"));
 }
 
 // On the remote connection a sensor is neither removed nor replaced.

@@ -183,7 +183,7 @@ class Form1TundelDevices : public form1test::WindowTest<> {};
 
 // A siren's output is stored as a siren and off whatever the image held, a keypad of the
 // Tundel's own kind "1A" gets its row in the keypad grid and a temperature device ("13") its row
-// in the temperature-device grid.
+// in the temperature-device grid, and the temperature source chosen from its zone is stored.
 TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     constexpr int kLayout = 10;  // C11
     devsim::SimHidBackend sim(devsim::createSimModel("tundel"));
@@ -203,6 +203,10 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
         block[3] = 3950 & 0xFF;
         block[4] = 3950 >> 8;
         block[17] = 1;
+        // Zone 6 is the temperature device's; the panel's own sensor is the temperature source.
+        main->Zones[5].Kind = 2;
+        main->Zones[5].DeviceSlot = 3;
+        main->TemperatureSource = 0;
         WirelessOutputRecord& out = main->Outputs[0];
         out.DeviceSlot = 1;
         out.Kind = 2;
@@ -235,6 +239,17 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(grid->isHidden());
     temperatures->setValue(0, "TempBetaT35", QStringLiteral("4100"));
+    // The temperature source offers "Disabled", the panel and the zones' temperature devices.
+    WirelessPage* page = dynamic_cast<WirelessPanelFamily*>(w.family(devcode::Velmora))->builtPage();
+    ASSERT_NE(page, nullptr);
+    ControlAccess& c = page->controls();
+    const QStringList sources = c.items(wn::kTempSource);
+    ASSERT_GE(sources.size(), 3);
+    EXPECT_EQ(sources[0], "Disabled");
+    EXPECT_EQ(sources[1], "Tundel");
+    EXPECT_EQ(c.index(wn::kTempSource), 1);
+    ASSERT_TRUE(sources.contains("13778899")) << sources.join(",").toStdString();
+    c.setIndex(wn::kTempSource, int(sources.indexOf("13778899")));
 
     const int before = [&] {
         std::lock_guard lock(sim.mutex());
@@ -255,6 +270,7 @@ TEST_F(Form1TundelDevices, SirenOutputsAndTheTundelsOwnKinds) {
     }
     EXPECT_EQ(+written.Outputs[0].Type, 1);
     EXPECT_EQ(+written.Outputs[0].State, 8);
+    EXPECT_EQ(+written.TemperatureSource, 5);
     const auto* was = reinterpret_cast<const std::uint8_t*>(&main->Devices[3]);
     const auto* now = reinterpret_cast<const std::uint8_t*>(&written.Devices[3]);
     EXPECT_EQ(now[8 + 3] | (now[8 + 4] << 8), 4100);

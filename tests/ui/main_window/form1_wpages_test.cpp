@@ -273,6 +273,16 @@ TEST_F(Form1WirelessPage, WirelessTablesAndAPendingCellEditBeforeTheChecks) {
     ASSERT_GE(partCol, 0);
     EXPECT_FALSE(grid->isColumnHidden(partCol));
     EXPECT_TRUE(grid->isColumnHidden(grid->columns()->gridColumn(zones->columnIndex("AlarmCountT2"))));
+    // Every choice column of the page's grids is wide enough for its longest entry ("OUTPUT").
+    for (DataGridView* g : w.findChildren<DataGridView*>()) {
+        if (!g->objectName().startsWith("dataGridView") && !g->objectName().startsWith("gridWireless")) continue;
+        for (int c = 0; c < g->columns()->columnCount(); ++c) {
+            if (g->columns()->kind(c) != GridColumnKind::Choice) continue;
+            for (const QString& item : g->columns()->items(c))
+                EXPECT_GT(g->columnWidth(c), g->fontMetrics().horizontalAdvance(item))
+                    << g->objectName().toStdString() << " " << g->columns()->headerText(c).toStdString() << " " << item.toStdString();
+        }
+    }
 
     QTabWidget* tabs = w.findChild<QTabWidget*>("tcWirelessZones");
     ASSERT_NE(tabs, nullptr);
