@@ -81,6 +81,7 @@ void LorvikParser::parse(const QByteArray& rawLine, int code) {
 
 void LorvikParser::identified(const QByteArray& line, qsizetype at, int code) {
     link_.timers().stop(TimerId::ReadWatchdog);
+    link_.hid().RunRespondTimer(false);  // identified: no further "getvertion" that would start a read
     QByteArray answer = line.mid(at);
     while (answer.endsWith('\n') || answer.endsWith('\r')) answer.chop(1);
     const bool ok = code == usb::kLorvik ? VersionParserLorvik(view(answer), rec(), true)

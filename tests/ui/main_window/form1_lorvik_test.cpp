@@ -8,6 +8,7 @@
 #include "ui/controls/grouped_header.h"
 #include "features/voice/ui/voice_window.h"
 #include "form1_sim_support.h"
+#include "link/usb/hid_control.h"
 #include "link/usb/usb_link.h"
 #include "pages/gsm_controllers/ui/lorvik_family.h"
 #include "pages/gsm_controllers/ui/lorvik_page.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,9 @@ TEST_P(Form1Lorvik, ReadEditWriteAndAnUnchangedRoundTrip) {
         << messages.join("\n").toStdString() << "\n" << received().join(" ").toStdString() << " state " << rec.PageState;
     EXPECT_EQ(rec.LayoutIndex, f.row);
     ASSERT_TRUE(waitIdle(w));
+    // Identified once: the identification repeat stops, so no later "getvertion" starts the read again.
+    QTest::qWait(usb::HIDControl::kRespondMs + 500);
+    EXPECT_EQ(received().count("getvertion"), 1) << received().join(" ").toStdString();
     // The counter generation asks for its live counters after the read.
     if (f.row == 2 && f.code == 9) EXPECT_TRUE(form1test::waitFor([&] { return received().contains("counter"); }));
     w.dispatch().commands().ShowUSBdeviceTab();
@@ -191,7 +197,8 @@ TEST_P(Form1Lorvik, ReadEditWriteAndAnUnchangedRoundTrip) {
     ASSERT_TRUE(form1test::waitFor([&] { return rec.ConfigPresent == 1; }, 15000)) << messages.join("\n").toStdString();
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(c.text("tbLrvSmsPassword"), "4321");
-    ASSERT_TRUE(writeAndWait(w, rec)) << messages.join("\n").toStdString();
+    clearReceived();
+    ASSERT_TRUE(writeAndWait(w, rec)) << messages.join("\n").toStdString() << " state " << rec.PageState;
     EXPECT_EQ(image(), written);
 }
 
