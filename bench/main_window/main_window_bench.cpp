@@ -9,8 +9,6 @@
 //   the simulator included) over 10 s, on the start page with no device and, with the
 //   in-program simulator (TARVIK_SIMULATED_DEVICE=morvik), on the Morvik page's keypad tab
 //   (polled every second), as % of one core.
-#include "devsim/report_server.h"
-#include "devsim/sim_hid_backend.h"
 #include "ui/dispatch/window_dispatch.h"
 #include "core/device_code.h"
 #include "pages/alarm_panels/talvane_module.h"
@@ -28,21 +26,14 @@
 
 #include "bench_program.h"
 #include "bench_wait.h"
+#include "bench_window.h"
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <sys/resource.h>
 
 namespace {
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
 
 double processCpuMs() {
     rusage u{};
@@ -98,36 +89,10 @@ bool connectMorvik(Form1& w) {
     return waitFor([&] { return w.buffer().records[kUsbRecord].DeviceCode == 7; });
 }
 
-// Selects a tab page and every tab page above it.
-void selectTab(Form1& w, const char* name) {
-    QWidget* page = w.findChild<QWidget*>(name);
-    for (QWidget* p = page; p && p != &w; p = p->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-            tabs->setCurrentWidget(p);
-}
-
-// An instant simulated Morvik in a thread of its own, served on <folder>/sim.sock.
-class InstantMorvik {
-public:
-    explicit InstantMorvik(const QString& folder)
-        : sim_(devsim::createSimModel("morvik")), server_(sim_, folder + "/sim.sock") {
-        if (server_.listen()) serving_ = std::thread([this] { server_.run(); });
-    }
-    ~InstantMorvik() {
-        server_.stop();
-        if (serving_.joinable()) serving_.join();
-    }
-
-private:
-    devsim::SimHidBackend sim_;
-    devsim::ReportServer server_;
-    std::thread serving_;
-};
-
 void BM_MorvikPageFill(benchmark::State& state) {
     BenchProgram program(nullptr);
-    InstantMorvik morvik(program.folder.path());
-    qputenv("TARVIK_SIMULATED_DEVICE", ("unix:" + program.folder.path() + "/sim.sock").toLocal8Bit());
+    InstantSimulator morvik("morvik", program.folder.path());
+    qputenv("TARVIK_SIMULATED_DEVICE", InstantSimulator::environment(program.folder.path()));
     Form1 w;
     w.show();
     // The first read also opens the page; every measured read fills the page shown.

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,12 @@ void pick(QComboBox* box, int index) {
     ASSERT_LT(index, box->count());
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+// The tile editor of the window's alarm-panel pages (nullptr before they are built).
+ControlRulesEditor* editorOf(Form1& w) {
+    auto* family = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
+    return family ? family->controlEditor() : nullptr;
 }
 
 void openTile(ControlRulesEditor& e, ControlRulesEditor::Page page, int slot) {
@@ -82,9 +90,7 @@ TEST_F(Form1ControlRules, TilesShowThePanelAndEachEditReachesOnlyItsBytes) {
     Form1 w;
     w.show();
     ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
-    auto* family = dynamic_cast<MorvikFamily*>(w.family(devcode::Morvik));
-    ASSERT_NE(family, nullptr);
-    ControlRulesEditor* e = family->controlEditor();
+    ControlRulesEditor* e = editorOf(w);
     ASSERT_NE(e, nullptr);
     ASSERT_NE(e->tile(ControlRulesEditor::Page::Rules, 15), nullptr);
     EXPECT_TRUE(e->tile(ControlRulesEditor::Page::Rules, 0)->text().startsWith("1: -ON- Turn ON PGM output 'C1' when System Armed in"))
@@ -152,6 +158,55 @@ TEST_F(Form1ControlRules, TilesShowThePanelAndEachEditReachesOnlyItsBytes) {
     EXPECT_EQ(now[kConditionsAt], 1);
     EXPECT_EQ(now[kSystemAt], 1);
     EXPECT_EQ(std::uint8_t(now[kSystemAt + 2]), 255);
+}
+
+// Selects a tab page of the window and every tab page above it, and lays the window out.
+void showTabPage(Form1& w, const char* name) {
+    QWidget* page = w.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(page, nullptr) << name;
+    for (QWidget* p = page; p && p != &w; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(p);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->isVisible()) << name;
+}
+
+QRect inWindow(Form1& w, const QWidget* x) { return QRect(x->mapTo(&w, QPoint(0, 0)), x->size()); }
+
+// The simulator's own configuration: scheduler 2 runs Monday to Friday, a long summary in the
+// rule panel's scheduler choice; one system-control entry. The rule column still fits its page
+// (no sideways scrolling, the choice's arrow in view), and "Add New..." sits above the
+// system-control grid, whose "Remove" buttons show their caption whole.
+TEST_F(Form1ControlRules, TheEditorsFitTheirPages) {
+    devsim::SimHidBackend sim(devsim::createSimModel("talvane"));
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
+    ControlRulesEditor* e = editorOf(w);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->tile(ControlRulesEditor::Page::Schedulers, 1)->text().contains("Friday;"));
+
+    showTabPage(w, "tpAlarmControlOptions");
+    openTile(*e, ControlRulesEditor::Page::Rules, 1);
+    QCoreApplication::processEvents();
+    auto* column = w.findChild<QScrollArea*>("scrollControlTiles");
+    ASSERT_NE(column, nullptr);
+    EXPECT_LE(column->widget()->width(), column->viewport()->width());
+    auto* scheduler = w.findChild<QComboBox*>("cmbControlScheduler");
+    ASSERT_NE(scheduler, nullptr);
+    EXPECT_TRUE(inWindow(w, column->viewport()).contains(inWindow(w, scheduler)));
+
+    showTabPage(w, "tpAlarmControlSystem");
+    auto* add = w.findChild<QPushButton*>("btnAlarmSystemControlAdd");
+    auto* grid = w.findChild<DataGridView*>("gridAlarmSystemControl");
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->columns()->rowCount(), 1);
+    EXPECT_FALSE(inWindow(w, add).intersects(inWindow(w, grid)));
+    const int last = grid->columns()->columnCount() - 1;
+    EXPECT_GE(grid->columnWidth(last), grid->fontMetrics().horizontalAdvance("Remove") + 12);
 }
 
 } // namespace

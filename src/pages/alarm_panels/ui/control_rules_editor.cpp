@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "texts/ui/caption_texts.h"
+#include "ui/controls/control_builder.h"
 #include "ui/controls/data_grid_view.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,6 +240,9 @@ void ControlRulesEditor::build() {
         QFont bold = c->header->font();
         bold.setBold(true);
         c->header->setFont(bold);
+        // A long summary is cut at the panel's edge instead of widening the whole column (its
+        // tile scrolls it while hovered).
+        c->header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         v->addWidget(c->header);
         c->content = new QWidget(c->panel);
         v->addWidget(c->content);
@@ -309,12 +314,15 @@ void ControlRulesEditor::buildRulePanel() {
     p.schedulerLabel = label(w, QStringLiteral("lblControlScheduler"));
     texts::setCaption(p.schedulerLabel, QStringLiteral("Scheduler"));
     p.scheduler = combo(w, QStringLiteral("cmbControlScheduler"));
+    // Its entries are whole scheduler summaries: the box takes the row's width, not the longest.
+    p.scheduler->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    p.scheduler->setMinimumContentsLength(24);
+    p.scheduler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     p.smsLabel = label(w, QStringLiteral("lblControlSms"));
     texts::setCaption(p.smsLabel, QStringLiteral("SMS Text"));
     p.sms = box(w, QStringLiteral("tbControlSms"), 220);
     p.sms->setMaxLength(23);
     for (QWidget* x : std::initializer_list<QWidget*>{p.schedulerLabel, p.scheduler}) r4->addWidget(x);
-    r4->addStretch();
     QHBoxLayout* r5 = row(v);
     r5->addWidget(p.smsLabel);
     r5->addWidget(p.sms);
@@ -538,7 +546,13 @@ void ControlRulesEditor::buildSystemControl() {
     addSystem_ = new QPushButton(page);
     addSystem_->setObjectName(QStringLiteral("btnAlarmSystemControlAdd"));
     texts::setCaption(addSystem_, QStringLiteral("Add New..."));
-    if (auto* l = qobject_cast<QBoxLayout*>(page->layout())) l->insertWidget(0, addSystem_, 0, Qt::AlignLeft);
+    // Above the grid, in the layout of the page's content (a tab page scrolls its content).
+    if (auto* l = qobject_cast<QBoxLayout*>(tabPageContent(page)->layout())) l->insertWidget(0, addSystem_, 0, Qt::AlignLeft);
+    // The description takes the room the other columns leave.
+    if (DataTable* t = systemGrid_->table()) {
+        const int description = systemGrid_->columns()->gridColumn(t->columnIndex(QStringLiteral("DescriptionT30")));
+        if (description >= 0) systemGrid_->horizontalHeader()->setSectionResizeMode(description, QHeaderView::Stretch);
+    }
     systemGrid_->columns()->setButtonText(texts::translate(QStringLiteral("Remove")));
     connect(addSystem_, &QPushButton::clicked, this, [this] { handle("AddSystemControl", [this] { addSystemControl(); }); });
     connect(systemGrid_, &DataGridView::buttonClicked, this, [this](int r, int) {
@@ -626,7 +640,12 @@ void ControlRulesEditor::fillChoices() {
         items("ActionT30", ControlTables::systemActionTexts(c));
         items("PartitionT30", ControlTables::systemPartitionTexts(c));
         items("SchedulerT30", ControlTables::systemSchedulerTexts());
-        m->setButtonText(texts::translate(QStringLiteral("Remove")));
+        const QString remove = texts::translate(QStringLiteral("Remove"));
+        m->setButtonText(remove);
+        // The button column is as wide as its caption.
+        const int width = systemGrid_->fontMetrics().horizontalAdvance(remove) + 24;
+        for (int g = 0; g < m->columnCount(); ++g)
+            if (m->kind(g) == GridColumnKind::Button) systemGrid_->setColumnWidth(g, std::max(systemGrid_->columnWidth(g), width));
     }
 }
 
