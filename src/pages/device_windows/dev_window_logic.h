@@ -77,7 +77,6 @@ public:
     // The sensor-replacement state shared with the replacement dialog: 0 idle, 1 command sent,
     // 2 sensor added, 3 failed, 4 "Done" pressed and the answer awaited.
     int sensorReplaceState = 0;
-    usb::LinkTimer& ReplaceTimer() { return *replaceTimer_; }
 
     usb::LinkTimer& RequestTimer() { return *requestTimer_; }
     usb::LinkTimer& AutoRequestTimer() { return *autoRequestTimer_; }
