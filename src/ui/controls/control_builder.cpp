@@ -304,7 +304,10 @@ QWidget* ControlBuilder::create(const ControlDesc& d, QWidget* parent) {
         w = new QProgressBar(parent);
         break;
     }
-    if (isContainer(d.kind)) giveLayout(tabPageContent(w), d.layout);
+    if (isContainer(d.kind)) {
+        giveLayout(tabPageContent(w), d.layout);
+        if (QLayout* l = tabPageContent(w)->layout(); l && (d.flags & Top)) l->setAlignment(Qt::AlignTop);
+    }
     return w;
 }
 

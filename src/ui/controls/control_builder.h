@@ -50,6 +50,7 @@ enum ControlFlag : unsigned {
     Password = 1u << 3,  // text box masked with '*'
     Stretch = 1u << 4,   // takes the spare room of its parent's box layout
     Tail = 1u << 5,      // a stretch is added after this child in its parent's box layout
+    Top = 1u << 6,       // a container whose children stay at its top, however tall it is
 };
 
 // The text section a caption index belongs to, in the load order of the text sections.

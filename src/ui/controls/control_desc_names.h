@@ -23,6 +23,7 @@ constexpr unsigned H = StartHidden;
 constexpr unsigned S = Stretch;
 constexpr unsigned TL = Tail;
 constexpr unsigned PW = Password;
+constexpr unsigned TOP = Top;
 constexpr ChildLayout F = ChildLayout::Form;
 constexpr ChildLayout HB = ChildLayout::HBox;
 constexpr ChildLayout VB = ChildLayout::VBox;

@@ -21,6 +21,8 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -319,6 +321,12 @@ TEST_F(Form1TundelDevices, ServiceModeAndTheSupervisionAnswer) {
     auto* group = w.findChild<QWidget*>(tn::kServiceModeGroup);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(group->isVisible());
+    // The tab's groups fit its width: nothing to scroll sideways to.
+    QScrollArea* area = nullptr;
+    for (QWidget* p = group; p && !area; p = p->parentWidget()) area = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(area, nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
     // The poll asks the state; the device is in service mode.
     ASSERT_TRUE(form1test::waitFor([&] { return c.text(tn::kServiceMode) == "Disable Service Mode"; }, 8000))
         << messages.join("\n").toStdString();

@@ -113,7 +113,7 @@ const ControlDesc kTundel[] = {
     {"lblTdTemperatureValue", LB, "pnlWlTemperature", -1, "--"},
     {"button32", BT, "pnlWlTemperature", -1, "Refresh"},
 
-    {"gbTdServiceMode", GB, "pnlWlSystem", -1, "Service Mode", 0, VB},
+    {"gbTdServiceMode", GB, "pnlWlSystemRow", -1, "Service Mode", TOP, VB},
     {"btnTdServiceMode", BT, "gbTdServiceMode", -1, "Enable Service Mode", T},
 };
 

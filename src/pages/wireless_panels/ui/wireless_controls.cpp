@@ -201,8 +201,10 @@ const ControlDesc kWireless[] = {
     {"button52", BT, "pnlWlEventLog1Buttons", -1, "Clear Event Log"},
 
     // System > Management
-    {"pnlWlSystem", PN, "tpWirelessSystemManagement", -1, "", TL, HB},
+    // The settings, a row of service groups under them, then a model's further groups.
+    {"pnlWlSystem", PN, "tpWirelessSystemManagement", -1, "", TL, VB},
     {"gbWlSystemSettings", GB, "pnlWlSystem", -1, "Settings", 0, F},
+    {"pnlWlSystemRow", PN, "pnlWlSystem", -1, "", 0, HB},
     {"lblWlPirLevel", LB, "gbWlSystemSettings", -1, "PIR Detector Level (20...99)"},
     {"tbWlPirLevel", TB, "gbWlSystemSettings", -1, "", T},
     {"chkWlPirLed", CB, "gbWlSystemSettings", -1, "PIR Detector LED Indication Enabled", T},
@@ -219,7 +221,7 @@ const ControlDesc kWireless[] = {
     {"lblWlAlarmDelay", LB, "gbWlSystemSettings", -1, "Smoke Alarm Delay, min."},
     {"tbWlAlarmDelay", TB, "gbWlSystemSettings", -1, "", T},
     {"chkWlSmokeInterconnect", CB, "gbWlSystemSettings", -1, "Wireless Smoke Sensors Interconnection", T},
-    {"gbWlService", GB, "pnlWlSystem", -1, "Service", 0, F},
+    {"gbWlService", GB, "pnlWlSystemRow", -1, "Service", 0, F},
     {"lblWlIdetect", LB, "gbWlService", -1, "Idetect"},
     {"tbWlIdetect", TB, "gbWlService", -1, ""},
     {"lblWlIdetectBat", LB, "gbWlService", -1, "IdetectBat"},
