@@ -23,6 +23,8 @@ DevWindowLogic::DevWindowLogic(DevWindowEnv env, const char* modelName) : env_(s
         afterDelay_ = nullptr;
         if (step) step();
     };
+    replaceTimer_ = env_.timers->create();
+    replaceTimer_->onTimeout = [this] { replacementTimedOut(); };
 }
 
 DevWindowLogic::~DevWindowLogic() = default;
@@ -359,6 +361,47 @@ void DevWindowLogic::readAgain() {
         ActiveStatus = 1;
         startAnswerTimer();
     });
+}
+
+void DevWindowLogic::startSensorReplacement(int index) {
+    if (!send(QByteArrayLiteral("replacetemp:") + QByteArray::number(index) + '\r')) {
+        message(tr("Failed to proceed command"), tr("Error"), MsgIcon::Error);
+        return;
+    }
+    sensorReplaceState = 1;
+    if (!env_.replaceDialog) return;
+    env_.replaceDialog(
+        sensorReplaceState,
+        [this] {
+            // "Done" before the answer: the device has a while to report the new sensor.
+            sensorReplaceState = 4;
+            replaceTimer_->start(kReplaceWaitMs);
+        },
+        [this] {
+            replaceTimer_->stop();
+            if (!send("replacetemp:255\r"))
+                message(tr("Failed to proceed command: Check connection with board."), tr("Error"), MsgIcon::Error);
+        });
+}
+
+void DevWindowLogic::sensorReplaceAnswer(const QByteArray& answer) {
+    replaceTimer_->stop();
+    const bool ok = afterPrefix(answer, 12) == QLatin1String("ok");
+    if (sensorReplaceState == 4) {
+        sensorReplaceState = 0;
+        message(tr(ok ? "New Temperature sensor is added successfully." : "Failed to add new temperature sensor."),
+                tr("Information"), MsgIcon::Information);
+        return;
+    }
+    sensorReplaceState = ok ? 2 : 3;
+    readAgain();
+}
+
+void DevWindowLogic::replacementTimedOut() {
+    if (sensorReplaceState != 4) return;
+    sensorReplaceState = 0;
+    message(tr("Failed to add new temperature sensor."), tr("Information"), MsgIcon::Information);
+    readAgain();
 }
 
 void DevWindowLogic::answerTimedOut() {

@@ -36,7 +36,10 @@ struct DevWindowEnv {
     std::function<QString()> factorySms;     // the factory-default 4-digit SMS password
     std::function<void(const QString& text)> deviceTime;  // the header's device-time label
     std::function<QString(const char* english)> tr;        // the active language
-    std::function<void(const QString& subject)> notAvailableYet;
+    // The sensor-replacement dialog ("Replacing temperature sensor...") over the window: it
+    // watches `state`; `done` runs for "Done" while the command is pending, `cancelled` for
+    // "Cancel" or the close box (the dialog has set the state to 0 by then).
+    std::function<void(int& state, std::function<void()> done, std::function<void()> cancelled)> replaceDialog;
 };
 
 // Why an image read from the device was not taken.
@@ -71,7 +74,8 @@ public:
     bool fCheckingPass = false;
     KorvinDump dump;
     int ConfigDydis() const { return dump.ConfigDydis; }
-    // The sensor-replacement state shared with the replacement dialog.
+    // The sensor-replacement state shared with the replacement dialog: 0 idle, 1 command sent,
+    // 2 sensor added, 3 failed, 4 "Done" pressed and the answer awaited.
     int sensorReplaceState = 0;
 
     usb::LinkTimer& RequestTimer() { return *requestTimer_; }
@@ -79,6 +83,7 @@ public:
     bool writing() const { return !writeLines_.isEmpty(); }
 
     static constexpr int kAnswerMs = 3000;
+    static constexpr int kReplaceWaitMs = 2000;  // after "Done", for the device's answer
 
 protected:
     // ---- the model's part ----
@@ -126,6 +131,11 @@ protected:
     void idle();
     void busy();
     void readAgain();          // "getdatadump\r" after the write delay
+    // Replace: "replacetemp:<index>\r" sent, the state 1 and the replacement dialog open; a
+    // failed send shows "Failed to proceed command".
+    void startSensorReplacement(int index);
+    // A "replacetemp:" answer (the line from the prefix on).
+    void sensorReplaceAnswer(const QByteArray& answer);
     void afterWriteDelay(std::function<void()> step);
     const DevWindowEnv& env() const { return env_; }
 
@@ -136,12 +146,14 @@ private:
     void readFailed();
     void writeNextLine();
     void answerTimedOut();
+    void replacementTimedOut();
 
     DevWindowEnv env_;
     const char* modelName_;
     std::unique_ptr<usb::LinkTimer> requestTimer_;
     std::unique_ptr<usb::LinkTimer> autoRequestTimer_;
     std::unique_ptr<usb::LinkTimer> delayTimer_;   // one wait of the write delay
+    std::unique_ptr<usb::LinkTimer> replaceTimer_; // "Done" pressed: the wait for the answer
     std::function<void()> afterDelay_;
     QList<QByteArray> writeLines_;                 // "PFW:" lines not sent yet
     int writeSize_ = 0;

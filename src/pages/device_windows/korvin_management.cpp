@@ -40,15 +40,7 @@ bool KorvinManagement::modelAnswer(const QByteArray& line) {
         return true;
     }
     if ((at = line.indexOf("replacetemp:")) >= 0) {
-        const bool ok = afterPrefix(line.mid(at), 12) == QLatin1String("ok");
-        if (sensorReplaceState == 4) {
-            sensorReplaceState = 0;
-            message(tr(ok ? "New Temperature sensor is added successfully." : "Failed to add new temperature sensor."),
-                    tr("Information"), MsgIcon::Information);
-            return true;
-        }
-        sensorReplaceState = ok ? 2 : 3;
-        readAgain();
+        sensorReplaceAnswer(line.mid(at));
         return true;
     }
     if ((at = line.indexOf("temp_s[")) >= 0) {
@@ -157,6 +149,5 @@ void KorvinManagement::replaceSensor() {
         message(tr("No temperature sensor added yet."), tr("Warning"), MsgIcon::Warning);
         return;
     }
-    // The replacement dialog comes with the sensors feature; without it nothing is sent.
-    if (env().notAvailableYet) env().notAvailableYet(QStringLiteral("Temperature Sensor Replacement"));
+    startSensorReplacement(0);
 }

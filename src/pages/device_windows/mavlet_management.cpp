@@ -128,15 +128,7 @@ bool MavletManagement::modelAnswer(const QByteArray& line) {
         return true;
     }
     if ((at = text.indexOf("replacetemp:")) >= 0) {
-        const bool ok = afterPrefix(text.mid(at), 12) == QLatin1String("ok");
-        if (sensorReplaceState == 4) {
-            sensorReplaceState = 0;
-            message(tr(ok ? "New Temperature sensor is added successfully." : "Failed to add new temperature sensor."),
-                    tr("Information"), MsgIcon::Information);
-            return true;
-        }
-        sensorReplaceState = ok ? 2 : 3;
-        readAgain();
+        sensorReplaceAnswer(text.mid(at));
         return true;
     }
     if ((at = text.indexOf("temp_s[")) >= 0) {
@@ -318,8 +310,7 @@ void MavletManagement::replaceSensor(const QString& choice) {
         message(tr("Please select specified temperature sensor to proceed."), tr("Error"), MsgIcon::Error);
         return;
     }
-    // The replacement dialog comes with the sensors feature; without it nothing is sent.
-    if (env().notAvailableYet) env().notAvailableYet(QStringLiteral("Temperature Sensor Replacement"));
+    startSensorReplacement(number - 1);
 }
 
 void MavletManagement::removeSensors(const QList<int>& rows, const std::function<void()>& clearRows) {

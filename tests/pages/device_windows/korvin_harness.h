@@ -4,6 +4,7 @@
 // clock, and the view is a record of MAIN as the controls would hold it.
 #include "devsim/models/korvin_model.h"
 #include "devsim/sim_device.h"
+#include "pages/device_windows/fake_replace_dialog.h"
 #include "link/usb/link_timer.h"
 #include "pages/alarm_panels/fake_page_host.h"
 #include "pages/device_windows/korvin_management.h"
@@ -74,7 +75,12 @@ struct KorvinHarness {
         env.writeDelay = [] { return 18; };
         env.factorySms = [] { return QStringLiteral("1234"); };
         env.deviceTime = [this](const QString& t) { deviceTime = t; };
-        env.notAvailableYet = [this](const QString& s) { notAvailable << s; };
+        env.replaceDialog = [this](int& state, std::function<void()> done, std::function<void()> cancelled) {
+            dialog.state = &state;
+            dialog.done = std::move(done);
+            dialog.cancelled = std::move(cancelled);
+            ++dialog.opened;
+        };
         sendFn = env.send;
         korvin = std::make_unique<KorvinManagement>(std::move(env), view);
     }
@@ -119,5 +125,5 @@ struct KorvinHarness {
     QList<std::int64_t> sentAt;
     int reidentifyStops = 0, idles = 0, busies = 0;
     QString deviceTime;
-    QStringList notAvailable;
+    FakeReplaceDialog dialog;
 };

@@ -263,6 +263,77 @@ TEST(KorvinCommands, ClockOutputResetAndSensorAnswers) {
     EXPECT_EQ(h.deviceTime, "Device Time:  2026.12.27 00:16");
 }
 
+// Replace: "replacetemp:0" and the dialog; the device's answer before "Done" marks the sensor
+// added or failed and reads again; after "Done" it ends the wait with its message; no answer in
+// 2000 ms after "Done" is a failure and a full read; a cancel tells the device to stop.
+TEST(KorvinCommands, SensorReplacementFollowsTheDialogAndTheAnswer) {
+    using Replace = devsim::KorvinModel::Replace;
+    enum class Press { Nothing, Done, Cancel };
+    struct Case {
+        const char* what;
+        Replace reply;
+        Press press;
+        const char* late;     // an answer fed after the press
+        int state;            // the state at the end
+        const char* message;  // the last message ("" none)
+        bool readsAgain;
+    };
+    const Case cases[] = {
+        {"added before Done", Replace::Ok, Press::Nothing, nullptr, 2, "", true},
+        {"failed before Done", Replace::Error, Press::Nothing, nullptr, 3, "", true},
+        {"added after Done", Replace::Silent, Press::Done, "replacetemp:ok\r\n", 0, "New Temperature sensor is added successfully.", false},
+        {"failed after Done", Replace::Silent, Press::Done, "replacetemp:error\r\n", 0, "Failed to add new temperature sensor.", false},
+        {"no answer after Done", Replace::Silent, Press::Done, nullptr, 0, "Failed to add new temperature sensor.", true},
+        {"cancelled", Replace::Silent, Press::Cancel, nullptr, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KorvinHarness h;
+        h.read();
+        auto& model = dynamic_cast<devsim::KorvinModel&>(h.device.model());
+        model.replace = c.reply;
+        const int reads = int(h.sentStarting("getdatadump").size());
+        const std::size_t shown = h.host.messages.size();
+        h.korvin->replaceSensor();
+        EXPECT_EQ(h.sentStarting("replacetemp"), QList<QByteArray>{"replacetemp:0\r"});
+        ASSERT_EQ(h.dialog.opened, 1);
+        ASSERT_EQ(h.dialog.state, &h.korvin->sensorReplaceState);
+        if (c.press == Press::Done) {
+            EXPECT_EQ(h.korvin->sensorReplaceState, 1);
+            h.dialog.pressDone();
+            EXPECT_EQ(h.korvin->sensorReplaceState, 4);
+            h.run(1000);
+            EXPECT_EQ(h.korvin->sensorReplaceState, 4) << "still waiting";
+        }
+        if (c.press == Press::Cancel) h.dialog.cancel();
+        if (c.late) h.korvin->ParseHIDMessage(c.late);
+        h.run(2500);
+        EXPECT_EQ(h.korvin->sensorReplaceState, c.state);
+        EXPECT_EQ(h.host.messages.size(), shown + (*c.message ? 1 : 0));
+        if (*c.message && h.host.messages.size() > shown) {
+            EXPECT_EQ(h.host.messages.back().text, c.message);
+            EXPECT_EQ(h.host.messages.back().title, "Information");
+        }
+        EXPECT_EQ(int(h.sentStarting("getdatadump").size()), reads + (c.readsAgain ? 1 : 0));
+        EXPECT_EQ(h.sentStarting("replacetemp:255").size(), c.press == Press::Cancel ? 1 : 0);
+    }
+}
+
+// Replace and Remove need a sensor in use; without a link nothing is sent.
+TEST(KorvinCommands, SensorReplacementNeedsAUsedSensorAndTheLink) {
+    KorvinHarness h;
+    h.read();
+    h.view.used = false;
+    h.korvin->replaceSensor();
+    EXPECT_EQ(h.host.messages.back().text, "No temperature sensor added yet.");
+    h.view.used = true;
+    h.connected = false;
+    h.korvin->replaceSensor();
+    EXPECT_EQ(h.dialog.opened, 0);
+    EXPECT_TRUE(h.sentStarting("replacetemp").isEmpty());
+    EXPECT_EQ(h.korvin->sensorReplaceState, 0);
+}
+
 TEST(KorvinCommands, RemoteConnectionRefusesUsbCommands) {
     KorvinHarness h("korvin", 1);
     h.korvin->SetDevClock("2026", "1", "1", "1", "1");

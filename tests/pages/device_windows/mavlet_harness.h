@@ -4,6 +4,7 @@
 // USB link does), timers run on a fake clock, and the view keeps MAIN as the controls would.
 #include "devsim/models/mavlet_model.h"
 #include "devsim/sim_device.h"
+#include "pages/device_windows/fake_replace_dialog.h"
 #include "link/usb/link_timer.h"
 #include "pages/alarm_panels/fake_page_host.h"
 #include "pages/device_windows/mavlet_management.h"
@@ -79,7 +80,12 @@ struct MavletHarness {
         env.pageStatus = [this](bool idle) { idle ? ++idles : ++busies; };
         env.writeDelay = [] { return 18; };
         env.factorySms = [] { return QStringLiteral("1234"); };
-        env.notAvailableYet = [this](const QString& s) { notAvailable << s; };
+        env.replaceDialog = [this](int& state, std::function<void()> done, std::function<void()> cancelled) {
+            dialog.state = &state;
+            dialog.done = std::move(done);
+            dialog.cancelled = std::move(cancelled);
+            ++dialog.opened;
+        };
         sendFn = env.send;
         mavlet = std::make_unique<MavletManagement>(std::move(env), view);
     }
@@ -129,5 +135,5 @@ struct MavletHarness {
     QList<QByteArray> sent;
     QList<std::int64_t> sentAt;
     int reidentifyStops = 0, idles = 0, busies = 0;
-    QStringList notAvailable;
+    FakeReplaceDialog dialog;
 };

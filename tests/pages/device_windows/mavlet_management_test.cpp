@@ -229,12 +229,35 @@ TEST(MavletCommands, OutputTimerModemLogAndKeys) {
     h.feed("KEY_CONF:3\r\n");
     h.run(50);
     EXPECT_EQ(h.sentStarting("getdatadump").size(), reads + 1);
-    // Replace needs a sensor of the list; the dialog itself is not there yet.
-    h.mavlet->replaceSensor("");
-    EXPECT_EQ(h.host.messages.back().text, "Please select specified temperature sensor to proceed.");
-    h.mavlet->replaceSensor("No.2");
-    EXPECT_EQ(h.notAvailable, QStringList{"Temperature Sensor Replacement"});
+    // Replace needs a sensor of the list; "No.n" sends n - 1 and opens the dialog.
+    for (const char* choice : {"", "N/A", "No.9", "No.x"}) {
+        h.mavlet->replaceSensor(choice);
+        EXPECT_EQ(h.host.messages.back().text, "Please select specified temperature sensor to proceed.") << choice;
+    }
+    EXPECT_EQ(h.dialog.opened, 0);
     EXPECT_TRUE(h.sentStarting("replacetemp").isEmpty());
+    h.mavlet->replaceSensor("No.2");
+    EXPECT_EQ(h.sentStarting("replacetemp"), QList<QByteArray>{"replacetemp:1\r"});
+    ASSERT_EQ(h.dialog.opened, 1);
+    EXPECT_EQ(h.mavlet->sensorReplaceState, 1);
+    const int rereads = int(h.sentStarting("getdatadump").size());
+    h.run(100);
+    EXPECT_EQ(h.mavlet->sensorReplaceState, 2) << "the device found one";
+    EXPECT_EQ(int(h.sentStarting("getdatadump").size()), rereads + 1);
+    // Done, then no answer: the failure after 2000 ms; the close box tells the device to stop.
+    h.model().replace = devsim::MavletModel::Replace::Silent;
+    h.mavlet->replaceSensor("No.8");
+    EXPECT_EQ(h.sentStarting("replacetemp").last(), "replacetemp:7\r");
+    h.dialog.pressDone();
+    h.run(1999);
+    EXPECT_EQ(h.mavlet->sensorReplaceState, 4);
+    h.run(2);
+    EXPECT_EQ(h.mavlet->sensorReplaceState, 0);
+    EXPECT_EQ(h.host.messages.back().text, "Failed to add new temperature sensor.");
+    h.mavlet->replaceSensor("No.1");
+    h.dialog.cancel();
+    EXPECT_EQ(h.sentStarting("replacetemp").last(), "replacetemp:255\r");
+    EXPECT_EQ(h.mavlet->sensorReplaceState, 0);
 }
 
 TEST(MavletStatus, ShockStateCountsDownItsRefresh) {

@@ -153,8 +153,11 @@ bool KorvinModel::handle(SimDevice& device, const QByteArray& command) {
         device.answer("format compleat");
         return true;
     }
-    if (command == "replacetemp:0") {
-        device.answer("replacetemp:ok");
+    if (command.startsWith("replacetemp:")) {
+        const QByteArray arg = command.mid(12);
+        replaceArgs << arg;
+        if (arg == "255" || replace == Replace::Silent) return true;  // cancelled, or no sensor came
+        device.answer(arg == "0" && replace == Replace::Ok ? "replacetemp:ok" : "replacetemp:error");
         return true;
     }
     return false;

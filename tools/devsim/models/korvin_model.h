@@ -2,10 +2,13 @@
 // Simulated Korvin GSM devices: "korvin" (2.0.3, layout 1, 540 bytes) and "korvin-1.0" (1.0.4,
 // layout 0, 460 bytes). Besides the dump and the "PFW:" write (kept only when its CRC, complement
 // and marker are right) it answers the configuration password, the live status ("IN_OUT:",
-// "DIAG:"), the temperature sensor ("temp_s[0]:"), the clock, the output and the reset.
+// "DIAG:"), the temperature sensor ("temp_s[0]:"), its replacement ("replacetemp:0" answered
+// "replacetemp:ok", an error or not at all; "replacetemp:255" cancels, unanswered), the clock,
+// the output and the reset.
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 
 namespace devsim {
@@ -28,6 +31,9 @@ public:
     QByteArray lastClock;                            // the last "setclock-" text
     bool outputOn = false;
     int resets = 0;
+    enum class Replace { Ok, Error, Silent };
+    Replace replace = Replace::Ok;
+    QList<QByteArray> replaceArgs;                   // the "replacetemp:" arguments, in order
 
 private:
     QByteArray version_;

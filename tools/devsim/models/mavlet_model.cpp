@@ -300,7 +300,10 @@ bool MavletModel::handle(SimDevice& device, const QByteArray& command) {
     }
     if (command.startsWith("replacetemp:")) {
         lastReplace = command.mid(12);
-        device.answer("replacetemp:ok");
+        if (lastReplace == "255" || replace == Replace::Silent) return true;  // cancelled, or no sensor came
+        bool ok = false;
+        const int n = lastReplace.toInt(&ok);
+        device.answer(ok && n >= 0 && n < 8 && replace == Replace::Ok ? "replacetemp:ok" : "replacetemp:error");
         return true;
     }
     return false;

@@ -5,7 +5,9 @@
 // Besides the dump and the "PFW:" write (kept only when its CRC, complement and marker are
 // right) it answers the configuration password, the live status ("IN_OUT:"), the temperature
 // sensors ("temp_s[n]:"), the battery test ("V1=", "IR="), the modem power-down counter ("PD="),
-// the shock state, iButton programming ("PDKC:"), the event log clearing, the clock and the output.
+// the shock state, iButton programming ("PDKC:"), the event log clearing, the clock, the output,
+// and the sensor replacement ("replacetemp:<n>" answered "replacetemp:ok", an error or not at all;
+// "replacetemp:255" cancels, unanswered).
 #include "devsim/sim_device.h"
 
 #include <QByteArray>
@@ -39,6 +41,8 @@ public:
     int logClears = 0;
     bool keyProgramming = false;
     QByteArray lastReplace;                    // the last "replacetemp:" argument
+    enum class Replace { Ok, Error, Silent };
+    Replace replace = Replace::Ok;
 
 private:
     QByteArray version_;

@@ -492,21 +492,19 @@ void SensorManagers::ReplaceTempSensorByIndex(int connection, int code, int row)
     int dummy = 0;
     int& state = env_.addingState ? env_.addingState() : dummy;
     state = 1;
-    if (dialog_) dialog_->close();
-    dialog_ = new TempReplaceDialog(state, env_.dialogParent);
-    dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    dialog_->onDone = [this] {
-        int dummyState = 0;
-        (env_.addingState ? env_.addingState() : dummyState) = 4;
-        if (env_.awaitReplacement) env_.awaitReplacement();
-    };
-    dialog_->onCancel = [this] {
-        if (!env_.sendUsb || !env_.sendUsb(QByteArrayLiteral("replacetemp:255\r")))
-            if (env_.message)
-                env_.message(texts::translate(QStringLiteral("Failed to proceed command: Check connection with board.")),
-                             texts::translate(QStringLiteral("Error")));
-    };
-    dialog_->show();
+    TempReplaceDialog::open(
+        dialog_, state, env_.dialogParent,
+        [this] {
+            int dummyState = 0;
+            (env_.addingState ? env_.addingState() : dummyState) = 4;
+            if (env_.awaitReplacement) env_.awaitReplacement();
+        },
+        [this] {
+            if (!env_.sendUsb || !env_.sendUsb(QByteArrayLiteral("replacetemp:255\r")))
+                if (env_.message)
+                    env_.message(texts::translate(QStringLiteral("Failed to proceed command: Check connection with board.")),
+                                 texts::translate(QStringLiteral("Error")));
+        });
 }
 
 void SensorManagers::ReadTempSensorByIndex(int connection, int code, int row) {

@@ -45,6 +45,18 @@ TempReplaceDialog::TempReplaceDialog(int& state, QWidget* parent) : QDialog(pare
     timer_.start();
 }
 
+TempReplaceDialog* TempReplaceDialog::open(QPointer<TempReplaceDialog>& current, int& state, QWidget* parent,
+                                           std::function<void()> onDone, std::function<void()> onCancel) {
+    if (current) current->close();
+    auto* d = new TempReplaceDialog(state, parent);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->onDone = std::move(onDone);
+    d->onCancel = std::move(onCancel);
+    current = d;
+    d->show();
+    return d;
+}
+
 void TempReplaceDialog::watch() {
     if (state_ != 2 && state_ != 3) return;
     texts::setCaption(text_, state_ == 2 ? QStringLiteral("New Temperature sensor is added successfully.")

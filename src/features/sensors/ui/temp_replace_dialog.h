@@ -7,6 +7,7 @@
 // (which sends "replacetemp:255\r"). The alarm panels' and device windows' temperature sensors
 // use the same dialog.
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -24,6 +25,11 @@ public:
 
     std::function<void()> onDone;    // "Done" while the state is 1 (the owner sets 4 and waits)
     std::function<void()> onCancel;  // cancelled: send "replacetemp:255\r"
+
+    // A new dialog over `parent` (the one `current` holds is closed first, as a cancel), wired to
+    // the hooks and shown; it deletes itself when closed.
+    static TempReplaceDialog* open(QPointer<TempReplaceDialog>& current, int& state, QWidget* parent,
+                                   std::function<void()> onDone, std::function<void()> onCancel);
 
     // One look at the state (the 100 ms timer's work).
     void watch();

@@ -66,7 +66,6 @@ void DeviceWindowsFamily::create(const FamilyWindowParts& parts) {
         k.factorySms = [] { return usb::factoryPasswords().sms; };
         k.deviceTime = parts_.deviceTime;
         k.tr = [](const char* english) { return tr(english); };
-        k.notAvailableYet = [host](const QString& subject) { notAvailableYetMessage(host, subject.toUtf8().constData()); };
         return k;
     };
     maker.make = [this, host, logicEnv](std::int32_t code, std::int32_t connection) -> std::unique_ptr<DeviceWindow> {

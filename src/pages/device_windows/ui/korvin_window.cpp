@@ -66,12 +66,17 @@ KorvinWindow::KorvinWindow(KorvinWindowEnv env) : env_(std::move(env)) {
     setTabPagePresent(diagnosticPage_, false);  // added back by the diagnostics menu
     access_->setText("lblSensorNumber", QStringLiteral("1"));
     korvin::applyLayout(0, *access_);  // the two-user form until a version is known
+    // The sensor-replacement dialog opens over the window's pages.
+    env_.logic.replaceDialog = [this](int& state, std::function<void()> done, std::function<void()> cancelled) {
+        sensors::TempReplaceDialog::open(replaceDialog_, state, tabs_, std::move(done), std::move(cancelled));
+    };
     logic_ = std::make_unique<KorvinManagement>(env_.logic, *this);
     wire();
     resetStatus();
 }
 
 KorvinWindow::~KorvinWindow() {
+    delete replaceDialog_.data();  // it holds the logic's state
     logic_.reset();
     delete tabs_.data();
 }

@@ -2,6 +2,7 @@
 // The Korvin window: its tab control (five pages, System Diagnostic added on demand) in the main
 // window's page area, the section loaders and savers on its controls, the live displays, and the
 // buttons; the protocol is KorvinManagement's.
+#include "features/sensors/ui/temp_replace_dialog.h"
 #include "pages/device_windows/device_window.h"
 #include "pages/device_windows/korvin_file.h"
 #include "pages/device_windows/korvin_management.h"
@@ -64,6 +65,8 @@ public:
 
     QTabWidget* tabs() const { return tabs_; }
     KorvinManagement& logic() { return *logic_; }
+    // The sensor-replacement dialog while it is open.
+    sensors::TempReplaceDialog* replaceDialog() const { return replaceDialog_; }
     ControlAccess& controls();
 
 protected:
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<QtControlAccess> access_;
     QPointer<QWidget> diagnosticPage_;
     QPointer<QPlainTextEdit> events_;
+    QPointer<sensors::TempReplaceDialog> replaceDialog_;
     std::unique_ptr<KorvinManagement> logic_;
     int layout_ = -1;
     bool loading_ = false;

@@ -107,6 +107,10 @@ MavletWindow::MavletWindow(MavletWindowEnv env) : env_(std::move(env)) {
         access_->setText(rowName("lblKeyNo", r), QString::number(r));
     }
     access_->setVisible("grpShockSensitivity", false);
+    // The sensor-replacement dialog opens over the window's pages.
+    env_.logic.replaceDialog = [this](int& state, std::function<void()> done, std::function<void()> cancelled) {
+        sensors::TempReplaceDialog::open(replaceDialog_, state, tabs_, std::move(done), std::move(cancelled));
+    };
     logic_ = std::make_unique<MavletManagement>(env_.logic, *this);
     setLayout(4, false);  // every control until a version is known
     wire();
@@ -115,6 +119,7 @@ MavletWindow::MavletWindow(MavletWindowEnv env) : env_(std::move(env)) {
 
 MavletWindow::~MavletWindow() {
     if (extend_) extend_->deleteLater();
+    delete replaceDialog_.data();  // it holds the logic's state
     logic_.reset();
     delete tabs_.data();
 }

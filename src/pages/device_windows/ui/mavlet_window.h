@@ -2,6 +2,7 @@
 // The Mavlet window (Mavlet_management): its tab control in the main window's page area, the
 // section loaders and savers on its controls, the live status, the extend dialog and the
 // buttons; the protocol is MavletManagement's.
+#include "features/sensors/ui/temp_replace_dialog.h"
 #include "pages/device_windows/device_window.h"
 #include "pages/device_windows/mavlet_file.h"
 #include "pages/device_windows/mavlet_management.h"
@@ -74,6 +75,8 @@ public:
 
     QTabWidget* tabs() const { return tabs_; }
     MavletManagement& logic() { return *logic_; }
+    // The sensor-replacement dialog while it is open.
+    sensors::TempReplaceDialog* replaceDialog() const { return replaceDialog_; }
     ControlAccess& controls();
     QWidget* extendDialog() const;
     int layout() const { return layout_; }
@@ -99,6 +102,7 @@ private:
     QPointer<QPlainTextEdit> events_;
     QPointer<QButtonGroup> periodicGroup_;
     QPointer<QMessageBox> extend_;
+    QPointer<sensors::TempReplaceDialog> replaceDialog_;
     std::unique_ptr<MavletManagement> logic_;
     int layout_ = -1;
     bool loading_ = false;
