@@ -131,6 +131,15 @@ void AudioCenter::RequestExistingFilesList(int position) {
     }
 }
 
+void AudioCenter::stopCheck() {
+    for (int p = 0; p < rowCount(); ++p) {
+        AudioRow& r = row(p);
+        if (r.AudioIsActive != 1) continue;
+        r.Request_timer->stop();
+        r.AudioIsActive = 0;
+    }
+}
+
 QString AudioCenter::RequestIfFileExists(int position, int mode) {
     AudioRow& r = row(position);
     if (mode == 0) {

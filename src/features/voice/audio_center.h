@@ -101,6 +101,8 @@ public:
     void setPcFile(int position, const QByteArray& voiceFile, const QString& fileName);
 
     void RequestExistingFilesList(int position);
+    // Drops a running slot check: its rows stop waiting and a late answer finds none active.
+    void stopCheck();
     QString RequestIfFileExists(int position, int mode);
     // A header read back: bytes (remote link) or hex text (USB).
     void RenewAudioExistance(int position, const QByteArray& header);

@@ -90,6 +90,8 @@ public:
     virtual void disarmPartitions(int mask) { (void)mask; }
     // A legacy USB disk was found; its automatic read (start page connect without HID).
     virtual bool startLegacyUsbDiskRead() { return false; }
+    // A read of the device begins: what the previous read left running (its voice-slot check) stops.
+    virtual void readStarting() {}
 };
 
 // Outputs of the shared answer parsers onto the pages; the pages that show them override these.

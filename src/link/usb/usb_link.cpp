@@ -179,6 +179,7 @@ void UsbLink::SwitchToDeviceParsers(const char* text, int length) {
 
 bool UsbLink::ReadSettingsFromDevice() {
     DevicePageRecord& r = record();
+    host_.readStarting();
     ResetDeviceInfo(r);
     host_.DevicePageStatus(false);
     testHIDcount = 3;

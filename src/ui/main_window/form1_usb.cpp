@@ -292,6 +292,9 @@ void Form1::createHidTransport() {
     t->host->usbDeviceGone = [this] { windowState().AutoFwCheckStarted = false; };
     t->host->writeSettings = [this] { dispatch_->commands().main_write_settings(); };
     t->host->showDevicePage = [this] { dispatch_->commands().rebuildUsbPage(); };
+    t->host->readStart = [this] {
+        if (voice_) voice_->StopWAVCheck();
+    };
     t->hid = std::make_unique<usb::HIDControl>(devsim::makeHidBackendFromEnvironment(), this);
     t->link = std::make_unique<usb::UsbLink>(*buf99, windowState(), *t->hid, *t->host, statusPump_->timers(),
                                              t->ownTimers);

@@ -34,6 +34,7 @@ public:
     std::function<void(int mask)> disarm;   // the alarm-panel parser's disarm loop
     std::function<bool()> legacyUsbDiskRead; // the legacy USB disk's detection and read
     std::function<bool()> tundelPageShown;
+    std::function<void()> readStart;
     std::function<bool(const QString& model, const QString& version)> firmwareManager;
     std::function<void()> firmwarePassword;  // FwUpdateHIDPassword
     QPointer<IndicationManagement> indication;
@@ -73,6 +74,9 @@ public:
         if (disarm) disarm(mask);
     }
     bool startLegacyUsbDiskRead() override { return legacyUsbDiskRead && legacyUsbDiskRead(); }
+    void readStarting() override {
+        if (readStart) readStart();
+    }
     bool startFirmwareManager(const QString& model, const QString& version) override {
         return firmwareManager && firmwareManager(model, version);
     }

@@ -91,6 +91,20 @@ TEST(AudioCenter, SlotCheckEvaluatesEachHeaderInTurn) {
     EXPECT_EQ(rig.center.row(16).AudioIsActive, 0);
 }
 
+// A new read stops the previous read's check: its late answer and its time-out change nothing and
+// report nothing, so the read's own outcome stands.
+TEST(AudioCenter, AStoppedCheckIgnoresItsLateAnswer) {
+    Rig rig;
+    rig.center.RequestExistingFilesList(0);
+    const std::size_t sent = rig.host.sent.size(), states = rig.host.states.size();
+    rig.center.stopCheck();
+    rig.center.AudioParser("fre:0:4:2C0101B5\r\n");
+    rig.timers.advance(5000);
+    EXPECT_EQ(rig.host.sent.size(), sent);
+    EXPECT_EQ(rig.host.states.size(), states);
+    for (int p = 0; p < rig.center.rowCount(); ++p) EXPECT_EQ(rig.center.row(p).AudioIsActive, 0) << p;
+}
+
 // A 6,004-byte Talvane message: 376 lines (the last of 4 bytes), the second 1200 ms after the first,
 // then 23 ms apart; the device's answer starts the header read-back, and its header ends the write.
 TEST(AudioCenter, WriteIsPacedAndCheckedByItsHeader) {

@@ -570,6 +570,11 @@ void VoiceWindows::CheckWAVinFlash() {
     if (AudioWindow* w = window(0, parts_.buffer->records[0].DeviceCode)) w->center().RequestExistingFilesList(0);
 }
 
+void VoiceWindows::StopWAVCheck() {
+    if (!parts_.buffer) return;
+    if (AudioWindow* w = window(0, parts_.buffer->records[0].DeviceCode)) w->center().stopCheck();
+}
+
 void VoiceWindows::button260_Click() {
     PageHost* host = parts_.host;
     if (!host || !parts_.buffer) return;

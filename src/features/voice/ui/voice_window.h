@@ -182,6 +182,8 @@ public:
     void LoadedConfigToAudioWindow(int connection, int deviceCode, bool introAudio);
     // The slot check of the USB window of record 0's device.
     void CheckWAVinFlash();
+    // The USB device's slot check stops (a new read begins; its own check follows it).
+    void StopWAVCheck();
     // "Save All New Audio".
     void button260_Click();
     // Every row waits for the check (after a full configuration read).
