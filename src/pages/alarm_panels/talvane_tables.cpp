@@ -31,6 +31,9 @@ void saveDeviceText(std::uint8_t* p, const QString& text, int base) {
     std::memcpy(p, s.data(), std::min<std::size_t>(s.size(), 16));
 }
 
+// A sensor-name record's 1-Wire id (bytes 2..9).
+QByteArray oneWireIdOf(const std::uint8_t* record) { return QByteArray(reinterpret_cast<const char*>(record + 2), 8); }
+
 bool typeHasEntryDelay(int type) { return type == kTypeDelay; }
 bool typeHasAlarmCount(int type) { return type == 0 || type == 1 || type == 3 || type == 8; }
 
@@ -1158,7 +1161,7 @@ void TalvaneTables::showRepeaterSensorName(int slot, const QString& name) {
             const QString column = QStringLiteral("Temp%1NameT31").arg(n);
             if (repeaters[std::size_t(r)].value(column).value.toString() != QLatin1String("--")) continue;
             grids_.setCell(t31, r, column, text(name));
-            cells[std::size_t(n - 1)] = {record, name};
+            cells[std::size_t(n - 1)] = {record, record < 0 ? QByteArray() : oneWireIdOf(main_.SensorNames[record]), name};
             return;
         }
     }
@@ -1237,6 +1240,7 @@ void TalvaneTables::loadKindGrids() {
             RepeaterNameCell& cell = cells[std::size_t(n)];
             if (n < int(records.size())) {
                 cell.record = records[std::size_t(n)];
+                cell.id = oneWireIdOf(main_.SensorNames[cell.record]);
                 cell.shown = deviceText(main_.SensorNames[cell.record] + 10, 16, env_.unicodeBase);
             } else {
                 cell.shown = QStringLiteral("--");
@@ -1262,8 +1266,8 @@ void TalvaneTables::saveRepeaterSensorNames() {
             const QString typed = rows[std::size_t(r)].value(column).value.toString();
             if (typed == cell.shown) continue;  // unedited: the record keeps its bytes
             std::uint8_t* rec = main_.SensorNames[cell.record];
-            if (rec[0] != 4 || rec[2] == 255 || rec[1] != *slot) {
-                log(QStringLiteral("Talvane sensor name %1 is no longer the repeater's: the name is not saved").arg(cell.record + 1));
+            if (rec[0] != 4 || rec[2] == 255 || rec[1] != *slot || oneWireIdOf(rec) != cell.id) {
+                log(QStringLiteral("Talvane sensor name %1 no longer holds the sensor shown: the name is not saved").arg(cell.record + 1));
                 continue;
             }
             // An emptied cell names nothing: the record keeps its name and the cell shows it again.

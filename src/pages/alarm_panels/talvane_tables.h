@@ -309,9 +309,10 @@ private:
     QHash<QString, QHash<int, GridRow>> shown_;
     QHash<QString, QString> shownOptions_;
     // Per repeater (wireless record), the sensor-name record behind each "TempNNameT31" cell
-    // (-1: none, the cell shows "--") and the text the cell showed then.
+    // (-1: none, the cell shows "--"), its sensor's 1-Wire id and the text the cell showed then.
     struct RepeaterNameCell {
         int record = -1;
+        QByteArray id;
         QString shown;
     };
     QHash<int, std::array<RepeaterNameCell, 8>> repeaterNames_;

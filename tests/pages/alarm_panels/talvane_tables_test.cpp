@@ -689,6 +689,14 @@ TEST(TalvaneWireless, RepeaterSensorNamesEditedInTheGridAreSaved) {
     EXPECT_EQ(nameOf(1), padded("Boiler"));
     EXPECT_EQ(nameOf(2), padded("Wine cellar"));
     EXPECT_EQ(nameOf(4), padded("Loft above the g"));
+
+    // The record now holds another sensor (MAIN read again under the edit): the name stays out.
+    cell(0, 2) = GridCell{QStringLiteral("Pantry"), {}};
+    rig.main->SensorNames[2][9] = 0x77;
+    const auto swapped = std::make_unique<M>(*rig.main);
+    rig.tables->SaveRFinfoTalvane();
+    EXPECT_EQ(std::memcmp(rig.main.get(), swapped.get(), sizeof(M)), 0);
+    EXPECT_TRUE(rig.logged.join(" ").contains("sensor name 3 no longer holds the sensor shown")) << rig.logged.join(" ").toStdString();
 }
 
 TEST(TalvaneWireless, KeypadAndCameraGridsAndTheKeypadPartitions) {
