@@ -9,8 +9,10 @@
 #include "features/sensors/ui/sensor_managers.h"
 #include "features/sensors/ui/temp_replace_dialog.h"
 #include "form1_morvik_support.h"
+#include "pages/alarm_panels/ui/talvane_table_grids.h"
 #include "ui/controls/data_grid_view.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +46,27 @@ bool talvanePageShown(Form1& w) {
         return false;
     if (rec.PageDeviceCode != 14) w.dispatch().commands().ShowUSBdeviceTab();
     return idle(w);
+}
+
+// The repeater "11AA0002" in wireless record 2 with the 1-Wire sensors "Attic " (..11) and
+// "Cellar" (..22) in sensor-name records 1 and 2, the others free.
+void addRepeater(QByteArray& img) {
+    const int table = devsim::talvaneWirelessOffset(kLayout);
+    const char repeater[] = {0x11, char(0xAA), 0x00, 0x02};
+    for (int k = 0; k < 4; ++k) img[table + 2 * 32 + k] = repeater[k];
+    img[table + 2 * 32 + 8 + 2] = 0x05;  // repeater on, 1-Wire on
+    for (int k = 0; k < 32; ++k) {
+        QByteArray record(26, '\0');
+        record[2] = char(255);  // free
+        if (k == 0 || k == 1) {
+            record[0] = 4;
+            record[1] = 2;
+            record.replace(2, 8, QByteArray::fromHex(k == 0 ? "2800000000000011" : "2800000000000022"));
+            record.replace(10, 6, k == 0 ? "Attic " : "Cellar");
+        }
+        img.replace(kSensorNamesAt + 26 * k, 26, record);
+    }
+    devsim::writeTalvaneTrailer(img, kLayout);
 }
 
 TEST_F(Form1Sensors, LiveAnswersRemovalAndReplacement) {
@@ -198,23 +221,7 @@ TEST_F(Form1Sensors, RepeaterSensorNameEditedInTheGridReachesItsRecord) {
     devsim::SimHidBackend sim(devsim::createSimModel("talvane"));
     {
         std::lock_guard lock(sim.mutex());
-        QByteArray& img = sim.device().image;
-        const int table = devsim::talvaneWirelessOffset(kLayout);
-        const char repeater[] = {0x11, char(0xAA), 0x00, 0x02};
-        for (int k = 0; k < 4; ++k) img[table + 2 * 32 + k] = repeater[k];
-        img[table + 2 * 32 + 8 + 2] = 0x05;  // repeater on, 1-Wire on
-        for (int k = 0; k < 32; ++k) {
-            QByteArray record(26, '\0');
-            record[2] = char(255);  // free
-            if (k == 0 || k == 1) {
-                record[0] = 4;
-                record[1] = 2;
-                record.replace(2, 8, QByteArray::fromHex(k == 0 ? "2800000000000011" : "2800000000000022"));
-                record.replace(10, 6, k == 0 ? "Attic " : "Cellar");
-            }
-            img.replace(kSensorNamesAt + 26 * k, 26, record);
-        }
-        devsim::writeTalvaneTrailer(img, kLayout);
+        addRepeater(sim.device().image);
     }
     form1test::SimServer server(sim, folder.path());
     ASSERT_TRUE(server.listening());
@@ -264,6 +271,86 @@ TEST_F(Form1Sensors, RepeaterSensorNameEditedInTheGridReachesItsRecord) {
     devsim::writeTalvaneTrailer(expected, kLayout);
     for (int i = 0; i < written.size(); ++i) EXPECT_EQ(std::uint8_t(written[i]), std::uint8_t(expected[i])) << "offset " << i;
     EXPECT_EQ(t31->value(0, "Temp2NameT31").toString(), QStringLiteral("Wine cellar"));
+}
+
+// The PIR "02C0FFEE" (zones 18 and 19) and the repeater report their sensors. Its zone's name
+// edited on the wireless zone grid, and a repeater sensor's name edited on the repeater grid, are
+// what the rows show at once, chosen or offered; a sensor first reported after its cell was
+// edited comes with the edited name.
+TEST_F(Form1Sensors, NamesEditedOnTheWirelessGridsReachTheTemperatureRows) {
+    devsim::SimHidBackend sim(devsim::createSimModel("talvane"));
+    auto model = [&]() -> devsim::TalvaneModel& { return static_cast<devsim::TalvaneModel&>(sim.device().model()); };
+    {
+        std::lock_guard lock(sim.mutex());
+        addRepeater(sim.device().image);
+        model().sensors.report("THM:02C0FFEE;1;0;215;0", 1000);
+        model().sensors.report("THM:11AA0002;4;2800000000000022;199;0", 1000);
+    }
+    form1test::SimServer server(sim, folder.path());
+    ASSERT_TRUE(server.listening());
+    Form1 w;
+    w.show();
+    ASSERT_TRUE(talvanePageShown(w)) << messages.join("\n").toStdString();
+    sensors::TempSensorManager* temps = w.sensorManagers()->temperature(14, 0);
+    ASSERT_NE(temps, nullptr);
+    // The entry of a sensor on a row's list (the device's name leads it).
+    auto entry = [&](int row, const QString& tail) {
+        for (const QString& c : temps->rows[std::size_t(row)].choices)
+            if (c.contains(tail)) return c;
+        return QString();
+    };
+    const QString own = "[ID:02C0FFEE][On Board]", cellar = "[ID:11AA0002][DALLAS][ID:2800000000000022]";
+    ASSERT_TRUE(form1test::waitFor([&] { return !entry(1, own).isEmpty() && !entry(1, cellar).isEmpty(); }, 5000));
+    EXPECT_TRUE(entry(1, own).endsWith(own + "[-Zone 18-]")) << entry(1, own).toStdString();
+    EXPECT_TRUE(entry(1, cellar).endsWith(cellar + "[-Cellar-]")) << entry(1, cellar).toStdString();
+    // The PIR's sensor chosen on row 2, as the user does.
+    auto* combo = w.findChild<QComboBox*>("cmbTempSensor2");
+    ASSERT_NE(combo, nullptr);
+    const int i = combo->findText(entry(1, own));
+    ASSERT_GE(i, 0);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    ASSERT_EQ(temps->rows[1].kind, sensors::KindOwn);
+
+    // Zone 18 renamed on the wireless zone grid.
+    auto* zones = w.findChild<DataGridView*>(DataSetTalvaneTableGrids::gridName("Table5"));
+    ASSERT_NE(zones, nullptr);
+    DataTable* t5 = zones->table();
+    int z18 = -1;
+    for (int r = 0; r < t5->rowCount(); ++r)
+        if (t5->value(r, "Zone Number").toString() == "Z18") z18 = r;
+    ASSERT_GE(z18, 0);
+    const int name = zones->columns()->gridColumn(t5->columnIndex("Zone Name"));
+    ASSERT_GE(name, 0);
+    ASSERT_TRUE(zones->model()->setData(zones->model()->index(z18, name), QStringLiteral("Front hall"), Qt::EditRole));
+    EXPECT_TRUE(temps->rows[1].sensor.endsWith(own + "[-Front hall-]")) << temps->rows[1].sensor.toStdString();
+    EXPECT_EQ(combo->currentText(), temps->rows[1].sensor);
+    EXPECT_TRUE(entry(1, own).endsWith("[-Front hall-]"));
+
+    // The cellar sensor renamed on the repeater grid: every row offers it under the new name.
+    auto* repeaters = form1test::child<DataGridView>(w, "gridAlarmRepeaters");
+    ASSERT_NE(repeaters, nullptr);
+    DataTable* t31 = repeaters->table();
+    ASSERT_EQ(t31->rowCount(), 1);
+    auto editName = [&](int n, const QString& text) {
+        const int c = repeaters->columns()->gridColumn(t31->columnIndex(QStringLiteral("Temp%1NameT31").arg(n)));
+        return c >= 0 && repeaters->model()->setData(repeaters->model()->index(0, c), text, Qt::EditRole);
+    };
+    ASSERT_TRUE(editName(2, "Wine cellar"));
+    for (int r = 0; r < 8; ++r) EXPECT_TRUE(entry(r, cellar).endsWith(cellar + "[-Wine cellar-]")) << r;
+    auto* combo5 = w.findChild<QComboBox*>("cmbTempSensor5");
+    ASSERT_NE(combo5, nullptr);
+    EXPECT_GE(combo5->findText(entry(4, cellar)), 0);
+
+    // The attic sensor's name edited before it ever reported: its first line brings that name.
+    ASSERT_TRUE(editName(1, "Loft"));
+    {
+        std::lock_guard lock(sim.mutex());
+        model().sensors.report("THM:11AA0002;4;2800000000000011;180;0", 1000);
+    }
+    const QString attic = "[ID:11AA0002][DALLAS][ID:2800000000000011]";
+    ASSERT_TRUE(form1test::waitFor([&] { return !entry(0, attic).isEmpty(); }, 5000));
+    EXPECT_TRUE(entry(0, attic).endsWith(attic + "[-Loft-]")) << entry(0, attic).toStdString();
 }
 
 // On the remote connection a sensor is neither removed nor replaced.
