@@ -217,6 +217,7 @@ bool TempSensorManager::parseThm(const QByteArray& line) {
         const QStringList info = provideInfo ? provideInfo(q) : QStringList{};
         key = wirelessKey(q, info.value(0));
         entry = choiceText(key, info.value(1));
+        queries_[key] = q;
     }
     rfTempValues[key] = shown;
     rfTempDelays[key] = 0;
@@ -236,18 +237,43 @@ bool TempSensorManager::parseThm(const QByteArray& line) {
     return true;
 }
 
+bool TempSensorManager::renameEntries(int r, const QString& key, const QString& entry) {
+    TempSensorRow& row = rows[std::size_t(r)];
+    bool had = false;
+    for (QString& c : row.choices)
+        if (c.startsWith(key)) {
+            if (c != entry && row.sensor == c) {
+                row.sensor = entry;
+                // The same sensor under its new name: not an edit of the row's sensor.
+                if (r < int(loaded_.size()) && loaded_[std::size_t(r)].sensor.startsWith(key)) loaded_[std::size_t(r)].sensor = entry;
+            }
+            c = entry;
+            had = true;
+        }
+    return had;
+}
+
 void TempSensorManager::offer(const QString& key, const QString& entry) {
     for (int r = 0; r < int(rows.size()); ++r) {
-        TempSensorRow& row = rows[std::size_t(r)];
-        bool had = false;
-        for (QString& c : row.choices)
-            if (c.startsWith(key)) {
-                if (c != entry && row.sensor == c) row.sensor = entry;
-                c = entry;
-                had = true;
-            }
-        if (!had) row.choices << entry;
+        if (!renameEntries(r, key, entry)) rows[std::size_t(r)].choices << entry;
         changed(r);
+    }
+}
+
+void TempSensorManager::RFzoneNameChanged(const QString& deviceId) {
+    try {
+        const QString needle = QStringLiteral("[ID:") + deviceId.toUpper() + QLatin1Char(']');
+        for (auto it = queries_.cbegin(); it != queries_.cend(); ++it) {
+            if (!it.key().contains(needle)) continue;
+            TempSensorQuery q = it.value();
+            q.record = false;
+            const QStringList info = provideInfo ? provideInfo(q) : QStringList{};
+            const QString entry = choiceText(it.key(), info.value(1));
+            for (int r = 0; r < int(rows.size()); ++r)
+                if (renameEntries(r, it.key(), entry)) changed(r);
+        }
+    } catch (const std::exception& e) {
+        if (log) log(QStringLiteral("RFzoneNameChanged: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -375,6 +401,7 @@ void TempSensorManager::LoadSettings(int count, const sTempSensorCfg_full* recor
                 const QStringList info = provideInfo ? provideInfo(q) : QStringList{};
                 const QString key = wirelessKey(q, info.value(0));
                 const QString entry = choiceText(key, info.value(1));
+                queries_[key] = q;
                 row.kind = kind;
                 row.sensor = entry;
                 row.choices << entry;

@@ -56,6 +56,8 @@ struct TempSensorQuery {
     int kind = 0;                // 1..4
     int slot = 0;                // kinds 2, 3: 1-based; kind 1: 0
     QString oneWireId;           // kind 4: 16 hex digits
+    // Kind 4: a sensor not recorded yet takes a free sensor-name record; false only looks.
+    bool record = true;
 };
 
 class TempSensorManager {
@@ -95,6 +97,9 @@ public:
     // GetTempMinMaxValueByIndex: row n's low (mode 0) or high (mode 1) limit, "0" beyond the rows.
     QString limitText(int row, int mode) const;
     void RemoveTempSensorByRfid(const QString& deviceId);
+    // A zone or repeater-sensor name of the device edited: every known sensor of it shows the
+    // name the page gives now, in every row's choices (and the row's sensor).
+    void RFzoneNameChanged(const QString& deviceId);
     // The information-SMS choices made equal are separated.
     void separateInfoChoices(bool primaryChanged);
 
@@ -120,6 +125,8 @@ private:
         if (rowChanged) rowChanged(row);
     }
     void offer(const QString& key, const QString& entry);
+    // The entries starting with `key` (and rows showing them) become `entry`; whether any did.
+    bool renameEntries(int row, const QString& key, const QString& entry);
     void selectLikeLight(int row, const QString& text);
     void saveSensor(const TempSensorRow& row, sTempSensorCfg_full& c, const QStringList& deviceIds, int layout) const;
     // The rows and information-SMS choices as last loaded or saved: a save stores only what
@@ -127,6 +134,8 @@ private:
     std::vector<TempSensorRow> loaded_;
     int loadedPrimary_ = 0, loadedSecondary_ = 1;
     std::int64_t lastTickMs_ = -1;
+    // What the page was asked about each wireless sensor's key (for its name again).
+    QHash<QString, TempSensorQuery> queries_;
 };
 
 // The replacement of a sensor (FlAddingTempSensor): 0 idle, 1 command sent, 2 sensor added,

@@ -1188,6 +1188,60 @@ TalvaneTables::DeviceEntries TalvaneTables::deviceEntries(const QString& id) con
     return e;
 }
 
+QString TalvaneTables::sensorZoneName(const QString& id, int index) const {
+    if (index < 0) return {};
+    const QString table = zoneTable(ZoneGrid::Wireless);
+    const std::vector<GridRow> rows = grids_.rows(table);
+    if (rows.empty()) {
+        const QString zone = deviceEntries(id).zones.value(index);
+        return zone.mid(zone.indexOf(QStringLiteral(": ")) + 2);
+    }
+    // The device's zones in zone order, whatever order the grid keeps its rows in.
+    const QString idColumn = zoneColumnName(ZoneGrid::Wireless, ZoneColumn::DeviceId);
+    const QString numberColumn = zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Number);
+    const QString nameColumn = zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Name);
+    std::vector<std::pair<int, QString>> zones;
+    for (const GridRow& row : rows) {
+        if (row.value(idColumn).value.toString().compare(id, Qt::CaseInsensitive) != 0) continue;
+        const auto zone = afterLetter(row.value(numberColumn).value.toString(), QLatin1Char('Z'));
+        if (zone) zones.emplace_back(*zone, row.value(nameColumn).value.toString());
+    }
+    std::sort(zones.begin(), zones.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return index < int(zones.size()) ? zones[std::size_t(index)].second : QString();
+}
+
+QString TalvaneTables::repeaterSensorName(int record) const {
+    if (record < 0 || record >= 32) return {};
+    const std::uint8_t* rec = main_.SensorNames[record];
+    const QString stored = deviceText(rec + 10, 16, envFn_().unicodeBase);
+    const int slot = rec[1];
+    const auto cells = repeaterNames_.constFind(slot);
+    if (cells == repeaterNames_.cend()) return stored;
+    int n = 0;
+    while (n < 8 && (cells->at(std::size_t(n)).record != record || cells->at(std::size_t(n)).id != oneWireIdOf(rec))) ++n;
+    if (n == 8) return stored;
+    for (const GridRow& row : grids_.rows(QStringLiteral("Table31"))) {
+        if (wirelessSlotOf(row.value(QStringLiteral("DeviceIdT31")).value.toString()) != slot) continue;
+        // An emptied cell names nothing: the record's name stands, as the saver keeps it.
+        const QString typed = row.value(QStringLiteral("Temp%1NameT31").arg(n + 1)).value.toString();
+        return typed.trimmed().isEmpty() || typed.trimmed() == QLatin1String("--") ? stored : typed;
+    }
+    return stored;
+}
+
+void TalvaneTables::nameCellEdited(const QString& table, int row, const QString& column) {
+    QString idColumn;
+    if (table == zoneTable(ZoneGrid::Wireless) && column == zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Name))
+        idColumn = zoneColumnName(ZoneGrid::Wireless, ZoneColumn::DeviceId);
+    else if (table == QLatin1String("Table31") && column.startsWith(QLatin1String("Temp")) && column.endsWith(QLatin1String("NameT31")))
+        idColumn = QStringLiteral("DeviceIdT31");
+    if (idColumn.isEmpty() || !RFzoneNameChanged) return;
+    const std::vector<GridRow> rows = grids_.rows(table);
+    if (row < 0 || row >= int(rows.size())) return;
+    const QString id = rows[std::size_t(row)].value(idColumn).value.toString();
+    if (!id.isEmpty()) RFzoneNameChanged(id);
+}
+
 std::uint32_t TalvaneTables::largestPeriodMs() const {
     std::uint32_t largest = 0;
     for (int s = 0; s < wirelessSlots(envFn_().layout); ++s)

@@ -217,6 +217,17 @@ public:
         int periodSeconds = 0;
     };
     DeviceEntries deviceEntries(const QString& id) const;
+    // The names the temperature sensors of a wireless device go by on the page. Its own sensor
+    // (index 0) or a probe on slot index + 1: the name of the device's index-th wireless zone as
+    // the wireless zone grid shows it (MAIN's name while the grid has no rows); "" when there is
+    // none. A 1-Wire sensor on a repeater: its sensor-name record's cell on the repeater grid
+    // while that grid has rows and the cell names something, else the record's name.
+    QString sensorZoneName(const QString& id, int index) const;
+    QString repeaterSensorName(int record) const;
+    // A cell changed on a grid: a zone name on the wireless zone grid or a sensor name on the
+    // repeater grid calls RFzoneNameChanged with the device id of its row.
+    void nameCellEdited(const QString& table, int row, const QString& column);
+    std::function<void(const QString& id)> RFzoneNameChanged;
     // The largest supervision period of the devices listed, in ms.
     std::uint32_t largestPeriodMs() const;
     // The wireless grids from MAIN (zones, outputs and the per-kind grids), and back.

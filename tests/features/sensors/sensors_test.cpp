@@ -194,6 +194,68 @@ TEST(TempSensors, ThmAnswersOfWirelessSensors) {
     EXPECT_FALSE(rig.m.rows[0].choices.contains(entry));
 }
 
+// A zone or repeater-sensor name of a device edited: every sensor of that device known (loaded
+// or reported) shows the page's name now, on every row, chosen or offered; other devices' stay.
+// The page is only asked to look (no free sensor-name record taken), and a save after the rename
+// stores nothing: the sensor is the same.
+TEST(TempSensors, ANameEditedOnThePageRenewsTheSuffixOfThatDevicesSensors) {
+    const QStringList ids = {"", "11ABCDEF", "0BABCDEF"};
+    TempRig rig;
+    QHash<QString, QString> names = {{"11ABCDEF/4", "Attic"}, {"11ABCDEF/1", "Hall"}, {"0BABCDEF/2", "Porch"}};
+    QList<bool> records;
+    rig.m.provideInfo = [&](const TempSensorQuery& q) {
+        records << q.record;
+        return QStringList{QStringLiteral("Dev"), names.value(q.deviceId + '/' + QString::number(q.kind))};
+    };
+    sTempSensorCfg_full cfg[8] = {};
+    // Row 1: the repeater's 1-Wire sensor, loaded.
+    cfg[0].Kind = KindDallas;
+    cfg[0].Device = 1;
+    std::memcpy(cfg[0].Id, "\x28\0\0\0\0\0\0\xAA", 8);
+    rig.m.LoadSettings(8, cfg, ids, 0, 1, 0, true, 18, 1040);
+    const QString dallas = "Dev [ID:11ABCDEF][DALLAS][ID:28000000000000AA]";
+    ASSERT_EQ(rig.m.rows[0].sensor, dallas + "[-Attic-]");
+    // Reported: the repeater's own sensor (chosen on row 2) and another device's probe (offered).
+    ASSERT_TRUE(rig.m.parseThm("THM:11ABCDEF;1;0;215;0"));
+    ASSERT_TRUE(rig.m.parseThm("THM:0BABCDEF;2;1;215;0"));
+    const QString own = "Dev [ID:11ABCDEF][On Board]";
+    const QString probe = "Dev [ID:0BABCDEF][NTC][Slot 2]";
+    rig.m.SensorSelectionChanged(1, own + "[-Hall-]");
+    rig.m.SaveSettings(8, cfg, ids, 0, 18, 1040);
+    ASSERT_EQ(cfg[1].Kind, KindOwn);
+    sTempSensorCfg_full saved[8];
+    std::memcpy(saved, cfg, sizeof cfg);
+
+    names["11ABCDEF/4"] = "Loft";
+    names["11ABCDEF/1"] = "Lobby";
+    names["0BABCDEF/2"] = "Deck";
+    records.clear();
+    rig.m.RFzoneNameChanged("11abcdef");
+    EXPECT_FALSE(records.isEmpty());
+    EXPECT_FALSE(records.contains(true)) << "a rename only looks the names up";
+    EXPECT_EQ(rig.m.rows[0].sensor, dallas + "[-Loft-]");
+    EXPECT_EQ(rig.m.rows[1].sensor, own + "[-Lobby-]");
+    for (int r = 0; r < 8; ++r) {
+        SCOPED_TRACE(r);
+        const QStringList& c = rig.m.rows[std::size_t(r)].choices;
+        EXPECT_FALSE(c.contains(dallas + "[-Attic-]"));
+        EXPECT_FALSE(c.contains(own + "[-Hall-]"));
+        EXPECT_TRUE(c.contains(probe + "[-Porch-]")) << "another device's sensor keeps its name";
+    }
+    EXPECT_TRUE(rig.m.rows[0].choices.contains(dallas + "[-Loft-]"));
+    // A name emptied: the entry is the bare key.
+    names["11ABCDEF/1"] = "";
+    rig.m.RFzoneNameChanged("11ABCDEF");
+    EXPECT_EQ(rig.m.rows[1].sensor, own);
+    // The same sensors under new names: nothing to store.
+    EXPECT_FALSE(rig.m.SaveSettings(8, cfg, ids, 0, 18, 1040).has_value());
+    EXPECT_EQ(std::memcmp(cfg, saved, sizeof cfg), 0);
+    // A device with no sensor known: nothing changes.
+    const auto rows = rig.m.rows;
+    rig.m.RFzoneNameChanged("22ABCDEF");
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(rig.m.rows[std::size_t(r)].choices, rows[std::size_t(r)].choices);
+}
+
 TEST(TempSensors, SaveClampsOrdersAndMovesTheInfoSmsChoices) {
     TempRig rig;
     sTempSensorCfg_full records[8] = {};

@@ -699,6 +699,73 @@ TEST(TalvaneWireless, RepeaterSensorNamesEditedInTheGridAreSaved) {
     EXPECT_TRUE(rig.logged.join(" ").contains("sensor name 3 no longer holds the sensor shown")) << rig.logged.join(" ").toStdString();
 }
 
+// The names the temperature sensors of a device go by follow the grids, edited or not: the
+// device's zones in zone order on the wireless zone grid (MAIN's names before the grid has rows),
+// a repeater sensor's cell (its record's name when the grid has no rows or the cell is emptied).
+// A name cell edited on either grid names its row's device; other cells and grids name none.
+TEST(TalvaneWireless, SensorNamesFollowTheGridsAndTheirEditsNameTheDevice) {
+    Rig rig(18);
+    for (int z : {18, 19}) {
+        std::memset(rig.main->Zones[z - 1].Name, 0, sizeof rig.main->Zones[z - 1].Name);
+        std::memcpy(rig.main->Zones[z - 1].Name, z == 18 ? "Hall" : "Porch", z == 18 ? 4 : 5);
+    }
+    enrol(*rig.main, 6, {0x11, 0x00, 0x00, 0x06}, 60000);
+    for (auto& rec : rig.main->SensorNames) {
+        std::memset(rec, 0, 26);
+        rec[2] = 255;
+    }
+    std::uint8_t* attic = rig.main->SensorNames[4];
+    attic[0] = 4;
+    attic[1] = 6;
+    attic[2] = 0x28;
+    std::memcpy(attic + 10, "Attic", 5);
+    const QString pir = QStringLiteral("02123456"), repeater = QStringLiteral("11000006");
+    EXPECT_EQ(rig.tables->sensorZoneName(pir, 1), QStringLiteral("Porch")) << "MAIN while the grid is empty";
+    EXPECT_EQ(rig.tables->repeaterSensorName(4), QStringLiteral("Attic"));
+    rig.loadAll();
+    rig.tables->RFtablesRefreshTalvane();
+
+    auto& zones = rig.rows(ZoneGrid::Wireless);
+    ASSERT_EQ(zones.size(), 2u);
+    std::swap(zones[0], zones[1]);  // the grid's order is not the zones' order
+    rig.cell(ZoneGrid::Wireless, 19, ZoneColumn::Name) = GridCell{QStringLiteral("Back door"), {}};
+    EXPECT_EQ(rig.tables->sensorZoneName(pir, 0), QStringLiteral("Hall"));
+    EXPECT_EQ(rig.tables->sensorZoneName(pir.toLower(), 1), QStringLiteral("Back door"));
+    EXPECT_EQ(rig.tables->sensorZoneName(pir, 2), QString());
+    EXPECT_EQ(rig.tables->sensorZoneName(repeater, 0), QString());
+
+    auto& t31 = rig.grids.tables["Table31"];
+    ASSERT_EQ(t31.size(), 1u);
+    GridCell& cell = t31[0][QStringLiteral("Temp1NameT31")];
+    ASSERT_EQ(cell.value.toString(), QStringLiteral("Attic"));
+    const struct {
+        const char* typed;
+        const char* name;
+    } cases[] = {{"Loft", "Loft"}, {"", "Attic"}, {" -- ", "Attic"}, {"Wine cellar", "Wine cellar"}};
+    for (const auto& c : cases) {
+        cell = GridCell{QString::fromLatin1(c.typed), {}};
+        EXPECT_EQ(rig.tables->repeaterSensorName(4), QString::fromLatin1(c.name)) << c.typed;
+    }
+    EXPECT_EQ(std::memcmp(attic + 10, "Attic\0", 6), 0) << "looking up writes nothing";
+    EXPECT_EQ(rig.tables->repeaterSensorName(5), QString()) << "a free record";
+    rig.grids.tables["Table31"].clear();
+    EXPECT_EQ(rig.tables->repeaterSensorName(4), QStringLiteral("Attic"));
+    rig.tables->RFtablesRefreshTalvane();
+
+    QStringList named;
+    rig.tables->RFzoneNameChanged = [&](const QString& id) { named << id; };
+    const QString wireless = zoneTable(ZoneGrid::Wireless);
+    rig.tables->nameCellEdited(wireless, 0, zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Name));
+    rig.tables->nameCellEdited(QStringLiteral("Table31"), 0, QStringLiteral("Temp8NameT31"));
+    EXPECT_EQ(named, (QStringList{pir, repeater}));
+    named.clear();
+    rig.tables->nameCellEdited(wireless, 0, zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Type));
+    rig.tables->nameCellEdited(QStringLiteral("Table31"), 0, QStringLiteral("DallasPeriodT31"));
+    rig.tables->nameCellEdited(zoneTable(ZoneGrid::OnBoard), 0, zoneColumnName(ZoneGrid::OnBoard, ZoneColumn::Name));
+    rig.tables->nameCellEdited(wireless, 5, zoneColumnName(ZoneGrid::Wireless, ZoneColumn::Name));
+    EXPECT_TRUE(named.isEmpty()) << named.join(' ').toStdString();
+}
+
 TEST(TalvaneWireless, KeypadAndCameraGridsAndTheKeypadPartitions) {
     for (int layout : {18, 8}) {
         Rig rig(layout);

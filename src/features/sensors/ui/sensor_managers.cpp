@@ -418,6 +418,10 @@ void SensorManagers::RemoveTempSensorByRfid(int connection, int code, const QStr
     if (TempSensorManager* m = temperature(code, connection)) m->RemoveTempSensorByRfid(deviceId);
 }
 
+void SensorManagers::RFzoneNameChanged(int connection, int code, const QString& deviceId) {
+    if (TempSensorManager* m = temperature(code, connection)) m->RFzoneNameChanged(deviceId);
+}
+
 void SensorManagers::LoadTempSensorSettings(int connection, int code, sTempSensorCfg_full* records, const QStringList& ids,
                                             std::uint8_t* info, int mode, int layout, int unicodeBase) {
     if (code != kTalvane || !records) return;

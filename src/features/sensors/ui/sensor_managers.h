@@ -96,6 +96,8 @@ public:
     QString GetLightValueByIndex(const QString& text) const;
     QString GetTempMinMaxValueByIndex(const QString& text, int mode) const;
     void RemoveTempSensorByRfid(int connection, int deviceCode, const QString& deviceId);
+    // A zone or repeater-sensor name of the wireless device edited on the page.
+    void RFzoneNameChanged(int connection, int deviceCode, const QString& deviceId);
 
     // Records to rows and back, for device code 14.
     void LoadTempSensorSettings(int connection, int deviceCode, sTempSensorCfg_full* records, const QStringList& ids,

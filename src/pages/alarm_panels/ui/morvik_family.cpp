@@ -546,6 +546,7 @@ void MorvikFamily::wireSensorManagers() {
     };
     page->lightLimit = [m](int sensor) { return m->GetLightValueByIndex(QStringLiteral("#%1").arg(sensor)); };
     page->tables().tables().RemoveTempSensorByRfid = [m, conn](const QString& id) { m->RemoveTempSensorByRfid(conn(), 14, id); };
+    page->tables().tables().RFzoneNameChanged = [m, conn](const QString& id) { m->RFzoneNameChanged(conn(), 14, id); };
     page->companions.temperature = [this, m](int connection) {
         m->PrepareAndShowTempSensorManagement(connection, 14, parent_->findChild<QWidget*>(QStringLiteral("tpAlarmPeripheralTemperature")));
     };
@@ -579,9 +580,13 @@ void MorvikFamily::wireSensorManagers() {
             // The sensor-name records come with layout 13.
             if (id.size() != 8 || r.LayoutIndex < 13) return {device, QString()};
             const int base = r.UnicodeBase ? r.UnicodeBase : 1040;
-            auto nameOf = [base](const std::uint8_t* rec) { return talvane_text::deviceText(rec + 10, 16, base); };
-            for (auto& rec : main.SensorNames)
-                if (rec[0] == 4 && rec[2] != 255 && std::memcmp(rec + 2, id.constData(), 8) == 0) return {device, nameOf(rec)};
+            for (int k = 0; k < 32; ++k) {
+                const std::uint8_t* rec = main.SensorNames[k];
+                // The name as the repeater grid shows it: an edited, unwritten name is the one used.
+                if (rec[0] == 4 && rec[2] != 255 && std::memcmp(rec + 2, id.constData(), 8) == 0)
+                    return {device, tables.repeaterSensorName(k)};
+            }
+            if (!q.record) return {device, QString()};
             // A sensor not recorded yet takes the first free sensor-name record (first id byte 255).
             const auto slot = tables.wirelessSlotOf(q.deviceId);
             if (slot)
@@ -590,18 +595,17 @@ void MorvikFamily::wireSensorManagers() {
                         rec[0] = 4;
                         rec[1] = std::uint8_t(*slot);
                         std::memcpy(rec + 2, id.constData(), 8);
-                        tables.showRepeaterSensorName(*slot, nameOf(rec));
+                        const QString name = talvane_text::deviceText(rec + 10, 16, base);
+                        tables.showRepeaterSensorName(*slot, name);
                         if (window_->valueChanged) window_->valueChanged();
-                        return {device, nameOf(rec)};
+                        return {device, name};
                     }
             ErrorToFile(QStringLiteral("ProvideTempSensorInfoByRfid: no free sensor-name record for %1 on %2")
                             .arg(q.oneWireId, q.deviceId));
             return {device, QString()};
         }
-        // The device's own or slot sensor: the name of its slot-th wireless zone.
-        const QStringList zones = tables.deviceEntries(q.deviceId).zones;
-        const QString zone = zones.value(q.kind == sensors::KindOwn ? 0 : q.slot - 1);
-        return {device, zone.section(QStringLiteral(": "), 1)};
+        // The device's own or slot sensor: the name of its slot-th wireless zone on the page.
+        return {device, tables.sensorZoneName(q.deviceId, q.kind == sensors::KindOwn ? 0 : q.slot - 1)};
     });
 }
 

@@ -352,8 +352,21 @@ void TalvaneTablesPage::wire() {
         connect(view, &DataGridView::cellValueChanged, this, [this, view, zg](int row, int column) {
             if (!shown() || !view->table()) return;
             const int typeColumn = view->table()->columnIndex(zoneColumnName(zg, ZoneColumn::Type));
+            if (zg == ZoneGrid::Wireless) nameCellChanged(view, row, column);
             if (typeColumn < 0 || view->columns()->tableColumn(column) != typeColumn) return;
             handle("zoneTypeChanged", [this, zg, row] { tables_->zoneTypeChanged(zg, row); });
         });
     }
+    if (DataGridView* view = grid(QStringLiteral("Table31")))
+        connect(view, &DataGridView::cellValueChanged, this, [this, view](int row, int column) { nameCellChanged(view, row, column); });
+}
+
+// A zone name on the wireless zone grid or a sensor name on the repeater grid: the temperature
+// sensors of that device show it.
+void TalvaneTablesPage::nameCellChanged(DataGridView* view, int row, int column) {
+    DataTable* table = view->table();
+    const int tc = view->columns()->tableColumn(column);
+    if (!shown() || !table || tc < 0 || tc >= int(table->columns().size())) return;
+    const QString name = table->columns()[std::size_t(tc)].name;
+    handle("RFzoneNameChanged", [this, table, row, &name] { tables_->nameCellEdited(table->tableName(), row, name); });
 }

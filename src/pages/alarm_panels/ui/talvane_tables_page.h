@@ -54,6 +54,7 @@ private:
     void loadOptions();
     void saveOptions();
     DataGridView* grid(const QString& table) const;
+    void nameCellChanged(DataGridView* view, int row, int column);
 
     ConfigStructureMAIN_Talvane& main_;
     const MorvikPageWindow& w_;
