@@ -1,0 +1,17 @@
+#pragma once
+// Texts the sensor managers share: hex ids and the device-text names of their records.
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sensors {
+
+// `text` is exactly `count` hex digits.
+bool hexDigits(const QString& text, int count);
+// A zero-ended device-text field of `size` bytes as text, and a text stored into one (zero-filled,
+// cut to leave its final zero).
+QString deviceText(const std::uint8_t* p, std::size_t size, int base);
+void putDeviceText(std::uint8_t* p, std::size_t size, const QString& text, int base);
+
+} // namespace sensors
