@@ -168,14 +168,7 @@ void LightSensorManager::SaveSettings(int count, LightSensorCfg_t* records, cons
         LightSensorCfg_t& c = records[r];
         LightSensorRow& row = objectsList[std::size_t(r)];
         const LightSensorRow& was = loaded_[std::size_t(r)];
-        if (row.name != was.name) {
-            if (nameRefused(row.name)) {
-                const QString stored = deviceText(c.Name, sizeof c.Name, unicodeBase);
-                row.name = stored == QLatin1String("NA") ? kNA : stored;
-            } else {
-                putDeviceText(c.Name, sizeof c.Name, row.name == kNA ? QStringLiteral("NA") : row.name, unicodeBase);
-            }
-        }
+        if (row.name != was.name) saveSensorName(row.name, c.Name, sizeof c.Name, unicodeBase);
         if (row.limit != was.limit) {
             // A limit that is no number keeps the stored one; others are clamped to a byte.
             bool ok = false;

@@ -1,6 +1,7 @@
 #include "features/sensors/sensor_text.h"
 
 #include "core/helpers/device_text.h"
+#include "features/sensors/light_sensors.h"
 
 #include <QRegularExpression>
 
@@ -26,6 +27,15 @@ void putDeviceText(std::uint8_t* p, std::size_t size, const QString& text, int b
     const std::string s = SaveZoneNameUnicode(text, base);
     std::memset(p, 0, size);
     std::memcpy(p, s.data(), std::min(s.size(), size - 1));
+}
+
+void saveSensorName(QString& shown, std::uint8_t* field, std::size_t size, int base) {
+    if (nameRefused(shown)) {
+        const QString stored = deviceText(field, size, base);
+        shown = stored == QLatin1String("NA") ? kNA : stored;
+    } else {
+        putDeviceText(field, size, shown == kNA ? QStringLiteral("NA") : shown, base);
+    }
 }
 
 } // namespace sensors

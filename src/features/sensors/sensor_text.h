@@ -13,5 +13,7 @@ bool hexDigits(const QString& text, int count);
 // cut to leave its final zero).
 QString deviceText(const std::uint8_t* p, std::size_t size, int base);
 void putDeviceText(std::uint8_t* p, std::size_t size, const QString& text, int base);
+// An edited row name into its record: a refused name shows the stored one again; "N/A" is stored "NA".
+void saveSensorName(QString& shown, std::uint8_t* field, std::size_t size, int base);
 
 } // namespace sensors

@@ -433,14 +433,7 @@ std::optional<std::pair<int, int>> TempSensorManager::SaveSettings(int count, sT
         sTempSensorCfg_full& c = records[r];
         TempSensorRow& row = rows[std::size_t(r)];
         const TempSensorRow& was = loaded_[std::size_t(r)];
-        if (row.name != was.name) {
-            if (nameRefused(row.name)) {
-                const QString stored = deviceText(c.Name, sizeof c.Name, unicodeBase);
-                row.name = stored == QLatin1String("NA") ? kNA : stored;
-            } else {
-                putDeviceText(c.Name, sizeof c.Name, row.name == kNA ? QStringLiteral("NA") : row.name, unicodeBase);
-            }
-        }
+        if (row.name != was.name) saveSensorName(row.name, c.Name, sizeof c.Name, unicodeBase);
         if (row.min != was.min || row.max != was.max) {
             auto limit = [](const QString& text, std::int8_t stored) {
                 const auto v = intValue(text);

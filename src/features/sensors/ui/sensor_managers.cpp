@@ -463,30 +463,29 @@ void SensorManagers::SaveLightSensorSettings(int connection, int code, LightSens
     if (LightSensorManager* m = light(code, connection)) m->SaveSettings(4, records, ids, unicodeBase);
 }
 
-void SensorManagers::RemoveTempSensorByIndex(int connection, int code, int row) {
+TempSensorManager* SensorManagers::rowToChange(int connection, int code, int row, const char* failure) {
     TempSensorManager* m = temperature(code, connection);
     if (!m || row < 0 || row >= int(m->rows.size())) {
-        if (env_.message) env_.message(texts::translate(QStringLiteral("Error: Failed to start removement.")), texts::translate(QStringLiteral("Error")));
-        return;
+        if (env_.message) env_.message(texts::translate(QString::fromLatin1(failure)), texts::translate(QStringLiteral("Error")));
+        return nullptr;
     }
     if (connection != 0) {
         if (env_.message) env_.message(texts::field("notAvailableForGPRS_str"), texts::field("information_str"));
-        return;
+        return nullptr;
     }
+    return m;
+}
+
+void SensorManagers::RemoveTempSensorByIndex(int connection, int code, int row) {
+    TempSensorManager* m = rowToChange(connection, code, row, "Error: Failed to start removement.");
+    if (!m) return;
     m->workingTempSensorId = row;
     if (env_.writeRemoval) env_.writeRemoval(connection);
 }
 
 void SensorManagers::ReplaceTempSensorByIndex(int connection, int code, int row) {
-    TempSensorManager* m = temperature(code, connection);
-    if (!m || row < 0 || row >= int(m->rows.size())) {
-        if (env_.message) env_.message(texts::translate(QStringLiteral("Error: Failed to start replacement.")), texts::translate(QStringLiteral("Error")));
-        return;
-    }
-    if (connection != 0) {
-        if (env_.message) env_.message(texts::field("notAvailableForGPRS_str"), texts::field("information_str"));
-        return;
-    }
+    TempSensorManager* m = rowToChange(connection, code, row, "Error: Failed to start replacement.");
+    if (!m) return;
     if (!env_.sendUsb || !env_.sendUsb(QByteArrayLiteral("replacetemp:") + QByteArray::number(row) + '\r')) {
         if (env_.message) env_.message(texts::field("failedToProceed_str"), texts::translate(QStringLiteral("Error")));
         return;

@@ -122,6 +122,9 @@ public:
     TempReplaceDialog* replaceDialog() const { return dialog_; }
 
 private:
+    // The manager whose row is removed or replaced; nullptr (told to the user, `failure` for a
+    // bad row) when the row is unknown or the page is remote.
+    TempSensorManager* rowToChange(int connection, int code, int row, const char* failure);
     struct Key {
         int code, connection;
         bool operator<(const Key& o) const { return code != o.code ? code < o.code : connection < o.connection; }
